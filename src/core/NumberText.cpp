@@ -1,0 +1,61 @@
+#include "NumberText.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace NumberText {
+
+QString general(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    // Round to 15 significant digits first; the exponent of the rounded value decides
+    // the notation, so 999999999999999.9 is judged after it became 1E15.
+    const QString scientific = QString::number(value, 'e', 14);
+    const qsizetype ePos = scientific.indexOf(u'e');
+    const int exponent = scientific.mid(ePos + 1).toInt();
+    QString mantissa = scientific.left(ePos);
+
+    if (exponent < -5 || exponent >= 15) {
+        if (mantissa.contains(u'.')) {
+            while (mantissa.endsWith(u'0'))
+                mantissa.chop(1);
+            if (mantissa.endsWith(u'.'))
+                mantissa.chop(1);
+        }
+        return mantissa + u'E' + QString::number(exponent);
+    }
+
+    QString fixed = QString::number(value, 'f', std::max(0, 14 - exponent));
+    if (fixed.contains(u'.')) {
+        while (fixed.endsWith(u'0'))
+            fixed.chop(1);
+        if (fixed.endsWith(u'.'))
+            fixed.chop(1);
+    }
+    if (fixed == QLatin1String("-0"))
+        return QStringLiteral("0");
+    return fixed;
+}
+
+QString fixedOne(double value)
+{
+    QString text = QString::number(value, 'f', 1);
+    if (text == QLatin1String("-0.0"))
+        text = QStringLiteral("0.0");
+    return text;
+}
+
+std::optional<double> parseReal(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace NumberText

@@ -1,0 +1,23 @@
+#pragma once
+
+// The number forms of the whole program. The decimal separator is always ".",
+// whatever the user's locale, so files, SQL and wire texts read the same everywhere.
+
+#include <QString>
+#include <optional>
+
+namespace NumberText {
+
+// Shortest general form with up to 15 significant digits: no thousands separator,
+// scientific notation only below 0.00001 or with more than 15 integer digits.
+// Used wherever a real is stored or transported as text.
+QString general(double value);
+
+// Fixed form with exactly one decimal, as levels are shown in grids and reports.
+QString fixedOne(double value);
+
+// Parses a decimal number written with "." (optional sign, optional exponent);
+// surrounding blanks are allowed. Nothing else is accepted.
+std::optional<double> parseReal(const QString &text);
+
+} // namespace NumberText
