@@ -1,0 +1,295 @@
+#include "logging/Datagram.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace Datagram;
+
+class TestDatagram : public QObject
+{
+    Q_OBJECT
+
+private:
+    static TLoudnessData sampleFixture()
+    {
+        TLoudnessData data;
+        data.sTimeCode = QStringLiteral("12:34:56:00");
+        data.nMeterPeakLimit = -1.0;
+        data.nMeterLowLimit = -70.0;
+        data.nLoudnessHi = -20.1;
+        data.nLoudnessLow = -22.4;
+        data.nInstantaneousPeak = -3.1;
+        data.iMeterTimeInterval = 1;
+        data.iPeakChannel = 2;
+        data.nLoudnessIntegrating = -23.0;
+        data.iPeakCount = 5;
+        return data;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A locale with a decimal comma must not reach the wire texts.
+        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    }
+
+    void encodedLayout_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("timecode") << "12:00:01:00|"
+                                  << QByteArray("\x12\x00\x0c" "12:00:01:00|" "\x00", 16);
+        QTest::newRow("empty payload") << "" << QByteArray("\x12\x00\x00\x00", 4);
+        QTest::newRow("length counts kept characters") << "a?b\r\n"
+                                                      << QByteArray("\x12\x00\x02" "ab" "\x00", 6);
+    }
+    void encodedLayout()
+    {
+        QFETCH(QString, payload);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(encode(Timecode, 0, payload), expected);
+    }
+
+    void lengthByteOfLongPayloads_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lengthByte");
+        QTest::newRow("127") << 127 << 127;
+        QTest::newRow("128") << 128 << 128;
+        QTest::newRow("255") << 255 << 255;
+        QTest::newRow("256 clamps") << 256 << 255;
+        QTest::newRow("300 clamps") << 300 << 255;
+    }
+    void lengthByteOfLongPayloads()
+    {
+        QFETCH(int, length);
+        QFETCH(int, lengthByte);
+        const QByteArray datagram = encode(Log, 0, QString(length, u'x'));
+        QCOMPARE(datagram.size(), length + 4);
+        QCOMPARE(quint8(datagram.at(2)), quint8(lengthByte));
+        QCOMPARE(decode(datagram)->payload.size(), length);
+    }
+
+    void oversizedPayloadIsCutToOneDatagram()
+    {
+        const QByteArray datagram = encode(Log, 0, QString(70000, u'x'));
+        QCOMPARE(datagram.size(), 65507);
+        QCOMPARE(datagram.back(), '\0');
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("arrives");
+        QTest::newRow("question mark") << "Ready?|1" << "Ready|1";
+        QTest::newRow("line break") << "one\r\ntwo\n\rthree" << "onetwothree";
+        QTest::newRow("tab and DEL") << QStringLiteral("a\tb\x7F") << "ab";
+        QTest::newRow("at sign") << "@ATLogStop" << "ATLogStop";
+        QTest::newRow("backslash") << "C:\\data" << "C:data";
+        QTest::newRow("caret and grave") << "a^b`c" << "abc";
+        QTest::newRow("tilde") << "a~b" << "ab";
+        QTest::newRow("above 0x7D") << QStringLiteral("s\u00F8ren \u20AC5") << "sren 5";
+        QTest::newRow("kept boundaries") << " !>AZ[]_az{|}" << " !>AZ[]_az{|}";
+        QTest::newRow("numbers and timecode") << "-23.4|12:34:56:00|" << "-23.4|12:34:56:00|";
+        QTest::newRow("text without survivors") << "?@\\^`~" << "";
+    }
+    void filter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, arrives);
+        QCOMPARE(filterPayload(text), arrives);
+        // The whole way over the wire when something is left to carry.
+        if (!arrives.isEmpty())
+            QCOMPARE(decode(encode(Log, 0, text))->payload, arrives);
+    }
+
+    void acceptance_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("smallest valid") << QByteArray("\x0a\x00\x01x\x00", 5) << true << "x";
+        QTest::newRow("length byte ignored") << QByteArray("\x0a\x00\x63xy\x00", 6) << true << "xy";
+        QTest::newRow("exactly 4 bytes") << QByteArray("\x0a\x00\x00\x00", 4) << false << "";
+        QTest::newRow("worker number 1") << QByteArray("\x0a\x01\x01x\x00", 5) << false << "";
+        QTest::newRow("no trailing 0") << QByteArray("\x0a\x00\x02xy", 5) << false << "";
+        QTest::newRow("empty") << QByteArray() << false << "";
+    }
+    void acceptance()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(bool, accepted);
+        QFETCH(QString, payload);
+        const std::optional<Message> message = decode(datagram);
+        QCOMPARE(message.has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(message->code, quint8(Log));
+            QCOMPARE(message->workerNumber, quint8(0));
+            QCOMPARE(message->payload, payload);
+        }
+    }
+
+    void unknownCodeIsPassedOn()
+    {
+        const std::optional<Message> message = decode(QByteArray("\x63\x00\x01x\x00", 5));
+        QVERIFY(message);
+        QCOMPARE(message->code, quint8(99));
+    }
+
+    void fieldSplitting_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("closed fields") << "a|b|c|" << QStringList{"a", "b", "c", ""};
+        QTest::newRow("empty field inside") << "a||c|" << QStringList{"a", "", "c", ""};
+        QTest::newRow("unclosed tail is missing") << "a|b" << QStringList{"a", "", ""};
+        QTest::newRow("empty payload") << "" << QStringList{"", ""};
+    }
+    void fieldSplitting()
+    {
+        QFETCH(QString, payload);
+        QFETCH(QStringList, fields);
+        const FieldList list(payload);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            QCOMPARE(list.text(i), fields.at(i));
+    }
+
+    void typedReaders_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<int>("integer");
+        // Targets start at 7; a field that does not convert leaves 7.
+        QTest::newRow("integer") << "-999" << -999.0 << -999;
+        QTest::newRow("decimal point") << "-23.4" << -23.4 << 7;
+        QTest::newRow("decimal comma") << "-23,4" << 7.0 << 7;
+        QTest::newRow("empty") << "" << 7.0 << 7;
+        QTest::newRow("text") << "abc" << 7.0 << 7;
+    }
+    void typedReaders()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, real);
+        QFETCH(int, integer);
+        const FieldList list(field + u'|');
+        double realTarget = 7.0;
+        int integerTarget = 7;
+        list.readReal(0, realTarget);
+        list.readInteger(0, integerTarget);
+        QCOMPARE(realTarget, real);
+        QCOMPARE(integerTarget, integer);
+    }
+
+    void samplePayloadText()
+    {
+        QCOMPARE(samplePayload(sampleFixture()),
+                 QStringLiteral("12:34:56:00|-1|-70|-20.1|-22.4|-3.1|1|2|-23|5|-1|"));
+    }
+
+    void sampleRoundTrip()
+    {
+        const TLoudnessData sent = sampleFixture();
+        TLoudnessData received;
+        readSamplePayload(decode(encode(Sample, 0, samplePayload(sent)))->payload, received);
+        QCOMPARE(received.sTimeCode, sent.sTimeCode);
+        QCOMPARE(received.nMeterPeakLimit, sent.nMeterPeakLimit);
+        QCOMPARE(received.nMeterLowLimit, sent.nMeterLowLimit);
+        QCOMPARE(received.nLoudnessHi, sent.nLoudnessHi);
+        QCOMPARE(received.nLoudnessLow, sent.nLoudnessLow);
+        QCOMPARE(received.nInstantaneousPeak, sent.nInstantaneousPeak);
+        QCOMPARE(received.iMeterTimeInterval, sent.iMeterTimeInterval);
+        QCOMPARE(received.iPeakChannel, sent.iPeakChannel);
+        QCOMPARE(received.nLoudnessIntegrating, sent.nLoudnessIntegrating);
+        QCOMPARE(received.iPeakCount, sent.iPeakCount);
+    }
+
+    void sampleWithBadPeakKeepsOnlyThePeak()
+    {
+        TLoudnessData data;
+        data.nInstantaneousPeak = -5.5;
+        readSamplePayload(QStringLiteral("01:02:03:00|-2|-60|-18.5|-30|x1|2|4|-24.5|9|-1|"), data);
+        QCOMPARE(data.nInstantaneousPeak, -5.5);
+        QCOMPARE(data.sTimeCode, QStringLiteral("01:02:03:00"));
+        QCOMPARE(data.nMeterPeakLimit, -2.0);
+        QCOMPARE(data.nMeterLowLimit, -60.0);
+        QCOMPARE(data.nLoudnessHi, -18.5);
+        QCOMPARE(data.nLoudnessLow, -30.0);
+        QCOMPARE(data.iMeterTimeInterval, 2);
+        QCOMPARE(data.iPeakChannel, 4);
+        QCOMPARE(data.nLoudnessIntegrating, -24.5);
+        QCOMPARE(data.iPeakCount, 9);
+    }
+
+    void configurationRoundTrip()
+    {
+        TLoudnessSetup sent;
+        sent.iPeakMode = 1;
+        sent.iCapture = 2;
+        sent.iScaleMode = 1;
+        sent.iReference = 0;
+        sent.iSlidingWindow = 3;
+        sent.fGateLevel = -70.0;
+        sent.iGateMode = kCodeNotReceived;
+        sent.fReferenceLevel = -23.0;
+        sent.fMeterPeakLevel = -1.5;
+        sent.iFilter = 1;
+        const QString payload = configurationPayload(sent);
+        QCOMPARE(payload, QStringLiteral("1|2|1|0|3|-70|-999|-23|-1.5|1|"));
+
+        // Fields the datagram does not carry stay as the receiver had them.
+        TLoudnessSetup received;
+        received.fMeterPeakBarLevel = -9.0;
+        received.nUnknown = 4;
+        readConfigurationPayload(decode(encode(Configuration, 0, payload))->payload, received);
+        TLoudnessSetup expected = sent;
+        expected.fMeterPeakBarLevel = -9.0;
+        expected.nUnknown = 4;
+        expected.bValid = false;
+        QCOMPARE(received, expected);
+    }
+
+    void identityRoundTrip()
+    {
+        TUDPInstrumentInfo sent;
+        sent.sTypeName = QStringLiteral("VX 9");
+        sent.iTypeNo = 18;
+        sent.iSerialNo = 123456;
+        sent.iSoftwarePackage = 14;
+        sent.iRunVerMajor = 2;
+        sent.iRunVerMinor = 31;
+        sent.iFPGAVersion = 7;
+        const QString payload = identityPayload(sent);
+        QCOMPARE(payload, QStringLiteral("VX 9|18|123456|14|2|31|7|"));
+
+        TUDPInstrumentInfo received;
+        readIdentityPayload(decode(encode(Identity, 0, payload))->payload, received);
+        QCOMPARE(received.sTypeName, sent.sTypeName);
+        QCOMPARE(received.iTypeNo, sent.iTypeNo);
+        QCOMPARE(received.iSerialNo, sent.iSerialNo);
+        QCOMPARE(received.iSoftwarePackage, sent.iSoftwarePackage);
+        QCOMPARE(received.iRunVerMajor, sent.iRunVerMajor);
+        QCOMPARE(received.iRunVerMinor, sent.iRunVerMinor);
+        QCOMPARE(received.iFPGAVersion, sent.iFPGAVersion);
+        QVERIFY(received.bValid);
+
+        // A later report of a failed identification (all zero, bad number) keeps the
+        // validity and every field that did not convert.
+        readIdentityPayload(QStringLiteral("|0|0|x|0|0|0|"), received);
+        QVERIFY(received.bValid);
+        QCOMPARE(received.iSerialNo, 0);
+        QCOMPARE(received.iSoftwarePackage, 14);
+        QCOMPARE(received.sTypeName, QString());
+    }
+
+    void timecodeRoundTrip()
+    {
+        const QString payload = timecodePayload(QStringLiteral("23:59:59:00"));
+        QCOMPARE(payload, QStringLiteral("23:59:59:00|"));
+        TLoudnessData data;
+        readTimecodePayload(decode(encode(Timecode, 0, payload))->payload, data);
+        QCOMPARE(data.sTimeCode, QStringLiteral("23:59:59:00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatagram)
+#include "tst_datagram.moc"
