@@ -1,0 +1,327 @@
+#include "database/dbSQLite.h"
+
+#include "core/JulianDate.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// The file format: these texts are what every installation creates, to the byte.
+constexpr const char *kCreateSessionsTable =
+    "CREATE TABLE IF NOT EXISTS kst_sessions (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,iVersion INTEGER,"
+    "dtDateTime REAL,sInstrument TEXT,sTitle TEXT,sNo TEXT,sOperator TEXT,sFormat TEXT,sNotes TEXT,"
+    "sTimeCodeStart TEXT,sTimeCodeEnd TEXT,iLoudnessPeakMode INTEGER,iLoudnessCaptureMode INTEGER,"
+    "iLoudnessScaleMode INTEGER,iLoudnessReferenceMode INTEGER,iLoudnessSlidingWindow INTEGER,"
+    "fLoudnessGateLevel REAL,iLoudnessGateMode INTEGER,fLoudnessReferenceLevel REAL,fLoudnessPeakLevel REAL,"
+    "iLoudnessFilter INTEGER);";
+constexpr const char *kCreateLevelsTable =
+    "CREATE TABLE IF NOT EXISTS kst_loudness_levels (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,"
+    "iVersion INTEGER,dtDateTime  DATETIME,sTimeCode TEXT,iPeakChannel INTEGER,fInstantaneousPeak REAL,"
+    "fLoudnessHi REAL,fLoudnessLo REAL,fLoudnessInt REAL);";
+
+constexpr const char *kInsertSession =
+    "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
+    "iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,iLoudnessSlidingWindow,"
+    "fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+constexpr const char *kUpdateSession =
+    "UPDATE kst_sessions SET iVersion=?,dtDateTime=?,sTimeCodeStart=?,sTimeCodeEnd=?,sInstrument=?,sTitle=?,"
+    "sNo=?,sOperator=?,sFormat=?,sNotes=?,iLoudnessPeakMode=?,iLoudnessCaptureMode=?,iLoudnessScaleMode=?,"
+    "iLoudnessReferenceMode=?,iLoudnessSlidingWindow=?,fLoudnessGateLevel=?,iLoudnessGateMode=?,"
+    "fLoudnessReferenceLevel=?,fLoudnessPeakLevel=?,iLoudnessFilter=? WHERE sReportId=?;";
+constexpr const char *kInsertSample =
+    "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,"
+    "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,?,?,?,?,?,?,?,?);";
+constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=?;";
+constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=?;";
+constexpr const char *kTableProbe = "SELECT name FROM sqlite_master WHERE type='table' AND name=?;";
+
+std::string nativePath(const QString &fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
+}
+
+// Texts are bound as text even when they look like numbers; the column's type affinity
+// decides what is stored (a report version "1" becomes the integer 1 in iVersion).
+void bindText(SQLite::Statement &statement, int index, const QString &text)
+{
+    statement.bind(index, text.toUtf8().toStdString());
+}
+
+void bindValue(SQLite::Statement &statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        statement.bind(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        statement.bind(index, value.toDouble());
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+        break;
+    default:
+        bindText(statement, index, value.toString());
+        break;
+    }
+}
+
+void bindValues(SQLite::Statement &statement, const QVariantList &values)
+{
+    if (statement.getBindParameterCount() != values.size())
+        throw SQLite::Exception("The filter's placeholders and values do not match.");
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(statement, i + 1, values.at(i));
+}
+
+void bindSetupAndTexts(SQLite::Statement &statement, int &index, const TSessionInfo &session)
+{
+    const QString title = session.sShowTitle.isEmpty() ? TdbSQLite::kUnnamedSessionTitle : session.sShowTitle;
+    bindText(statement, index++, session.sInstrument);
+    bindText(statement, index++, title);
+    bindText(statement, index++, session.sShowNumber);
+    bindText(statement, index++, session.sOperatorName);
+    bindText(statement, index++, session.sFormat);
+    bindText(statement, index++, session.sNotes);
+    const TLoudnessSetup &setup = session.rLoudnessSetup;
+    statement.bind(index++, setup.iPeakMode);
+    statement.bind(index++, setup.iCapture);
+    statement.bind(index++, setup.iScaleMode);
+    statement.bind(index++, setup.iReference);
+    statement.bind(index++, setup.iSlidingWindow);
+    statement.bind(index++, setup.fGateLevel);
+    statement.bind(index++, setup.iGateMode);
+    statement.bind(index++, setup.fReferenceLevel);
+    statement.bind(index++, setup.fMeterPeakLevel);
+    statement.bind(index++, setup.iFilter);
+}
+
+QString whereClause(const QString &fixedCondition, const TSqlFilter &filter)
+{
+    QStringList conditions;
+    if (!fixedCondition.isEmpty())
+        conditions << fixedCondition;
+    if (!filter.isEmpty())
+        conditions << QLatin1Char('(') + filter.sCondition + QLatin1Char(')');
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+TdbSQLite::TdbSQLite() = default;
+
+TdbSQLite::~TdbSQLite() = default;
+
+bool TdbSQLite::Connected() const
+{
+    return SQLConn != nullptr;
+}
+
+void TdbSQLite::close()
+{
+    SQLConn.reset();
+}
+
+void TdbSQLite::useFile(const QString &fileName)
+{
+    close();
+    m_sFileName = fileName;
+}
+
+void TdbSQLite::ensureOpen()
+{
+    if (SQLConn)
+        return;
+    if (m_sFileName.isEmpty())
+        throw SQLite::Exception("No database file has been chosen.");
+    // Without OPEN_CREATE: a file that has gone away is reported, not silently
+    // replaced by an empty database.
+    SQLConn = std::make_unique<SQLite::Database>(nativePath(m_sFileName), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+}
+
+template <typename Work>
+bool TdbSQLite::attempt(Work &&work)
+{
+    m_sLastError.clear();
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        m_sLastError = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+TCreateDBResult TdbSQLite::CreateSQLiteDB(const QString &fileName)
+{
+    m_sLastError.clear();
+    if (QFileInfo::exists(fileName)) {
+        m_sLastError = QStringLiteral("The file \"%1\" already exists.").arg(fileName);
+        return TCreateDBResult::FileExists;
+    }
+    // NewOnly also refuses a file that appeared since the check above.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_sLastError = file.errorString();
+        return TCreateDBResult::Failed;
+    }
+    file.close();
+
+    useFile(fileName);
+    const bool created = attempt([this] {
+        ensureOpen();
+        SQLConn->exec(kCreateSessionsTable);
+        SQLConn->exec(kCreateLevelsTable);
+        return true;
+    });
+    close();
+    if (!created) {
+        // The file is the empty one made above: nothing of the operator's is lost.
+        QFile::remove(fileName);
+        return TCreateDBResult::Failed;
+    }
+    return TCreateDBResult::Created;
+}
+
+bool TdbSQLite::hasTable(const char *tableName)
+{
+    SQLite::Statement probe(*SQLConn, kTableProbe);
+    probe.bind(1, tableName);
+    return probe.executeStep();
+}
+
+bool TdbSQLite::VerifySQLiteDB(const QString &fileName)
+{
+    m_sLastError.clear();
+    if (!QFileInfo::exists(fileName))
+        return false;
+    useFile(fileName);
+    const bool verified = attempt([this] {
+        ensureOpen();
+        return hasTable("kst_sessions") && hasTable("kst_loudness_levels");
+    });
+    close();
+    return verified;
+}
+
+bool TdbSQLite::OpenSQLiteDB(const QString &fileName)
+{
+    m_sLastError.clear();
+    if (!QFileInfo::exists(fileName))
+        return false;
+    useFile(fileName);
+    return attempt([this] {
+        ensureOpen();
+        return Connected();
+    });
+}
+
+bool TdbSQLite::InsertSession(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Statement insert(*SQLConn, kInsertSession);
+        int index = 1;
+        bindText(insert, index++, session.sReportID);
+        bindText(insert, index++, session.sReportVersion);
+        insert.bind(index++, JulianDate::now());
+        bindSetupAndTexts(insert, index, session);
+        insert.exec();
+        return true;
+    });
+}
+
+bool TdbSQLite::UpdateSession(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Statement update(*SQLConn, kUpdateSession);
+        int index = 1;
+        bindText(update, index++, session.sReportVersion);
+        update.bind(index++, JulianDate::now());
+        bindText(update, index++, session.sTimeCodeStart);
+        bindText(update, index++, session.sTimeCodeEnd);
+        bindSetupAndTexts(update, index, session);
+        bindText(update, index++, session.sReportID);
+        update.exec();
+        return true;
+    });
+}
+
+bool TdbSQLite::query(const QString &sql, const QVariantList &values, TdbResultSet &result)
+{
+    result = TdbResultSet();
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Statement select(*SQLConn, sql.toUtf8().toStdString());
+        bindValues(select, values);
+        result = TdbResultSet::fetchAll(select);
+        return !result.isEmpty();
+    });
+}
+
+bool TdbSQLite::RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter)
+{
+    close();
+    return query(QStringLiteral("SELECT * FROM kst_sessions") + whereClause({}, filter) + QStringLiteral(" ORDER BY nId;"),
+                 filter.values, result);
+}
+
+bool TdbSQLite::RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result)
+{
+    return query(QStringLiteral("SELECT * FROM kst_loudness_levels")
+                     + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;"),
+                 QVariantList{sessionId} + filter.values, result);
+}
+
+bool TdbSQLite::DeleteSessionData(const QString &sessionId)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Statement deleteSamples(*SQLConn, kDeleteSamples);
+        bindText(deleteSamples, 1, sessionId);
+        deleteSamples.exec();
+        SQLite::Statement deleteSession(*SQLConn, kDeleteSession);
+        bindText(deleteSession, 1, sessionId);
+        deleteSession.exec();
+        return true;
+    });
+}
+
+bool TdbSQLite::InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
+                                  double /*fMeterPeakLimit*/, double /*fMeterLowLimit*/, double fLoudnessHi,
+                                  double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
+                                  int /*iMeterTimeInterval*/, int iPeakChannel)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Statement insert(*SQLConn, kInsertSample);
+        bindText(insert, 1, sReportID);
+        bindText(insert, 2, sReportVersion);
+        insert.bind(3, JulianDate::now());
+        bindText(insert, 4, sTimeCode);
+        insert.bind(5, iPeakChannel);
+        insert.bind(6, fInstantaneousPeak);
+        insert.bind(7, fLoudnessHi);
+        insert.bind(8, fLoudnessLo);
+        insert.bind(9, fIntegrating);
+        insert.exec();
+        return true;
+    });
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The session database: one SQLite 3 file per database, holding one header row per
+// logging session (kst_sessions) and one row per stored sample (kst_loudness_levels),
+// linked by equal report id text. The two tables are a file format shared with every
+// other installation, so their layout never changes.
+//
+// Every statement is prepared and every value bound: operator texts, report ids and
+// filter values are stored and compared as plain text, never read as SQL.
+//
+// Used from the user-interface thread only. Operations report failure by their
+// result; the message of the last failure stays available through lastError().
+
+#include "core/SharedRecords.h"
+#include "database/dbResultSet.h"
+#include "database/dbSqlFilter.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+enum class TCreateDBResult {
+    Created,
+    // The name belongs to an existing file, which is left untouched; asking the
+    // operator before replacing it is the caller's business.
+    FileExists,
+    Failed,
+};
+
+class TdbSQLite
+{
+public:
+    // How long a statement waits for a lock another process holds on the file before
+    // it gives up. Long enough to ride out another program reading or writing the
+    // file, short enough that the window does not freeze for long on a stuck lock.
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // The title stored for a session whose show title is empty.
+    static inline const QString kUnnamedSessionTitle = QStringLiteral("Unnamed Session.");
+
+    TdbSQLite();
+    ~TdbSQLite();
+    TdbSQLite(const TdbSQLite &) = delete;
+    TdbSQLite &operator=(const TdbSQLite &) = delete;
+
+    // The connection is open.
+    bool Connected() const;
+
+    // Creates a new database file with the two tables and leaves the connection closed
+    // but set to that file. Never replaces an existing file.
+    TCreateDBResult CreateSQLiteDB(const QString &fileName);
+    // True when the file exists and is an SQLite database holding both tables. Sets the
+    // connection to that file and leaves it closed.
+    bool VerifySQLiteDB(const QString &fileName);
+    // Opens the connection on an existing file and keeps it open.
+    bool OpenSQLiteDB(const QString &fileName);
+
+    // Stores a new session header stamped with the current time. The time codes stay
+    // NULL until the first update.
+    bool InsertSession(const TSessionInfo &session);
+    // Rewrites the header of the session with the same report id and moves its time
+    // stamp to now. An id that matches no row changes nothing and still succeeds.
+    bool UpdateSession(const TSessionInfo &session);
+
+    // All session headers, or those meeting the filter's condition on kst_sessions
+    // columns, oldest first. The connection is reopened first so that a file set by
+    // CreateSQLiteDB or VerifySQLiteDB takes effect. True when at least one row came
+    // back; false with an empty result for none, and on failure (then lastError()).
+    bool RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter = {});
+    // The samples of one session in logging order, narrowed by the filter's condition
+    // on kst_loudness_levels columns when it is not empty. Same result rule as above.
+    bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result);
+    // Removes the samples of the session, then its header.
+    bool DeleteSessionData(const QString &sessionId);
+    // Stores one sample stamped with the current time. The meter peak limit, the meter
+    // low limit and the meter time interval are not stored.
+    bool InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
+                           double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
+                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval,
+                           int iPeakChannel);
+
+    // Closes the connection; the file stays set, so the next statement reopens it.
+    void close();
+    // The file the connection is set to; empty before any was given.
+    QString fileName() const { return m_sFileName; }
+    // The database's message for the last operation that failed with an error; empty
+    // after an operation that succeeded or merely found no rows.
+    QString lastError() const { return m_sLastError; }
+
+private:
+    void useFile(const QString &fileName);
+    void ensureOpen();
+    bool hasTable(const char *tableName);
+    bool query(const QString &sql, const QVariantList &values, TdbResultSet &result);
+    template <typename Work>
+    bool attempt(Work &&work);
+
+    QString m_sFileName;
+    std::unique_ptr<SQLite::Database> SQLConn;
+    QString m_sLastError;
+};

@@ -1,0 +1,661 @@
+#include "core/JulianDate.h"
+#include "database/dbSQLite.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The tables as SQLite keeps them: it stores a CREATE TABLE without its IF NOT EXISTS.
+const QString kStoredSessionsTable = QStringLiteral(
+    "CREATE TABLE kst_sessions (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,iVersion INTEGER,dtDateTime REAL,"
+    "sInstrument TEXT,sTitle TEXT,sNo TEXT,sOperator TEXT,sFormat TEXT,sNotes TEXT,sTimeCodeStart TEXT,"
+    "sTimeCodeEnd TEXT,iLoudnessPeakMode INTEGER,iLoudnessCaptureMode INTEGER,iLoudnessScaleMode INTEGER,"
+    "iLoudnessReferenceMode INTEGER,iLoudnessSlidingWindow INTEGER,fLoudnessGateLevel REAL,"
+    "iLoudnessGateMode INTEGER,fLoudnessReferenceLevel REAL,fLoudnessPeakLevel REAL,iLoudnessFilter INTEGER)");
+const QString kStoredLevelsTable = QStringLiteral(
+    "CREATE TABLE kst_loudness_levels (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,iVersion INTEGER,"
+    "dtDateTime  DATETIME,sTimeCode TEXT,iPeakChannel INTEGER,fInstantaneousPeak REAL,fLoudnessHi REAL,"
+    "fLoudnessLo REAL,fLoudnessInt REAL)");
+
+const QString kHostileTexts[] = {
+    QStringLiteral("say \"hi\""),
+    QStringLiteral("O'Brien"),
+    QStringLiteral("'); DROP TABLE kst_sessions; --"),
+    QStringLiteral("\"); DROP TABLE kst_sessions; --"),
+    QStringLiteral("\" OR 1=1 --"),
+    QStringLiteral("' OR '1'='1"),
+    QStringLiteral("100% _done_"),
+    QStringLiteral("sNotes"),
+};
+
+TSessionInfo makeSession(const QString &reportId, const QString &title = QStringLiteral("Evening News"))
+{
+    TSessionInfo session;
+    session.sReportID = reportId;
+    session.sReportVersion = QStringLiteral("1");
+    session.sInstrument = QStringLiteral("Meter|5|1234|2|1.7|3|");
+    session.sShowTitle = title;
+    session.sShowNumber = QStringLiteral("EN-0412");
+    session.sOperatorName = QStringLiteral("Søren");
+    session.sFormat = QStringLiteral("5.1");
+    session.sNotes = QStringLiteral("first line\r\nsecond line");
+    TLoudnessSetup &setup = session.rLoudnessSetup;
+    setup.iPeakMode = 1;
+    setup.iCapture = 2;
+    setup.iScaleMode = 1;
+    setup.iReference = 0;
+    setup.iSlidingWindow = 3;
+    setup.fGateLevel = -8.5;
+    setup.iGateMode = 1;
+    setup.fReferenceLevel = -18.0;
+    setup.fMeterPeakLevel = -0.5;
+    setup.iFilter = kCodeNotReceived;
+    return session;
+}
+
+struct Sample
+{
+    QString sTimeCode;
+    int iPeakChannel;
+    double fPeak;
+    double fHi;
+    double fLo;
+    double fInt;
+};
+
+bool insertSample(TdbSQLite &db, const QString &reportId, const Sample &s)
+{
+    return db.InsertSessionData(reportId, QStringLiteral("1"), s.sTimeCode, -1.0, -8.0, s.fHi, s.fLo, s.fPeak, s.fInt,
+                                2, s.iPeakChannel);
+}
+
+QStringList column(TdbResultSet rows, const QString &name)
+{
+    QStringList values;
+    for (rows.first(); !rows.atEnd(); rows.next())
+        values << rows.text(name);
+    return values;
+}
+
+// One value of a raw query, as text ("" for NULL), read past TdbSQLite.
+QString rawValue(const QString &fileName, const QString &sql, const QString &bound = QString())
+{
+    SQLite::Database raw(QFile::encodeName(fileName).toStdString());
+    SQLite::Statement query(raw, sql.toStdString());
+    if (query.getBindParameterCount() > 0)
+        query.bind(1, bound.toStdString());
+    if (!query.executeStep())
+        return QStringLiteral("<no row>");
+    return QString::fromUtf8(query.getColumn(0).getText());
+}
+
+int rawCount(const QString &fileName, const QString &sql, const QString &bound = QString())
+{
+    return rawValue(fileName, sql, bound).toInt();
+}
+
+QString sqlite3Program()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+}
+
+// Runs the sqlite3 command-line program on the file; returns its standard output.
+QString runSqlite3(const QString &fileName, const QString &command)
+{
+    QProcess process;
+    process.start(sqlite3Program(), {fileName, command});
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) {
+        qWarning() << process.readAllStandardError();
+        return QStringLiteral("<sqlite3 failed>");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestDbSQLite : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_fileNumber = 0;
+
+    QString freshName() { return m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_fileNumber)); }
+
+    // A new, empty database file with the connection open on it.
+    QString openNewDatabase(TdbSQLite &db)
+    {
+        const QString name = freshName();
+        if (db.CreateSQLiteDB(name) != TCreateDBResult::Created || !db.OpenSQLiteDB(name))
+            qFatal("cannot create a test database: %s", qPrintable(db.lastError()));
+        return name;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Reals must not be written with the user's decimal comma anywhere.
+        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    }
+
+    void newDatabaseHoldsExactlyTheTwoTables()
+    {
+        TdbSQLite db;
+        const QString name = freshName();
+        QCOMPARE(db.CreateSQLiteDB(name), TCreateDBResult::Created);
+        QVERIFY(!db.Connected());
+        QCOMPARE(db.fileName(), name);
+
+        SQLite::Database raw(QFile::encodeName(name).toStdString());
+        SQLite::Statement objects(raw, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid");
+        QStringList rows;
+        while (objects.executeStep()) {
+            rows << QStringList{objects.getColumn(0).getText(), objects.getColumn(1).getText(),
+                                objects.getColumn(2).getText(), objects.getColumn(3).getText()}
+                        .join(QLatin1Char('|'));
+        }
+        QCOMPARE(rows, (QStringList{"table|kst_sessions|kst_sessions|" + kStoredSessionsTable,
+                                    "table|kst_loudness_levels|kst_loudness_levels|" + kStoredLevelsTable}));
+        SQLite::Statement journal(raw, "PRAGMA journal_mode");
+        QVERIFY(journal.executeStep());
+        QCOMPARE(QString::fromUtf8(journal.getColumn(0).getText()), QStringLiteral("delete"));
+
+        if (sqlite3Program().isEmpty())
+            QSKIP("the sqlite3 program is not installed; its .schema output was not checked");
+        QCOMPARE(runSqlite3(name, QStringLiteral(".schema")),
+                 kStoredSessionsTable + ";\n" + kStoredLevelsTable + ";\n");
+    }
+
+    void createNeverReplacesAnExistingFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text file") << QByteArray("not a database\n");
+        QTest::newRow("database with a session") << QByteArray("database");
+    }
+    void createNeverReplacesAnExistingFile()
+    {
+        QFETCH(QByteArray, contents);
+        TdbSQLite db;
+        QString name = freshName();
+        if (contents == "database") {
+            openNewDatabase(db);
+            QVERIFY(db.InsertSession(makeSession(QStringLiteral("KEEP-ME"))));
+            name = db.fileName();
+            db.close();
+        } else {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        QFile before(name);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytesBefore = before.readAll();
+        before.close();
+
+        TdbSQLite other;
+        QCOMPARE(other.CreateSQLiteDB(name), TCreateDBResult::FileExists);
+        QVERIFY(other.lastError().contains(name));
+        QFile after(name);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytesBefore);
+    }
+
+    void createReportsAFileThatCannotBeMade()
+    {
+        TdbSQLite db;
+        const QString name = m_dir.filePath(QStringLiteral("missing/folder/db.sqlite"));
+        QCOMPARE(db.CreateSQLiteDB(name), TCreateDBResult::Failed);
+        QVERIFY(!db.lastError().isEmpty());
+        QVERIFY(!QFile::exists(name));
+    }
+
+    void verifyAcceptsOnlyADatabaseWithBothTables_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("created here") << "created" << true;
+        QTest::newRow("no such file") << "missing" << false;
+        QTest::newRow("empty file") << "empty" << false;
+        QTest::newRow("text file") << "text" << false;
+        QTest::newRow("sessions table only") << "sessions only" << false;
+        QTest::newRow("samples table only") << "levels only" << false;
+    }
+    void verifyAcceptsOnlyADatabaseWithBothTables()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, expected);
+        const QString name = freshName();
+        TdbSQLite db;
+        if (kind == "created") {
+            QCOMPARE(db.CreateSQLiteDB(name), TCreateDBResult::Created);
+        } else if (kind == "empty" || kind == "text") {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "text")
+                file.write("SQLite format 3? not really, just some text that is long enough to be a header.\n");
+        } else if (kind != "missing") {
+            SQLite::Database raw(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            raw.exec(((kind == "sessions only" ? kStoredSessionsTable : kStoredLevelsTable) + ";").toStdString());
+        }
+        QCOMPARE(db.VerifySQLiteDB(name), expected);
+        QVERIFY(!db.Connected());
+    }
+
+    void verifyOfAMissingFileLeavesTheConnectionAlone()
+    {
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        QVERIFY(!db.VerifySQLiteDB(freshName()));
+        QVERIFY(db.Connected());
+        QCOMPARE(db.fileName(), name);
+    }
+
+    void statementsFollowTheChosenFile()
+    {
+        TdbSQLite db;
+        QVERIFY(!db.InsertSession(makeSession(QStringLiteral("NOWHERE"))));
+        QVERIFY(!db.lastError().isEmpty());
+        QVERIFY(!db.OpenSQLiteDB(freshName()));
+        QVERIFY(!db.Connected());
+
+        const QString first = openNewDatabase(db);
+        QVERIFY(db.InsertSession(makeSession(QStringLiteral("A"))));
+        db.close();
+        // A statement on a closed connection opens it again on the same file.
+        QVERIFY(db.InsertSession(makeSession(QStringLiteral("B"))));
+        QVERIFY(db.Connected());
+        QCOMPARE(rawCount(first, "SELECT count(*) FROM kst_sessions"), 2);
+
+        // A verified file is where the next session list comes from.
+        const QString second = freshName();
+        QCOMPARE(db.CreateSQLiteDB(second), TCreateDBResult::Created);
+        QVERIFY(db.VerifySQLiteDB(second));
+        TdbResultSet sessions;
+        QVERIFY(!db.RetreiveSessionList(sessions));
+        QVERIFY(sessions.isEmpty());
+        QVERIFY(db.lastError().isEmpty());
+        QVERIFY(db.Connected());
+        QVERIFY(db.InsertSession(makeSession(QStringLiteral("C"))));
+        QVERIFY(db.RetreiveSessionList(sessions));
+        QCOMPARE(column(sessions, "sReportId"), QStringList{"C"});
+
+        // A file that disappears is reported, not replaced by an empty database.
+        db.close();
+        QVERIFY(QFile::remove(second));
+        QVERIFY(!db.InsertSession(makeSession(QStringLiteral("D"))));
+        QVERIFY(!QFile::exists(second));
+    }
+
+    void sessionHeaderIsStoredWithItsTypes()
+    {
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        TSessionInfo session = makeSession(QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"), QString());
+        const double before = JulianDate::now();
+        QVERIFY(db.InsertSession(session));
+        const double afterInsert = JulianDate::now();
+        QCOMPARE(session.sShowTitle, QString()); // the caller's record is not changed
+
+        const QString types = rawValue(
+            name, "SELECT typeof(nId)||typeof(sReportId)||typeof(iVersion)||typeof(dtDateTime)||typeof(sInstrument)"
+                  "||typeof(sTitle)||typeof(sNo)||typeof(sOperator)||typeof(sFormat)||typeof(sNotes)"
+                  "||typeof(sTimeCodeStart)||typeof(sTimeCodeEnd)||typeof(iLoudnessPeakMode)"
+                  "||typeof(iLoudnessCaptureMode)||typeof(iLoudnessScaleMode)||typeof(iLoudnessReferenceMode)"
+                  "||typeof(iLoudnessSlidingWindow)||typeof(fLoudnessGateLevel)||typeof(iLoudnessGateMode)"
+                  "||typeof(fLoudnessReferenceLevel)||typeof(fLoudnessPeakLevel)||typeof(iLoudnessFilter)"
+                  " FROM kst_sessions");
+        QCOMPARE(types, QStringLiteral("integer" "text" "integer" "real" "text" "text" "text" "text" "text" "text"
+                                       "null" "null" "integer" "integer" "integer" "integer" "integer" "real"
+                                       "integer" "real" "real" "integer"));
+
+        TdbResultSet rows;
+        QVERIFY(db.RetreiveSessionList(rows));
+        QCOMPARE(rows.rowCount(), 1);
+        rows.first();
+        QCOMPARE(rows.text("sReportId"), session.sReportID);
+        QCOMPARE(rows.integer("iVersion"), 1);
+        QVERIFY(rows.real("dtDateTime") >= before && rows.real("dtDateTime") <= afterInsert);
+        QCOMPARE(rows.text("sInstrument"), session.sInstrument);
+        QCOMPARE(rows.text("sTitle"), QStringLiteral("Unnamed Session."));
+        QCOMPARE(rows.text("sNo"), session.sShowNumber);
+        QCOMPARE(rows.text("sOperator"), QStringLiteral("Søren"));
+        QCOMPARE(rows.text("sFormat"), session.sFormat);
+        QCOMPARE(rows.text("sNotes"), session.sNotes);
+        QCOMPARE(rows.text("sTimeCodeStart"), QString());
+        QCOMPARE(rows.integer("sTimeCodeEnd"), 0);
+        QCOMPARE(rows.integer("iLoudnessPeakMode"), 1);
+        QCOMPARE(rows.integer("iLoudnessCaptureMode"), 2);
+        QCOMPARE(rows.integer("iLoudnessScaleMode"), 1);
+        QCOMPARE(rows.integer("iLoudnessReferenceMode"), 0);
+        QCOMPARE(rows.integer("iLoudnessSlidingWindow"), 3);
+        QCOMPARE(rows.real("fLoudnessGateLevel"), -8.5);
+        QCOMPARE(rows.integer("iLoudnessGateMode"), 1);
+        QCOMPARE(rows.real("fLoudnessReferenceLevel"), -18.0);
+        QCOMPARE(rows.text("fLoudnessPeakLevel"), QStringLiteral("-0.5"));
+        QCOMPARE(rows.integer("iLoudnessFilter"), kCodeNotReceived);
+        const double insertedAt = rows.real("dtDateTime");
+
+        session.sShowTitle = QStringLiteral("Late News");
+        session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+        session.sTimeCodeEnd = QStringLiteral("10:29:59:00");
+        session.sNotes.clear();
+        session.rLoudnessSetup.fGateLevel = -10.0;
+        session.rLoudnessSetup.iFilter = 1;
+        QTest::qWait(5);
+        QVERIFY(db.UpdateSession(session));
+        QVERIFY(db.RetreiveSessionList(rows));
+        rows.first();
+        QCOMPARE(rows.text("sTitle"), QStringLiteral("Late News"));
+        QCOMPARE(rows.text("sTimeCodeStart"), QStringLiteral("10:00:00:00"));
+        QCOMPARE(rows.text("sTimeCodeEnd"), QStringLiteral("10:29:59:00"));
+        QCOMPARE(rows.text("sNotes"), QString());
+        QCOMPARE(rows.real("fLoudnessGateLevel"), -10.0);
+        QCOMPARE(rows.integer("iLoudnessFilter"), 1);
+        QVERIFY(rows.real("dtDateTime") > insertedAt);
+        QCOMPARE(rawValue(name, "SELECT typeof(iVersion)||typeof(dtDateTime)||typeof(sTimeCodeStart)"
+                                "||typeof(fLoudnessGateLevel) FROM kst_sessions"),
+                 QStringLiteral("integer" "real" "text" "real"));
+
+        // An empty title falls back again on update; an id that matches nothing changes nothing.
+        session.sShowTitle.clear();
+        QVERIFY(db.UpdateSession(session));
+        TSessionInfo stranger = makeSession(QString(), QStringLiteral("Stranger"));
+        QVERIFY(db.UpdateSession(stranger));
+        QVERIFY(db.RetreiveSessionList(rows));
+        QCOMPARE(column(rows, "sTitle"), QStringList{"Unnamed Session."});
+    }
+
+    void samplesAreStoredWithTheirTypesInLoggingOrder()
+    {
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        const QString a = QStringLiteral("SESSION-A");
+        const QString b = QStringLiteral("SESSION-B");
+        QVERIFY(db.InsertSession(makeSession(a)));
+        QVERIFY(db.InsertSession(makeSession(b)));
+        QVERIFY(insertSample(db, a, {"10:00:01:00", 0, -12.5, -22.1, -25.3, -23.0}));
+        QVERIFY(insertSample(db, b, {"09:00:00:00", 1, -0.5, -20.0, -21.0, -22.0}));
+        QVERIFY(insertSample(db, a, {"10:00:00:00", -1, -3.25, -18.0, -30.0, -23.5}));
+        QVERIFY(insertSample(db, a, {"10:00:02:00", 3, 0.0, -1e-6, -100.0, -22.9}));
+
+        QCOMPARE(rawValue(name, "SELECT group_concat(t, ',') FROM (SELECT typeof(sReportId)||typeof(iVersion)"
+                                "||typeof(dtDateTime)||typeof(sTimeCode)||typeof(iPeakChannel)"
+                                "||typeof(fInstantaneousPeak)||typeof(fLoudnessHi)||typeof(fLoudnessLo)"
+                                "||typeof(fLoudnessInt) AS t FROM kst_loudness_levels WHERE nId=1)"),
+                 QStringLiteral("text" "integer" "real" "text" "integer" "real" "real" "real" "real"));
+
+        TdbResultSet rows;
+        QVERIFY(db.RetreiveSessionData(a, {}, rows));
+        QCOMPARE(rows.rowCount(), 3);
+        // Stored order, not timecode order: the second sample carries the earlier timecode.
+        QCOMPARE(column(rows, "sTimeCode"), (QStringList{"10:00:01:00", "10:00:00:00", "10:00:02:00"}));
+        QCOMPARE(column(rows, "iPeakChannel"), (QStringList{"0", "-1", "3"}));
+        QCOMPARE(column(rows, "fInstantaneousPeak"), (QStringList{"-12.5", "-3.25", "0"}));
+        QCOMPARE(column(rows, "fLoudnessHi"), (QStringList{"-22.1", "-18", "-1E-6"}));
+        QCOMPARE(column(rows, "fLoudnessLo"), (QStringList{"-25.3", "-30", "-100"}));
+        QCOMPARE(column(rows, "fLoudnessInt"), (QStringList{"-23", "-23.5", "-22.9"}));
+        QCOMPARE(column(rows, "iVersion"), (QStringList{"1", "1", "1"}));
+        rows.first();
+        QCOMPARE(rows.real("fLoudnessHi"), -22.1);
+        QVERIFY(qAbs(rows.real("dtDateTime") - JulianDate::now()) < 1.0 / 24);
+
+        QVERIFY(db.DeleteSessionData(a));
+        QVERIFY(!db.RetreiveSessionData(a, {}, rows));
+        QVERIFY(rows.isEmpty());
+        QVERIFY(db.lastError().isEmpty());
+        QVERIFY(db.RetreiveSessionList(rows));
+        QCOMPARE(column(rows, "sReportId"), QStringList{b});
+        QVERIFY(db.RetreiveSessionData(b, {}, rows));
+        QCOMPARE(column(rows, "sTimeCode"), QStringList{"09:00:00:00"});
+    }
+
+    void resultSetReadsForward()
+    {
+        TdbSQLite db;
+        openNewDatabase(db);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(insertSample(db, "R", {QStringLiteral("00:00:0%1:00").arg(i), i, -1.0 * i, 0, 0, 0}));
+        TdbResultSet rows;
+        QVERIFY(db.RetreiveSessionData("R", {}, rows));
+        QCOMPARE(rows.columnNames(),
+                 (QStringList{"nId", "sReportId", "iVersion", "dtDateTime", "sTimeCode", "iPeakChannel",
+                              "fInstantaneousPeak", "fLoudnessHi", "fLoudnessLo", "fLoudnessInt"}));
+        rows.first();
+        QCOMPARE(rows.integer("SREPORTID"), 0); // a text that is no number reads as 0
+        QCOMPARE(rows.text("sreportid"), QStringLiteral("R"));
+        rows.moveBy(3);
+        QCOMPARE(rows.text("sTimeCode"), QStringLiteral("00:00:03:00"));
+        QCOMPARE(rows.text("no such column"), QString());
+        rows.next();
+        QVERIFY(!rows.atEnd());
+        rows.moveBy(10);
+        QVERIFY(rows.atEnd());
+        QCOMPARE(rows.text("sTimeCode"), QString());
+        QCOMPARE(rows.real("fInstantaneousPeak"), 0.0);
+        rows.first();
+        QCOMPARE(rows.real("fInstantaneousPeak"), 0.0);
+        QCOMPARE(rows.integer("fInstantaneousPeak"), 0);
+        rows.next();
+        QCOMPARE(rows.integer("fInstantaneousPeak"), -1);
+    }
+
+    void foreignDatabaseReadsBackUnchanged()
+    {
+        if (sqlite3Program().isEmpty())
+            QSKIP("the sqlite3 program is not installed; no foreign database could be written");
+        const QString name = freshName();
+        const QString written = runSqlite3(
+            name,
+            kStoredSessionsTable + ";" + kStoredLevelsTable + ";"
+                + "INSERT INTO kst_sessions VALUES (7,'ABC-1',1,2460000.25,'Meter|5|77|2|1.7|3|','Show ''x''',"
+                  "'N1','Op','Stereo','',NULL,NULL,0,1,2,1,2,-10.5,0,-20.0,-1.0,1);"
+                  "INSERT INTO kst_sessions VALUES (9,'ABC-2',1,2460001.75,'','Second','','','','notes',"
+                  "'01:00:00:00','01:59:59:00',1,0,0,0,0,-8.0,1,-18.0,-2.0,2);"
+                  "INSERT INTO kst_loudness_levels VALUES (1,'ABC-2',1,2460001.5,'01:00:00:00',0,-6.5,-22.0,"
+                  "-24.25,-23.0);"
+                  "INSERT INTO kst_loudness_levels VALUES (2,'ABC-2',1,2460001.5000115,'01:00:01:00',2,0.1,"
+                  "-21.0,-23.0,-22.95);");
+        QCOMPARE(written, QString());
+
+        TdbSQLite db;
+        QVERIFY(db.VerifySQLiteDB(name));
+        QVERIFY(db.OpenSQLiteDB(name));
+        TdbResultSet sessions;
+        QVERIFY(db.RetreiveSessionList(sessions));
+        QCOMPARE(sessions.rowCount(), 2);
+        sessions.first();
+        QCOMPARE(sessions.integer("nId"), 7);
+        QCOMPARE(sessions.real("dtDateTime"), 2460000.25);
+        QCOMPARE(sessions.text("sTitle"), QStringLiteral("Show 'x'"));
+        QCOMPARE(sessions.text("sTimeCodeStart"), QString());
+        QCOMPARE(sessions.integer("sTimeCodeEnd"), 0);
+        QCOMPARE(sessions.real("fLoudnessGateLevel"), -10.5);
+        QCOMPARE(sessions.integer("iLoudnessReferenceMode"), 1);
+        sessions.next();
+        QCOMPARE(sessions.text("sReportId"), QStringLiteral("ABC-2"));
+        QCOMPARE(sessions.text("sInstrument"), QString());
+        QCOMPARE(sessions.text("sTimeCodeEnd"), QStringLiteral("01:59:59:00"));
+        QCOMPARE(sessions.real("fLoudnessPeakLevel"), -2.0);
+
+        TdbResultSet samples;
+        QVERIFY(db.RetreiveSessionData("ABC-2", {}, samples));
+        QCOMPARE(column(samples, "fLoudnessLo"), (QStringList{"-24.25", "-23"}));
+        QCOMPARE(column(samples, "dtDateTime"), (QStringList{"2460001.5", "2460001.5000115"}));
+        QCOMPARE(column(samples, "iPeakChannel"), (QStringList{"0", "2"}));
+
+        // What this program then writes stays readable by the other client.
+        QVERIFY(insertSample(db, "ABC-1", {"00:00:00:00", 0, -1.5, -2.5, -3.5, -4.5}));
+        QCOMPARE(runSqlite3(name, "SELECT sTimeCode, fLoudnessLo FROM kst_loudness_levels WHERE sReportId='ABC-1';"),
+                 QStringLiteral("00:00:00:00|-3.5\n"));
+    }
+
+    void hostileTextIsPlainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const QString &text : kHostileTexts)
+            QTest::newRow(qPrintable(text)) << text;
+    }
+    void hostileTextIsPlainText()
+    {
+        QFETCH(QString, text);
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        const QString decoy = QStringLiteral("DECOY");
+        QVERIFY(db.InsertSession(makeSession(decoy)));
+        QVERIFY(insertSample(db, decoy, {"00:00:00:00", 0, -1, -1, -1, -1}));
+
+        TSessionInfo session = makeSession(text, text);
+        session.sInstrument = session.sShowNumber = session.sOperatorName = session.sFormat = session.sNotes = text;
+        QVERIFY(db.InsertSession(session));
+        QVERIFY(insertSample(db, text, {text, 1, -2, -2, -2, -2}));
+        session.sTimeCodeStart = session.sTimeCodeEnd = text;
+        QVERIFY(db.UpdateSession(session));
+
+        // Stored exactly as typed, in every column, and nothing else changed.
+        for (const char *col : {"sReportId", "sInstrument", "sTitle", "sNo", "sOperator", "sFormat", "sNotes",
+                                "sTimeCodeStart", "sTimeCodeEnd"}) {
+            QCOMPARE(rawCount(name, QStringLiteral("SELECT count(*) FROM kst_sessions WHERE %1=?").arg(col), text),
+                     1);
+        }
+        QCOMPARE(rawCount(name, "SELECT count(*) FROM kst_loudness_levels WHERE sReportId=?1 AND sTimeCode=?1", text),
+                 1);
+        QCOMPARE(rawValue(name, "SELECT sTitle FROM kst_sessions WHERE sReportId='DECOY'"),
+                 QStringLiteral("Evening News"));
+        QCOMPARE(rawCount(name, "SELECT count(*) FROM kst_sessions"), 2);
+
+        // As a filter value or a session id it only ever matches itself.
+        TdbResultSet rows;
+        QVERIFY(db.RetreiveSessionList(rows, {QStringLiteral("sOperator=?"), {text}}));
+        QCOMPARE(column(rows, "sReportId"), QStringList{text});
+        QVERIFY(db.RetreiveSessionList(rows, {QStringLiteral("sNotes LIKE ?"), {"%" + text + "%"}}));
+        QCOMPARE(column(rows, "sReportId"), QStringList{text});
+        QVERIFY(db.RetreiveSessionData(text, {}, rows));
+        QCOMPARE(column(rows, "sTimeCode"), QStringList{text});
+        QVERIFY(!db.RetreiveSessionData(decoy, {QStringLiteral("sTimeCode=?"), {text}}, rows));
+        QVERIFY(db.lastError().isEmpty());
+        QVERIFY(db.RetreiveSessionData(text, {QStringLiteral("sTimeCode=?"), {text}}, rows));
+        QCOMPARE(rows.rowCount(), 1);
+
+        QVERIFY(db.DeleteSessionData(text));
+        QVERIFY(db.RetreiveSessionList(rows));
+        QCOMPARE(column(rows, "sReportId"), QStringList{decoy});
+        QVERIFY(db.RetreiveSessionData(decoy, {}, rows));
+        QCOMPARE(rows.rowCount(), 1);
+    }
+
+    void sessionFilterWildcards_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expectedTitles");
+        QTest::newRow("anywhere, any case") << "news" << QStringList{"News 100%", "News 1000", "Evening news"};
+        QTest::newRow("percent is a wildcard") << "100%" << QStringList{"News 100%", "News 1000"};
+        QTest::newRow("underscore is a wildcard") << "t_A" << QStringList{"Sport_A", "SportXA"};
+        QTest::newRow("single quote is a character") << "O'B" << QStringList{"O'Brien live"};
+        QTest::newRow("double quote is a character") << "\"Big\"" << QStringList{"The \"Big\" one"};
+        QTest::newRow("injection finds nothing") << "') OR 1=1 --" << QStringList{};
+        QTest::newRow("no match") << "zzz" << QStringList{};
+    }
+    void sessionFilterWildcards()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expectedTitles);
+        TdbSQLite db;
+        openNewDatabase(db);
+        const QStringList titles{"News 100%", "Sport_A", "News 1000", "SportXA", "O'Brien live", "The \"Big\" one",
+                                 "Evening news"};
+        for (const QString &title : titles)
+            QVERIFY(db.InsertSession(makeSession(title, title)));
+
+        // Built the way the session filter dialog builds it.
+        TSqlFilter filter{QStringLiteral("(nId>0) AND (sTitle like ?) AND (dtDateTime>=?)"),
+                          {"%" + typed + "%", JulianDate::now() - 1.0}};
+        TdbResultSet rows;
+        QCOMPARE(db.RetreiveSessionList(rows, filter), !expectedTitles.isEmpty());
+        QVERIFY(db.lastError().isEmpty());
+        QCOMPARE(column(rows, "sTitle"), expectedTitles);
+
+        // A date bound after every session leaves none.
+        filter.values[1] = JulianDate::now() + 1.0;
+        QVERIFY(!db.RetreiveSessionList(rows, filter));
+        QVERIFY(rows.isEmpty());
+    }
+
+    void dataFilterNarrowsTheSession()
+    {
+        TdbSQLite db;
+        openNewDatabase(db);
+        QVERIFY(insertSample(db, "S", {"09:59:59:00", 0, -3.0, 0, 0, 0}));
+        QVERIFY(insertSample(db, "S", {"10:00:00:00", 0, -6.0, 0, 0, 0}));
+        QVERIFY(insertSample(db, "S", {"10:00:01:00", 1, 0.5, 0, 0, 0}));
+        QVERIFY(insertSample(db, "S", {"10:00:02:00", 0, 0.0, 0, 0, 0}));
+        QVERIFY(insertSample(db, "S", {"10:00:03:00", 0, -6.1, 0, 0, 0}));
+        QVERIFY(insertSample(db, "OTHER", {"10:00:04:00", 0, -1.0, 0, 0, 0}));
+
+        // Placeholders and values as the data filter dialog builds them; an OR in the
+        // condition cannot reach past the session.
+        const TSqlFilter filter{
+            QStringLiteral("sTimeCode>=? AND fInstantaneousPeak>=? AND fInstantaneousPeak<=? OR 1=1"),
+            {QStringLiteral("10:00:00:00"), -6.0, 0.0}};
+        TdbResultSet rows;
+        QVERIFY(db.RetreiveSessionData("S", filter, rows));
+        QCOMPARE(column(rows, "sTimeCode"), (QStringList{"09:59:59:00", "10:00:00:00", "10:00:01:00",
+                                                          "10:00:02:00", "10:00:03:00"}));
+        const TSqlFilter bounded{QStringLiteral("sTimeCode>=? AND fInstantaneousPeak>=? AND fInstantaneousPeak<=?"),
+                                 {QStringLiteral("10:00:00:00"), -6.0, 0.0}};
+        QVERIFY(db.RetreiveSessionData("S", bounded, rows));
+        QCOMPARE(column(rows, "sTimeCode"), (QStringList{"10:00:00:00", "10:00:02:00"}));
+
+        // A filter whose values do not fit its placeholders is an error, not a guess.
+        QVERIFY(!db.RetreiveSessionData("S", {bounded.sCondition, {QStringLiteral("10:00:00:00")}}, rows));
+        QVERIFY(!db.lastError().isEmpty());
+        QVERIFY(rows.isEmpty());
+        QVERIFY(!db.RetreiveSessionList(rows, {QStringLiteral("sTitle=?"), {}}));
+        QVERIFY(!db.lastError().isEmpty());
+    }
+
+    void lockHeldByAnotherConnectionDelaysAStatement()
+    {
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        constexpr int holdMs = 400;
+        std::atomic<bool> locked = false;
+        std::thread holder([&] {
+            SQLite::Database other(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("BEGIN EXCLUSIVE");
+            other.exec("INSERT INTO kst_sessions (sReportId) VALUES ('OTHER')");
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            other.exec("COMMIT");
+        });
+        while (!locked)
+            std::this_thread::yield();
+
+        QElapsedTimer waited;
+        waited.start();
+        const bool stored = insertSample(db, "LIVE", {"12:00:00:00", 0, -1, -1, -1, -1});
+        const qint64 elapsed = waited.elapsed();
+        holder.join();
+        QVERIFY2(stored, qPrintable(db.lastError()));
+        QVERIFY(elapsed >= holdMs / 2);
+        QCOMPARE(rawCount(name, "SELECT count(*) FROM kst_loudness_levels"), 1);
+        QCOMPARE(rawCount(name, "SELECT count(*) FROM kst_sessions"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbSQLite)
+#include "tst_dbsqlite.moc"
