@@ -103,8 +103,13 @@ private slots:
 
         TReceiveBuffer buffer;
         QAtomicInteger<bool> done(false);
+        QAtomicInt takes(0);
         std::unique_ptr<QThread> producer(QThread::create([&] {
             for (int n = 0; n < kLines; ++n) {
+                // Halfway, let the taker in at least once, so taking surely overlaps
+                // appending however the threads are scheduled.
+                while (n == kLines / 2 && takes.loadAcquire() == 0)
+                    QThread::yieldCurrentThread();
                 const QString text = line(n);
                 const qsizetype cut = n % text.size();
                 buffer.AppendReceivedText(text.left(cut));
@@ -115,7 +120,6 @@ private slots:
         producer->start();
 
         QString received;
-        int takes = 0;
         bool wholeLinesOnly = true;
         for (;;) {
             const bool finished = done.loadAcquire();
@@ -123,7 +127,7 @@ private slots:
                 const QString taken = buffer.takeText();
                 wholeLinesOnly = wholeLinesOnly && taken.startsWith(u'L') && taken.endsWith(u';');
                 received += taken;
-                ++takes;
+                takes.fetchAndAddRelease(1);
             } else if (finished) {
                 break;
             } else {
@@ -137,7 +141,7 @@ private slots:
             expected += line(n);
         QCOMPARE(received, expected);
         QVERIFY(wholeLinesOnly);
-        QVERIFY(takes > 1);
+        QVERIFY(takes.loadRelaxed() > 1);
         QCOMPARE(buffer.pendingText(), QString());
     }
 };
