@@ -1,0 +1,63 @@
+#include "ReceiveBuffer.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+bool endsWithLineTerminator(const QString &text)
+{
+    return text.endsWith(QLatin1String("\r\n")) || text.endsWith(QLatin1String("\n\r"));
+}
+
+} // namespace
+
+void TReceiveBuffer::AppendReceivedText(const QString &chunk)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_text.append(chunk);
+    if (endsWithLineTerminator(m_text)) {
+        m_text.chop(2);
+        m_completeLength = m_text.size();
+        m_complete = true; // an empty line is a complete text too
+    }
+}
+
+void TReceiveBuffer::AppendFinalText(const QString &chunk)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_text.append(chunk);
+    m_completeLength = m_text.size();
+    m_complete = true;
+}
+
+bool TReceiveBuffer::hasCompleteText() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_complete;
+}
+
+QString TReceiveBuffer::takeText()
+{
+    const QMutexLocker lock(&m_mutex);
+    // A chunk that arrived after the last completion is the start of the next line;
+    // taking it now would split that line over two texts and lose its sample.
+    QString complete = m_text.left(m_completeLength);
+    m_text.remove(0, m_completeLength);
+    m_completeLength = 0;
+    m_complete = false;
+    return complete;
+}
+
+QString TReceiveBuffer::pendingText() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_text;
+}
+
+void TReceiveBuffer::clear()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_text.clear();
+    m_completeLength = 0;
+    m_complete = false;
+}

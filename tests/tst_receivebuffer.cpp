@@ -1,0 +1,150 @@
+#include "logging/ReceiveBuffer.h"
+
+#include <QAtomicInteger>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+class TestReceiveBuffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineAssembly_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("left");
+
+        QTest::newRow("CR LF at the end") << QStringList{"L;a;\r\n"} << true << "L;a;" << "";
+        QTest::newRow("LF CR at the end") << QStringList{"L;a;\n\r"} << true << "L;a;" << "";
+        QTest::newRow("CR alone") << QStringList{"L;a;\r"} << false << "" << "L;a;\r";
+        QTest::newRow("LF alone") << QStringList{"L;a;\n"} << false << "" << "L;a;\n";
+        QTest::newRow("CR CR") << QStringList{"L;a;\r\r"} << false << "" << "L;a;\r\r";
+        QTest::newRow("only the last two characters go")
+            << QStringList{"L;a;\r\r\n"} << true << "L;a;\r" << "";
+        QTest::newRow("terminator split over chunks")
+            << QStringList{"L;a;\r", "\n"} << true << "L;a;" << "";
+        QTest::newRow("line split over chunks")
+            << QStringList{"L;1", "2;", "\r\n"} << true << "L;12;" << "";
+        QTest::newRow("terminator inside stays")
+            << QStringList{"L;a;\r\nL;b"} << false << "" << "L;a;\r\nL;b";
+        QTest::newRow("terminator inside stays when completed later")
+            << QStringList{"L;a;\r\nL;b", ";\r\n"} << true << "L;a;\r\nL;b;" << "";
+        QTest::newRow("lines concatenated without separators")
+            << QStringList{"L;a;\r\n", "L;b;\n\r", "L;c;\r\n"} << true << "L;a;L;b;L;c;" << "";
+        QTest::newRow("empty line is complete") << QStringList{"\r\n"} << true << "" << "";
+        QTest::newRow("nothing received") << QStringList{} << false << "" << "";
+        // A chunk after the last completion belongs to the next line: it stays behind
+        // rather than being taken half.
+        QTest::newRow("start of the next line stays")
+            << QStringList{"L;a;\r\n", "L;b"} << true << "L;a;" << "L;b";
+    }
+    void lineAssembly()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(bool, complete);
+        QFETCH(QString, taken);
+        QFETCH(QString, left);
+
+        TReceiveBuffer buffer;
+        for (const QString &chunk : chunks)
+            buffer.AppendReceivedText(chunk);
+        QCOMPARE(buffer.hasCompleteText(), complete);
+        QCOMPARE(buffer.takeText(), taken);
+        QVERIFY(!buffer.hasCompleteText());
+        QCOMPARE(buffer.pendingText(), left);
+        QCOMPARE(buffer.takeText(), QString());
+    }
+
+    void restOfLineCompletesAfterTake()
+    {
+        TReceiveBuffer buffer;
+        buffer.AppendReceivedText(QStringLiteral("L;a;\r\n"));
+        buffer.AppendReceivedText(QStringLiteral("L;b"));
+        QCOMPARE(buffer.takeText(), QStringLiteral("L;a;"));
+        buffer.AppendReceivedText(QStringLiteral(";\r\n"));
+        QVERIFY(buffer.hasCompleteText());
+        QCOMPARE(buffer.takeText(), QStringLiteral("L;b;"));
+    }
+
+    void finalTextNeedsNoTerminator()
+    {
+        TReceiveBuffer buffer;
+        buffer.AppendReceivedText(QStringLiteral("Serial Number: 1234\r\n"));
+        QCOMPARE(buffer.takeText(), QStringLiteral("Serial Number: 1234"));
+        buffer.AppendReceivedText(QStringLiteral("Welcome\r\nSerial "));
+        buffer.AppendFinalText(QStringLiteral("Number: 5\nUnit Name.: Studio A\n"));
+        QVERIFY(buffer.hasCompleteText());
+        QCOMPARE(buffer.takeText(), QStringLiteral("Welcome\r\nSerial Number: 5\nUnit Name.: Studio A\n"));
+        QVERIFY(!buffer.hasCompleteText());
+    }
+
+    void clearForgetsEverything()
+    {
+        TReceiveBuffer buffer;
+        buffer.AppendReceivedText(QStringLiteral("L;a;\r\n"));
+        buffer.AppendReceivedText(QStringLiteral("L;b"));
+        buffer.clear();
+        QVERIFY(!buffer.hasCompleteText());
+        QCOMPARE(buffer.pendingText(), QString());
+        buffer.AppendReceivedText(QStringLiteral(";\r\n"));
+        QCOMPARE(buffer.takeText(), QStringLiteral(";"));
+    }
+
+    // One thread delivers lines in pieces, as a network link does, while the worker
+    // takes: every line arrives exactly once, in order, and no take holds part of one.
+    void appendAndTakeConcurrently()
+    {
+        constexpr int kLines = 20000;
+        auto line = [](int n) { return QStringLiteral("L;%1;").arg(n); };
+
+        TReceiveBuffer buffer;
+        QAtomicInteger<bool> done(false);
+        QAtomicInt takes(0);
+        std::unique_ptr<QThread> producer(QThread::create([&] {
+            for (int n = 0; n < kLines; ++n) {
+                // Halfway, let the taker in at least once, so taking surely overlaps
+                // appending however the threads are scheduled.
+                while (n == kLines / 2 && takes.loadAcquire() == 0)
+                    QThread::yieldCurrentThread();
+                const QString text = line(n);
+                const qsizetype cut = n % text.size();
+                buffer.AppendReceivedText(text.left(cut));
+                buffer.AppendReceivedText(text.mid(cut) + (n % 2 ? "\r\n" : "\n\r"));
+            }
+            done.storeRelease(true);
+        }));
+        producer->start();
+
+        QString received;
+        bool wholeLinesOnly = true;
+        for (;;) {
+            const bool finished = done.loadAcquire();
+            if (buffer.hasCompleteText()) {
+                const QString taken = buffer.takeText();
+                wholeLinesOnly = wholeLinesOnly && taken.startsWith(u'L') && taken.endsWith(u';');
+                received += taken;
+                takes.fetchAndAddRelease(1);
+            } else if (finished) {
+                break;
+            } else {
+                QThread::yieldCurrentThread();
+            }
+        }
+        QVERIFY(producer->wait(10000));
+
+        QString expected;
+        for (int n = 0; n < kLines; ++n)
+            expected += line(n);
+        QCOMPARE(received, expected);
+        QVERIFY(wholeLinesOnly);
+        QVERIFY(takes.loadRelaxed() > 1);
+        QCOMPARE(buffer.pendingText(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiveBuffer)
+#include "tst_receivebuffer.moc"
