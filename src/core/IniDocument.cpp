@@ -9,8 +9,10 @@
 #include <cmath>
 #include <string>
 
-// Bytes in, bytes out: the values are UTF-8 and Qt converts them.
+// Bytes in, bytes out: the values are UTF-8 and Qt converts them. The packaged header
+// keeps its template bodies behind SI_IMPLEMENTATION; this is the one file that uses it.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 struct IniDocument::Impl
