@@ -1,0 +1,25 @@
+#pragma once
+
+// Colours as the settings file writes them: a name for the named fixed colours,
+// otherwise "$" and eight upper-case hexadecimal digits. Reading also takes any
+// integer form (decimal, "$" or "0x" hexadecimal).
+
+#include "core/OptionRecords.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace ColorText {
+
+QString toText(TColor color);
+
+// A name of the table in any letter case, or a number; anything else has no value.
+std::optional<TColor> fromText(const QString &text);
+
+// System colours have no red, green and blue of their own: they give an invalid
+// QColor, and the caller takes the colour from the palette.
+QColor toQColor(TColor color);
+TColor fromQColor(const QColor &color);
+
+} // namespace ColorText

@@ -1,0 +1,128 @@
+#pragma once
+
+// Every user setting of the program, as read from and written to the one settings
+// file per user. The main window keeps one of these, reads it once when it is first
+// shown and writes it once when it closes; dialogs change the fields in between.
+
+#include "core/OptionRecords.h"
+#include "core/SharedRecords.h"
+#include "core/TimecodeControl.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct TWindowGeometry
+{
+    int iLeft = 10;
+    int iTop = 10;
+    int iWidth = 800;
+    int iHeight = 600;
+    bool bMaximized = false;
+
+    friend bool operator==(const TWindowGeometry &, const TWindowGeometry &) = default;
+};
+
+// The data filter dialog's switches and texts, kept as the dialog shows them.
+struct TFilterSettings
+{
+    bool bEnableTCStart = false;
+    bool bEnableTCEnd = false;
+    bool bEnablePeakOver = false;
+    bool bEnablePeakUnder = false;
+    bool bEnableHiOver = false;
+    bool bEnableHiUnder = false;
+    bool bEnableLoOver = false;
+    bool bEnableLoUnder = false;
+    bool bEnableIntOver = false;
+    bool bEnableIntUnder = false;
+    QString sTCStart = QStringLiteral("00:00:00:00");
+    QString sTCEnd = QStringLiteral("00:00:00:00");
+    QString sPeakOver = QStringLiteral("-80.0");
+    QString sHiOver = QStringLiteral("-80.0");
+    QString sLoOver = QStringLiteral("-80.0");
+    QString sIntOver = QStringLiteral("-80.0");
+    QString sPeakUnder = QStringLiteral("0.0");
+    QString sHiUnder = QStringLiteral("0.0");
+    QString sLoUnder = QStringLiteral("0.0");
+    QString sIntUnder = QStringLiteral("0.0");
+
+    friend bool operator==(const TFilterSettings &, const TFilterSettings &) = default;
+};
+
+// Where the settings live: the per-user configuration folder followed by
+// "Orvane/VexoLogging". Both functions create the folder with its parents.
+namespace SettingsLocation {
+QString dataFolder();
+QString settingsFile();
+} // namespace SettingsLocation
+
+struct TSettings
+{
+    using LogSink = std::function<void(const QString &)>;
+
+    // The eleven lines of the report's free text block that a new installation shows.
+    static QStringList DefaultUserText();
+
+    // Reads the file at sINI in a fixed order of sections. A missing file, section or
+    // key gives the defaults. The result is false when the file cannot be read or a
+    // colour text is no colour; reading stops there and what was read before stays
+    // set. Network instruments are appended to the list, not replacing it.
+    // Credentials stored as no Base64 text are reported to log as "Decrypt Error: "
+    // and the stored text.
+    bool ReadIni(const QString &sINI, int iMonitorCount, const LogSink &log = {});
+
+    // Writes every setting into the file at sINI, keeping what the file holds beyond
+    // them. iSelectedPage is the main page shown now: only the logging (0) and the
+    // database (1) page are remembered. False when the file could not be written.
+    bool WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPage) const;
+
+    // After a failed ReadIni: keeps the file as sINI + ".BAK" (an existing backup is
+    // never replaced), deletes it and reads the defaults. False when the file could not
+    // be set aside, so nothing was reset.
+    bool RecoverFromFailedRead(const QString &sINI, int iMonitorCount, const LogSink &log = {});
+
+    // Main window geometry, after the monitor rule: a file written with another number
+    // of monitors places the window at the default place and size.
+    TWindowGeometry rWindow;
+    // The selected main page: 0 logging, 1 database.
+    int iActivePage = 0;
+    // A chart window's geometry, kept from start to close.
+    TWindowGeometry rChartWindow;
+
+    // Known database files, kept sorted.
+    QStringList slLocalDB;
+    QString sDatabaseFileName;
+    // User-interface language: 0 English, 1 Danish.
+    int iLNG = 0;
+    bool bAskForSessionInfo = true;
+    bool bAllowSessionInfoEdit = false;
+
+    // Removed entries stay with bValid false and are not written.
+    QList<TInstrumentInfo> aNetworkInstruments;
+    // The selected instrument; iPort 0 means none was ever selected.
+    TInstrumentInfo rActiveNetworkCFG = [] {
+        TInstrumentInfo none;
+        none.bNetFinderName = true;
+        return none;
+    }();
+
+    TPDFOptions rPDFOptions = [] {
+        TPDFOptions options;
+        options.slUserText = DefaultUserText();
+        return options;
+    }();
+    TCSVOptions rCSVOptions;
+    TFilterSettings rFilterOptions;
+    TChartOptions rChartOptions;
+    TTimecodeControl TCCtrl;
+    TTableColorOptions rTablePeakColorOptions;
+    TTableColorOptions rTableSTMaxColorOptions;
+    TTableColorOptions rTableSTMinColorOptions;
+    TTableColorOptions rTableIntColorOptions;
+
+    // 1 stamps samples with the PC clock; anything else uses the instrument's timecode.
+    int iTimesource = 0;
+    TDataOptions DataOptions;
+};

@@ -1,0 +1,87 @@
+#include "core/CredentialCipher.h"
+
+#include <QByteArray>
+#include <QTest>
+
+class TestCredentialCipher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "admin" << "admin";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("sixteen characters") << "0123456789abcdef" << "0123456789abcdef";
+        QTest::newRow("latin-1 letters") << u8"Kødpølse-Æblegrød ß" << u8"Kødpølse-Æblegrød ß";
+        QTest::newRow("separator kept") << "pa|ss|word" << "pa|ss|word";
+        QTest::newRow("outside latin-1") << u8"pass€" << "pass?";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, credential);
+        QFETCH(QString, expected);
+        const QString stored = EncryptCredential(credential);
+        QVERIFY(!stored.contains(credential) || credential.isEmpty());
+        const TDecryptedCredential decrypted = DecryptCredential(stored);
+        QVERIFY(decrypted.bDeciphered);
+        QVERIFY(!decrypted.bFormatError);
+        QCOMPARE(decrypted.sCredential, expected);
+    }
+
+    void twoEncryptionsDiffer()
+    {
+        const QString first = EncryptCredential(QStringLiteral("secret"));
+        const QString second = EncryptCredential(QStringLiteral("secret"));
+        QVERIFY(first != second);
+        QCOMPARE(DecryptCredential(first).sCredential, QStringLiteral("secret"));
+        QCOMPARE(DecryptCredential(second).sCredential, QStringLiteral("secret"));
+    }
+
+    void clearTextUsedAsStored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("formatError");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("seven characters") << "abc1234" << true;
+        QTest::newRow("eight base64 characters") << "password" << false;
+        QTest::newRow("eight other characters") << "pass.wrd" << true;
+        QTest::newRow("non-ascii") << u8"pæssw0rd" << true;
+    }
+    void clearTextUsedAsStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, formatError);
+        const TDecryptedCredential decrypted = DecryptCredential(stored);
+        QVERIFY(!decrypted.bDeciphered);
+        QCOMPARE(decrypted.bFormatError, formatError);
+        QCOMPARE(decrypted.sCredential, stored);
+    }
+
+    void tamperedRecordFails_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::newRow("first byte") << 0;
+        QTest::newRow("inside the credential") << 4;
+        QTest::newRow("check value") << -1;
+    }
+    void tamperedRecordFails()
+    {
+        QFETCH(int, position);
+        const QString stored = EncryptCredential(QStringLiteral("secret"));
+        QByteArray bytes = QByteArray::fromBase64(stored.toLatin1());
+        const qsizetype index = position >= 0 ? position : bytes.size() + position;
+        bytes[index] = char(bytes[index] ^ 0x01);
+        const QString tampered = QString::fromLatin1(bytes.toBase64());
+
+        const TDecryptedCredential decrypted = DecryptCredential(tampered);
+        QVERIFY(!decrypted.bDeciphered);
+        QVERIFY(!decrypted.bFormatError);
+        QCOMPARE(decrypted.sCredential, tampered);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCredentialCipher)
+#include "tst_credentialcipher.moc"
