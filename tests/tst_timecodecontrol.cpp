@@ -1,0 +1,148 @@
+#include "logging/ThreadTimecodeControl.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(TTimecodeAction)
+
+namespace {
+
+TTimecodeControl windowControl(bool start, const QString &startTc, bool stop, const QString &stopTc)
+{
+    TTimecodeControl control;
+    control.OptionEnabled = true;
+    control.Enabled = true;
+    control.EnabledStart = start;
+    control.TCStart = startTc;
+    control.EnabledStop = stop;
+    control.TCStop = stopTc;
+    return control;
+}
+
+// Plays a run of samples through the check the way the worker does: while it waits
+// for the start timecode nothing is stored, a start switches to logging, a stop ends.
+QStringList play(TThreadTimecodeControl &control, bool waitingForStart, const QStringList &timecodes)
+{
+    QStringList outcome;
+    for (const QString &timeCode : timecodes) {
+        switch (CheckSampleTimecode(control, waitingForStart, timeCode)) {
+        case TTimecodeAction::None:
+            outcome << QStringLiteral("-");
+            break;
+        case TTimecodeAction::StartLogging:
+            outcome << QStringLiteral("start");
+            waitingForStart = false;
+            break;
+        case TTimecodeAction::StopLogging:
+            outcome << QStringLiteral("stop");
+            return outcome;
+        case TTimecodeAction::ReportWaitingForStop:
+            outcome << QStringLiteral("23");
+            break;
+        }
+    }
+    return outcome;
+}
+
+} // namespace
+
+class TestTimecodeControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondsOfTimecode_data()
+    {
+        QTest::addColumn<QString>("timeCode");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("midnight") << "00:00:00:00" << 0;
+        QTest::newRow("frames ignored") << "01:02:03:24" << 3723;
+        QTest::newRow("no range check") << "99:99:99:00" << 99 * 3600 + 99 * 60 + 99;
+        QTest::newRow("separators not looked at") << "23x59y59" << 86399;
+        QTest::newRow("not a number") << "ab:00:00:00" << -1;
+        QTest::newRow("too short") << "12:34" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void secondsOfTimecode()
+    {
+        QFETCH(QString, timeCode);
+        QFETCH(int, seconds);
+        QCOMPARE(TimecodeToSeconds(timeCode).value_or(-1), seconds);
+    }
+
+    void reloadKeepsSecondsOfBadTexts()
+    {
+        TThreadTimecodeControl worker;
+        ReloadTimecodeControl(windowControl(true, "10:00:00:00", true, "11:00:00:00"), worker);
+        QCOMPARE(worker.TCStart, 36000);
+        QCOMPARE(worker.TCStop, 39600);
+        QVERIFY(!worker.MidnightRollover);
+
+        ReloadTimecodeControl(windowControl(false, "garbage", true, "12:00:00:00"), worker);
+        QCOMPARE(worker.TCStart, 36000);
+        QCOMPARE(worker.TCStop, 43200);
+        QVERIFY(!worker.EnabledStart);
+    }
+
+    void sessionsAcrossTheDay_data()
+    {
+        QTest::addColumn<bool>("autoStart");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("autoStop");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QStringList>("timecodes");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("start and stop across midnight")
+            << true << "23:00:00:00" << true << "01:00:00:00"
+            << QStringList{"22:59:58:00", "22:59:59:00", "23:00:00:00", "23:30:00:00", "23:59:59:00",
+                           "00:00:00:00", "00:30:00:00", "00:59:59:00", "01:00:00:00"}
+            << QStringList{"-", "-", "start", "23", "23", "-", "23", "23", "stop"};
+        QTest::newRow("start equal to stop ends the next day")
+            << true << "10:00:00:00" << true << "10:00:00:00"
+            << QStringList{"10:00:00:00", "10:00:01:00", "23:59:59:00", "00:00:00:00", "09:59:59:00", "10:00:00:00"}
+            << QStringList{"start", "23", "23", "-", "23", "stop"};
+        QTest::newRow("autostop alone with an earlier stop stops at once")
+            << false << "00:00:00:00" << true << "01:00:00:00"
+            << QStringList{"23:30:00:00", "23:30:01:00"}
+            << QStringList{"stop"};
+        QTest::newRow("autostop alone the same day")
+            << false << "00:00:00:00" << true << "12:00:02:00"
+            << QStringList{"12:00:00:00", "12:00:01:00", "12:00:02:00"}
+            << QStringList{"23", "23", "stop"};
+        QTest::newRow("start passed already starts at the first sample")
+            << true << "08:00:00:00" << false << "00:00:00:00"
+            << QStringList{"09:00:00:00", "09:00:01:00"}
+            << QStringList{"start", "-"};
+        QTest::newRow("bad timecode skips the check")
+            << true << "08:00:00:00" << true << "09:00:00:00"
+            << QStringList{"xx:00:00:00", "08:00:00:00", "--:--:--:--", "09:00:00:00"}
+            << QStringList{"-", "start", "-", "stop"};
+    }
+    void sessionsAcrossTheDay()
+    {
+        QFETCH(bool, autoStart);
+        QFETCH(QString, start);
+        QFETCH(bool, autoStop);
+        QFETCH(QString, stop);
+        QFETCH(QStringList, timecodes);
+        QFETCH(QStringList, expected);
+
+        TThreadTimecodeControl worker;
+        ReloadTimecodeControl(windowControl(autoStart, start, autoStop, stop), worker);
+        QCOMPARE(play(worker, autoStart, timecodes), expected);
+    }
+
+    void switchingAutostartOffWhileWaitingNoLongerHolds()
+    {
+        TThreadTimecodeControl worker;
+        ReloadTimecodeControl(windowControl(true, "23:00:00:00", false, "00:00:00:00"), worker);
+        QCOMPARE(CheckSampleTimecode(worker, true, "10:00:00:00"), TTimecodeAction::None);
+
+        ReloadTimecodeControl(windowControl(false, "23:00:00:00", false, "00:00:00:00"), worker);
+        QCOMPARE(CheckSampleTimecode(worker, true, "10:00:01:00"), TTimecodeAction::None);
+        QVERIFY(!worker.MidnightRollover);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimecodeControl)
+#include "tst_timecodecontrol.moc"
