@@ -231,6 +231,11 @@ private slots:
         server.sendToClients("\xff\xc5ok\n\r");
         QTRY_VERIFY(login.RXString());
         QCOMPARE(login.TakeReceivedText(), "??ok");
+
+        // A bare CR travels as CR NUL.
+        server.sendToClients(QByteArray("a\r\0b\r\n", 6));
+        QTRY_VERIFY(login.RXString());
+        QCOMPARE(login.TakeReceivedText(), "a\rb");
     }
 
     // Deliveries that arrive while a prompt is being answered are not lost to the
