@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+
+class TelnetClient;
+
+// The login dialogue with a network instrument and the receive state it fills.
+//
+// After the TCP connection the instrument prompts for the user name ("login: ") and
+// the password ("Password: "), then sends a banner with "Unit Name" in it. Each
+// delivery of the client is examined on its own: one that ends with a prompt (in
+// any letter case) is answered with the credential as a line; one that contains
+// "UNIT NAME" completes the login and becomes the login text. Every other delivery,
+// and every delivery after the login, goes through the line assembly.
+//
+// Each answer is framed by two pauses of 250 ms, which give the instrument time to
+// settle. Sleeping in the data event would freeze the thread that delivers the data
+// (the user-interface thread); running a nested event loop there would let the next
+// delivery be handled inside the current one. So a prompt starts a timed answer
+// instead: 250 ms later the buffers are flushed and the credential sent, and 250 ms
+// after that the answer is over. Deliveries that arrive meanwhile are held back and
+// handled as one delivery when the answer is over, which is what they would have
+// been had the data event blocked. Waiting for the login to complete is left to the
+// caller: the main window's login test lets events run, the logging worker sleeps
+// on its own thread.
+//
+// The object lives in the thread of its client, where StartLogin and the data event
+// run. The receive state is shared with a thread that waits for it: LoginComplete,
+// RXString, RXData, FlushBuffers, AppendReceivedText and TakeReceivedText may be
+// called from any thread, and appending and taking are each one step under one lock.
+class NetworkLogin : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The client's deliveries are routed to TelnetDataAvailable, and the answers
+    // are written through it. The client must outlive this object.
+    explicit NetworkLogin(TelnetClient &Telnet, QObject *parent = nullptr);
+
+    // Prepares a new login with these credentials: the buffers are flushed, the
+    // login text is one space, the login is not complete, and an answer still
+    // pending from an earlier connection is dropped.
+    void StartLogin(const QString &sUserName, const QString &sPassword);
+
+    bool LoginComplete() const { return bLoginComplete.load(); }
+    // Forgets a completed login once the caller has finished with the connection.
+    void ClearLoginComplete() { bLoginComplete = false; }
+
+    // The data event for one delivery of the client.
+    void TelnetDataAvailable(const QString &sChunk);
+
+    // sGlobalRXBuffer := empty; bRXString := false.
+    void FlushBuffers();
+    // Line assembly: appends the chunk; a buffer that then ends with CR LF or LF CR
+    // loses those two characters, is copied to sRXData and marks a complete text.
+    void AppendReceivedText(const QString &sChunk);
+    // Takes the collected text: copies sGlobalRXBuffer to sRXData and returns it,
+    // then clears the buffer and bRXString.
+    QString TakeReceivedText();
+
+    bool RXString() const;
+    // The login text after a completed login, otherwise the last complete text.
+    QString RXData() const;
+    void SetRXData(const QString &sText);
+
+private:
+    enum class AnswerPhase { None, BeforeAnswer, AfterAnswer };
+
+    void startAnswer(const QString &sAnswer);
+    void onAnswerTimer();
+
+    TelnetClient &m_telnet;
+    QString m_sUserName;
+    QString m_sPassword;
+
+    QTimer m_answerTimer;
+    AnswerPhase m_answerPhase = AnswerPhase::None;
+    QString m_sAnswer;
+    QString m_sHeldBack; // deliveries that arrived while an answer was under way
+
+    std::atomic_bool bLoginComplete{false};
+    mutable QMutex m_rxLock;
+    QString sGlobalRXBuffer;
+    QString sRXData;
+    bool bRXString = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/SharedRecords.h"
+
+#include <QString>
+
+#include <chrono>
+
+class NetworkLogin;
+class TelnetClient;
+
+// Results of the main window's login test.
+enum TTelnetLoginResult : int {
+    tlNoResponse = 0, // no banner within the wait, or the client was busy
+    tlLoggedIn = 1,   // banner received on a live connection
+    tlRefused = 2,    // banner received, but the instrument closed the connection
+    tlFailed = 3,     // the connection could not be made; the reason is in sFailure
+};
+
+// How long the login test waits for the banner.
+inline constexpr std::chrono::milliseconds kTelnetLoginWait{10000};
+
+// The main window's login test, run on the thread of Telnet and Login: connects to
+// the instrument of rInstrument, answers its prompts with its credentials and waits
+// for the banner in rounds of 10 ms that let pending events run (so the data event
+// is handled and the user interface stays painted). On success the serial number
+// and the unit name from the banner are written into rInstrument. On tlFailed the
+// caller shows sFailure to the operator. The caller disconnects the client
+// afterwards and clears the completed login. loginWait is shortened by tests only.
+int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument,
+                QString &sFailure, std::chrono::milliseconds loginWait = kTelnetLoginWait);

@@ -1,0 +1,293 @@
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
+#include "instrument/TelnetLogin.h"
+
+#include "TelnetInstrumentServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTcpServer>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+using Fault = TelnetServerOptions::Fault;
+
+Q_DECLARE_METATYPE(TelnetServerOptions)
+
+namespace {
+
+// A login takes about a second: two answers, each framed by pauses of 250 ms.
+constexpr auto kLoginWait = 4s;
+// Long enough for a login to have happened, were it going to.
+constexpr auto kSilentWait = 2s;
+
+QByteArray command(int verb, int option)
+{
+    return QByteArray{} + char(255) + char(verb) + char(option);
+}
+
+// A client that takes the terminal type and refuses everything else answers a
+// Unix telnetd's opening exactly so.
+QList<QByteArray> politeAnswers()
+{
+    constexpr int WILL = 251, WONT = 252, DONT = 254;
+    QList<QByteArray> answers{
+        command(WILL, 24), command(WONT, 32), command(WONT, 35), command(WONT, 39),
+        command(WONT, 31), command(DONT, 1),  command(DONT, 3),  command(WONT, 33),
+    };
+    std::sort(answers.begin(), answers.end());
+    return answers;
+}
+
+TInstrumentInfo instrumentAt(quint16 port, const QString &sPassword = QStringLiteral("secret"))
+{
+    TInstrumentInfo record;
+    record.sInstrumentName = QStringLiteral("New instrument");
+    record.sHostName = QStringLiteral("127.0.0.1");
+    record.iPort = port;
+    record.sUserName = QStringLiteral("operator");
+    record.sPassword = sPassword;
+    record.iSerialNo = 99;
+    return record;
+}
+
+} // namespace
+
+class TestTelnetLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void logsInAndReadsBanner_data()
+    {
+        QTest::addColumn<TelnetServerOptions>("options");
+
+        const TelnetServerOptions telnetd;
+        QTest::newRow("telnetd") << telnetd;
+
+        TelnetServerOptions mixedCase = telnetd;
+        mixedCase.aLoginPrompt = "\r\nStudio 3 Login: ";
+        mixedCase.aPasswordPrompt = "PassWord: ";
+        QTest::newRow("prompts in mixed case") << mixedCase;
+
+        TelnetServerOptions eager = telnetd;
+        eager.bPromptWithNegotiation = true;
+        QTest::newRow("prompt in the delivery of the option requests") << eager;
+
+        TelnetServerOptions slow = telnetd;
+        slow.iBannerDelayMs = 400;
+        QTest::newRow("banner after checking") << slow;
+
+        TelnetServerOptions plain = telnetd;
+        plain.bNegotiate = false;
+        QTest::newRow("no option negotiation") << plain;
+    }
+    void logsInAndReadsBanner()
+    {
+        QFETCH(TelnetServerOptions, options);
+        TelnetInstrumentServer server;
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+
+        TInstrumentInfo record = instrumentAt(server.port());
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(record.iSerialNo, 1234);
+        QCOMPARE(record.sInstrumentName, "Studio 3");
+        QCOMPARE(login.RXData(), " ");
+
+        const TelnetSessionRecord session = server.sessions().value(0);
+        QCOMPARE(session.lines, (QList<QByteArray>{"operator\r\n", "secret\r\n"}));
+        QVERIFY(session.bLoggedIn);
+        if (options.bNegotiate) {
+            QCOMPARE(session.aTerminalType, "dumb");
+            QList<QByteArray> answers = session.negotiation;
+            std::sort(answers.begin(), answers.end());
+            QCOMPARE(answers, politeAnswers());
+        }
+
+        // While the client is connected a further test gives no response and
+        // leaves its record alone.
+        TInstrumentInfo other = instrumentAt(server.port());
+        QCOMPARE(TelnetLogin(telnet, login, other, sFailure, kLoginWait), tlNoResponse);
+        QCOMPARE(other, instrumentAt(server.port()));
+        QCOMPARE(server.sessions().size(), 1);
+    }
+
+    void refusedLoginKeepsRecord_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("bannerDelayMs");
+        QTest::newRow("wrong password") << Fault::None << "guess" << 0;
+        QTest::newRow("instrument refuses") << Fault::RefuseLogin << "secret" << 0;
+        // The banner then comes after the answer's pause and is handled at once.
+        QTest::newRow("refusal after checking") << Fault::None << "guess" << 400;
+    }
+    void refusedLoginKeepsRecord()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, password);
+        QFETCH(int, bannerDelayMs);
+        TelnetInstrumentServer server;
+        TelnetServerOptions options;
+        options.fault = fault;
+        options.iBannerDelayMs = bannerDelayMs;
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+
+        TInstrumentInfo record = instrumentAt(server.port(), password);
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlRefused);
+        QCOMPARE(record, instrumentAt(server.port(), password));
+        QVERIFY(!telnet.isConnected());
+    }
+
+    void silentInstrumentGivesNoResponse_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("never prompts") << Fault::NoPrompt;
+        QTest::newRow("prompt split over two deliveries") << Fault::SplitPrompts;
+    }
+    void silentInstrumentGivesNoResponse()
+    {
+        QFETCH(Fault, fault);
+        TelnetInstrumentServer server;
+        TelnetServerOptions options;
+        options.fault = fault;
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+
+        TInstrumentInfo record = instrumentAt(server.port());
+        QString sFailure;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kSilentWait), tlNoResponse);
+        QVERIFY(clock.elapsed() >= 1900);
+        QCOMPARE(record, instrumentAt(server.port()));
+        QVERIFY(server.sessions().value(0).lines.isEmpty());
+        QVERIFY(sFailure.isEmpty());
+    }
+
+    void unreachableInstrumentFailsAtOnce_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("port 0") << 0;
+        QTest::newRow("port 65536") << 65536;
+        QTest::newRow("nobody listening") << -1;
+    }
+    void unreachableInstrumentFailsAtOnce()
+    {
+        QFETCH(int, port);
+        if (port < 0) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+        TInstrumentInfo record = instrumentAt(0);
+        record.iPort = port;
+
+        QString sFailure;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlFailed);
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(!sFailure.isEmpty());
+    }
+
+    // After the login, lines go out with CR LF and received text is assembled into
+    // complete texts for the taker, as ASCII with the protocol's bytes removed.
+    void exchangesTextAfterLogin()
+    {
+        TelnetInstrumentServer server;
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+        TInstrumentInfo record = instrumentAt(server.port());
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+
+        QSignalSpy lines(&server, &TelnetInstrumentServer::lineReceived);
+        telnet.sendLine(QStringLiteral(".SP15,18"));
+        QTRY_COMPARE(lines.size(), 1);
+        QCOMPARE(server.sessions().value(0).lines.last(), ".SP15,18\r\n");
+
+        login.TakeReceivedText();
+        server.sendToClients("L;12:34:56:00;2;-3.1;");
+        server.sendToClients("-21.0;-24.5;-23.0;\r\n");
+        QTRY_VERIFY(login.RXString());
+        QCOMPARE(login.TakeReceivedText(), "L;12:34:56:00;2;-3.1;-21.0;-24.5;-23.0;");
+        QVERIFY(!login.RXString());
+
+        server.sendToClients("\xff\xc5ok\n\r");
+        QTRY_VERIFY(login.RXString());
+        QCOMPARE(login.TakeReceivedText(), "??ok");
+
+        // A bare CR travels as CR NUL.
+        server.sendToClients(QByteArray("a\r\0b\r\n", 6));
+        QTRY_VERIFY(login.RXString());
+        QCOMPARE(login.TakeReceivedText(), "a\rb");
+    }
+
+    // Deliveries that arrive while a prompt is being answered are not lost to the
+    // flush before the answer: the login text holds everything after the password
+    // prompt, each delivery that ended with a line end having lost it.
+    void loginTextKeepsDeliveriesDuringAnswer()
+    {
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+        login.StartLogin(QStringLiteral("operator"), QStringLiteral("secret"));
+
+        login.TelnetDataAvailable(QStringLiteral("Password: "));
+        login.TelnetDataAvailable(QStringLiteral("Last login today\r\n"));
+        QTest::qWait(600);
+        login.TelnetDataAvailable(QStringLiteral("Serial Number: 01234\r\n"));
+        QVERIFY(!login.LoginComplete());
+        login.TelnetDataAvailable(QStringLiteral("Unit Name.: Studio 3\n\r"));
+        QVERIFY(login.LoginComplete());
+        QCOMPARE(login.RXData(),
+                 "Last login todaySerial Number: 01234Unit Name.: Studio 3\n\r");
+    }
+
+    void lineAssembly_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("taken");
+
+        QTest::newRow("CR LF") << QStringList{"L;1;\r\n"} << true << "L;1;";
+        QTest::newRow("LF CR") << QStringList{"L;1;\n\r"} << true << "L;1;";
+        QTest::newRow("terminator split over deliveries")
+            << QStringList{"L;1;\r", "\n"} << true << "L;1;";
+        QTest::newRow("terminator inside stays") << QStringList{"a\r\nb"} << false << "a\r\nb";
+        QTest::newRow("lone LF") << QStringList{"a\n"} << false << "a\n";
+        QTest::newRow("lines before a take join")
+            << QStringList{"a\r\n", "b\r\n"} << true << "ab";
+    }
+    void lineAssembly()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(bool, complete);
+        QFETCH(QString, taken);
+        TelnetClient telnet;
+        NetworkLogin login(telnet);
+        for (const QString &chunk : chunks)
+            login.AppendReceivedText(chunk);
+        QCOMPARE(login.RXString(), complete);
+        QCOMPARE(login.TakeReceivedText(), taken);
+        QVERIFY(!login.RXString());
+        QCOMPARE(login.TakeReceivedText(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTelnetLogin)
+#include "tst_telnetlogin.moc"
