@@ -90,7 +90,8 @@ private slots:
         server.setOptions(options);
         QVERIFY(server.listen());
         TelnetClient telnet;
-        NetworkLogin login(telnet);
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
 
         TInstrumentInfo record = instrumentAt(server.port());
         QString sFailure;
@@ -139,7 +140,8 @@ private slots:
         server.setOptions(options);
         QVERIFY(server.listen());
         TelnetClient telnet;
-        NetworkLogin login(telnet);
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
 
         TInstrumentInfo record = instrumentAt(server.port(), password);
         QString sFailure;
@@ -163,7 +165,8 @@ private slots:
         server.setOptions(options);
         QVERIFY(server.listen());
         TelnetClient telnet;
-        NetworkLogin login(telnet);
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
 
         TInstrumentInfo record = instrumentAt(server.port());
         QString sFailure;
@@ -192,7 +195,8 @@ private slots:
             port = probe.serverPort();
         }
         TelnetClient telnet;
-        NetworkLogin login(telnet);
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
         TInstrumentInfo record = instrumentAt(0);
         record.iPort = port;
 
@@ -211,7 +215,8 @@ private slots:
         TelnetInstrumentServer server;
         QVERIFY(server.listen());
         TelnetClient telnet;
-        NetworkLogin login(telnet);
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
         TInstrumentInfo record = instrumentAt(server.port());
         QString sFailure;
         QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
@@ -221,21 +226,21 @@ private slots:
         QTRY_COMPARE(lines.size(), 1);
         QCOMPARE(server.sessions().value(0).lines.last(), ".SP15,18\r\n");
 
-        login.TakeReceivedText();
+        rx.takeText();
         server.sendToClients("L;12:34:56:00;2;-3.1;");
         server.sendToClients("-21.0;-24.5;-23.0;\r\n");
-        QTRY_VERIFY(login.RXString());
-        QCOMPARE(login.TakeReceivedText(), "L;12:34:56:00;2;-3.1;-21.0;-24.5;-23.0;");
-        QVERIFY(!login.RXString());
+        QTRY_VERIFY(rx.hasCompleteText());
+        QCOMPARE(rx.takeText(), "L;12:34:56:00;2;-3.1;-21.0;-24.5;-23.0;");
+        QVERIFY(!rx.hasCompleteText());
 
         server.sendToClients("\xff\xc5ok\n\r");
-        QTRY_VERIFY(login.RXString());
-        QCOMPARE(login.TakeReceivedText(), "??ok");
+        QTRY_VERIFY(rx.hasCompleteText());
+        QCOMPARE(rx.takeText(), "??ok");
 
         // A bare CR travels as CR NUL.
         server.sendToClients(QByteArray("a\r\0b\r\n", 6));
-        QTRY_VERIFY(login.RXString());
-        QCOMPARE(login.TakeReceivedText(), "a\rb");
+        QTRY_VERIFY(rx.hasCompleteText());
+        QCOMPARE(rx.takeText(), "a\rb");
     }
 
     // Deliveries that arrive while a prompt is being answered are not lost to the
@@ -244,7 +249,8 @@ private slots:
     void loginTextKeepsDeliveriesDuringAnswer()
     {
         TelnetClient telnet;
-        NetworkLogin login(telnet);
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
         login.StartLogin(QStringLiteral("operator"), QStringLiteral("secret"));
 
         login.TelnetDataAvailable(QStringLiteral("Password: "));
@@ -256,36 +262,6 @@ private slots:
         QVERIFY(login.LoginComplete());
         QCOMPARE(login.RXData(),
                  "Last login todaySerial Number: 01234Unit Name.: Studio 3\n\r");
-    }
-
-    void lineAssembly_data()
-    {
-        QTest::addColumn<QStringList>("chunks");
-        QTest::addColumn<bool>("complete");
-        QTest::addColumn<QString>("taken");
-
-        QTest::newRow("CR LF") << QStringList{"L;1;\r\n"} << true << "L;1;";
-        QTest::newRow("LF CR") << QStringList{"L;1;\n\r"} << true << "L;1;";
-        QTest::newRow("terminator split over deliveries")
-            << QStringList{"L;1;\r", "\n"} << true << "L;1;";
-        QTest::newRow("terminator inside stays") << QStringList{"a\r\nb"} << false << "a\r\nb";
-        QTest::newRow("lone LF") << QStringList{"a\n"} << false << "a\n";
-        QTest::newRow("lines before a take join")
-            << QStringList{"a\r\n", "b\r\n"} << true << "ab";
-    }
-    void lineAssembly()
-    {
-        QFETCH(QStringList, chunks);
-        QFETCH(bool, complete);
-        QFETCH(QString, taken);
-        TelnetClient telnet;
-        NetworkLogin login(telnet);
-        for (const QString &chunk : chunks)
-            login.AppendReceivedText(chunk);
-        QCOMPARE(login.RXString(), complete);
-        QCOMPARE(login.TakeReceivedText(), taken);
-        QVERIFY(!login.RXString());
-        QCOMPARE(login.TakeReceivedText(), QString());
     }
 };
 

@@ -12,8 +12,8 @@ constexpr int kAnswerPauseMs = 250;
 
 } // namespace
 
-NetworkLogin::NetworkLogin(TelnetClient &Telnet, QObject *parent)
-    : QObject(parent), m_telnet(Telnet), m_answerTimer(this)
+NetworkLogin::NetworkLogin(TelnetClient &Telnet, TReceiveBuffer &rxBuffer, QObject *parent)
+    : QObject(parent), m_telnet(Telnet), m_answerTimer(this), m_rx(rxBuffer)
 {
     m_answerTimer.setSingleShot(true);
     m_answerTimer.setInterval(kAnswerPauseMs);
@@ -51,15 +51,13 @@ void NetworkLogin::TelnetDataAvailable(const QString &sChunk)
             return;
         }
         if (sUpper.contains(QLatin1String("UNIT NAME"))) {
-            QMutexLocker lock(&m_rxLock);
-            sGlobalRXBuffer += sChunk;
-            sRXData = sGlobalRXBuffer;
-            bRXString = true;
+            m_rx.AppendFinalText(sChunk);
+            SetRXData(m_rx.takeText());
             bLoginComplete = true;
             return;
         }
     }
-    AppendReceivedText(sChunk);
+    m_rx.AppendReceivedText(sChunk);
 }
 
 void NetworkLogin::startAnswer(const QString &sAnswer)
@@ -87,46 +85,17 @@ void NetworkLogin::onAnswerTimer()
 
 void NetworkLogin::FlushBuffers()
 {
-    QMutexLocker lock(&m_rxLock);
-    sGlobalRXBuffer.clear();
-    bRXString = false;
-}
-
-void NetworkLogin::AppendReceivedText(const QString &sChunk)
-{
-    QMutexLocker lock(&m_rxLock);
-    sGlobalRXBuffer += sChunk;
-    if (sGlobalRXBuffer.endsWith(QLatin1String("\r\n"))
-        || sGlobalRXBuffer.endsWith(QLatin1String("\n\r"))) {
-        sGlobalRXBuffer.chop(2);
-        sRXData = sGlobalRXBuffer;
-        bRXString = true;
-    }
-}
-
-QString NetworkLogin::TakeReceivedText()
-{
-    QMutexLocker lock(&m_rxLock);
-    sRXData = sGlobalRXBuffer;
-    sGlobalRXBuffer.clear();
-    bRXString = false;
-    return sRXData;
-}
-
-bool NetworkLogin::RXString() const
-{
-    QMutexLocker lock(&m_rxLock);
-    return bRXString;
+    m_rx.clear();
 }
 
 QString NetworkLogin::RXData() const
 {
-    QMutexLocker lock(&m_rxLock);
+    QMutexLocker lock(&m_rxDataLock);
     return sRXData;
 }
 
 void NetworkLogin::SetRXData(const QString &sText)
 {
-    QMutexLocker lock(&m_rxLock);
+    QMutexLocker lock(&m_rxDataLock);
     sRXData = sText;
 }

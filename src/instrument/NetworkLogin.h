@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logging/ReceiveBuffer.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,8 @@ class TelnetClient;
 // delivery of the client is examined on its own: one that ends with a prompt (in
 // any letter case) is answered with the credential as a line; one that contains
 // "UNIT NAME" completes the login and becomes the login text. Every other delivery,
-// and every delivery after the login, goes through the line assembly.
+// and every delivery after the login, goes to the receive buffer, whose owner (the
+// login test or the logging worker) takes the completed lines.
 //
 // Each answer is framed by two pauses of 250 ms, which give the instrument time to
 // settle. Sleeping in the data event would freeze the thread that delivers the data
@@ -30,17 +33,16 @@ class TelnetClient;
 // on its own thread.
 //
 // The object lives in the thread of its client, where StartLogin and the data event
-// run. The receive state is shared with a thread that waits for it: LoginComplete,
-// RXString, RXData, FlushBuffers, AppendReceivedText and TakeReceivedText may be
-// called from any thread, and appending and taking are each one step under one lock.
+// run. LoginComplete, RXData, SetRXData and FlushBuffers may be called from any
+// thread, as may everything of the receive buffer.
 class NetworkLogin : public QObject
 {
     Q_OBJECT
 
 public:
     // The client's deliveries are routed to TelnetDataAvailable, and the answers
-    // are written through it. The client must outlive this object.
-    explicit NetworkLogin(TelnetClient &Telnet, QObject *parent = nullptr);
+    // are written through it. The client and the buffer must outlive this object.
+    NetworkLogin(TelnetClient &Telnet, TReceiveBuffer &rxBuffer, QObject *parent = nullptr);
 
     // Prepares a new login with these credentials: the buffers are flushed, the
     // login text is one space, the login is not complete, and an answer still
@@ -54,17 +56,10 @@ public:
     // The data event for one delivery of the client.
     void TelnetDataAvailable(const QString &sChunk);
 
-    // sGlobalRXBuffer := empty; bRXString := false.
+    // Forgets everything received and not yet taken.
     void FlushBuffers();
-    // Line assembly: appends the chunk; a buffer that then ends with CR LF or LF CR
-    // loses those two characters, is copied to sRXData and marks a complete text.
-    void AppendReceivedText(const QString &sChunk);
-    // Takes the collected text: copies sGlobalRXBuffer to sRXData and returns it,
-    // then clears the buffer and bRXString.
-    QString TakeReceivedText();
 
-    bool RXString() const;
-    // The login text after a completed login, otherwise the last complete text.
+    // The login text after a completed login.
     QString RXData() const;
     void SetRXData(const QString &sText);
 
@@ -83,9 +78,8 @@ private:
     QString m_sAnswer;
     QString m_sHeldBack; // deliveries that arrived while an answer was under way
 
+    TReceiveBuffer &m_rx;
     std::atomic_bool bLoginComplete{false};
-    mutable QMutex m_rxLock;
-    QString sGlobalRXBuffer;
+    mutable QMutex m_rxDataLock;
     QString sRXData;
-    bool bRXString = false;
 };
