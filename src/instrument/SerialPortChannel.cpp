@@ -110,7 +110,7 @@ void SerialPortChannel::purge(const std::function<void()> &alsoClear)
 {
     runOnIoThread([&] {
         if (m_port->isOpen())
-            m_port->clear(QSerialPort::AllDirections);
+            m_port->clear(QSerialPort::Input);
         alsoClear();
     });
 }

@@ -41,8 +41,12 @@ public:
     // the number of bytes that did, -1 when the port is closed.
     qint64 write(const QByteArray &data);
 
-    // Discards what the port and its driver hold in both directions, then runs
-    // alsoClear on the I/O thread, so no received chunk slips in between.
+    // Discards what has been received and not yet handed out (in QSerialPort and in
+    // the driver), then runs alsoClear on the I/O thread, so no received chunk slips
+    // in between. The output side is left alone: every write has drained already,
+    // and an output purge still discards bytes the other end has not taken yet on
+    // drivers that cannot drain (a pseudo-terminal keeps them until its reader
+    // reads), which would drop a command written just before.
     void purge(const std::function<void()> &alsoClear);
 
 private:

@@ -145,8 +145,8 @@ bool TksMeterCom::GetInstrumentInfo()
 bool TksMeterCom::GetEEByte(quint16 address, quint8 &value)
 {
     writeLine(QStringLiteral("@ATGETEE"));
-    // The command line has left the computer (writes drain), so this purge drops
-    // only what the instrument sent before it.
+    // Writes drain and the purge leaves the output side alone, so this drops only
+    // what the instrument sent before, never the command line itself.
     ClearRX();
     writeBytes(SerialCodec::bigEndian16(address));
     if (!WaitForCount(kEEPROMRounds, 1))
