@@ -388,6 +388,21 @@ private slots:
         QVERIFY(!memory.InitLogging());
     }
 
+    void memoryReadWithoutItsTrailerStoresNothing()
+    {
+        START_SIMULATOR(sim, {"--fault", "bad-trailer"});
+        TksMeterCom com;
+        QVERIFY(openLink(com));
+        QVERIFY(com.ConnectToMeter());
+        QByteArray stream;
+        QCOMPARE(com.SPI1ReadRam(0x10000, 128, stream), 128);
+        QVERIFY(stream.isEmpty());
+        char buffer[128] = {};
+        QCOMPARE(com.SPI1ReadRam(0x10000, 128, buffer), qint64(-1));
+        TInstrumentMemory memory(&com);
+        QVERIFY(!memory.ReadMainMemoryPool());
+    }
+
     void memoryReadOfExactLength()
     {
         START_SIMULATOR(sim, {});

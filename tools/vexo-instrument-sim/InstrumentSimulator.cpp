@@ -163,7 +163,7 @@ void InstrumentSimulator::handleParameters(Pending kind, const QByteArray &bytes
         if (m_config.shortRead)
             send(data.left(data.size() / 2));
         else
-            send(data + "OK\n\r");
+            send(data + (m_config.badTrailer ? "OK\r\n" : "OK\n\r"));
         return;
     }
     case Pending::DspBlock: {

@@ -33,6 +33,7 @@ struct SimulatorConfig
     bool noEeprom = false;     // EEPROM reads go unanswered
     bool noVersion = false;    // the version request goes unanswered
     bool shortRead = false;    // memory reads send half their data and no trailer
+    bool badTrailer = false;   // memory reads close with "OK" CR LF instead of "OK" LF CR
     int stallAfter = -1;       // after this many data lines the instrument goes silent
 
     bool verbose = false;      // traffic to standard error

@@ -33,7 +33,8 @@ const char kDescription[] =
     "Faults (--fault, repeatable): silent (answers nothing), bad-checksum (status\n"
     "record with a wrong checksum), no-eeprom (EEPROM reads unanswered), no-version\n"
     "(version request unanswered), short-read (memory reads send half their data and\n"
-    "no trailer).";
+    "no trailer), bad-trailer (memory reads close with \"OK\" CR LF instead of \"OK\"\n"
+    "LF CR).";
 
 bool readNumber(const QString &text, quint32 maximum, quint32 &value)
 {
@@ -64,7 +65,7 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     const QCommandLineOption start(QStringLiteral("start-timecode"), QStringLiteral("Timecode of the first data line, hh:mm:ss:ff (default 10:00:00:00)."), QStringLiteral("timecode"));
     const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("Seconds of timecode per second of real time, above 0 (default 1)."), QStringLiteral("factor"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the level generator; equal seeds give equal data (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version or short-read."), QStringLiteral("kind"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer."), QStringLiteral("kind"));
     const QCommandLineOption stall(QStringLiteral("stall-after"), QStringLiteral("Go silent for good after this many data lines."), QStringLiteral("lines"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Write the traffic to standard error."));
     parser.addOptions({hwid, usbSerial, serial, package, firmware, fpga, preset, active, screen, start, speed, seed, fault, stall, verbose});
@@ -133,6 +134,8 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
             config.noVersion = true;
         else if (kind == QLatin1String("short-read"))
             config.shortRead = true;
+        else if (kind == QLatin1String("bad-trailer"))
+            config.badTrailer = true;
         else
             return fail(QStringLiteral("Unknown fault \"%1\"; see --help.").arg(kind));
     }
