@@ -16,10 +16,16 @@
 //
 // Listener. Between commands the link rests in listener mode: each complete line
 // (received bytes ending in CR LF or LF CR), line end included, goes to the
-// listener set with setOnRXString. The listener runs on the I/O thread; it must
-// not block for long and must not destroy the link. A listener that issues
-// commands itself is allowed (they run directly on that thread) but it then waits
-// with the I/O thread busy, so it should not.
+// listener set with setOnRXString. The listener runs on the I/O thread: it should
+// only store the line (under its own lock) and return. It must not destroy the
+// link, must not wait for a thread that may be issuing commands on this link (that
+// thread waits for the I/O thread), and should not issue commands itself (its
+// waits would hold up the very thread that receives the replies).
+//
+// A reply collected by a command stays in the receive buffer until the next
+// purge, so the next line handed to the listener carries it in front (for example
+// "OK" CR LF before the first data line after a start); the data-line parsers skip
+// anything before a record's letter.
 
 #include "instrument/SerialPortChannel.h"
 #include "instrument/ksMeterInfo.h"
