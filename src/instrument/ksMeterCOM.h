@@ -34,6 +34,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class TksMeterCom
@@ -133,7 +134,7 @@ private:
     bool sendBlockCommand(const QString &line, const QByteArray &block);
 
     int FPort = 0;
-    bool FCommandMode = false;
+    std::atomic<bool> FCommandMode{false}; // also read by a command from another thread
     int FTimeout = kDefaultTimeout;
     int FReadTimeout = kDefaultReadTimeout;
     TksMeterInfo FksMeterInfo;
