@@ -1,0 +1,381 @@
+#include "instrument/ksMeterCOM.h"
+
+#include "instrument/ComPortMapping.h"
+#include "instrument/SerialCodec.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kPollMs = 10;
+// Rounds of the individual waits.
+constexpr int kCommandModeRounds = 10;
+constexpr int kCommandModeAttempts = 5;
+constexpr int kStatusRounds = 150;
+constexpr int kVersionRounds = 500;
+constexpr int kEEPROMRounds = 100;
+constexpr int kAckRounds = 100;
+// The software package number, least significant byte first.
+constexpr quint16 kPackageLowAddress = 0x40;
+constexpr quint16 kPackageHighAddress = 0x41;
+constexpr quint16 kPackageUnreadable = 0xFFFF;
+
+void letPendingEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TksMeterCom::TksMeterCom()
+    : m_channel([this](const QByteArray &chunk) { CPRxChar(chunk); })
+{
+}
+
+TksMeterCom::~TksMeterCom()
+{
+    m_channel.close();
+}
+
+bool TksMeterCom::Connected() const
+{
+    return m_channel.isOpen();
+}
+
+void TksMeterCom::setOnRXString(TOnRXString listener)
+{
+    QMutexLocker lock(&m_rxMutex);
+    OnRXString = std::move(listener);
+}
+
+bool TksMeterCom::Open()
+{
+    m_channel.open(ComPortMapping::active().deviceForPort(FPort));
+    return Connected();
+}
+
+void TksMeterCom::Close()
+{
+    if (FCommandMode) {
+        if (Connected()) {
+            SetCommandMode(false);
+        } else {
+            // The port went away under us; the instrument cannot be told anything.
+            FCommandMode = false;
+            sLastMessage = QStringLiteral("COM Close Error.");
+        }
+    }
+    m_channel.close();
+}
+
+void TksMeterCom::SetCommandMode(bool value)
+{
+    const QString line = value ? QStringLiteral("@AT+++") : QStringLiteral("@AT---");
+    bool acknowledged = false;
+    int attempts = 0;
+    do {
+        // Collect mode before the write: an "OK" that arrived while the link still
+        // rested in listener mode would go to the listener and be lost.
+        setListenerMode(false);
+        ClearRX();
+        writeLine(line);
+        acknowledged = WaitForOK(kCommandModeRounds);
+        ++attempts;
+    } while (!acknowledged && FTimeout != 0 && attempts < kCommandModeAttempts);
+    FCommandMode = acknowledged && value;
+    ClearRX();
+    setListenerMode(true);
+}
+
+bool TksMeterCom::ConnectToMeter()
+{
+    if (!Connected())
+        return false;
+    ClearRX();
+    if (!FCommandMode)
+        SetCommandMode(true);
+    return GetInstrumentInfo();
+}
+
+bool TksMeterCom::GetInstrumentInfo()
+{
+    setListenerMode(false);
+    const auto finish = [this](bool result) {
+        setListenerMode(true);
+        return result;
+    };
+
+    ClearRX();
+    writeLine(QStringLiteral("@ATSTAT"));
+    if (!WaitForCount(kStatusRounds, SerialCodec::kStatusMinimumBytes))
+        return finish(false);
+    // The wait ends once the shortest record is there; a longer one may still be
+    // on its way, and judging its length now would turn a good reply down.
+    const int expected = static_cast<quint8>(receivedBytes().at(0)) + 2;
+    if (receivedCount() < expected)
+        WaitForCount(kStatusRounds, expected);
+    if (!SerialCodec::decodeStatusRecord(receivedBytes(), FksMeterInfo))
+        return finish(false);
+
+    ClearRX();
+    writeLine(QStringLiteral("@ATVER"));
+    if (WaitForLine(kVersionRounds))
+        FksMeterInfo.IOString = QString::fromLatin1(receivedBytes().chopped(2)).left(SerialCodec::kIOStringMax);
+
+    ClearRX();
+    writeLine(QStringLiteral("@ATSPI0GETID"));
+    if (WaitForCount(FTimeout, SerialCodec::kFlashIdentityBytes))
+        SerialCodec::decodeFlashIdentity(receivedBytes(), FksMeterInfo);
+
+    quint8 low = 0;
+    quint8 high = 0;
+    if (!GetEEByte(kPackageLowAddress, low) || !GetEEByte(kPackageHighAddress, high)) {
+        FksMeterInfo.SoftwarePackage = kPackageUnreadable;
+        return finish(false);
+    }
+    FksMeterInfo.SoftwarePackage = static_cast<quint16>(high << 8 | low);
+    return finish(true);
+}
+
+bool TksMeterCom::GetEEByte(quint16 address, quint8 &value)
+{
+    writeLine(QStringLiteral("@ATGETEE"));
+    // Writes drain and the purge leaves the output side alone, so this drops only
+    // what the instrument sent before, never the command line itself.
+    ClearRX();
+    writeBytes(SerialCodec::bigEndian16(address));
+    if (!WaitForCount(kEEPROMRounds, 1))
+        return false;
+    value = static_cast<quint8>(receivedBytes().at(0));
+    return true;
+}
+
+void TksMeterCom::SendCMD(const QString &sCMD)
+{
+    ClearRX();
+    setListenerMode(true);
+    writeLine(sCMD);
+}
+
+bool TksMeterCom::SendCMD(const QString &sCMD, QString &sResponce)
+{
+    sResponce.clear();
+    ClearRX();
+    setListenerMode(false);
+    writeLine(sCMD);
+    const bool received = WaitForLine(FTimeout);
+    if (received)
+        sResponce = QString::fromLatin1(receivedBytes());
+    setListenerMode(true);
+    return received;
+}
+
+bool TksMeterCom::SendCMD(const QString &sCommand, bool bGetAck)
+{
+    if (!FCommandMode)
+        SetCommandMode(true);
+    setListenerMode(false);
+    ClearRX();
+    writeLine(sCommand);
+    const bool result = bGetAck ? WaitForOK(kAckRounds) : true;
+    setListenerMode(true);
+    return result;
+}
+
+qint32 TksMeterCom::SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream)
+{
+    if (!FCommandMode)
+        SetCommandMode(true);
+    setListenerMode(false);
+    ClearRX();
+    writeLine(QStringLiteral("@ATSPI1Read"));
+    writeBytes(SerialCodec::memoryReadParameters(address, count));
+    const bool complete = WaitForCount(FReadTimeout, static_cast<qint64>(count) + SerialCodec::kMemoryReadTrailerBytes);
+    const QByteArray reply = receivedBytes();
+    if (complete && SerialCodec::hasMemoryReadTrailer(reply))
+        stream = reply.chopped(SerialCodec::kMemoryReadTrailerBytes);
+    setListenerMode(true);
+    return static_cast<qint32>(reply.size() - SerialCodec::kMemoryReadTrailerBytes);
+}
+
+qint64 TksMeterCom::SPI1ReadRam(quint32 address, quint32 count, char *buffer)
+{
+    QByteArray stream;
+    const qint32 received = SPI1ReadRam(address, count, stream);
+    if (received >= 0 && static_cast<quint32>(received) == count) {
+        if (stream.size() < static_cast<qint64>(count))
+            return -1;
+        std::memcpy(buffer, stream.constData(), count);
+    }
+    return stream.size();
+}
+
+bool TksMeterCom::sendBlockCommand(const QString &line, const QByteArray &block)
+{
+    if (!FCommandMode)
+        SetCommandMode(true);
+    // The acknowledgement of the block is collected, so collect mode starts before
+    // anything is written.
+    setListenerMode(false);
+    ClearRX();
+    writeLine(line);
+    const bool written = writeBytes(block) == block.size();
+    const bool acknowledged = written && WaitForOK(kAckRounds);
+    setListenerMode(true);
+    return acknowledged;
+}
+
+bool TksMeterCom::GetScreenNo(qint32 &screen)
+{
+    SendCMD(QStringLiteral("@ATDSPCMD"), true);
+    setListenerMode(false);
+    const QByteArray block = SerialCodec::getScreenNoBlock();
+    const bool acknowledged = writeBytes(block) == block.size() && WaitForOK(kAckRounds);
+    setListenerMode(true);
+    if (!acknowledged)
+        return false;
+    char value[2];
+    if (SPI1ReadRam(SerialCodec::kScreenNoAddress, 2, value) != 2)
+        return false;
+    screen = static_cast<quint8>(value[0]) << 8 | static_cast<quint8>(value[1]);
+    return true;
+}
+
+bool TksMeterCom::SetScreenNo(quint32 screen)
+{
+    if (screen > 0xFFFF)
+        return false;
+    return sendBlockCommand(QStringLiteral("@ATDSPCMD"), SerialCodec::setScreenNoBlock(static_cast<quint16>(screen)));
+}
+
+bool TksMeterCom::CallVector(quint32 vector)
+{
+    if (vector > 0xFFFF)
+        return false;
+    return sendBlockCommand(QStringLiteral("@ATDSPCMD"), SerialCodec::callVectorBlock(static_cast<quint16>(vector)));
+}
+
+bool TksMeterCom::StartLogging(quint32 address)
+{
+    return sendBlockCommand(QStringLiteral("@ATLogStart"), SerialCodec::bigEndian32(address));
+}
+
+bool TksMeterCom::SetRTC()
+{
+    setListenerMode(false);
+    ClearRX();
+    writeLine(QStringLiteral("@ATSETRTC"));
+    const QByteArray block = SerialCodec::rtcBlock(QDateTime::currentDateTime());
+    const bool acknowledged = writeBytes(block) == block.size() && WaitForOK(kAckRounds);
+    setListenerMode(true);
+    return acknowledged;
+}
+
+void TksMeterCom::RXString(const QString &text)
+{
+    TOnRXString listener;
+    {
+        QMutexLocker lock(&m_rxMutex);
+        listener = OnRXString;
+    }
+    if (listener)
+        listener(text);
+}
+
+void TksMeterCom::CPRxChar(const QByteArray &chunk)
+{
+    QString line;
+    {
+        QMutexLocker lock(&m_rxMutex);
+        sGlobalRXBuffer.append(chunk);
+        if (!SerialCodec::endsWithLineEnd(sGlobalRXBuffer))
+            return;
+        if (!bOnRXString) {
+            bRXString = true;
+            return;
+        }
+        // Only the buffer is emptied here, not the port: bytes of the next line may
+        // already be on their way, and purging them would lose a sample.
+        line = QString::fromLatin1(sGlobalRXBuffer);
+        sGlobalRXBuffer.clear();
+        bRXString = false;
+    }
+    RXString(line);
+}
+
+void TksMeterCom::ClearRX()
+{
+    m_channel.purge([this] {
+        QMutexLocker lock(&m_rxMutex);
+        bRXString = false;
+        sGlobalRXBuffer.clear();
+    });
+}
+
+bool TksMeterCom::WaitForLine(int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        {
+            QMutexLocker lock(&m_rxMutex);
+            if (bRXString)
+                return true;
+        }
+        letPendingEventsRun();
+        QThread::msleep(kPollMs);
+    }
+    return false;
+}
+
+bool TksMeterCom::WaitForCount(int rounds, qint64 count)
+{
+    if (rounds < 0)
+        return false;
+    for (int round = 0; round <= rounds; ++round) {
+        if (receivedCount() >= count)
+            return true;
+        QThread::msleep(kPollMs);
+        letPendingEventsRun();
+    }
+    return false;
+}
+
+bool TksMeterCom::WaitForOK(int rounds)
+{
+    setListenerMode(false);
+    const bool acknowledged = WaitForLine(rounds) && SerialCodec::beginsWithOK(receivedBytes());
+    setListenerMode(true);
+    return acknowledged;
+}
+
+void TksMeterCom::setListenerMode(bool listener)
+{
+    QMutexLocker lock(&m_rxMutex);
+    bOnRXString = listener;
+}
+
+qint64 TksMeterCom::writeBytes(const QByteArray &bytes)
+{
+    return m_channel.write(bytes);
+}
+
+qint64 TksMeterCom::writeLine(const QString &text)
+{
+    return writeBytes(SerialCodec::commandLine(text));
+}
+
+QByteArray TksMeterCom::receivedBytes() const
+{
+    QMutexLocker lock(&m_rxMutex);
+    return sGlobalRXBuffer;
+}
+
+qint64 TksMeterCom::receivedCount() const
+{
+    QMutexLocker lock(&m_rxMutex);
+    return sGlobalRXBuffer.size();
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// The serial link to one instrument: command mode, "@AT" command lines with their
+// binary parameter blocks, acknowledgements, binary replies and memory reads, and
+// the identification of the instrument.
+//
+// Threads. The port lives on an I/O thread of the link's own (SerialPortChannel):
+// every write and purge is carried out there while the calling thread blocks, and
+// received bytes are appended to the receive buffer there, under a mutex that also
+// guards the line flag and the reply mode. A caller waiting for a reply polls that
+// state in rounds of 10 ms, and each round lets the calling thread's pending events
+// run, so the same link works from the user-interface thread (the instrument
+// selection dialog) and from the logging worker, and a command from the
+// user-interface thread (the worker's pause toggle) may be sent while the worker
+// waits for data. Only one caller issues commands at a time.
+//
+// Listener. Between commands the link rests in listener mode: each complete line
+// (received bytes ending in CR LF or LF CR), line end included, goes to the
+// listener set with setOnRXString. The listener runs on the I/O thread: it should
+// only store the line (under its own lock) and return. It must not destroy the
+// link, must not wait for a thread that may be issuing commands on this link (that
+// thread waits for the I/O thread), and should not issue commands itself (its
+// waits would hold up the very thread that receives the replies).
+//
+// A reply collected by a command stays in the receive buffer until the next
+// purge, so the next line handed to the listener carries it in front (for example
+// "OK" CR LF before the first data line after a start); the data-line parsers skip
+// anything before a record's letter.
+
+#include "instrument/SerialPortChannel.h"
+#include "instrument/ksMeterInfo.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class TksMeterCom
+{
+public:
+    using TOnRXString = std::function<void(const QString &line)>;
+
+    // Default reply time-out, in poll rounds of 10 ms.
+    static constexpr int kDefaultTimeout = 100;
+    // Default wait for the data of one memory read, in poll rounds (about 100 s).
+    static constexpr int kDefaultReadTimeout = 10000;
+
+    TksMeterCom();
+    // Closes the port without leaving command mode.
+    virtual ~TksMeterCom();
+
+    TksMeterCom(const TksMeterCom &) = delete;
+    TksMeterCom &operator=(const TksMeterCom &) = delete;
+
+    // The COM number; ComPortMapping turns it into a device when the port opens.
+    int Port() const { return FPort; }
+    void setPort(int port) { FPort = port; }
+    bool CommandMode() const { return FCommandMode; }
+    void setCommandMode(bool value) { SetCommandMode(value); }
+    int Timeout() const { return FTimeout; }
+    void setTimeout(int rounds) { FTimeout = rounds; }
+    // The wait for a memory read's data. Only tests shorten it, so that a read the
+    // instrument cuts short fails within a second instead of about 100.
+    int ReadTimeout() const { return FReadTimeout; }
+    void setReadTimeout(int rounds) { FReadTimeout = rounds; }
+    const TksMeterInfo &ksMeterInfo() const { return FksMeterInfo; }
+    QString LastMessage() const { return sLastMessage; }
+    bool Connected() const;
+
+    // The listener for lines received in listener mode (see above).
+    void setOnRXString(TOnRXString listener);
+
+    // Closes the port if open, opens "COM" + Port; never fails loudly. Returns Connected.
+    bool Open();
+    // Leaves command mode if it is on, then closes; a failure is recorded in
+    // LastMessage as "COM Close Error.".
+    void Close();
+    // Enters (true) or leaves (false) command mode, up to 5 attempts (1 when Timeout
+    // is 0). Leaving always clears CommandMode, acknowledged or not.
+    void SetCommandMode(bool value);
+
+    // Identification: false at once when the port is closed; otherwise command
+    // mode, then GetInstrumentInfo.
+    bool ConnectToMeter();
+    // Fills ksMeterInfo; true when the status record was good and the software
+    // package could be read.
+    bool GetInstrumentInfo();
+    // One byte of the instrument's EEPROM.
+    bool GetEEByte(quint16 address, quint8 &value);
+
+    // A line for the listener: returns at once, the reply (if any) reaches the listener.
+    void SendCMD(const QString &sCMD);
+    // A line with a reply line: the whole reply, line end included.
+    bool SendCMD(const QString &sCMD, QString &sResponce);
+    // A command line in command mode (entered first if needed), optionally waiting
+    // for its "OK".
+    bool SendCMD(const QString &sCommand, bool bGetAck);
+
+    // Reads count bytes of instrument memory at address into stream. Returns the
+    // received length minus the 4-byte trailer whatever happened; the data is stored
+    // only when the reply closed with "OK" LF CR. A read is good only when the result
+    // equals count.
+    qint32 SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream);
+    // The same into a buffer of at least count bytes, filled only on a good read.
+    // Returns count on success, the bytes stored otherwise (normally 0), -1 when the
+    // reply claimed count bytes but held fewer.
+    qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
+
+    bool GetScreenNo(qint32 &screen);
+    bool SetScreenNo(quint32 screen);     // 0..65535
+    bool CallVector(quint32 vector);      // 0..65535
+    bool StartLogging(quint32 address);
+    // Sets the instrument's clock to the computer's local time; needs command mode.
+    bool SetRTC();
+
+    // Hands a text to the listener, if one is set.
+    void RXString(const QString &text);
+
+private:
+    void CPRxChar(const QByteArray &chunk);
+    void ClearRX();
+    bool WaitForLine(int rounds);
+    bool WaitForCount(int rounds, qint64 count);
+    bool WaitForOK(int rounds);
+
+    void setListenerMode(bool listener);
+    qint64 writeBytes(const QByteArray &bytes);
+    qint64 writeLine(const QString &text);
+    QByteArray receivedBytes() const;
+    qint64 receivedCount() const;
+    // Line, then parameter block, then "OK": the shape of the DSP, start and clock commands.
+    bool sendBlockCommand(const QString &line, const QByteArray &block);
+
+    int FPort = 0;
+    std::atomic<bool> FCommandMode{false}; // also read by a command from another thread
+    int FTimeout = kDefaultTimeout;
+    int FReadTimeout = kDefaultReadTimeout;
+    TksMeterInfo FksMeterInfo;
+    QString sLastMessage;
+
+    mutable QMutex m_rxMutex; // guards the four members below
+    bool bRXString = false;
+    bool bOnRXString = true;
+    QByteArray sGlobalRXBuffer;
+    TOnRXString OnRXString;
+
+    SerialPortChannel m_channel; // last: its I/O thread calls CPRxChar
+};

@@ -1,0 +1,92 @@
+// COM numbers and serial devices map one to one.
+
+#include "instrument/ComPortMapping.h"
+
+#include <QTest>
+
+class TestComPortMapping : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbersAndDevices_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("device");
+#ifdef Q_OS_WIN
+        QTest::newRow("COM1") << 1 << "COM1";
+        QTest::newRow("COM10") << 10 << "COM10";
+#else
+        QTest::newRow("first UART") << 1 << "/dev/ttyS0";
+        QTest::newRow("last UART") << 100 << "/dev/ttyS99";
+        QTest::newRow("first USB adapter") << 101 << "/dev/ttyUSB0";
+        QTest::newRow("USB adapter 3") << 104 << "/dev/ttyUSB3";
+        QTest::newRow("first modem-class device") << 201 << "/dev/ttyACM0";
+        QTest::newRow("last modem-class device") << 300 << "/dev/ttyACM99";
+#endif
+    }
+    void numbersAndDevices()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, device);
+        const ComPortMapping mapping;
+        QCOMPARE(mapping.deviceForPort(port), device);
+        QCOMPARE(mapping.portForDevice(device), port);
+    }
+
+    void withoutCounterpart_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("empty") << QString();
+#ifndef Q_OS_WIN
+        QTest::newRow("other kind") << "ttyAMA0";
+        QTest::newRow("beyond its range") << "ttyUSB100";
+        QTest::newRow("second spelling") << "ttyS01";
+        QTest::newRow("no number") << "ttyACM";
+        QTest::newRow("pseudo-terminal") << "/dev/pts/3";
+#else
+        QTest::newRow("no number") << "COM";
+        QTest::newRow("zero") << "COM0";
+#endif
+    }
+    void withoutCounterpart()
+    {
+        QFETCH(QString, device);
+        QCOMPARE(ComPortMapping().portForDevice(device), 0);
+    }
+
+    void numbersWithoutDevice()
+    {
+        const ComPortMapping mapping;
+        QVERIFY(mapping.deviceForPort(0).isEmpty());
+        QVERIFY(mapping.deviceForPort(-1).isEmpty());
+#ifndef Q_OS_WIN
+        QVERIFY(mapping.deviceForPort(301).isEmpty());
+#endif
+    }
+
+    void listedPortsHaveTheirNumbers()
+    {
+        const QList<TComPortEntry> ports = ComPortMapping::active().availablePorts();
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            QCOMPARE(ComPortMapping::active().deviceForPort(ports[i].iPort), ports[i].sDevice);
+            if (i > 0)
+                QVERIFY(ports[i - 1].iPort < ports[i].iPort);
+        }
+    }
+
+    void replacedMappingIsInForce()
+    {
+        struct Fixed : ComPortMapping
+        {
+            QString deviceForPort(int port) const override { return port == 9 ? QStringLiteral("/dev/pts/9") : QString(); }
+        } fixed;
+        ComPortMapping::setActive(&fixed);
+        QCOMPARE(ComPortMapping::active().deviceForPort(9), QStringLiteral("/dev/pts/9"));
+        ComPortMapping::setActive(nullptr);
+        QCOMPARE(ComPortMapping::active().deviceForPort(9), ComPortMapping().deviceForPort(9));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComPortMapping)
+#include "tst_comportmapping.moc"

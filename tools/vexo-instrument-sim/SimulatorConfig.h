@@ -1,0 +1,40 @@
+#pragma once
+
+// What the simulated instrument is and how it misbehaves.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+struct SimulatorConfig
+{
+    // Identity.
+    quint8 hwid = 0xDE;
+    QByteArray usbSerial = "VX0000012345";
+    quint16 serialNo = 1234;
+    quint16 softwarePackage = 15;
+    quint8 firmwareMajor = 2;
+    quint8 firmwareMinor = 17;
+    quint8 fpgaVersion = 9;
+
+    // Memory map.
+    quint8 presetInUse = 2;
+    quint16 displayActive = 1;
+    quint16 screen = 1;
+
+    // Logging.
+    QString startTimecode = QStringLiteral("10:00:00:00");
+    double speed = 1.0;   // timecode seconds per second of real time
+    quint32 seed = 1;
+
+    // Faults.
+    bool silent = false;       // answers nothing at all
+    bool badChecksum = false;  // status record with a wrong checksum byte
+    bool noEeprom = false;     // EEPROM reads go unanswered
+    bool noVersion = false;    // the version request goes unanswered
+    bool shortRead = false;    // memory reads send half their data and no trailer
+    bool badTrailer = false;   // memory reads close with "OK" CR LF instead of "OK" LF CR
+    int stallAfter = -1;       // after this many data lines the instrument goes silent
+
+    bool verbose = false;      // traffic to standard error
+};
