@@ -1,0 +1,438 @@
+#include "LoggingController.h"
+
+#include "core/ApplicationLog.h"
+#include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
+#include "database/dbSQLite.h"
+#include "logging/LoggingWorkerInterface.h"
+
+#include <QMutexLocker>
+#include <QUuid>
+
+namespace {
+
+// Catalogue entries this side of the channels shows.
+enum Entry : int {
+    NoInstrumentOnPort = 5,
+    NotLoggingCapable = 6,
+    CouldNotConnectToHost = 20,
+    Connecting = 24,
+    ResumeLogging = 99,
+    PauseLogging = 100,
+    MessageSocketNotBound = 113,
+    ConnectedToInstrument = 133,
+    CouldNotOpenPort = 134,
+    LeaveSetupMenu = 136,
+};
+
+// GUI states the reports ask for.
+enum GuiState : int {
+    GuiDisconnected = 0,
+    GuiConnected = 2,
+};
+
+// Reports are logged as the worker's own lines; there is only ever worker 0.
+constexpr int kWorkerNumber = 0;
+
+QString newReportId()
+{
+    const QUuid id = QUuid::createUuid();
+    return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_database(database)
+    , m_log(log)
+{
+    connect(&m_socket, &MessageSocket::datagramReceived, this, &TLoggingController::handleDatagram);
+}
+
+TLoggingController::~TLoggingController() = default;
+
+bool TLoggingController::bindMessageSocket()
+{
+    if (const std::optional<quint16> port = m_socket.bind()) {
+        m_log.AddLog(-1, MessageSocket::portSelectedLogText(*port));
+        return true;
+    }
+    m_log.AddLog(-1, MessageSocket::bindFailedLogText());
+    requestMessage(MessageKind::Error, MessageSocketNotBound);
+    return false;
+}
+
+quint16 TLoggingController::udpPort() const
+{
+    return m_socket.port();
+}
+
+void TLoggingController::closeMessageSocket()
+{
+    m_socket.close();
+}
+
+void TLoggingController::attachWorker(ILoggingWorker *worker)
+{
+    forgetWorker();
+    const quint64 generation = ++m_workerGeneration;
+    m_worker = worker;
+    {
+        const QMutexLocker lock(&m_senderLock);
+        m_senderGeneration = generation;
+    }
+    // Queued even when the worker reports from this thread: a report is handled after
+    // whatever the emitter is doing, as a posted message would be.
+    connect(worker, &ILoggingWorker::statusReported, this,
+            [this, generation](int code) { onWorkerReport(generation, code); }, Qt::QueuedConnection);
+    // Direct: the registration must be in place before the worker's first datagram.
+    connect(worker, &ILoggingWorker::senderBound, this,
+            [this, generation](const QHostAddress &address, quint16 port) {
+                acceptSender(generation, address, port);
+            },
+            Qt::DirectConnection);
+}
+
+bool TLoggingController::hasWorker() const
+{
+    return !m_worker.isNull();
+}
+
+void TLoggingController::acceptSender(quint64 generation, const QHostAddress &address, quint16 port)
+{
+    const QMutexLocker lock(&m_senderLock);
+    if (generation == m_senderGeneration)
+        m_socket.setAcceptedSender(address, port);
+}
+
+void TLoggingController::forgetWorker()
+{
+    m_worker.clear();
+    const QMutexLocker lock(&m_senderLock);
+    m_senderGeneration = 0;
+    m_socket.clearAcceptedSender();
+}
+
+void TLoggingController::onWorkerReport(quint64 generation, int code)
+{
+    // A disconnected worker still reports its end. Once the operator has connected
+    // again, its closing reports must not be taken for the new connection's; only its
+    // end of session still counts.
+    if (generation != m_workerGeneration && m_worker && code != ThreadReport::LoggingStopped)
+        return;
+    handleStatusReport(code);
+}
+
+void TLoggingController::sendCommand(ThreadCommand::Code command)
+{
+    if (!m_worker)
+        return;
+    if (command == ThreadCommand::StartLogging || command == ThreadCommand::Disconnect)
+        m_worker->unpark();
+    m_worker->postCommand(command);
+}
+
+void TLoggingController::startLogging()
+{
+    if (!m_worker)
+        return;
+    // Until the worker's configuration opens the new session, the record must not
+    // stand for the previous one: a start that fails still ends with a session update,
+    // which would otherwise write the new texts and empty timecodes over the previous
+    // session's row.
+    m_rSessionInfo.sReportID.clear();
+    m_rSessionInfo.sTimeCodeStart.clear();
+    m_rSessionInfo.sTimeCodeEnd.clear();
+    sendCommand(ThreadCommand::StartLogging);
+}
+
+void TLoggingController::stopLogging()
+{
+    sendCommand(ThreadCommand::StopLogging);
+    stopBlinking();
+}
+
+void TLoggingController::togglePause()
+{
+    sendCommand(ThreadCommand::TogglePause);
+}
+
+void TLoggingController::reloadTimecodeControl()
+{
+    sendCommand(ThreadCommand::ReloadTimecodeControl);
+}
+
+void TLoggingController::disconnectWorker()
+{
+    if (!m_worker)
+        return;
+    sendCommand(ThreadCommand::Disconnect);
+    forgetWorker();
+    updateSession();
+    m_sCurrentSession.clear();
+    emit guiStateRequested(GuiConnected);
+}
+
+void TLoggingController::setSessionEndCheck(SessionEndCheck check)
+{
+    m_sessionEndCheck = std::move(check);
+}
+
+bool TLoggingController::IsPauseAvailable(const TUDPInstrumentInfo &info)
+{
+    // The version is checked part by part, not as one number.
+    switch (info.iTypeNo) {
+    case 21:
+    case 23:
+        return info.iRunVerMajor >= 1 && info.iRunVerMinor >= 36;
+    case 22:
+    case 24:
+        return info.iRunVerMajor >= 1 && info.iRunVerMinor >= 28;
+    case 25:
+    case 26:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TLoggingController::handleStatusReport(int code)
+{
+    switch (code) {
+    case ThreadReport::Connecting:
+        log(QStringLiteral("Connecting.|1"));
+        setLoggingStatus(lsConnecting);
+        emit waitIndicatorRequested(Catalogue::Text(Connecting, m_settings.iLNG));
+        break;
+    case ThreadReport::Connected:
+        log(QStringLiteral("Connected to instrument.|1"));
+        emit instrumentGridRefreshRequested();
+        emit timeCodeLabelShowRequested();
+        emit waitIndicatorRequested(Catalogue::Text(ConnectedToInstrument, m_settings.iLNG));
+        emit statusPictureRequested(StatusPicture::Play);
+        emit guiStateRequested(GuiConnected);
+        break;
+    case ThreadReport::Idle:
+        log(QStringLiteral("Idle.|1"));
+        break;
+    case ThreadReport::Ready:
+        log(QStringLiteral("Thread Ready.|1"));
+        m_sCurrentSession.clear();
+        setLoggingStatus(lsReady);
+        emit waitIndicatorCloseRequested();
+        // It only waits for the next command now.
+        if (m_worker)
+            m_worker->park();
+        emit statusPictureRequested(StatusPicture::Stop);
+        emit guiStateRequested(GuiConnected);
+        break;
+    case ThreadReport::LoggingStarted:
+        log(QStringLiteral("Logging Started.|1"));
+        stopBlinking();
+        m_bLoggingInProgress = true;
+        emit statusPictureRequested(StatusPicture::Play);
+        setLoggingStatus(lsLoggingStarted);
+        break;
+    case ThreadReport::LoggingStopped:
+        endSession();
+        break;
+    case ThreadReport::Logging:
+        log(QStringLiteral("Logging Started.|1"));
+        if (IsPauseAvailable(m_rInstrumentInfo))
+            emit startButtonCaptionRequested(Catalogue::Text(PauseLogging, m_settings.iLNG));
+        stopBlinking();
+        setLoggingStatus(lsLogging);
+        emit statusPictureRequested(StatusPicture::Play);
+        emit waitIndicatorCloseRequested();
+        break;
+    case ThreadReport::Closed:
+        // Arrives two or three times at the end of a worker; every step repeats harmlessly.
+        log(QStringLiteral("Connection closed.|1"));
+        m_sCurrentSession.clear();
+        setLoggingStatus(lsDisconnected);
+        m_bLoggingInProgress = false;
+        m_bCanCloseMain = true;
+        emit waitIndicatorCloseRequested();
+        forgetWorker();
+        emit guiStateRequested(GuiDisconnected);
+        break;
+    case ThreadReport::Timeout:
+        log(QStringLiteral("Telnet Timeout.|4"));
+        break;
+    case ThreadReport::NoLoginResponse:
+        requestMessage(MessageKind::Error, CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
+        break;
+    case ThreadReport::LoginRefused:
+        log(QStringLiteral("Telnet Login Incorrect.|4"));
+        break;
+    case ThreadReport::PortNotOpened:
+        requestMessage(MessageKind::Error, CouldNotOpenPort,
+                       {QString::number(m_settings.rActiveNetworkCFG.iPort)});
+        break;
+    case ThreadReport::NoInstrument:
+        requestMessage(MessageKind::Warning, NoInstrumentOnPort,
+                       {QString::number(m_settings.rActiveNetworkCFG.iPort)});
+        break;
+    case ThreadReport::NotLoggingCapable:
+        requestMessage(MessageKind::Warning, NotLoggingCapable,
+                       {QString::number(m_settings.rActiveNetworkCFG.iPort)});
+        break;
+    case ThreadReport::InstrumentInSetup:
+        requestMessage(MessageKind::Warning, LeaveSetupMenu);
+        break;
+    case ThreadReport::WaitingForStartTC:
+        log(QStringLiteral("Waiting for start TC.|1"));
+        emit blinkingRequested(true);
+        emit statusPictureRequested(StatusPicture::Pause);
+        setLoggingStatus(lsWaitingForStart);
+        break;
+    case ThreadReport::WaitingForStopTC:
+        log(QStringLiteral("Waiting for stop TC.|1"));
+        setLoggingStatus(lsWaitingForStop);
+        break;
+    case ThreadReport::Paused:
+        log(QStringLiteral("Logging paused.|1"));
+        emit startButtonCaptionRequested(Catalogue::Text(ResumeLogging, m_settings.iLNG));
+        pauseAt(lsPaused);
+        break;
+    case ThreadReport::WaitingForTC:
+        log(QStringLiteral("Logging waiting for TC.|1"));
+        pauseAt(lsPausedWaiting);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLoggingController::handleDatagram(const Datagram::Message &message)
+{
+    switch (message.code) {
+    case Datagram::Log:
+        m_log.AddLog(message.workerNumber, message.payload);
+        break;
+    case Datagram::InstrumentName:
+        m_settings.rActiveNetworkCFG.sInstrumentName = message.payload;
+        emit instrumentGridRefreshRequested();
+        break;
+    case Datagram::SerialNumber: {
+        bool ok = false;
+        const int serialNo = message.payload.toInt(&ok, 10);
+        if (ok)
+            m_settings.rActiveNetworkCFG.iSerialNo = serialNo;
+        emit instrumentGridRefreshRequested();
+        break;
+    }
+    case Datagram::Sample:
+        storeSample(message.payload);
+        break;
+    case Datagram::Configuration:
+        startSession(message.payload);
+        break;
+    case Datagram::Identity:
+        Datagram::readIdentityPayload(message.payload, m_rInstrumentInfo);
+        break;
+    case Datagram::Timecode:
+        Datagram::readTimecodePayload(message.payload, m_rLoudnessData);
+        showTimeCode(m_rLoudnessData.sTimeCode);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLoggingController::startSession(const QString &payload)
+{
+    Datagram::readConfigurationPayload(payload, m_rSessionInfo.rLoudnessSetup);
+    m_rSessionInfo.sInstrument = BuildInstrumentDescription(m_rInstrumentInfo);
+    m_sCurrentSession = newReportId();
+    m_rSessionInfo.sReportID = m_sCurrentSession;
+    m_rSessionInfo.sReportVersion = QStringLiteral("1");
+    if (!m_database.InsertSession(m_rSessionInfo))
+        log(QStringLiteral("Could not store session ") + m_sCurrentSession + QStringLiteral(": ")
+            + m_database.lastError() + QStringLiteral("|4"));
+    emit sessionStarted(m_rSessionInfo);
+}
+
+void TLoggingController::storeSample(const QString &payload)
+{
+    Datagram::readSamplePayload(payload, m_rLoudnessData);
+    const QString &sTimeCode = m_rLoudnessData.sTimeCode;
+    if (m_rSessionInfo.sTimeCodeStart.isEmpty())
+        m_rSessionInfo.sTimeCodeStart = sTimeCode;
+    m_rSessionInfo.sTimeCodeEnd = sTimeCode;
+
+    emit liveValuesUpdated(m_rLoudnessData);
+    if (!sTimeCode.isEmpty())
+        showTimeCode(sTimeCode);
+
+    // One row per second of timecode.
+    if (!sTimeCode.endsWith(QStringLiteral(":00")))
+        return;
+    const TLoudnessSetup &setup = m_rSessionInfo.rLoudnessSetup;
+    if (m_database.InsertSessionData(m_rSessionInfo.sReportID, m_rSessionInfo.sReportVersion, sTimeCode,
+                                     setup.fMeterPeakLevel, setup.fGateLevel, m_rLoudnessData.nLoudnessHi,
+                                     m_rLoudnessData.nLoudnessLow, m_rLoudnessData.nInstantaneousPeak,
+                                     m_rLoudnessData.nLoudnessIntegrating, setup.iSlidingWindow,
+                                     m_rLoudnessData.iPeakChannel))
+        emit sampleStored(sTimeCode);
+    else
+        // The operator cannot be interrupted once a second; the log keeps the loss.
+        log(QStringLiteral("Could not store sample ") + sTimeCode + QStringLiteral(": ")
+            + m_database.lastError() + QStringLiteral("|4"));
+}
+
+void TLoggingController::endSession()
+{
+    if (m_sessionEndCheck)
+        m_sessionEndCheck(m_rSessionInfo);
+    updateSession();
+    stopBlinking();
+    m_bLoggingInProgress = false;
+    m_sCurrentSession.clear();
+}
+
+void TLoggingController::updateSession()
+{
+    if (!m_database.UpdateSession(m_rSessionInfo))
+        log(QStringLiteral("Could not update session ") + m_rSessionInfo.sReportID + QStringLiteral(": ")
+            + m_database.lastError() + QStringLiteral("|4"));
+}
+
+void TLoggingController::setLoggingStatus(int status)
+{
+    m_settings.rActiveNetworkCFG.iLoggingStatus = status;
+    emit instrumentGridRefreshRequested();
+}
+
+void TLoggingController::stopBlinking()
+{
+    emit blinkingRequested(false);
+}
+
+void TLoggingController::showTimeCode(const QString &text)
+{
+    m_sTimeCodeText = text;
+    emit timeCodeTextChanged(text);
+}
+
+void TLoggingController::pauseAt(int status)
+{
+    emit blinkingRequested(true);
+    // The instrument grid shows where logging paused.
+    m_settings.TCCtrl.TCPaused = m_sTimeCodeText;
+    emit statusPictureRequested(StatusPicture::Pause);
+    setLoggingStatus(status);
+}
+
+void TLoggingController::requestMessage(MessageKind kind, int entry, const QStringList &args)
+{
+    emit messageRequested(kind, Catalogue::Format(entry, m_settings.iLNG, args));
+}
+
+void TLoggingController::log(const QString &message)
+{
+    m_log.AddLog(kWorkerNumber, message);
+}

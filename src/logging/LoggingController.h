@@ -1,0 +1,193 @@
+#pragma once
+
+// The main window's side of the channels to the logging worker, without widgets.
+//
+// It reacts to every status report and every datagram of the worker: it keeps the
+// connection state, the live values, the identity of the connected instrument and the
+// session being logged, and it is the only place where sessions and samples reach the
+// session database (a session row when the worker's configuration arrives, one row per
+// stored sample, the session update when logging stops). It sends the window's
+// commands to the worker and parks and unparks it.
+//
+// Whatever the user interface must do in answer (refresh a grid, show a message, make
+// the timecode blink) is announced by a signal; the widgets only connect to them and
+// keep no connection state of their own.
+//
+// Ownership: the main window owns the settings, the database object and the log and
+// passes them in; the controller changes the settings fields it is responsible for
+// (rActiveNetworkCFG.iLoggingStatus, sInstrumentName and iSerialNo, TCCtrl.TCPaused)
+// in place, so the settings stay the one record of them, and reads iLNG for the
+// language of its texts. It owns the message socket. It never owns the worker.
+//
+// The log's own signal ApplicationLog::lineAdded announces every line written here.
+//
+// Everything here runs on the user-interface thread; the worker's reports reach it as
+// queued signals and its datagrams through the message socket.
+
+#include "core/SharedRecords.h"
+#include "logging/Datagram.h"
+#include "logging/MessageSocket.h"
+#include "logging/ThreadMessages.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class ApplicationLog;
+class ILoggingWorker;
+class TdbSQLite;
+struct TSettings;
+
+class TLoggingController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The picture the status image shows.
+    enum class StatusPicture { Play, Pause, Stop };
+    Q_ENUM(StatusPicture)
+
+    // The kind of message box a message request asks for; each has an OK button.
+    enum class MessageKind { Information, Warning, Error };
+    Q_ENUM(MessageKind)
+
+    // Called when the worker reports that logging stopped, before the session row is
+    // updated: the live view compares the session information the operator may have
+    // edited while logging with the record, asks whether to keep the edits and writes
+    // them into the record it is given. It runs synchronously (it may show a modal
+    // question), so the update stores what it decided.
+    using SessionEndCheck = std::function<void(TSessionInfo &session)>;
+
+    TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log,
+                       QObject *parent = nullptr);
+    ~TLoggingController() override;
+
+    // Binds the message socket on the first free port from 50001 and logs the port, or
+    // logs the failure and asks for the error message (entry 113). Done once at
+    // start-up; without a socket no datagram arrives, and the program runs on.
+    bool bindMessageSocket();
+    // The port the worker must send to; 0 when the socket is not bound.
+    quint16 udpPort() const;
+    void closeMessageSocket();
+
+    // Makes this the current worker, as the Connect button creates it. Its reports are
+    // handled from now on, and its datagram sender is heard once it announces it.
+    void attachWorker(ILoggingWorker *worker);
+    bool hasWorker() const;
+
+    // Commands. Without a current worker they go nowhere.
+    // Start logging: the record stops referring to the previous session (report id
+    // and timecodes are cleared, the five operator texts stay), then the worker is
+    // unparked and told to start. The new session gets its id with the configuration.
+    void startLogging();
+    // Stop logging; blinking stops at once.
+    void stopLogging();
+    void togglePause();
+    void reloadTimecodeControl();
+    // Disconnect: unparks the worker, tells it to disconnect and forgets it without
+    // waiting; its datagrams are no longer heard, its last reports (7 and 9) still
+    // are. The last session is updated with the record as it is, and the window goes
+    // back to GUI state 2. Also used when the main window closes.
+    void disconnectWorker();
+
+    // The reaction to one status report of the current worker (ThreadReport codes);
+    // unknown codes are ignored.
+    void handleStatusReport(int code);
+    // The reaction to one datagram the message socket accepted.
+    void handleDatagram(const Datagram::Message &message);
+
+    void setSessionEndCheck(SessionEndCheck check);
+
+    // Whether the instrument can pause a session, so the Start button offers
+    // "Pause Logging" while logging.
+    static bool IsPauseAvailable(const TUDPInstrumentInfo &info);
+
+    // The session being logged, or the last one. The live view edits the five
+    // operator texts through it before it starts logging.
+    TSessionInfo &rSessionInfo() { return m_rSessionInfo; }
+    const TSessionInfo &rSessionInfo() const { return m_rSessionInfo; }
+    const TLoudnessData &rLoudnessData() const { return m_rLoudnessData; }
+    const TUDPInstrumentInfo &rInstrumentInfo() const { return m_rInstrumentInfo; }
+    // Report id of the session being logged; empty when none is.
+    const QString &sCurrentSession() const { return m_sCurrentSession; }
+    bool bLoggingInProgress() const { return m_bLoggingInProgress; }
+    // Set when the worker reported that its connection closed. The closing window
+    // clears it, stops logging and waits a while for it.
+    bool bCanCloseMain() const { return m_bCanCloseMain; }
+    void clearCanCloseMain() { m_bCanCloseMain = false; }
+    // What the timecode label shows.
+    const QString &timeCodeText() const { return m_sTimeCodeText; }
+
+signals:
+    // The instrument information grid must be filled again from the settings'
+    // rActiveNetworkCFG (its state, name and serial number may have changed).
+    void instrumentGridRefreshRequested();
+    // Show the wait indicator with this text without blocking, or change its text.
+    void waitIndicatorRequested(const QString &text);
+    void waitIndicatorCloseRequested();
+    void statusPictureRequested(TLoggingController::StatusPicture picture);
+    // on: the blink timer runs. Off: the timer stops and the timecode label and the
+    // status picture are left visible.
+    void blinkingRequested(bool on);
+    // The timecode label's text; the label shows nothing else.
+    void timeCodeTextChanged(const QString &text);
+    void timeCodeLabelShowRequested();
+    // The Start button's caption while a session runs ("Pause Logging" or
+    // "Resume Logging" in the operator's language).
+    void startButtonCaptionRequested(const QString &caption);
+    // The window's controls must be set for this GUI state.
+    void guiStateRequested(int state);
+    // A message box; the text comes from the message catalogue, formatted, in the
+    // operator's language.
+    void messageRequested(TLoggingController::MessageKind kind, const QString &text);
+    // A sample arrived: the live grid and chart show these values.
+    void liveValuesUpdated(const TLoudnessData &data);
+    // A session began and its row is stored: the live view shows its configuration,
+    // clears the chart and shows its grids and the timecode label.
+    void sessionStarted(const TSessionInfo &session);
+    // A sample's row was stored in the session database.
+    void sampleStored(const QString &sTimeCode);
+
+private:
+    void onWorkerReport(quint64 generation, int code);
+    void acceptSender(quint64 generation, const QHostAddress &address, quint16 port);
+    void sendCommand(ThreadCommand::Code command);
+    void forgetWorker();
+
+    void startSession(const QString &payload);
+    void storeSample(const QString &payload);
+    void endSession();
+    void updateSession();
+    void setLoggingStatus(int status);
+    void stopBlinking();
+    void showTimeCode(const QString &text);
+    void pauseAt(int status);
+    void requestMessage(MessageKind kind, int entry, const QStringList &args = {});
+    void log(const QString &message);
+
+    TSettings &m_settings;
+    TdbSQLite &m_database;
+    ApplicationLog &m_log;
+    MessageSocket m_socket;
+
+    QPointer<ILoggingWorker> m_worker;
+    // Tells the reports and the sender of the current worker from those of one that
+    // was disconnected and still finishes.
+    quint64 m_workerGeneration = 0;
+    // The generation whose sender may be registered; guarded, as the worker announces
+    // its sender from its own thread. 0 while no worker is attached.
+    QMutex m_senderLock;
+    quint64 m_senderGeneration = 0;
+
+    SessionEndCheck m_sessionEndCheck;
+
+    TSessionInfo m_rSessionInfo;
+    TLoudnessData m_rLoudnessData;
+    TUDPInstrumentInfo m_rInstrumentInfo;
+    QString m_sCurrentSession;
+    bool m_bLoggingInProgress = false;
+    bool m_bCanCloseMain = false;
+    QString m_sTimeCodeText = QStringLiteral("00:00:00:00");
+};
