@@ -156,6 +156,10 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+            QVERIFY(!edit->hasSelectedText());
+            QCOMPARE(edit->cursorPosition(), 0);
+        }
         const QList<QLineEdit *> edits = editsOf(dialog);
         QCOMPARE(edits[0]->text(), "23");
         QCOMPARE(edits[5]->text(), "03");
