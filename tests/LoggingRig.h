@@ -17,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
 using namespace std::chrono_literals;
 
 namespace LoggingRig {
@@ -43,7 +41,8 @@ inline TLoggingThreadTimings quickTimings()
     return timings;
 }
 
-// The simulator program on a pseudo-terminal, reachable as COM7 while it runs.
+// The simulator program: on a pseudo-terminal, reachable as COM7 while it runs, or
+// with --network on a Telnet port of 127.0.0.1.
 class SimulatorProcess : public ComPortMapping
 {
 public:
@@ -55,6 +54,8 @@ public:
             m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
         ComPortMapping::setActive(this);
     }
+    // The Telnet port in network mode ("127.0.0.1:<port>").
+    quint16 networkPort() const { return m_device.section(u':', 1).toUShort(); }
     ~SimulatorProcess() override
     {
         ComPortMapping::setActive(nullptr);
