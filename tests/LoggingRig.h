@@ -89,6 +89,9 @@ struct Rig
     QList<int> reports;
     QObject reportContext;
 
+    // A worker a failed test left running must not outlive the settings it reads.
+    ~Rig() { delete worker.data(); }
+
     bool open()
     {
         const QString file = dir.filePath(QStringLiteral("sessions.db"));

@@ -144,6 +144,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
     }
 
+    // A worker destroyed while it logs (the program closes) ends its run first: the
+    // end of the session is still reported and its samples are stored.
+    void destroyedWhileLogging()
+    {
+        ScriptedInstrument instrument;
+        QVERIFY(instrument.listen());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(instrument.port());
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 8}), 10000);
+        instrument.send(line("10:00:00:00") + "\r\n");
+        QTRY_COMPARE(stored.count(), 1);
+
+        delete rig.worker.data();
+        QVERIFY(rig.worker.isNull());
+        QTRY_COMPARE(rig.reportsFrom(5), (Reports{7, 9, 9}));
+        QCOMPARE(rig.sampleTimecodes(rig.sessions().text(QStringLiteral("sReportId"))), QStringList{"10:00:00:00"});
+    }
+
     // Switching timecode control off while the worker waits for the start timecode
     // makes it log from the next sample on.
     void reloadEndsTheWaitForTheStart()

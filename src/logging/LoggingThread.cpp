@@ -122,8 +122,6 @@ TLoggingThread::~TLoggingThread()
         setState(Closing);
         m_thread->wait();
     }
-    if (isSerial())
-        COM.Close();
     Telnet->disconnect(this);
     Telnet->disconnectFromHost();
     report(ThreadReport::Closed);
@@ -319,6 +317,10 @@ void TLoggingThread::run()
     }
     report(state());
     m_sender = nullptr;
+    // Here rather than in the destructor: leaving command mode waits for the
+    // instrument, which the user-interface thread must not.
+    if (isSerial())
+        COM.Close();
 }
 
 void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
