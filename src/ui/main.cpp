@@ -1,5 +1,6 @@
+#include "ui/FormMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -7,9 +8,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vexo Logging"));
     QApplication::setApplicationVersion(QStringLiteral(VEXO_VERSION_STRING));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vexo Logging"));
-    window.setMinimumSize(800, 600);
-    window.show();
+    // The main window comes first: it owns the settings, the database and the log
+    // that every other window works on.
+    TfrmMain frmMain;
+    frmMain.show();
     return app.exec();
 }
