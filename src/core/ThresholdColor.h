@@ -1,0 +1,44 @@
+#pragma once
+
+// The threshold colour rule of the session values: a value at or above the maximum
+// level, at or below the minimum level, or anywhere else, takes the colour of the
+// first enabled entry of its TTableColorOptions that holds. The session grids paint a
+// whole cell from it; the PDF report takes only the text colour.
+
+#include "core/OptionRecords.h"
+
+#include <QString>
+
+namespace ThresholdColor {
+
+enum class TThresholdMatch { Max, Min, Default, None };
+
+// Which entry decides for the value: rMax when enabled and v >= its level, then rMin
+// when enabled and v <= its level, then rDefault when enabled, otherwise None.
+TThresholdMatch Match(double v, const TTableColorOptions &options);
+
+// The colour of the deciding entry, or black when none decides (system colours are
+// resolved).
+TColor TextColor(double v, const TTableColorOptions &options);
+
+bool AnyEnabled(const TTableColorOptions &options);
+
+// How a grid cell looks under the rule. bApplies is false when the cell keeps the
+// plain look of its grid; the other fields then have no meaning.
+struct TThresholdLook
+{
+    bool bApplies = false;
+    bool bBold = false;
+    TColor clText = Colors::clBlack;
+    TColor clFill = Colors::clWhite;
+    TColor clBorder = Colors::clGray;
+};
+
+// The rule applies only when at least one entry is enabled and the text is not
+// exactly "0", not empty and reads as a number. rMax and rMin give bold text, rDefault
+// regular text, each with the tint and the border of their colour; when the value
+// falls under no enabled entry the cell is black on white with a gray border, or a
+// navy one when it is the selected and focused cell.
+TThresholdLook CellLook(const QString &sValue, const TTableColorOptions &options, bool bSelectedFocused = false);
+
+} // namespace ThresholdColor
