@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kSessionListWidth = 225;
-constexpr int kNotesRow = 7;
 
 QToolButton *pageButton(const QString &name, QWidget *parent)
 {
@@ -55,17 +54,16 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     sgSessions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgSessions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    sgDBSessionInfo = new TInfoGrid(2, 8, this);
+    sgDBSessionInfo = new TInfoGrid(TInfoGridKind::DBSessionInfo, this);
     sgDBSessionInfo->setObjectName(QStringLiteral("sgDBSessionInfo"));
-    sgDBLoudnessConfig = new TInfoGrid(2, 12, this);
+    sgDBLoudnessConfig = new TInfoGrid(TInfoGridKind::DBLoudnessConfig, this);
     sgDBLoudnessConfig->setObjectName(QStringLiteral("sgDBLoudnessConfig"));
-    sgDBLoudnessMax = new TInfoGrid(3, 12, this);
+    sgDBLoudnessMax = new TInfoGrid(TInfoGridKind::DBLoudnessMax, this);
     sgDBLoudnessMax->setObjectName(QStringLiteral("sgDBLoudnessMax"));
-    for (TInfoGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax})
+    for (TInfoGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax}) {
         grid->setFixedHeight(sgDBLoudnessConfig->sizeHint().height());
-    // Timecodes take what they need; the values take the rest.
-    sgDBLoudnessMax->horizontalHeader()->setStretchLastSection(false);
-    sgDBLoudnessMax->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
     sgDBData = StringGrid::createTable(QStringLiteral("sgDBData"), 2, this);
     sgDBData->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -115,17 +113,4 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     popExportCSV = menuItem(popExport, QStringLiteral("popExportCSV"));
     connect(btnExport, &QToolButton::clicked, this,
             [this] { popExport->popup(btnExport->mapToGlobal(QPoint(0, btnExport->height()))); });
-}
-
-void TDatabasePage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fitNotesRow();
-}
-
-void TDatabasePage::fitNotesRow()
-{
-    // The notes row takes what the seven rows above it leave.
-    const int rest = sgDBSessionInfo->viewport()->height() - kNotesRow * sgDBSessionInfo->rowHeight(0);
-    sgDBSessionInfo->setRowHeight(kNotesRow, qMax(sgDBSessionInfo->rowHeight(0), rest));
 }

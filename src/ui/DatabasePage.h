@@ -50,10 +50,4 @@ public:
     // Never shown or enabled; kept so the menu's entries keep their places.
     QAction *popExportODS;
     QAction *popExportCSV;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void fitNotesRow();
 };

@@ -69,14 +69,17 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     // Keeps the row's height while the picture and the timecode blink.
     buttons->addStrut(36);
 
-    sgSessionInfo = new TInfoGrid(2, 6, this);
+    sgSessionInfo = new TInfoGrid(TInfoGridKind::SessionInfo, this);
     sgSessionInfo->setObjectName(QStringLiteral("sgSessionInfo"));
-    sgInstrumentInfo = new TInfoGrid(2, 6, this);
+    sgInstrumentInfo = new TInfoGrid(TInfoGridKind::InstrumentInfo, this);
     sgInstrumentInfo->setObjectName(QStringLiteral("sgInstrumentInfo"));
-    sgLoudnessCFG = new TInfoGrid(2, 11, this);
+    sgLoudnessCFG = new TInfoGrid(TInfoGridKind::LoudnessCFG, this);
     sgLoudnessCFG->setObjectName(QStringLiteral("sgLoudnessCFG"));
-    sgLoudnessData = new TInfoGrid(2, 11, this);
+    sgLoudnessData = new TInfoGrid(TInfoGridKind::LoudnessData, this);
     sgLoudnessData->setObjectName(QStringLiteral("sgLoudnessData"));
+
+    for (TInfoGrid *grid : {sgSessionInfo, sgInstrumentInfo, sgLoudnessCFG, sgLoudnessData})
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *left = new QVBoxLayout;
     left->addWidget(sgInstrumentInfo);

@@ -41,6 +41,12 @@ void TfrmMain::UpdateGUIStrings()
     TLoggingPage &log = *m_loggingPage;
     TDatabasePage &db = *m_databasePage;
 
+    // The grids find their special cells by texts of the current language.
+    for (TInfoGrid *grid : {log.sgSessionInfo, log.sgInstrumentInfo, log.sgLoudnessCFG, log.sgLoudnessData,
+                            db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgDBLoudnessMax})
+        grid->setLanguage(iLNG);
+    db.sgDBLoudnessMax->setIntColorOptions(m_settings.rTableIntColorOptions);
+
     m.mnuFiles->setTitle(text(79));
     m.mnuInstrumentSelect->setText(text(80));
     m.mnuDBSelect->setText(text(81));
