@@ -173,7 +173,7 @@ private slots:
             grid.show();
             QVERIFY(QTest::qWaitForWindowExposed(&grid));
             QVERIFY(grid.columnWidth(0) > grid.fontMetrics().horizontalAdvance(QString(16, u'W')));
-            QCOMPARE(grid.columnWidth(0) + grid.columnWidth(1) + 4, grid.viewport()->width());
+            QCOMPARE(grid.columnWidth(0) + grid.columnWidth(1), grid.viewport()->width());
         }
     }
 

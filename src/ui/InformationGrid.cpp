@@ -65,7 +65,11 @@ public:
         painter->save();
         const QRect cellRect = option.rect;
         painter->fillRect(cellRect, Qt::white);
-        const QRect box = look.bTitle ? cellRect : cellRect.adjusted(1, 1, -1, -1);
+        // The title's cells draw their parts of one box over the label and value columns.
+        const QRect box = look.bTitle ? QRect(0, cellRect.top(), m_grid->columnWidth(0) + m_grid->columnWidth(1),
+                                              cellRect.height())
+                                      : cellRect.adjusted(1, 1, -1, -1);
+        painter->setClipRect(cellRect);
         painter->setPen(qColor(look.clBorder));
         painter->setBrush(qColor(look.clFill));
         painter->drawRect(box.adjusted(0, 0, -1, -1));
@@ -74,7 +78,6 @@ public:
         font.setBold(look.bBold);
         painter->setFont(font);
         painter->setPen(qColor(look.clText));
-        painter->setClipRect(cellRect);
         const QFontMetrics metrics(font);
         // The title is placed over the whole width and each of its cells shows its part.
         const QRect area = look.bTitle
@@ -231,7 +234,8 @@ void InformationGrid::fitColumns()
         labelWidth = qMax(labelWidth, fontMetrics().horizontalAdvance(cell(0, row)) + 12);
     setColumnWidth(0, labelWidth);
     const int width = viewport()->width();
-    setColumnWidth(1, qMax(0, width - labelWidth - 4));
+    // The view draws no grid lines, so the value column takes all that is left.
+    setColumnWidth(1, qMax(0, width - labelWidth));
     for (int col = 2; col < columnCount(); ++col)
         setColumnWidth(col, 80);
 
