@@ -1,0 +1,16 @@
+#include "core/SessionTextCleaning.h"
+
+#include "core/MessageCatalogue.h"
+
+bool VerifyStringField(QString &sText)
+{
+    const qsizetype before = sText.size();
+    for (const QString &illegal : Catalogue::IllegalCharacters())
+        sText.remove(illegal);
+    return sText.size() == before;
+}
+
+QString IllegalCharacterMessage(int iLNG)
+{
+    return Catalogue::Format(163, iLNG, {Catalogue::IllegalCharacters().join(QString())});
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The network instrument editor: display name, host, Telnet credentials and port of
+// one network instrument, and whether the display name is taken from the instrument.
+// The instrument selection dialog prepares it (PrepareForAdd, PrepareForEdit), shows
+// it modally and reads the fields back when Tag() is 1.
+//
+// Constructed once by the main window with the settings (for the language of the
+// messages) and the main window's Telnet client and login, which the connection test
+// uses. The test works on a copy of the entered settings: it never changes the
+// active instrument. The serial number it found is kept (TestedSerialNo) for the new
+// entry.
+//
+// The test lets events run while it waits, so the window stays painted; it asks for
+// the wait indicator through waitRequested() and waitFinished().
+
+#include <QDialog>
+
+struct TInstrumentInfo;
+struct TSettings;
+class NetworkLogin;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TelnetClient;
+
+class TfrmAddNetworkInstrument : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmAddNetworkInstrument(const TSettings &settings, TelnetClient &Telnet, NetworkLogin &Login,
+                             QWidget *parent = nullptr);
+
+    // 1 after OK, 0 after Cancel; closing otherwise keeps the previous value.
+    int Tag() const { return m_iTag; }
+
+    // For a new entry: "Use netfinder name." checked, the name field disabled and set
+    // to sName; the other fields keep what they showed last.
+    void PrepareForAdd(const QString &sName);
+    // For an existing entry: every field from it.
+    void PrepareForEdit(const TInstrumentInfo &entry);
+
+    QString InstrumentName() const;
+    QString HostName() const;
+    QString UserName() const;
+    QString Password() const;
+    // The port field as a number; 0 when it is no valid port.
+    int Port() const;
+    bool UseNetFinderName() const;
+    // The serial number of the last successful test since the editor was prepared,
+    // else 0. AddNetworkInstrument takes the new entry's serial number from it.
+    int TestedSerialNo() const { return m_iTestedSerialNo; }
+
+    // The port text is a number from 1 to 65535.
+    static bool IsValidPort(const QString &sPort);
+
+signals:
+    void waitRequested(const QString &sText);
+    void waitFinished();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void btnOKClick();
+    void btnTestConnClick();
+    bool validatePort();
+    void setBusy(bool bBusy);
+
+    const TSettings &m_settings;
+    TelnetClient &m_telnet;
+    NetworkLogin &m_login;
+    int m_iTag = 0;
+    int m_iTestedSerialNo = 0;
+    bool m_bTesting = false;
+
+    QLineEdit *editInstrumentName;
+    QCheckBox *chkNetFinderName;
+    QLineEdit *editHostName;
+    QLineEdit *editPort;
+    QLineEdit *editUserName;
+    QLineEdit *editPassword;
+    QPushButton *btnTestConn;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+// The database management dialog: the list of known local database files, creating a
+// new one, adding an existing one, removing one from the list (and from disk if the
+// operator wants), and choosing the database the main window shows and logs into.
+//
+// Constructed once by the main window with the settings it edits (slLocalDB, kept
+// sorted without duplicates, sDatabaseFileName, iLNG) and the database object. The
+// connection always ends up on the current database: checking or creating another
+// file never leaves it pointing elsewhere.
+//
+// The main window reacts to the two signals: databaseSelected (reload the session
+// list without filter, GUI state 7, sStatusText into the database panel of the status
+// bar) and databaseClosed (the current database was removed from the list: GUI
+// state 6, empty database panel).
+
+#include <QDialog>
+
+struct TSettings;
+class QAction;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TdbSQLite;
+
+class TfrmDBSelect : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Node kinds, kept in the nodes' data.
+    enum NodeKind : int { nkRoot = 1, nkDatabase = 2 };
+
+    TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *parent = nullptr);
+
+    // Shows the dialog modally (the menu command and the start-up offer).
+    int Run();
+
+    // Writes every text of the dialog in the language iLNG.
+    void UpdateTexts(int iLNG);
+
+    // Adds a file name to the list, keeping it sorted (letter case ignored) and
+    // ignoring a name already in it.
+    static void AddToLocalDBList(QStringList &slLocalDB, const QString &sFileName);
+
+    // Handlers of the popup menu and the tree, public for the menu and the tests.
+    void popNewLocalDBClick();
+    void popOpenLocalDBClick();
+    void popRemoveDBClick();
+    void treeDBDblClick(QTreeWidgetItem *node);
+
+signals:
+    void databaseSelected(const QString &sFileName, const QString &sStatusText);
+    void databaseClosed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildTree();
+    void SelectDatabase(const QString &sFileName);
+    void contextMenu(const QPoint &pos);
+    // Creates the file, asking before a file of that name is replaced. False when
+    // nothing was created.
+    bool createDatabase(const QString &sFileName);
+    bool replaceDatabase(const QString &sFileName);
+    // Puts the connection back on the current database after another file was
+    // checked or created.
+    void restoreConnection(bool bWasConnected);
+    int message(const QString &sText, int kind, int buttons);
+
+    TSettings &m_settings;
+    TdbSQLite &m_database;
+    QTreeWidgetItem *SelectedNode = nullptr;
+
+    QGroupBox *grpDB;
+    QTreeWidget *treeDB;
+    QMenu *popDB;
+    QAction *popNewLocalDB;
+    QAction *popOpenLocalDB;
+    QAction *popServerDB;
+    QAction *popRemoveDB;
+    QPushButton *btnClose;
+};
