@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,10 +63,18 @@ public:
 struct Rig
 {
     explicit Rig(const QString &folder, int answer = mbOK)
-        : answerers([this](const TMessageRequest &request) {
-              messages << request.sText;
-              return request.buttons & mbYes ? messageAnswer : mbOK;
-          })
+        : answerers(
+              [this](const TMessageRequest &request) {
+                  messages << request.sText;
+                  return request.buttons & mbYes ? messageAnswer : mbOK;
+              },
+              [this](QDialog &dialog) {
+                  dialogs << dialog.objectName();
+                  if (onDialog)
+                      return onDialog(dialog);
+                  dialog.reject();
+                  return int(QDialog::Rejected);
+              })
         , messageAnswer(answer)
         , window(std::make_unique<TfrmMain>(folder))
     {
@@ -94,6 +104,8 @@ struct Rig
     }
 
     QStringList messages;
+    QStringList dialogs;
+    std::function<int(QDialog &)> onDialog;
     ScopedAnswerers answerers;
     int messageAnswer;
     std::vector<std::unique_ptr<FakeWorker>> workers;
@@ -219,6 +231,8 @@ private slots:
     void damagedSettingsAreKeptAsBackup();
     void closingWhileLoggingAsksAndWaitsBounded();
     void liveViewFollowsTheWorker();
+    void startAsksForSessionInformation();
+    void connectWithoutInstrumentOpensTheInstrumentDialog();
     void sessionEditsAreKeptOnlyWhenConfirmed_data();
     void sessionEditsAreKeptOnlyWhenConfirmed();
     void testFloatReadsEitherSeparator_data();
@@ -380,6 +394,7 @@ void tst_FormMain::startUpWithoutDatabaseOffersTheDialog()
     rig.show();
     QVERIFY(completed.count() == 1 || completed.wait());
     QCOMPARE(rig.messages, QStringList{text(110)});
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmDBSelect")});
     QVERIFY(!rig.page().btnConnect->isEnabled());
     QVERIFY(!rig.db().btnRefreshSessions->isEnabled());
     QCOMPARE(rig.window->statusPanels().text(1), QString());
@@ -409,6 +424,7 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     rig.show();
     QVERIFY(completed.count() == 1 || completed.wait());
     QCOMPARE(rig.messages, QStringList{});
+    QCOMPARE(rig.dialogs, QStringList{});
     QVERIFY(rig.window->SQLConnection().Connected());
     const QString native = QDir::toNativeSeparators(database);
     // The path is shortened in file mode: its start and the whole file name.
@@ -600,6 +616,58 @@ void tst_FormMain::liveViewFollowsTheWorker()
     rig.worker->report(ThreadReport::Closed);
     QVERIFY(!page.btnStartLog->isEnabled());
     QVERIFY(page.imgStat->isHidden());
+}
+
+void tst_FormMain::startAsksForSessionInformation()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ask.db"));
+    {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(database), TCreateDBResult::Created);
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), database);
+        ini.setValue(QStringLiteral("CurrentNetwork/Port"), 23);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    rig.window->btnConnectClick();
+    rig.worker->report(ThreadReport::Ready);
+
+    // Cancelled: nothing goes to the worker and the page stays as it was.
+    rig.window->btnStartLogClick();
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmSessionInfo")});
+    QCOMPARE(rig.worker->commands, QStringList{});
+    QVERIFY(!rig.page().btnStopLog->isEnabled());
+    QCOMPARE(rig.page().btnStartLog->text(), text(98));
+
+    // Accepted: the texts are cleaned of double quotes, with one message.
+    rig.onDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("editShowTitle"))->setText(QStringLiteral("Evening \"News\""));
+        dialog.findChild<QLineEdit *>(QStringLiteral("editNotes"))->setText(QStringLiteral("a \"b\""));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return int(QDialog::Accepted);
+    };
+    rig.window->btnStartLogClick();
+    QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StartLogging)});
+    QCOMPARE(rig.messages.size(), 1);
+    QCOMPARE(rig.controller().rSessionInfo().sShowTitle, QStringLiteral("Evening News"));
+    QCOMPARE(rig.page().sgSessionInfo->cell(1, 5), QStringLiteral("a b"));
+    QVERIFY(rig.page().btnStopLog->isEnabled());
+}
+
+void tst_FormMain::connectWithoutInstrumentOpensTheInstrumentDialog()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    rig.messages.clear();
+    rig.dialogs.clear();
+    rig.window->btnConnectClick();
+    QCOMPARE(rig.messages, QStringList{text(111)});
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmInstrumentSelect")});
+    // Still none chosen: no worker.
+    QVERIFY(!rig.worker);
 }
 
 void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed_data()

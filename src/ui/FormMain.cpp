@@ -6,13 +6,28 @@
 #include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
 #include "core/TextUtils.h"
+#include "core/SessionTextCleaning.h"
 #include "database/dbSQLite.h"
+#include "instrument/InstrumentInfoRows.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
 #include "logging/LoggingController.h"
+#include "logging/ReceiveBuffer.h"
 #include "ui/DatabasePage.h"
+#include "ui/FormAbout.h"
+#include "ui/FormAddNetworkInstrument.h"
+#include "ui/FormDBSelect.h"
+#include "ui/FormInstrumentSelect.h"
+#include "ui/FormLicenses.h"
+#include "ui/FormSessionInfo.h"
+#include "ui/FormTCControl.h"
+#include "ui/FormWaitIndicator.h"
 #include "ui/LiveChart.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
+#include "ui/MenuStyle.h"
 #include "ui/MessageDialog.h"
+#include "ui/Pictures.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
@@ -113,6 +128,7 @@ void TfrmMain::FormCreate()
 
     m_controller = new TLoggingController(m_settings, *m_SQLConnection, *m_log, this);
     buildControls();
+    buildDialogs();
     connectController();
     connectControls();
     SetMainGUI(gsNotConnected);
@@ -133,6 +149,73 @@ void TfrmMain::buildControls()
     m_PageCtrl->addTab(m_loggingPage, QString());
     m_PageCtrl->addTab(m_databasePage, QString());
     setCentralWidget(m_PageCtrl);
+    styleMenus();
+}
+
+void TfrmMain::buildDialogs()
+{
+    m_telnetBuffer = std::make_unique<TReceiveBuffer>();
+    m_Telnet = new TelnetClient(this);
+    m_Login = new NetworkLogin(*m_Telnet, *m_telnetBuffer, this);
+
+    m_frmWaitIndicator = new TfrmWaitIndicator(this);
+    m_frmDBSelect = new TfrmDBSelect(m_settings, *m_SQLConnection, this);
+    m_frmSessionInfo = new TfrmSessionInfo(m_settings, this);
+    m_frmTCControl = new TfrmTCControl(m_settings, this);
+    m_frmAddNetworkInstrument = new TfrmAddNetworkInstrument(m_settings, *m_Telnet, *m_Login, this);
+    m_frmInstrumentSelect =
+        new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login, *m_log, this);
+    m_frmAbout = new TfrmAbout(this);
+    m_frmLicenses = new TfrmLicenses(this);
+
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this,
+            [this](const QString &, const QString &sStatusText) {
+                m_statusPanels->setText(1, sStatusText);
+                SetMainGUI(gsDatabaseOpen);
+            });
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
+        m_statusPanels->setText(1, QString());
+        SetMainGUI(gsNoDatabase);
+    });
+    connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller,
+            &TLoggingController::reloadTimecodeControl);
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::instrumentSelected, this,
+            [this](const QString &sSerialPanelText) {
+                m_statusPanels->setText(2, sSerialPanelText);
+                showInstrumentPanels();
+            });
+    const auto closeWait = [this] { m_frmWaitIndicator->CloseWait(); };
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::waitRequested, this, &TfrmMain::showWait);
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::waitFinished, this, closeWait);
+    connect(m_frmAddNetworkInstrument, &TfrmAddNetworkInstrument::waitRequested, this, &TfrmMain::showWait);
+    connect(m_frmAddNetworkInstrument, &TfrmAddNetworkInstrument::waitFinished, this, closeWait);
+}
+
+void TfrmMain::styleMenus()
+{
+    using Pictures::TMenuImage;
+    TMainMenu &m = *m_menu;
+    TDatabasePage &db = *m_databasePage;
+    for (QMenu *menu : {m.mnuFiles, m.mnuTools, m.mnuHelp, m.popTab, m.popExportChart, db.popSessions, db.popExport})
+        MenuStyle::apply(menu);
+    MenuStyle::setItemWidth(db.popExport, 120);
+    MenuStyle::setItemWidth(m.popExportChart, 200);
+    MenuStyle::setItemWidth(m.popTabClose, 75);
+    db.popSessionDelete->setProperty(MenuStyle::kPlainWidthProperty, true);
+
+    const std::pair<QAction *, TMenuImage> images[] = {
+        {m.mnuInstrumentSelect, TMenuImage::Instruments}, {m.mnuDBSelect, TMenuImage::Databases},
+        {m.mnuExit, TMenuImage::Exit},                    {m.mnuOptions, TMenuImage::Options},
+        {m.mnuTCControl, TMenuImage::TimecodeControl},    {m.mnuLicense, TMenuImage::Licenses},
+        {m.mnuAbout, TMenuImage::About},                  {db.popSessionRefresh, TMenuImage::Refresh},
+        {db.popSessionFilter, TMenuImage::Filter},        {db.popSessionInfoEdit, TMenuImage::EditInfo},
+        {db.popSessionDelete, TMenuImage::Delete},        {db.popExportPDF, TMenuImage::ExportPDF},
+        {db.popExportCSV, TMenuImage::ExportCSV},         {m.popExportToPDF, TMenuImage::ExportPDF},
+        {m.popExportToPDFFullPage, TMenuImage::ExportPDF}, {m.popCopyChartClipBrd, TMenuImage::Clipboard},
+        {m.popTabClose, TMenuImage::CloseTab},
+    };
+    for (const auto &[action, image] : images)
+        action->setIcon(Pictures::menuIcon(Pictures::menuImageIndex(image)));
 }
 
 void TfrmMain::connectController()
@@ -155,6 +238,8 @@ void TfrmMain::connectController()
     connect(c, &C::startButtonCaptionRequested, this, [this](const QString &caption) {
         setStartButton(caption == Catalogue::Text(ResumeLogging, m_settings.iLNG) ? ResumeLogging : PauseLogging);
     });
+    connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
+    connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
     connect(c, &C::sessionStarted, this, &TfrmMain::SessionStarted);
     c->setSessionEndCheck([this](TSessionInfo &session) { SessionEndCheck(session); });
@@ -169,6 +254,11 @@ void TfrmMain::connectControls()
     connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
     connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
     connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
+    connect(m_menu->mnuDBSelect, &QAction::triggered, this, &TfrmMain::mnuDBSelectClick);
+    connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
+    connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
+    connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -235,12 +325,62 @@ void TfrmMain::showActiveInstrumentPanels()
     m_statusPanels->setText(3, active.sHostName);
 }
 
+void TfrmMain::showInstrumentPanels()
+{
+    m_statusPanels->setText(3, InstrumentPanelText(m_settings.rActiveNetworkCFG));
+    RefreshInstrumentInfo();
+}
+
 void TfrmMain::StartUpMessage()
 {
-    if (m_bShowDBSelectWindow)
+    if (m_bShowDBSelectWindow) {
         ShowMessage(Catalogue::Text(ChooseDatabaseFirst, m_settings.iLNG), TMsgDlgType::Information,
                     DialogSeam::mbOK);
+        mnuDBSelectClick();
+    }
     emit startUpCompleted();
+}
+
+void TfrmMain::mnuInstrumentSelectClick()
+{
+    m_frmInstrumentSelect->UpdateTexts(m_settings.iLNG);
+    m_frmInstrumentSelect->Run();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::mnuDBSelectClick()
+{
+    m_frmDBSelect->UpdateTexts(m_settings.iLNG);
+    m_frmDBSelect->Run();
+}
+
+void TfrmMain::mnuTCControlClick()
+{
+    m_frmTCControl->UpdateTexts(m_settings.iLNG);
+    m_frmTCControl->Run();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    m_frmAbout->UpdateStrings(m_settings.iLNG);
+    m_frmAbout->SetInstrumentInfo(m_controller->rInstrumentInfo());
+    DialogSeam::execDialog(*m_frmAbout);
+}
+
+void TfrmMain::mnuLicenseClick()
+{
+    m_frmLicenses->UpdateStrings(m_settings.iLNG);
+    DialogSeam::execDialog(*m_frmLicenses);
+}
+
+void TfrmMain::showWait(const QString &sText)
+{
+    m_frmWaitIndicator->UpdateStrings(m_settings.iLNG);
+    if (m_frmWaitIndicator->isVisible())
+        m_frmWaitIndicator->SetText(sText);
+    else
+        m_frmWaitIndicator->ShowWait(sText);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -329,17 +469,21 @@ void TfrmMain::btnConnectClick()
     if (m_settings.rActiveNetworkCFG.iPort == 0) {
         ShowMessage(Catalogue::Text(ChooseInstrumentFirst, m_settings.iLNG), TMsgDlgType::Information,
                     DialogSeam::mbOK);
+        mnuInstrumentSelectClick();
         if (m_settings.rActiveNetworkCFG.iPort == 0)
             return;
     }
     if (!m_workerLauncher)
         return;
     SetMainGUI(gsConnecting);
+    showWait(QString());
     page.btnConnect->setEnabled(false);
     page.btnConnect->setText(Catalogue::Text(97, m_settings.iLNG));
     page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Disconnect));
-    if (!m_workerLauncher(*m_controller, m_settings))
+    if (!m_workerLauncher(*m_controller, m_settings)) {
+        m_frmWaitIndicator->CloseWait();
         SetMainGUI(gsNotConnected);
+    }
 }
 
 void TfrmMain::btnStartLogClick()
@@ -348,10 +492,17 @@ void TfrmMain::btnStartLogClick()
         m_controller->togglePause();
         return;
     }
+    const bool bAsked = m_settings.bAskForSessionInfo;
+    const bool bAccepted = !bAsked || m_frmSessionInfo->RunStartMode();
     m_loggingPage->sgSessionInfo->setEditable(m_settings.bAllowSessionInfoEdit);
+    if (!bAccepted)
+        return;
 
     SetMainGUI(gsLogging);
     TSessionInfo &session = m_controller->rSessionInfo();
+    // Without the dialog the texts of the previous session stay.
+    if (bAsked)
+        m_frmSessionInfo->TakeSessionTexts(session);
     session.sTimeCodeStart.clear();
     session.sTimeCodeEnd.clear();
     if (session.sShowTitle.isEmpty())
@@ -414,7 +565,14 @@ void TfrmMain::tmrBlinkTimer()
 
 void TfrmMain::RefreshInstrumentInfo()
 {
-    m_loggingPage->sgInstrumentInfo->setTitle(Catalogue::Text(43, m_settings.iLNG));
+    TInfoGrid *grid = m_loggingPage->sgInstrumentInfo;
+    grid->setTitle(Catalogue::Text(43, m_settings.iLNG));
+    const QList<TInfoGridRow> rows =
+        UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl, m_settings.iLNG, grid->cell(1, 4));
+    for (int row = 1; row <= int(rows.size()); ++row) {
+        grid->setCell(0, row, rows.at(row - 1).sLabel);
+        grid->setCell(1, row, rows.at(row - 1).sValue);
+    }
 }
 
 void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)
@@ -501,8 +659,13 @@ void TfrmMain::SessionEndCheck(TSessionInfo &session)
         return;
     if (edited.first().isEmpty())
         edited.first() = Catalogue::Text(UnnamedSession, m_settings.iLNG);
-    for (int row = 1; row <= kSessionInfoRows; ++row)
+    bool bClean = true;
+    for (int row = 1; row <= kSessionInfoRows; ++row) {
+        bClean = VerifyStringField(edited[row - 1]) && bClean;
         grid->setCell(1, row, edited.at(row - 1));
+    }
+    if (!bClean)
+        ShowMessage(IllegalCharacterMessage(m_settings.iLNG), TMsgDlgType::Error, DialogSeam::mbOK);
     session.sShowTitle = edited.at(0);
     session.sShowNumber = edited.at(1);
     session.sOperatorName = edited.at(2);

@@ -18,7 +18,18 @@
 #include <memory>
 
 class ApplicationLog;
+class NetworkLogin;
 class QLineEdit;
+class TReceiveBuffer;
+class TelnetClient;
+class TfrmAbout;
+class TfrmAddNetworkInstrument;
+class TfrmDBSelect;
+class TfrmInstrumentSelect;
+class TfrmLicenses;
+class TfrmSessionInfo;
+class TfrmTCControl;
+class TfrmWaitIndicator;
 class QTabWidget;
 class TDatabasePage;
 class TLoggingController;
@@ -97,6 +108,20 @@ public:
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
 
+    // The dialogs, each made once with the window.
+    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
+    TfrmDBSelect &frmDBSelect() { return *m_frmDBSelect; }
+    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
+    TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
+    TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
+
+    // Menu commands.
+    void mnuInstrumentSelectClick();
+    void mnuDBSelectClick();
+    void mnuTCControlClick();
+    void mnuAboutClick();
+    void mnuLicenseClick();
+
 signals:
     // The start-up offer of the database dialog is done (or was not needed).
     void startUpCompleted();
@@ -113,6 +138,8 @@ private:
     void StartUpMessage();
 
     void buildControls();
+    void buildDialogs();
+    void styleMenus();
     void connectController();
     void connectControls();
     void applyWindowGeometry();
@@ -120,6 +147,8 @@ private:
     void showActiveInstrumentPanels();
 
     void RefreshInstrumentInfo();
+    void showInstrumentPanels();
+    void showWait(const QString &sText);
     void showStatusPicture(int picture);
     void setBlinking(bool on);
     void tmrBlinkTimer();
@@ -135,6 +164,20 @@ private:
     ApplicationLog *m_log = nullptr;
     TLoggingController *m_controller = nullptr;
     WorkerLauncher m_workerLauncher;
+
+    // The window's own Telnet client, for the instrument dialogs' connection tests.
+    std::unique_ptr<TReceiveBuffer> m_telnetBuffer;
+    TelnetClient *m_Telnet = nullptr;
+    NetworkLogin *m_Login = nullptr;
+
+    TfrmWaitIndicator *m_frmWaitIndicator = nullptr;
+    TfrmDBSelect *m_frmDBSelect = nullptr;
+    TfrmSessionInfo *m_frmSessionInfo = nullptr;
+    TfrmTCControl *m_frmTCControl = nullptr;
+    TfrmAddNetworkInstrument *m_frmAddNetworkInstrument = nullptr;
+    TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
+    TfrmAbout *m_frmAbout = nullptr;
+    TfrmLicenses *m_frmLicenses = nullptr;
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;

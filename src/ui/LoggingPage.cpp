@@ -1,11 +1,10 @@
 #include "LoggingPage.h"
 
 #include "ui/LiveChart.h"
+#include "ui/Pictures.h"
 #include "ui/StringGrid.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QStyle>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,20 +104,22 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
 
 QIcon LoggingGlyph(TLoggingGlyph glyph)
 {
-    QStyle *style = QApplication::style();
+    using Pictures::TPicture;
     switch (glyph) {
     case TLoggingGlyph::Connect:
-        return style->standardIcon(QStyle::SP_DialogYesButton);
+        return Pictures::icon(TPicture::Connect);
     case TLoggingGlyph::Disconnect:
-        return style->standardIcon(QStyle::SP_DialogNoButton);
+        return Pictures::icon(TPicture::Disconnect);
     case TLoggingGlyph::Play:
-    case TLoggingGlyph::StatusPlay:
-        return style->standardIcon(QStyle::SP_MediaPlay);
+        return Pictures::icon(TPicture::Play);
     case TLoggingGlyph::Pause:
+        return Pictures::icon(TPicture::Pause);
+    case TLoggingGlyph::StatusPlay:
+        return Pictures::icon(TPicture::StatusPlay);
     case TLoggingGlyph::StatusPause:
-        return style->standardIcon(QStyle::SP_MediaPause);
+        return Pictures::icon(TPicture::StatusPause);
     case TLoggingGlyph::StatusStop:
-        return style->standardIcon(QStyle::SP_MediaStop);
+        return Pictures::icon(TPicture::StatusStop);
     }
     return {};
 }

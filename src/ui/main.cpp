@@ -1,4 +1,5 @@
 #include "ui/FormMain.h"
+#include "ui/FormSplash.h"
 
 #include <QApplication>
 
@@ -8,9 +9,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vexo Logging"));
     QApplication::setApplicationVersion(QStringLiteral(VEXO_VERSION_STRING));
 
-    // The main window comes first: it owns the settings, the database and the log
-    // that every other window works on.
+    // The main window comes first: it owns the settings, the database, the log and
+    // every dialog, each made once with it.
     TfrmMain frmMain;
+    TfrmSplash frmSplash;
+    frmSplash.ShowSplash();
     frmMain.show();
     return app.exec();
 }
