@@ -1,9 +1,8 @@
 #pragma once
 
-// The operator's session texts (title, number, operator, format, notes) end up inside
-// double-quoted SQL literals of older installations' tools, so the characters of
-// Catalogue::IllegalCharacters() are never stored: they are removed, not rejected,
-// and the operator is told once per cleaning.
+// The characters of Catalogue::IllegalCharacters() are never stored in the operator's
+// session texts (title, number, operator, format, notes), wherever they are typed:
+// they are removed, not rejected, and the operator is told once per cleaning.
 
 #include <QString>
 

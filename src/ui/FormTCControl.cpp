@@ -176,9 +176,18 @@ void TfrmTCControl::showEvent(QShowEvent *event)
     enableSide(m_start, tc.EnabledStart);
     enableSide(m_stop, tc.EnabledStop);
     QDialog::showEvent(event);
-    if (tc.EnabledStart)
+}
+
+void TfrmTCControl::setVisible(bool bVisible)
+{
+    QDialog::setVisible(bVisible);
+    // After showing: the dialog's own focus handling selects the whole text of the
+    // focused edit, and the caret belongs at the start.
+    if (!bVisible)
+        return;
+    if (m_start.chkEnabled->isChecked())
         focusHours(m_start);
-    else if (tc.EnabledStop)
+    else if (m_stop.chkEnabled->isChecked())
         focusHours(m_stop);
     else
         btnOK->setFocus(Qt::OtherFocusReason);

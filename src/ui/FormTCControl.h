@@ -35,6 +35,8 @@ public:
     // with "0" and cut to its last two characters, frames "00". No range test.
     static QString BuildTimecode(const QString &sHours, const QString &sMinutes, const QString &sSeconds);
 
+    void setVisible(bool bVisible) override;
+
 signals:
     void reloadRequested();
 

@@ -1,0 +1,345 @@
+// The database management dialog against real database files in a temporary folder;
+// file choosers and messages are answered through the dialog seam.
+
+#include "core/SettingsFile.h"
+#include "database/dbSQLite.h"
+#include "ui/DialogSeam.h"
+#include "ui/FormDBSelect.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace DialogSeam;
+
+namespace {
+
+// Answers messages from a script of buttons, in order, and records their texts.
+struct MessageScript
+{
+    QList<int> answers;
+    QStringList texts;
+    MessageAnswerer answerer()
+    {
+        return [this](const TMessageRequest &request) {
+            texts << request.sText;
+            return answers.isEmpty() ? int(mbOK) : answers.takeFirst();
+        };
+    }
+};
+
+FileAnswerer chooses(const QString &sFile)
+{
+    return [sFile](const TFileRequest &) { return sFile; };
+}
+
+void writeFile(const QString &sFile, const QByteArray &content)
+{
+    QFile file(sFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray contentOf(const QString &sFile)
+{
+    QFile file(sFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QTreeWidgetItem *nodeOf(QTreeWidget &tree, const QString &sFile)
+{
+    const QList<QTreeWidgetItem *> found = tree.findItems(sFile, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+// The right-button press that picks the node a popup command works on.
+void pressOn(QTreeWidget &tree, QTreeWidgetItem *node)
+{
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(node).center());
+}
+
+} // namespace
+
+class TestFormDBSelect : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    TSettings m_settings;
+    TdbSQLite m_database;
+    QString m_sCurrent;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_settings = TSettings{};
+        m_sCurrent = path("current.DB3");
+        QFile::remove(m_sCurrent);
+        QCOMPARE(m_database.CreateSQLiteDB(m_sCurrent), TCreateDBResult::Created);
+        QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
+        m_settings.sDatabaseFileName = m_sCurrent;
+        m_settings.slLocalDB = {m_sCurrent};
+    }
+    void cleanup()
+    {
+        m_database.close();
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(path(name));
+    }
+
+    void listStaysSortedWithoutDuplicates_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("letter case ignored") << QStringList{"/a.DB3", "/C.DB3"} << "/b.DB3"
+                                             << QStringList{"/a.DB3", "/b.DB3", "/C.DB3"};
+        QTest::newRow("duplicate ignored") << QStringList{"/a.DB3", "/b.DB3"} << "/b.DB3"
+                                           << QStringList{"/a.DB3", "/b.DB3"};
+        QTest::newRow("first") << QStringList{"/m.DB3"} << "/B.DB3" << QStringList{"/B.DB3", "/m.DB3"};
+        QTest::newRow("empty list") << QStringList{} << "/x.DB3" << QStringList{"/x.DB3"};
+    }
+    void listStaysSortedWithoutDuplicates()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, added);
+        QFETCH(QStringList, expected);
+        TfrmDBSelect::AddToLocalDBList(list, added);
+        QCOMPARE(list, expected);
+    }
+
+    void createsAndSelectsANewDatabase()
+    {
+        TfrmDBSelect dialog(m_settings, m_database);
+        QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
+        MessageScript script{{mbOK, mbYes, mbOK}, {}};
+        const QString sNew = path("aaa new");
+        ScopedAnswerers answer(script.answerer(), {}, chooses(sNew));
+        dialog.popNewLocalDBClick();
+
+        const QString sCreated = sNew + ".DB3";
+        QVERIFY(m_database.VerifySQLiteDB(sCreated));
+        QCOMPARE(m_settings.slLocalDB, (QStringList{sCreated, m_sCurrent}));
+        QCOMPARE(m_settings.sDatabaseFileName, sCreated);
+        QCOMPARE(script.texts.size(), 3);
+        QCOMPARE(script.texts[0], QStringLiteral("The new database \"%1\" was created succesfully.").arg(sCreated));
+        QCOMPARE(script.texts[2], "A new database was selected.");
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected[0][0].toString(), sCreated);
+        QVERIFY(selected[0][1].toString().endsWith("aaa new.DB3"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void notChoosingTheNewDatabaseKeepsTheCurrentConnection()
+    {
+        TfrmDBSelect dialog(m_settings, m_database);
+        QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
+        MessageScript script{{mbOK, mbNo}, {}};
+        ScopedAnswerers answer(script.answerer(), {}, chooses(path("other.DB3")));
+        dialog.popNewLocalDBClick();
+        QCOMPARE(m_settings.sDatabaseFileName, m_sCurrent);
+        QCOMPARE(m_database.fileName(), m_sCurrent);
+        QVERIFY(m_database.Connected());
+        QCOMPARE(m_settings.slLocalDB.size(), 2);
+        QCOMPARE(selected.count(), 0);
+        // The new file shows in the tree.
+        QVERIFY(nodeOf(*dialog.findChild<QTreeWidget *>("treeDB"), path("other.DB3")));
+    }
+
+    void existingFileIsReplacedOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(mbNo);
+        QTest::newRow("yes") << int(mbYes);
+    }
+    void existingFileIsReplacedOnlyWhenConfirmed()
+    {
+        QFETCH(int, answer);
+        const QString sFile = path("precious.DB3");
+        writeFile(sFile, "the operator's work");
+        TfrmDBSelect dialog(m_settings, m_database);
+        MessageScript script{{answer, mbOK, mbNo}, {}};
+        ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
+        dialog.popNewLocalDBClick();
+
+        QVERIFY(script.texts.value(0).contains("already exists"));
+        if (answer == mbNo) {
+            QCOMPARE(script.texts.size(), 1);
+            QCOMPARE(contentOf(sFile), "the operator's work");
+            QCOMPARE(m_settings.slLocalDB, QStringList{m_sCurrent});
+        } else {
+            QVERIFY(m_database.VerifySQLiteDB(sFile));
+            QVERIFY(m_settings.slLocalDB.contains(sFile));
+            QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+        }
+        m_database.OpenSQLiteDB(m_sCurrent);
+    }
+
+    // A name that cannot be replaced (a folder) leaves it as it was.
+    void failedReplacementLosesNothing()
+    {
+        const QString sFolder = path("folder.DB3");
+        QVERIFY(QDir().mkpath(sFolder + "/inside"));
+        TfrmDBSelect dialog(m_settings, m_database);
+        MessageScript script{{mbYes, mbOK}, {}};
+        ScopedAnswerers seam(script.answerer(), {}, chooses(sFolder));
+        dialog.popNewLocalDBClick();
+        QCOMPARE(script.texts.value(1), QStringLiteral("Could not create the database \"%1\".").arg(sFolder));
+        QVERIFY(QDir(sFolder + "/inside").exists());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"current.DB3"});
+        QCOMPARE(m_database.fileName(), m_sCurrent);
+        QDir(sFolder).removeRecursively();
+    }
+
+    void addingExistingDatabases_data()
+    {
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("database") << true;
+        QTest::newRow("not a database") << false;
+    }
+    void addingExistingDatabases()
+    {
+        QFETCH(bool, valid);
+        const QString sFile = path("Added.DB3");
+        if (valid) {
+            QCOMPARE(m_database.CreateSQLiteDB(sFile), TCreateDBResult::Created);
+            QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
+        } else {
+            writeFile(sFile, "text");
+        }
+        TfrmDBSelect dialog(m_settings, m_database);
+        MessageScript script{{mbNo}, {}};
+        ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
+        dialog.popOpenLocalDBClick();
+        QCOMPARE(m_settings.slLocalDB, valid ? (QStringList{sFile, m_sCurrent}) : (QStringList{m_sCurrent}));
+        QCOMPARE(script.texts.value(0).startsWith(valid ? "Would you like" : "Could not open"), true);
+        QCOMPARE(m_database.fileName(), m_sCurrent);
+        QVERIFY(m_database.Connected());
+        QCOMPARE(m_settings.sDatabaseFileName, m_sCurrent);
+    }
+
+    void cancelledChoosersShowNothing()
+    {
+        TfrmDBSelect dialog(m_settings, m_database);
+        MessageScript script;
+        ScopedAnswerers seam(script.answerer(), {}, chooses(QString()));
+        dialog.popNewLocalDBClick();
+        dialog.popOpenLocalDBClick();
+        QVERIFY(script.texts.isEmpty());
+        QCOMPARE(m_settings.slLocalDB, QStringList{m_sCurrent});
+    }
+
+    void doubleClickChoosesOnlyUsableDatabases_data()
+    {
+        QTest::addColumn<QString>("content"); // empty: the file is missing
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "" << "The selected database file does not exist.\r\rPlease select another one.";
+        QTest::newRow("not a database")
+            << "junk" << "The selected database does not appear to contain any valid data.\r\rPlease select another one.";
+        QTest::newRow("database") << "db" << "A new database was selected.";
+    }
+    void doubleClickChoosesOnlyUsableDatabases()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        const QString sFile = path("b.DB3");
+        if (content == "junk")
+            writeFile(sFile, "junk");
+        if (content == "db") {
+            QCOMPARE(m_database.CreateSQLiteDB(sFile), TCreateDBResult::Created);
+            QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
+        }
+        m_settings.slLocalDB.append(sFile);
+        TfrmDBSelect dialog(m_settings, m_database);
+        QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
+        MessageScript script;
+        ScopedAnswerers seam(script.answerer());
+        auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
+        dialog.treeDBDblClick(tree->topLevelItem(0)); // the root does nothing
+        dialog.treeDBDblClick(nodeOf(*tree, sFile));
+        QCOMPARE(script.texts, QStringList{message});
+        const bool bChosen = content == "db";
+        QCOMPARE(selected.count(), bChosen ? 1 : 0);
+        QCOMPARE(m_settings.sDatabaseFileName, bChosen ? sFile : m_sCurrent);
+        QCOMPARE(m_database.fileName(), bChosen ? sFile : m_sCurrent);
+    }
+
+    void removing_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("other, kept on disk") << false << QList<int>{mbYes, mbNo} << false;
+        QTest::newRow("other, second question no") << false << QList<int>{mbYes, mbYes, mbNo} << false;
+        QTest::newRow("current, deleted") << true << QList<int>{mbYes, mbYes, mbYes} << true;
+    }
+    void removing()
+    {
+        QFETCH(bool, current);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, deleted);
+        const QString sOther = path("other.DB3");
+        QCOMPARE(m_database.CreateSQLiteDB(sOther), TCreateDBResult::Created);
+        QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
+        m_settings.slLocalDB.append(sOther);
+        const QString sRemoved = current ? m_sCurrent : sOther;
+
+        TfrmDBSelect dialog(m_settings, m_database);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy closed(&dialog, &TfrmDBSelect::databaseClosed);
+        MessageScript script{answers, {}};
+        ScopedAnswerers seam(script.answerer());
+        auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
+        pressOn(*tree, nodeOf(*tree, sRemoved));
+        dialog.popRemoveDBClick();
+
+        QVERIFY(!m_settings.slLocalDB.contains(sRemoved));
+        QVERIFY(!nodeOf(*tree, sRemoved));
+        QCOMPARE(QFile::exists(sRemoved), !deleted);
+        QCOMPARE(closed.count(), current ? 1 : 0);
+        QCOMPARE(m_settings.sDatabaseFileName, current ? QString() : m_sCurrent);
+        QCOMPARE(m_database.Connected(), !current);
+        QCOMPARE(script.texts.size(), answers.size());
+    }
+
+    void contextMenuOffersRemoveOnlyForDatabases()
+    {
+        TfrmDBSelect dialog(m_settings, m_database);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
+        auto *menu = dialog.findChild<QMenu *>("popDB");
+        auto *remove = dialog.findChild<QAction *>("popRemoveDB");
+        for (QTreeWidgetItem *node : {tree->topLevelItem(0), nodeOf(*tree, m_sCurrent)}) {
+            emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
+            QVERIFY(menu->isVisible());
+            QCOMPARE(remove->isEnabled(), node != tree->topLevelItem(0));
+            menu->hide();
+        }
+        // No node, no menu.
+        emit tree->customContextMenuRequested(QPoint(5, tree->viewport()->height() - 5));
+        QVERIFY(!menu->isVisible());
+    }
+
+    void textsFollowTheLanguage()
+    {
+        m_settings.iLNG = 1;
+        TfrmDBSelect dialog(m_settings, m_database);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), "Administrer Databaser.");
+        QCOMPARE(dialog.findChild<QTreeWidget *>("treeDB")->topLevelItem(0)->text(0), "Lokale databaser");
+        QCOMPARE(dialog.findChild<QAction *>("popNewLocalDB")->text(), "Opret ny lokal database...");
+    }
+};
+
+QTEST_MAIN(TestFormDBSelect)
+#include "tst_formdbselect.moc"

@@ -1,0 +1,424 @@
+// The instrument selection dialog and the network instrument editor: the tree, the
+// choice of an instrument, network entries managed through the editor, port
+// validation and connection tests against the loopback Telnet server, and the
+// search of the COM ports with the instrument simulator on a pseudo-terminal.
+
+#include "core/ApplicationLog.h"
+#include "core/SettingsFile.h"
+#include "instrument/ComPortMapping.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
+#include "logging/ReceiveBuffer.h"
+#include "ui/DialogSeam.h"
+#include "ui/FormAddNetworkInstrument.h"
+#include "ui/FormInstrumentSelect.h"
+
+#include "TelnetInstrumentServer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace DialogSeam;
+
+namespace {
+
+// Ports with devices that do not exist, except where a test puts the simulator.
+class FixedPorts : public ComPortMapping
+{
+public:
+    explicit FixedPorts(QList<TComPortEntry> ports)
+        : m_ports(std::move(ports))
+    {
+        ComPortMapping::setActive(this);
+    }
+    ~FixedPorts() override { ComPortMapping::setActive(nullptr); }
+
+    QString deviceForPort(int port) const override
+    {
+        for (const TComPortEntry &entry : m_ports) {
+            if (entry.iPort == port)
+                return entry.sDevice;
+        }
+        return {};
+    }
+    int portForDevice(const QString &device) const override
+    {
+        for (const TComPortEntry &entry : m_ports) {
+            if (entry.sDevice == device)
+                return entry.iPort;
+        }
+        return 0;
+    }
+    QList<TComPortEntry> availablePorts() const override { return m_ports; }
+
+private:
+    QList<TComPortEntry> m_ports;
+};
+
+TInstrumentInfo networkEntry(const QString &name, const QString &host, int port = 23)
+{
+    TInstrumentInfo entry;
+    entry.sInstrumentName = name;
+    entry.sHostName = host;
+    entry.iPort = port;
+    entry.sUserName = "operator";
+    entry.sPassword = "secret";
+    entry.iSerialNo = 77;
+    entry.bValid = true;
+    return entry;
+}
+
+struct Messages
+{
+    QStringList texts;
+    MessageAnswerer answerer()
+    {
+        return [this](const TMessageRequest &request) {
+            texts << request.sText;
+            return int(mbOK);
+        };
+    }
+};
+
+// The windows as the main window creates them, with its Telnet client and log.
+struct Fixture
+{
+    TSettings settings;
+    TelnetClient telnet;
+    TReceiveBuffer rx;
+    NetworkLogin login{telnet, rx};
+    ApplicationLog log;
+    TfrmAddNetworkInstrument editor{settings, telnet, login};
+    TfrmInstrumentSelect select{settings, editor, telnet, login, log};
+
+    QTreeWidget &tree() { return *select.findChild<QTreeWidget *>("treeInstrument"); }
+    QTreeWidgetItem *node(const QString &text) { return TfrmInstrumentSelect::GetNodeByText(tree(), text, true); }
+    void show()
+    {
+        select.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&select));
+    }
+    // The press that picks the node the commands work on.
+    void press(QTreeWidgetItem *item)
+    {
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualItemRect(item).center());
+    }
+    QStringList children(int root)
+    {
+        QStringList texts;
+        for (int i = 0; i < tree().topLevelItem(root)->childCount(); ++i)
+            texts << tree().topLevelItem(root)->child(i)->text(0);
+        return texts;
+    }
+};
+
+// Fills the editor as the operator would and presses a button.
+DialogAnswerer editorAnswer(std::function<void(QDialog &)> fill, const char *button = "btnOK")
+{
+    return [fill, button](QDialog &dialog) {
+        dialog.show();
+        fill(dialog);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
+        return dialog.result();
+    };
+}
+
+void setText(QDialog &dialog, const char *name, const QString &text)
+{
+    dialog.findChild<QLineEdit *>(name)->setText(text);
+}
+
+} // namespace
+
+class TestFormInstruments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void treeListsPortsByNumberAndValidNetworkEntries()
+    {
+        FixedPorts ports({{10, "/dev/ttyX10"}, {3, "/dev/ttyX3"}, {4, "/dev/ttyX4"}});
+        Fixture f;
+        f.settings.aNetworkInstruments = {networkEntry("One", "10.0.0.1"), networkEntry("Two", "10.0.0.2"),
+                                          networkEntry("Three", "10.0.0.3")};
+        f.show();
+        QCOMPARE(f.children(0), (QStringList{"COM3", "COM4", "COM10"}));
+        QCOMPARE(f.tree().topLevelItem(0)->child(2)->text(1), "/dev/ttyX10");
+        QCOMPARE(f.tree().topLevelItem(0)->child(2)->data(0, Qt::UserRole).toInt(), 110);
+        QCOMPARE(f.children(1), (QStringList{"One (10.0.0.1)", "Two (10.0.0.2)", "Three (10.0.0.3)"}));
+
+        // Removing the second hides it; the third keeps its tag.
+        f.press(f.node("two (10.0.0.2)"));
+        f.select.popRemoveInstrumentClick();
+        QCOMPARE(f.children(1), (QStringList{"One (10.0.0.1)", "Three (10.0.0.3)"}));
+        QCOMPARE(f.node("Three (10.0.0.3)")->data(0, Qt::UserRole).toInt(), 102);
+        QVERIFY(!f.settings.aNetworkInstruments[1].bValid);
+    }
+
+    void choosingANetworkInstrumentMakesItActive()
+    {
+        FixedPorts ports({});
+        Fixture f;
+        f.settings.aNetworkInstruments = {networkEntry("Studio", "studio.local"), networkEntry("Same", "host")};
+        f.settings.aNetworkInstruments[1].iLoggingStatus = lsLogging;
+        f.settings.aNetworkInstruments[1].bComPort = true;
+        f.show();
+        QSignalSpy chosen(&f.select, &TfrmInstrumentSelect::instrumentSelected);
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+
+        // A root is no instrument.
+        f.press(f.tree().topLevelItem(1));
+        QTest::mouseClick(f.select.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        QCOMPARE(chosen.count(), 0);
+
+        f.press(f.node("Same (host)"));
+        QTest::mouseClick(f.select.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        TInstrumentInfo expected = networkEntry("Same", "host");
+        QCOMPARE(f.settings.rActiveNetworkCFG, expected);
+        QCOMPARE(messages.texts, QStringList{"A new instrument was selected."});
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen[0][0].toString(), "77");
+        QCOMPARE(f.select.result(), int(QDialog::Accepted));
+    }
+
+    void aPortWithoutInstrumentKeepsTheDialogOpen()
+    {
+        FixedPorts ports({{3, "/nonexistent/ttyX3"}});
+        Fixture f;
+        const TInstrumentInfo before = f.settings.rActiveNetworkCFG;
+        f.show();
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.press(f.node("COM3"));
+        f.select.chooseSelected();
+        QCOMPARE(messages.texts, QStringList{"No instrument found on COM3.\r\rPlease check the connection."});
+        QCOMPARE(f.settings.rActiveNetworkCFG, before);
+        QVERIFY(f.select.isVisible());
+
+        messages.texts.clear();
+        f.select.popFindInstrumentClick();
+        QCOMPARE(messages.texts, QStringList{"No instrument found.\r\rPlease check the connection."});
+    }
+
+    void findSearchesThePortsInOrder()
+    {
+        QProcess simulator;
+        simulator.start(QStringLiteral(VEXO_INSTRUMENT_SIM), {"--hwid", "0", "--usb-serial", "000B3C001234"});
+        QVERIFY(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000));
+        const QString sDevice = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        FixedPorts ports({{9, "/nonexistent/ttyX9"}, {7, sDevice}, {2, "/nonexistent/ttyX2"}});
+        Fixture f;
+        f.show();
+        QSignalSpy wait(&f.select, &TfrmInstrumentSelect::waitRequested);
+        QSignalSpy waitDone(&f.select, &TfrmInstrumentSelect::waitFinished);
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.select.popFindInstrumentClick();
+        QCOMPARE(messages.texts, QStringList{"A Ember Series Instrument was detected on COM7."});
+        QCOMPARE(f.select.selectedNode(), f.node("COM7"));
+        QCOMPARE(wait.count(), 1);
+        QCOMPARE(wait[0][0].toString(), "Searching for instruments, please wait...");
+        QCOMPARE(waitDone.count(), 1);
+
+        // The found port is chosen as a COM instrument; its identity goes to the log.
+        messages.texts.clear();
+        f.select.chooseSelected();
+        QCOMPARE(messages.texts, QStringList{"A new instrument was selected."});
+        TInstrumentInfo expected;
+        expected.iPort = 7;
+        expected.bComPort = true;
+        QCOMPARE(f.settings.rActiveNetworkCFG, expected);
+        QVERIFY(f.log.lines().last().endsWith("|1"));
+
+        simulator.kill();
+        simulator.waitForFinished(5000);
+    }
+
+    void contextMenuFollowsTheNode()
+    {
+        FixedPorts ports({{3, "/dev/ttyX3"}});
+        Fixture f;
+        f.settings.aNetworkInstruments = {networkEntry("A", "a")};
+        f.show();
+        auto *menu = f.select.findChild<QMenu *>("popInstrument");
+        const auto enabled = [&](QTreeWidgetItem *item) {
+            emit f.tree().customContextMenuRequested(f.tree().visualItemRect(item).center());
+            QStringList on;
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator() && action->isEnabled())
+                    on << action->objectName();
+            }
+            menu->hide();
+            return on;
+        };
+        const QStringList local{"popFindInstrument", "popTestInstrument"};
+        const QStringList network{"popTestInstrument", "popAddNetwork", "popEditNetwork", "popRemoveInstrument"};
+        QCOMPARE(enabled(f.node("COM3")), local);
+        QCOMPARE(enabled(f.node("A (a)")), network);
+        QCOMPARE(enabled(f.tree().topLevelItem(0)), local);
+        QCOMPARE(enabled(f.tree().topLevelItem(1)), network);
+    }
+
+    void addAndEditThroughTheEditor()
+    {
+        FixedPorts ports({});
+        Fixture f;
+        f.settings.aNetworkInstruments = {networkEntry("First", "h1"), networkEntry("Second", "h2")};
+        f.show();
+        Messages messages;
+        {
+            ScopedAnswerers seam(messages.answerer(), editorAnswer([](QDialog &editor) {
+                                     QCOMPARE(editor.findChild<QLineEdit *>("editInstrumentName")->text(),
+                                              "New instrument");
+                                     QVERIFY(!editor.findChild<QLineEdit *>("editInstrumentName")->isEnabled());
+                                     setText(editor, "editHostName", "h3");
+                                     setText(editor, "editPort", "2323");
+                                 }));
+            f.select.popAddNetworkClick();
+        }
+        QCOMPARE(f.settings.aNetworkInstruments.size(), 3);
+        const TInstrumentInfo added = f.settings.aNetworkInstruments[2];
+        QCOMPARE(added.sInstrumentName, "New instrument");
+        QCOMPARE(added.iPort, 2323);
+        QVERIFY(added.bNetFinderName);
+        QCOMPARE(added.iSerialNo, 0);
+        QVERIFY(f.node("New instrument (h3)"));
+
+        // Renaming the second to the first's text selects and chooses the first match.
+        f.press(f.node("Second (h2)"));
+        ScopedAnswerers seam(messages.answerer(), editorAnswer([](QDialog &editor) {
+                                 QCOMPARE(editor.findChild<QLineEdit *>("editPort")->text(), "23");
+                                 QVERIFY(editor.findChild<QLineEdit *>("editInstrumentName")->isEnabled());
+                                 setText(editor, "editInstrumentName", "FIRST");
+                                 setText(editor, "editHostName", "H1");
+                             }));
+        f.select.popEditNetworkClick();
+        QCOMPARE(f.settings.aNetworkInstruments[1].sInstrumentName, "FIRST");
+        QCOMPARE(f.settings.aNetworkInstruments[1].iSerialNo, 77);
+        QCOMPARE(f.settings.rActiveNetworkCFG.sInstrumentName, "First");
+        QCOMPARE(f.select.result(), int(QDialog::Accepted));
+    }
+
+    void editorRejectsBadPorts_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("65536") << "65536" << false;
+        QTest::newRow("abc") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("65535") << "65535" << true;
+    }
+    void editorRejectsBadPorts()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, valid);
+        Fixture f;
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.editor.PrepareForAdd("New");
+        f.editor.show();
+        setText(f.editor, "editPort", port);
+        // The test is not run with a bad port either.
+        QSignalSpy wait(&f.editor, &TfrmAddNetworkInstrument::waitRequested);
+        if (!valid)
+            QTest::mouseClick(f.editor.findChild<QPushButton *>("btnTestConn"), Qt::LeftButton);
+        QTest::mouseClick(f.editor.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.editor.Tag(), valid ? 1 : 0);
+        QCOMPARE(f.editor.isVisible(), !valid);
+        QCOMPARE(wait.count(), 0);
+        const QStringList expected(valid ? 0 : 2, "Please enter a valid port number between 1 and 65535.");
+        QCOMPARE(messages.texts, expected);
+    }
+
+    void escapeCancelsTheEditor()
+    {
+        Fixture f;
+        f.editor.PrepareForAdd("New");
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor));
+        QTest::keyClick(&f.editor, Qt::Key_Escape);
+        QVERIFY(!f.editor.isVisible());
+        QCOMPARE(f.editor.Tag(), 0);
+    }
+
+    void editorTestsTheConnection_data()
+    {
+        QTest::addColumn<bool>("netFinder");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("netfinder name taken")
+            << true << "secret" << "Studio 3" << "Test succeded!\r\rDetected a instrument with serial number: 1234.";
+        QTest::newRow("own name kept")
+            << false << "secret" << "Mine" << "Test succeded!\r\rDetected a instrument with serial number: 1234.";
+        QTest::newRow("wrong password") << true << "guess" << "Mine"
+                                        << "Incorrect username or password.\r\rPlease check the connection "
+                                           "settings and try again.";
+    }
+    void editorTestsTheConnection()
+    {
+        QFETCH(bool, netFinder);
+        QFETCH(QString, password);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TelnetInstrumentServer server;
+        QVERIFY(server.listen());
+        Fixture f;
+        f.settings.rActiveNetworkCFG.iPort = 5;
+        f.settings.rActiveNetworkCFG.bComPort = true;
+        const TInstrumentInfo active = f.settings.rActiveNetworkCFG;
+        TInstrumentInfo entry = networkEntry("Mine", "127.0.0.1", server.port());
+        entry.sPassword = password;
+        entry.bNetFinderName = netFinder;
+        f.editor.PrepareForEdit(entry);
+        f.editor.show();
+        QSignalSpy wait(&f.editor, &TfrmAddNetworkInstrument::waitRequested);
+        QSignalSpy waitDone(&f.editor, &TfrmAddNetworkInstrument::waitFinished);
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        QTest::mouseClick(f.editor.findChild<QPushButton *>("btnTestConn"), Qt::LeftButton);
+
+        QCOMPARE(messages.texts, QStringList{message});
+        QCOMPARE(f.editor.InstrumentName(), name);
+        QCOMPARE(f.editor.TestedSerialNo(), password == "secret" ? 1234 : 0);
+        QCOMPARE(wait.count(), 1);
+        QCOMPARE(wait[0][0].toString(), "Please wait...");
+        QCOMPARE(waitDone.count(), 1);
+        QCOMPARE(f.settings.rActiveNetworkCFG, active);
+        QVERIFY(!f.telnet.isConnected());
+        QVERIFY(!f.login.LoginComplete());
+        QVERIFY(f.editor.findChild<QPushButton *>("btnOK")->isEnabled());
+    }
+
+    void selectionTestsANetworkInstrument()
+    {
+        FixedPorts ports({});
+        TelnetInstrumentServer server;
+        QVERIFY(server.listen());
+        Fixture f;
+        f.settings.aNetworkInstruments = {networkEntry("Booth", "127.0.0.1", server.port())};
+        f.show();
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.press(f.node(QStringLiteral("Booth (127.0.0.1)")));
+        f.select.popTestInstrumentClick();
+        QCOMPARE(messages.texts,
+                 QStringList{"Test succeded!\r\rDetected a instrument with serial number: 1234."});
+        // The entry itself is not changed by a test.
+        QCOMPARE(f.settings.aNetworkInstruments[0], networkEntry("Booth", "127.0.0.1", server.port()));
+        QVERIFY(!f.telnet.isConnected());
+    }
+};
+
+QTEST_MAIN(TestFormInstruments)
+#include "tst_forminstruments.moc"
