@@ -213,9 +213,10 @@ private slots:
         QVERIFY(sender->send(Datagram::SerialNumber, QStringLiteral("1234")));
         worker.report(ThreadReport::Connected);
         worker.report(ThreadReport::Ready);
-        QCOMPARE(worker.calls, QStringList{"park"});
+        // Reports wait for the datagrams sent before them.
+        QTRY_COMPARE(worker.calls, QStringList{"park"});
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsReady));
-        QTRY_COMPARE(rig.settings.rActiveNetworkCFG.iSerialNo, 1234);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.iSerialNo, 1234);
         QVERIFY(rig.controller.rInstrumentInfo().bValid);
         QCOMPARE(rig.settings.rActiveNetworkCFG.sInstrumentName, QStringLiteral("LM6"));
         QVERIFY(rig.log.lines().contains(QStringLiteral("1|02-01-2024 03:04:05.000|ConnectInstrument: True|1")));

@@ -30,6 +30,30 @@ void letPendingEventsRun()
     QCoreApplication::processEvents();
 }
 
+bool isLineEndAt(const QString &text, qsizetype i)
+{
+    return (text.at(i) == u'\r' && text.at(i + 1) == u'\n') || (text.at(i) == u'\n' && text.at(i + 1) == u'\r');
+}
+
+// Removes the first line that is exactly "OK", with its line end, from text.
+bool takeAcknowledgement(QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end + 1 < text.size() && !isLineEndAt(text, end))
+            ++end;
+        if (end + 1 >= text.size())
+            return false;
+        if (QStringView(text).sliced(start, end - start) == u"OK") {
+            text.remove(start, end + 2 - start);
+            return true;
+        }
+        start = end + 2;
+    }
+    return false;
+}
+
 } // namespace
 
 TksMeterCom::TksMeterCom()
@@ -265,6 +289,42 @@ bool TksMeterCom::StartLogging(quint32 address)
     return sendBlockCommand(QStringLiteral("@ATLogStart"), SerialCodec::bigEndian32(address));
 }
 
+bool TksMeterCom::CallVectorWhileListening(quint32 vector)
+{
+    if (vector > 0xFFFF)
+        return false;
+    if (!FCommandMode) {
+        if (!writeWatchingForOK({SerialCodec::commandLine(QStringLiteral("@AT+++"))}))
+            return false;
+        FCommandMode = true;
+    }
+    return writeWatchingForOK({SerialCodec::commandLine(QStringLiteral("@ATDSPCMD")),
+                               SerialCodec::callVectorBlock(static_cast<quint16>(vector))});
+}
+
+bool TksMeterCom::writeWatchingForOK(const QList<QByteArray> &pieces)
+{
+    {
+        QMutexLocker lock(&m_rxMutex);
+        bOnRXString = true;
+        bWatchOK = true;
+        bOKSeen = false;
+    }
+    bool written = true;
+    for (const QByteArray &piece : pieces)
+        written = written && writeBytes(piece) == piece.size();
+    bool acknowledged = false;
+    for (int round = 0; written && round < kAckRounds && !acknowledged; ++round) {
+        letPendingEventsRun();
+        QThread::msleep(kPollMs);
+        QMutexLocker lock(&m_rxMutex);
+        acknowledged = bOKSeen;
+    }
+    QMutexLocker lock(&m_rxMutex);
+    bWatchOK = false;
+    return acknowledged || bOKSeen;
+}
+
 bool TksMeterCom::SetRTC()
 {
     setListenerMode(false);
@@ -304,8 +364,11 @@ void TksMeterCom::CPRxChar(const QByteArray &chunk)
         line = QString::fromLatin1(sGlobalRXBuffer);
         sGlobalRXBuffer.clear();
         bRXString = false;
+        if (bWatchOK && !bOKSeen && takeAcknowledgement(line))
+            bOKSeen = true;
     }
-    RXString(line);
+    if (!line.isEmpty())
+        RXString(line);
 }
 
 void TksMeterCom::ClearRX()

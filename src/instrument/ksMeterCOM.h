@@ -31,6 +31,7 @@
 #include "instrument/ksMeterInfo.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -112,6 +113,12 @@ public:
     bool SetScreenNo(quint32 screen);     // 0..65535
     bool CallVector(quint32 vector);      // 0..65535
     bool StartLogging(quint32 address);
+    // A vector for an instrument that is logging. CallVector collects its reply in
+    // place of the listener and purges first, so a data line arriving meanwhile would
+    // be purged or taken for the reply and lost. Here nothing is purged and every
+    // line keeps going to the listener, except the one "OK" line that acknowledges
+    // the command (and the one of command mode, entered first when it is off).
+    bool CallVectorWhileListening(quint32 vector);
     // Sets the instrument's clock to the computer's local time; needs command mode.
     bool SetRTC();
 
@@ -132,6 +139,9 @@ private:
     qint64 receivedCount() const;
     // Line, then parameter block, then "OK": the shape of the DSP, start and clock commands.
     bool sendBlockCommand(const QString &line, const QByteArray &block);
+    // Writes each piece in turn in listener mode and waits for an "OK" line, which is
+    // kept from the listener.
+    bool writeWatchingForOK(const QList<QByteArray> &pieces);
 
     int FPort = 0;
     std::atomic<bool> FCommandMode{false}; // also read by a command from another thread
@@ -140,9 +150,11 @@ private:
     TksMeterInfo FksMeterInfo;
     QString sLastMessage;
 
-    mutable QMutex m_rxMutex; // guards the four members below
+    mutable QMutex m_rxMutex; // guards the six members below
     bool bRXString = false;
     bool bOnRXString = true;
+    bool bWatchOK = false; // an "OK" line is picked out of the listener's lines
+    bool bOKSeen = false;
     QByteArray sGlobalRXBuffer;
     TOnRXString OnRXString;
 

@@ -40,10 +40,20 @@ quint16 DatagramSender::localPort() const
 
 bool DatagramSender::send(Datagram::Code code, const QString &payload)
 {
+    const bool sent = sendWithoutPause(code, payload);
+    pause();
+    return sent;
+}
+
+bool DatagramSender::sendWithoutPause(Datagram::Code code, const QString &payload)
+{
     const QByteArray datagram = Datagram::encode(code, m_workerNumber, payload);
-    const bool sent = isBound()
+    return isBound()
         && m_socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_targetPort)
             == datagram.size();
+}
+
+void DatagramSender::pause()
+{
     QThread::msleep(kPauseMs);
-    return sent;
 }

@@ -34,6 +34,10 @@ public:
     // to sleep for kPauseMs, whether or not the send succeeded. False when the datagram
     // could not be sent whole.
     bool send(Datagram::Code code, const QString &payload);
+    // The same without the pause, for a caller that holds a lock around the send
+    // alone; it calls pause() once the lock is released.
+    bool sendWithoutPause(Datagram::Code code, const QString &payload);
+    static void pause();
 
 private:
     QUdpSocket m_socket;

@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 // Catalogue entries this side of the channels shows.
@@ -50,6 +52,11 @@ TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database,
     , m_log(log)
 {
     connect(&m_socket, &MessageSocket::datagramReceived, this, &TLoggingController::handleDatagram);
+    connect(&m_socket, &MessageSocket::drained, this, [this] {
+        if (std::exchange(m_bForgetSenderWhenDrained, false))
+            m_socket.clearAcceptedSender();
+        handlePendingReports();
+    });
 }
 
 TLoggingController::~TLoggingController() = default;
@@ -113,17 +120,37 @@ void TLoggingController::forgetWorker()
     m_worker.clear();
     const QMutexLocker lock(&m_senderLock);
     m_senderGeneration = 0;
+    m_bForgetSenderWhenDrained = false;
     m_socket.clearAcceptedSender();
 }
 
 void TLoggingController::onWorkerReport(quint64 generation, int code)
 {
-    // A disconnected worker still reports its end. Once the operator has connected
-    // again, its closing reports must not be taken for the new connection's; only its
-    // end of session still counts.
-    if (generation != m_workerGeneration && m_worker && code != ThreadReport::LoggingStopped)
+    m_pendingReports.append({generation, code});
+    handlePendingReports();
+}
+
+void TLoggingController::handlePendingReports()
+{
+    // The two channels are not ordered against each other: a report may overtake the
+    // samples sent before it, and the session would be closed (or the worker
+    // forgotten) without them. So a report waits while datagrams wait at the socket;
+    // the socket's reader handles them and calls back. (Reading them here instead
+    // would leave the socket's read notification stuck.) A report handler may run a
+    // nested event loop (the session end check), so this never runs nested.
+    if (m_bHandlingReports)
         return;
-    handleStatusReport(code);
+    m_bHandlingReports = true;
+    while (!m_pendingReports.isEmpty() && !m_socket.hasPendingDatagrams()) {
+        const PendingReport report = m_pendingReports.takeFirst();
+        // A disconnected worker still reports its end. Once the operator has
+        // connected again, its closing reports must not be taken for the new
+        // connection's; only its end of session still counts.
+        if (report.generation != m_workerGeneration && m_worker && report.code != ThreadReport::LoggingStopped)
+            continue;
+        handleStatusReport(report.code);
+    }
+    m_bHandlingReports = false;
 }
 
 void TLoggingController::sendCommand(ThreadCommand::Code command)
@@ -170,7 +197,16 @@ void TLoggingController::disconnectWorker()
     if (!m_worker)
         return;
     sendCommand(ThreadCommand::Disconnect);
-    forgetWorker();
+    // The worker sends no sample once it has the command; those it sent before may
+    // still wait at the socket and are stored before its sender is forgotten.
+    if (m_socket.hasPendingDatagrams()) {
+        m_worker.clear();
+        const QMutexLocker lock(&m_senderLock);
+        m_senderGeneration = 0;
+        m_bForgetSenderWhenDrained = true;
+    } else {
+        forgetWorker();
+    }
     updateSession();
     m_sCurrentSession.clear();
     emit guiStateRequested(GuiConnected);

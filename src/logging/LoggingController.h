@@ -29,6 +29,7 @@
 #include "logging/MessageSocket.h"
 #include "logging/ThreadMessages.h"
 
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
@@ -152,6 +153,7 @@ signals:
 
 private:
     void onWorkerReport(quint64 generation, int code);
+    void handlePendingReports();
     void acceptSender(quint64 generation, const QHostAddress &address, quint16 port);
     void sendCommand(ThreadCommand::Code command);
     void forgetWorker();
@@ -180,6 +182,17 @@ private:
     // its sender from its own thread. 0 while no worker is attached.
     QMutex m_senderLock;
     quint64 m_senderGeneration = 0;
+    // A disconnected worker's sender is heard until the datagrams it sent before the
+    // command have been handled.
+    bool m_bForgetSenderWhenDrained = false;
+    // Reports wait here while datagrams sent before them wait at the socket.
+    struct PendingReport
+    {
+        quint64 generation;
+        int code;
+    };
+    QList<PendingReport> m_pendingReports;
+    bool m_bHandlingReports = false;
 
     SessionEndCheck m_sessionEndCheck;
 

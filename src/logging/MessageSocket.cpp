@@ -79,4 +79,10 @@ void MessageSocket::readPendingDatagrams()
         if (const std::optional<Datagram::Message> message = Datagram::decode(datagram.data()))
             emit datagramReceived(*message);
     }
+    emit drained();
+}
+
+bool MessageSocket::hasPendingDatagrams() const
+{
+    return m_socket.hasPendingDatagrams();
 }

@@ -47,9 +47,15 @@ public:
     void setAcceptedSender(const QHostAddress &address, quint16 port);
     void clearAcceptedSender();
 
+    // Datagrams wait in the socket and have not been handled yet. A datagram on the
+    // loopback waits here as soon as its send returned.
+    bool hasPendingDatagrams() const;
+
 signals:
     // One datagram from the registered sender that passed the acceptance test.
     void datagramReceived(const Datagram::Message &message);
+    // Every datagram that waited has been handled.
+    void drained();
 
 private:
     void readPendingDatagrams();

@@ -80,6 +80,7 @@ public:
         m_socket->setParent(this);
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(m_socket, &QTcpSocket::readyRead, this, &Session::onReadyRead);
+        connect(m_socket, &QTcpSocket::disconnected, m_server, &TelnetInstrumentServer::sessionClosed);
         open();
     }
 
@@ -89,6 +90,12 @@ public:
     {
         if (m_record.bLoggedIn && m_socket->state() == QAbstractSocket::ConnectedState)
             m_socket->write(escapeIAC(data));
+    }
+
+    void close()
+    {
+        m_phase = Phase::Closed;
+        m_socket->disconnectFromHost();
     }
 
 private:
@@ -214,14 +221,21 @@ private:
             prompt(m_options.aLoginPrompt, Phase::AwaitUser);
     }
 
+    // A line ends at CR or LF, as at a terminal: clients end their lines with CR LF,
+    // CR NUL or a bare CR. The LF or NUL right after a CR belongs to the same line end.
     void takeData(char c)
     {
-        m_line.append(c);
-        if (c != '\n')
+        if (std::exchange(m_bAfterCR, false) && (c == '\n' || c == '\0')) {
+            m_record.lines.last().append(c);
             return;
+        }
+        m_line.append(c);
+        if (c != '\n' && c != '\r')
+            return;
+        m_bAfterCR = c == '\r';
         m_record.lines.append(m_line);
         QByteArray line = std::exchange(m_line, QByteArray());
-        line.chop(line.endsWith("\r\n") ? 2 : 1);
+        line.chop(1);
         takeLine(line);
     }
 
@@ -271,6 +285,7 @@ private:
     char m_verb = 0;
     QByteArray m_sub;
     QByteArray m_line;
+    bool m_bAfterCR = false;
     QByteArray m_userName;
     QSet<QByteArray> m_outstanding;
     bool m_bTerminalTypeAsked = false;
@@ -295,6 +310,11 @@ quint16 TelnetInstrumentServer::port() const
     return m_server->serverPort();
 }
 
+QString TelnetInstrumentServer::errorString() const
+{
+    return m_server->errorString();
+}
+
 QList<TelnetSessionRecord> TelnetInstrumentServer::sessions() const
 {
     QList<TelnetSessionRecord> records;
@@ -307,6 +327,12 @@ void TelnetInstrumentServer::sendToClients(const QByteArray &data)
 {
     for (Session *session : m_sessions)
         session->send(data);
+}
+
+void TelnetInstrumentServer::disconnectClients()
+{
+    for (Session *session : m_sessions)
+        session->close();
 }
 
 void TelnetInstrumentServer::acceptConnections()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class QTcpServer;
 
@@ -37,7 +38,7 @@ struct TelnetSessionRecord
 {
     QByteArray aTerminalType;     // the name of the client's TTYPE IS, if it sent one
     QList<QByteArray> negotiation; // every IAC WILL/WONT/DO/DONT <option> the client sent
-    QList<QByteArray> lines;       // data lines with their terminator, in order
+    QList<QByteArray> lines;       // data lines with their terminator (CR LF, CR NUL, CR or LF), in order
     bool bLoggedIn = false;
 };
 
@@ -61,15 +62,21 @@ public:
     // Listens on 127.0.0.1; port 0 picks a free port.
     bool listen(quint16 port = 0);
     quint16 port() const;
+    // Why listen() failed.
+    QString errorString() const;
 
     QList<TelnetSessionRecord> sessions() const;
 
     // Sends text to every client that has logged in (IAC doubled).
     void sendToClients(const QByteArray &data);
+    // Closes every connection, after the text already sent has gone out.
+    void disconnectClients();
 
 signals:
     // A line from a logged-in client, without its line end.
     void lineReceived(const QByteArray &line);
+    // A client's connection has closed, whichever side closed it.
+    void sessionClosed();
 
 private:
     class Session;

@@ -39,12 +39,28 @@ InstrumentSimulator::InstrumentSimulator(const SimulatorConfig &config, QObject 
 {
     m_clock.setInterval(qMax(1, static_cast<int>(std::lround(1000.0 / qMax(config.speed, 0.001)))));
     connect(&m_clock, &QTimer::timeout, this, &InstrumentSimulator::emitDataLine);
+    m_initLineDelay.setSingleShot(true);
+    m_initLineDelay.setInterval(kInitLineDelayMs);
+    connect(&m_initLineDelay, &QTimer::timeout, this, [this] {
+        send(initLine());
+        startLogging();
+    });
+}
+
+void InstrumentSimulator::linkClosed()
+{
+    m_initLineDelay.stop();
+    stopLogging();
+    m_input.clear();
+    m_pending = Pending::None;
+    m_commandMode = false;
+    m_linesSentOnLink = 0;
 }
 
 bool InstrumentSimulator::isTextCommandModel() const
 {
     const QString usbSerial = QString::fromLatin1(m_config.usbSerial);
-    return !InstrumentModels::isMemoryMapped(InstrumentModels::typeNoFor(m_config.hwid, usbSerial));
+    return m_config.network || !InstrumentModels::isMemoryMapped(InstrumentModels::typeNoFor(m_config.hwid, usbSerial));
 }
 
 void InstrumentSimulator::receive(const QByteArray &bytes)
@@ -98,10 +114,7 @@ void InstrumentSimulator::handleLine(const QByteArray &line)
     if (isTextCommandModel()) {
         if (line == ".SP15,18") {
             sendOK();
-            QTimer::singleShot(kInitLineDelayMs, this, [this] {
-                send(initLine());
-                startLogging();
-            });
+            m_initLineDelay.start();
             return;
         }
         if (line == ".SP15,19") {
@@ -109,7 +122,7 @@ void InstrumentSimulator::handleLine(const QByteArray &line)
             return;
         }
     }
-    if (!m_commandMode)
+    if (m_config.network || !m_commandMode)
         return;
 
     if (line == "@ATSTAT") {
@@ -299,4 +312,6 @@ void InstrumentSimulator::emitDataLine()
          + ';' + level(low) + ';' + level(integrated) + ";\r\n");
     ++m_linesSent;
     m_timecodeSeconds = (m_timecodeSeconds + 1) % kSecondsPerDay;
+    if (++m_linesSentOnLink == m_config.dropAfter)
+        emit hangUp();
 }

@@ -3,7 +3,8 @@
 // The behaviour of one instrument, independent of how bytes reach it: bytes in
 // through receive(), bytes out through the sink. Serial "@AT" commands with their
 // binary parameters and replies, the text commands of the older models, and the
-// data lines of a logging run, clocked by a timer.
+// data lines of a logging run, clocked by a timer. A network instrument knows the
+// text commands only.
 
 #include "SimulatedMemory.h"
 #include "SimulatorConfig.h"
@@ -31,6 +32,15 @@ public:
     void receive(const QByteArray &bytes);
 
     bool isLogging() const { return m_clock.isActive(); }
+
+    // The client's link is gone (a network connection closed): logging stops, a start
+    // under way is dropped and a half-received command is forgotten, as the instrument
+    // does when its Telnet session ends. Faults that last for good stay.
+    void linkClosed();
+
+signals:
+    // The instrument hangs up the link (the drop-after fault).
+    void hangUp();
 
 private:
     enum class Pending { None, EEPROMAddress, MemoryRead, DspBlock, LogStartAddress, ClockBlock };
@@ -61,10 +71,12 @@ private:
     bool m_stalled = false;
     QByteArray m_clockBlock;
 
+    QTimer m_initLineDelay;
     QTimer m_clock;
     QRandomGenerator m_random;
     int m_timecodeSeconds = 0;   // seconds since midnight of the next data line
     int m_linesSent = 0;
+    int m_linesSentOnLink = 0;   // since the link was last closed
     double m_shortTerm = -23.0;
     double m_energySum = 0.0;
     int m_energyCount = 0;

@@ -9,15 +9,19 @@ namespace SimulatorOptions {
 namespace {
 
 const char kDescription[] =
-    "Simulates one loudness meter on a pseudo-terminal for testing the serial link.\n"
-    "Prints the terminal's device path as the first line of standard output, then\n"
-    "serves the instrument until it is terminated.\n"
+    "Simulates one loudness meter for testing the instrument links, without hardware.\n"
     "\n"
-    "The instrument answers command mode (\"@AT+++\", \"@AT---\"), the status record,\n"
-    "version line, flash identity, EEPROM bytes 0x40/0x41 (the software package),\n"
-    "memory reads of a synthetic memory map, DSP commands (screen switching, vectors;\n"
-    "vector 13 toggles pause: data lines then carry frames \"01\"), the clock, and\n"
-    "logging start and stop. Which way logging starts follows the model: hardware\n"
+    "Serial mode (the default) serves the instrument on a pseudo-terminal and prints\n"
+    "the terminal's device path as the first line of standard output. Network mode\n"
+    "(--network) serves a network instrument over Telnet on 127.0.0.1 and prints\n"
+    "\"127.0.0.1:<port>\" as the first line instead. Either way the instrument is\n"
+    "served until the program is terminated.\n"
+    "\n"
+    "The serial instrument answers command mode (\"@AT+++\", \"@AT---\"), the status\n"
+    "record, version line, flash identity, EEPROM bytes 0x40/0x41 (the software\n"
+    "package), memory reads of a synthetic memory map, DSP commands (screen switching,\n"
+    "vectors; vector 13 toggles pause: data lines then carry frames \"01\"), the clock,\n"
+    "and logging start and stop. Which way logging starts follows the model: hardware\n"
     "identities of the model table (0xD0-0xD3, 0xDC-0xDF) are memory-mapped models\n"
     "started with \"@ATLogStart\"; any other identity is a text-command model started\n"
     "with \".SP15,18\" (reply \"OK\", then after 200 ms the initialization line\n"
@@ -25,16 +29,30 @@ const char kDescription[] =
     "data line \"L;hh:mm:ss:ff;channel;peak;max;min;integrated;\" per second of\n"
     "timecode.\n"
     "\n"
+    "The network instrument negotiates Telnet options as a Unix telnetd does, prompts\n"
+    "\"login: \" and \"Password: \", and answers the right credentials (--user,\n"
+    "--password) with the banner \"Serial Number: <--serial, five digits>\" CR LF\n"
+    "\"Unit Name.: <--unit-name>\" LF CR; wrong ones get the same banner, then the\n"
+    "connection closes. After the login it is a text-command instrument: \".SP15,18\"\n"
+    "and \".SP15,19\" as above, each command closed by CR, CR LF or CR NUL, and no\n"
+    "\"@AT\" commands. One client at a time; when its connection closes, logging stops.\n"
+    "The data lines come from the same generator in both modes (--start-timecode,\n"
+    "--speed, --seed).\n"
+    "\n"
     "Memory map: presets 0-5 with 7, 8 or 9 sub-records; sub-record 5 of preset p\n"
     "holds peak mode 0, capture 0, scale 1, reference 1, window 2, gate -10.0,\n"
     "reference level -(23.0 + p/10), meter peak -1.0, peak bar 0.0, filter 1, gate\n"
     "mode 0; sub-record 6 holds 1, 2, 2, 0, 3, -8.0, -(18.0 + p/10), -2.0, -0.5, 2, 1.\n"
     "\n"
-    "Faults (--fault, repeatable): silent (answers nothing), bad-checksum (status\n"
-    "record with a wrong checksum), no-eeprom (EEPROM reads unanswered), no-version\n"
-    "(version request unanswered), short-read (memory reads send half their data and\n"
-    "no trailer), bad-trailer (memory reads close with \"OK\" CR LF instead of \"OK\"\n"
-    "LF CR).";
+    "Faults (--fault, repeatable). Serial mode: silent (answers nothing), bad-checksum\n"
+    "(status record with a wrong checksum), no-eeprom (EEPROM reads unanswered),\n"
+    "no-version (version request unanswered), short-read (memory reads send half their\n"
+    "data and no trailer), bad-trailer (memory reads close with \"OK\" CR LF instead of\n"
+    "\"OK\" LF CR). Network mode: refuse-login (the banner, then the connection closes,\n"
+    "whatever the credentials), no-prompt (the connection is accepted and the options\n"
+    "negotiated, but no prompt ever comes). Both modes: --stall-after N (after N data\n"
+    "lines the instrument goes silent for good; a network connection stays open).\n"
+    "Network mode: --drop-after N (each connection is closed after its N-th data line).";
 
 bool readNumber(const QString &text, quint32 maximum, quint32 &value)
 {
@@ -65,10 +83,17 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     const QCommandLineOption start(QStringLiteral("start-timecode"), QStringLiteral("Timecode of the first data line, hh:mm:ss:ff (default 10:00:00:00)."), QStringLiteral("timecode"));
     const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("Seconds of timecode per second of real time, above 0 (default 1)."), QStringLiteral("factor"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the level generator; equal seeds give equal data (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer."), QStringLiteral("kind"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer (serial); refuse-login or no-prompt (network)."), QStringLiteral("kind"));
     const QCommandLineOption stall(QStringLiteral("stall-after"), QStringLiteral("Go silent for good after this many data lines."), QStringLiteral("lines"));
+    const QCommandLineOption network(QStringLiteral("network"), QStringLiteral("Serve a network instrument over Telnet on 127.0.0.1 instead of a serial one."));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Network: TCP port 1-65535 on 127.0.0.1 (default: a free port)."), QStringLiteral("n"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Network: user name the login accepts (default operator)."), QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Network: password the login accepts (default secret)."), QStringLiteral("text"));
+    const QCommandLineOption unitName(QStringLiteral("unit-name"), QStringLiteral("Network: unit name in the banner (default \"Vexo Simulator\")."), QStringLiteral("name"));
+    const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("Network: close each connection after this many data lines, at least 1."), QStringLiteral("lines"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Write the traffic to standard error."));
-    parser.addOptions({hwid, usbSerial, serial, package, firmware, fpga, preset, active, screen, start, speed, seed, fault, stall, verbose});
+    parser.addOptions({hwid, usbSerial, serial, package, firmware, fpga, preset, active, screen, start, speed, seed, fault, stall,
+                       network, port, user, password, unitName, drop, verbose});
 
     QTextStream err(stderr);
     const auto fail = [&](const QString &message) {
@@ -98,8 +123,28 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
         || !number(package, 65535, config.softwarePackage) || !number(fpga, 255, config.fpgaVersion)
         || !number(preset, 255, config.presetInUse) || !number(active, 65535, config.displayActive)
         || !number(screen, 65535, config.screen) || !number(seed, 0xFFFFFFFFu, config.seed)
-        || !number(stall, 0x7FFFFFFF, config.stallAfter))
+        || !number(stall, 0x7FFFFFFF, config.stallAfter) || !number(port, 65535, config.port)
+        || !number(drop, 0x7FFFFFFF, config.dropAfter) || (parser.isSet(port) && config.port == 0)
+        || (parser.isSet(drop) && config.dropAfter < 1))
         return fail(QStringLiteral("A number is missing or out of range; see --help."));
+    config.network = parser.isSet(network);
+    for (const QCommandLineOption *option : {&port, &user, &password, &unitName, &drop}) {
+        if (!config.network && parser.isSet(*option))
+            return fail(QStringLiteral("--%1 needs --network.").arg(option->names().constFirst()));
+    }
+    // The login reads one line per credential, and the banner's unit name ends at its
+    // line end: none of them can hold one.
+    const auto text = [&](const QCommandLineOption &option, QByteArray &target) {
+        if (!parser.isSet(option))
+            return true;
+        const QByteArray value = parser.value(option).toUtf8();
+        if (value.contains('\r') || value.contains('\n'))
+            return false;
+        target = value;
+        return true;
+    };
+    if (!text(user, config.userName) || !text(password, config.password) || !text(unitName, config.unitName))
+        return fail(QStringLiteral("--user, --password and --unit-name cannot hold a line end."));
     if (parser.isSet(usbSerial))
         config.usbSerial = parser.value(usbSerial).toLatin1().left(12);
     if (parser.isSet(firmware)) {
@@ -136,8 +181,12 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
             config.shortRead = true;
         else if (kind == QLatin1String("bad-trailer"))
             config.badTrailer = true;
+        else if (kind == QLatin1String("refuse-login") && config.network)
+            config.refuseLogin = true;
+        else if (kind == QLatin1String("no-prompt") && config.network)
+            config.noPrompt = true;
         else
-            return fail(QStringLiteral("Unknown fault \"%1\"; see --help.").arg(kind));
+            return fail(QStringLiteral("Unknown fault \"%1\" for this mode; see --help.").arg(kind));
     }
     config.verbose = parser.isSet(verbose);
     return config;

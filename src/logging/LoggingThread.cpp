@@ -1,0 +1,795 @@
+#include "logging/LoggingThread.h"
+
+#include "core/SettingsFile.h"
+#include "instrument/Banner.h"
+#include "instrument/InstrumentModels.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
+#include "logging/Datagram.h"
+#include "logging/DatagramSender.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QThread>
+
+#include <exception>
+#include <typeinfo>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#include <cstdlib>
+#endif
+
+namespace {
+
+// Vectors of the instrument's DSP.
+constexpr quint32 kVectorA1 = 14;
+constexpr quint32 kVectorA2 = 15;
+constexpr quint32 kVectorPause = 13; // also the last of the start sequence A
+constexpr quint32 kVectorB = 62;
+constexpr quint32 kMinimumPackageForSequenceA = 14;
+constexpr qint32 kScreenSetupMenu = 3;
+constexpr qint32 kScreenQuickStart = 5;
+constexpr quint32 kScreenLoudnessActive = 14;
+constexpr quint32 kScreenLoudness = 15;
+
+const QString kTextStop = QStringLiteral(".SP15,19");
+const QString kTextStart = QStringLiteral(".SP15,18");
+const QString kLogStop = QStringLiteral("@ATLogStop");
+
+int rounds(std::chrono::milliseconds total, std::chrono::milliseconds step)
+{
+    return step.count() > 0 ? static_cast<int>(total / step) : 0;
+}
+
+void sleepFor(std::chrono::milliseconds duration)
+{
+    QThread::msleep(static_cast<unsigned long>(duration.count()));
+}
+
+QString typeNameOf(const std::exception &failure)
+{
+    const char *name = typeid(failure).name();
+#if defined(__GNUC__)
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    if (status == 0 && demangled) {
+        const QString text = QString::fromLatin1(demangled);
+        std::free(demangled);
+        return text;
+    }
+#endif
+    return QString::fromLatin1(name);
+}
+
+QString failureText(const QString &typeName, const QString &message)
+{
+    return typeName + QStringLiteral(" error raised, with message : ") + message;
+}
+
+} // namespace
+
+TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, quint16 iUDPPort,
+                               const TSessionInfo &rSessionInfo, const TLoggingThreadTimings &timings,
+                               QObject *parent)
+    : ILoggingWorker(parent)
+    , iThreadNumber(iThreadNumber)
+    , m_settings(settings)
+    , iUDPPort(iUDPPort)
+    , m_timings(timings)
+    , rSessionInfo(rSessionInfo)
+    , rActiveNetworkCFG(settings.rActiveNetworkCFG)
+    , iTimeSource(settings.iTimesource)
+    , Telnet(new TelnetClient(this))
+    , m_login(new NetworkLogin(*Telnet, m_rx, this))
+{
+    TCCtrl.SyncRTC = settings.TCCtrl.SyncRTC;
+
+    // The login dialogue is connected first, so a chunk is stored before the worker
+    // wakes to look for it.
+    connect(Telnet, &TelnetClient::textReceived, this, [this] { wake(); });
+    connect(Telnet, &TelnetClient::disconnected, this, [this] {
+        // A link the worker closes itself on the way out is no lost link.
+        int current = state();
+        while (current != Closing && !transition(current, Connecting))
+            current = state();
+    });
+    connect(Telnet, &TelnetClient::connectFailed, this, [this](const QString &sMessage) {
+        const QMutexLocker lock(&m_failureLock);
+        m_sConnectFailure = sMessage;
+        m_bConnectFailed = true;
+    });
+    COM.setOnRXString([this](const QString &line) {
+        m_rx.AppendReceivedText(line);
+        wake();
+    });
+
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->setObjectName(QStringLiteral("logging worker"));
+    connect(m_thread.get(), &QThread::finished, this, &QObject::deleteLater);
+    // Runs once the creating handler has returned and attached the worker.
+    QMetaObject::invokeMethod(this, [this] { m_thread->start(); }, Qt::QueuedConnection);
+}
+
+TLoggingThread::~TLoggingThread()
+{
+    if (m_thread->isRunning()) {
+        // Destroyed before its run ended (the program is closing): the run must not
+        // wait for this thread any more, and ends as on a disconnect.
+        m_bAbandoned = true;
+        setState(Closing);
+        m_thread->wait();
+    }
+    if (isSerial())
+        COM.Close();
+    Telnet->disconnect(this);
+    Telnet->disconnectFromHost();
+    report(ThreadReport::Closed);
+}
+
+// Commands ------------------------------------------------------------------------
+
+void TLoggingThread::postCommand(ThreadCommand::Code command)
+{
+    switch (command) {
+    case ThreadCommand::StartLogging:
+    case ThreadCommand::StopLogging: {
+        // Closing is final: a start or stop that crosses the worker's own decision to
+        // close must not keep it running.
+        const int target = command == ThreadCommand::StartLogging ? Logging : Ready;
+        int current = state();
+        while (current != Closing && !transition(current, target))
+            current = state();
+        break;
+    }
+    case ThreadCommand::Disconnect:
+        setState(Closing);
+        break;
+    case ThreadCommand::ReloadTimecodeControl: {
+        bool autostart = false;
+        {
+            const QMutexLocker lock(&m_timecodeLock);
+            ReloadTimecodeControl(m_settings.TCCtrl, TCCtrl);
+            autostart = TCCtrl.Enabled && TCCtrl.EnabledStart;
+        }
+        if (!autostart)
+            transition(WaitingForStart, Logging);
+        report(state());
+        break;
+    }
+    case ThreadCommand::TogglePause:
+        ++m_iPendingPauseToggles;
+        wake();
+        break;
+    }
+}
+
+void TLoggingThread::park()
+{
+    // The ready worker already sleeps until its state changes.
+}
+
+void TLoggingThread::unpark()
+{
+    wake();
+}
+
+// State ---------------------------------------------------------------------------
+
+void TLoggingThread::setState(int value)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        iThreadState = value;
+        m_bWake = true;
+    }
+    m_wakeCondition.notify_all();
+}
+
+bool TLoggingThread::transition(int from, int to)
+{
+    bool changed = false;
+    {
+        const std::lock_guard lock(m_lock);
+        changed = iThreadState.compare_exchange_strong(from, to);
+        m_bWake = m_bWake || changed;
+    }
+    if (changed)
+        m_wakeCondition.notify_all();
+    return changed;
+}
+
+void TLoggingThread::wake()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_bWake = true;
+    }
+    m_wakeCondition.notify_all();
+}
+
+void TLoggingThread::waitForWake(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_lock);
+    m_wakeCondition.wait_for(lock, timeout, [this] { return m_bWake; });
+    m_bWake = false;
+}
+
+bool TLoggingThread::timecodeControlAutostart()
+{
+    const QMutexLocker lock(&m_timecodeLock);
+    return TCCtrl.Enabled && TCCtrl.EnabledStart;
+}
+
+// Outputs -------------------------------------------------------------------------
+
+void TLoggingThread::report(int code)
+{
+    emit statusReported(code);
+}
+
+void TLoggingThread::sendDatagram(quint8 code, const QString &payload)
+{
+    if (m_sender)
+        m_sender->send(static_cast<Datagram::Code>(code), payload);
+}
+
+void TLoggingThread::sendLog(const QString &text)
+{
+    sendDatagram(Datagram::Log, text);
+}
+
+bool TLoggingThread::callOnUiThread(const std::function<void()> &work)
+{
+    if (m_bAbandoned)
+        return false;
+    const auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(this, [work, done] {
+        work();
+        done->release();
+    }, Qt::QueuedConnection);
+    // A destructor that waits for this thread keeps the user-interface thread from
+    // ever running the work; it marks the worker abandoned first.
+    while (!done->tryAcquire(1, 50)) {
+        if (m_bAbandoned)
+            return false;
+    }
+    return true;
+}
+
+void TLoggingThread::disconnectTelnet()
+{
+    callOnUiThread([this] { Telnet->disconnectFromHost(); });
+}
+
+// Model classes -------------------------------------------------------------------
+
+bool TLoggingThread::isSerial() const
+{
+    return rActiveNetworkCFG.bComPort;
+}
+
+bool TLoggingThread::isMemoryMapped() const
+{
+    // A network instrument is never identified over the serial link.
+    return isSerial() && InstrumentModels::isMemoryMapped(COM.ksMeterInfo().TypeNo);
+}
+
+bool TLoggingThread::isHardwareType3Or4() const
+{
+    return isSerial() && InstrumentModels::isHardwareType3Or4(COM.ksMeterInfo().HWID);
+}
+
+bool TLoggingThread::isHardwareType3() const
+{
+    return isSerial() && InstrumentModels::isHardwareType3(COM.ksMeterInfo().HWID);
+}
+
+bool TLoggingThread::usesSequenceA() const
+{
+    return isHardwareType3Or4() && COM.ksMeterInfo().SoftwarePackage >= kMinimumPackageForSequenceA;
+}
+
+// Run -----------------------------------------------------------------------------
+
+void TLoggingThread::run()
+{
+    DatagramSender sender(static_cast<quint8>(iThreadNumber), iUDPPort);
+    emit senderBound(sender.localAddress(), sender.localPort());
+    m_sender = &sender;
+
+    // Kept across the sessions of one connection.
+    QString sLastTimeCode;
+    bool bPauseNotified = false;
+    while (state() != Closing) {
+        try {
+            runPass(sLastTimeCode, bPauseNotified);
+        } catch (const std::exception &failure) {
+            setState(Closing);
+            sendLog(failureText(typeNameOf(failure), QString::fromLocal8Bit(failure.what())));
+            if (Telnet->isConnected())
+                disconnectTelnet();
+            report(state());
+            break;
+        }
+        if (state() != Ready && state() != Logging)
+            break;
+    }
+    report(state());
+    m_sender = nullptr;
+}
+
+void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
+{
+    if (state() == Created)
+        connectInstrument();
+    report(state());
+
+    {
+        std::unique_lock lock(m_lock);
+        m_wakeCondition.wait(lock, [this] { return iThreadState != Ready; });
+    }
+
+    if (state() == Logging) {
+        startLogging();
+        if (state() == Logging && timecodeControlAutostart())
+            transition(Logging, WaitingForStart);
+        report(state());
+    }
+
+    receiveLoop(sLastTimeCode, bPauseNotified);
+
+    report(ThreadReport::LoggingStopped);
+    stopInstrumentLogging();
+    if (Telnet->isConnected() && state() == Closing)
+        disconnectTelnet();
+}
+
+// Connecting ----------------------------------------------------------------------
+
+void TLoggingThread::connectInstrument()
+{
+    setState(Connecting);
+    report(ThreadReport::Connecting);
+
+    bool ok = false;
+    if (isSerial()) {
+        ok = connectSerial();
+        const TksMeterInfo &info = COM.ksMeterInfo();
+        TUDPInstrumentInfo identity;
+        identity.sTypeName = info.TypeName;
+        identity.iTypeNo = info.TypeNo;
+        identity.iSerialNo = info.SerialNo;
+        identity.iSoftwarePackage = info.SoftwarePackage;
+        identity.iRunVerMajor = info.RunVerMajor;
+        identity.iRunVerMinor = info.RunVerMinor;
+        identity.iFPGAVersion = info.FPGAVersion;
+        const QString text = Datagram::identityPayload(identity);
+        sendLog(text);
+        sendDatagram(Datagram::Identity, text);
+        if (ok) {
+            if (!isMemoryMapped()) {
+                transition(Connecting, Ready);
+            } else if (COM.SendCMD(kLogStop, true)) {
+                InstrumentMemory.InitLogging();
+                transition(Connecting, Ready);
+            } else {
+                report(ThreadReport::NotLoggingCapable);
+                setState(Closing);
+            }
+        }
+    } else {
+        ok = connectNetwork();
+    }
+    if (!ok)
+        setState(Closing);
+
+    sendLog(QStringLiteral("ConnectInstrument: ") + (ok ? QStringLiteral("True") : QStringLiteral("False"))
+            + QStringLiteral("|1"));
+    sendDatagram(Datagram::InstrumentName, sInstrumentName);
+    sendDatagram(Datagram::SerialNumber, QString::number(iSerialNumber));
+}
+
+bool TLoggingThread::connectSerial()
+{
+    COM.setPort(rActiveNetworkCFG.iPort);
+    if (!COM.Open()) {
+        report(ThreadReport::PortNotOpened);
+        return false;
+    }
+    if (!COM.ConnectToMeter()) {
+        report(ThreadReport::NoInstrument);
+        return false;
+    }
+    sInstrumentName = COM.ksMeterInfo().TypeName;
+    iSerialNumber = COM.ksMeterInfo().SerialNo;
+
+    if (isMemoryMapped()) {
+        const bool read = InstrumentMemory.DeAllocatePresetMemory() && InstrumentMemory.ReadMainMemoryPool()
+            && InstrumentMemory.ReadScreenInfo() && InstrumentMemory.SPIReadPreset()
+            && InstrumentMemory.GetLoudnessConfig(rSessionInfo.rLoudnessSetup);
+        if (!read) {
+            sendLog(QStringLiteral("Main Memory Pool Read Error."));
+            report(ThreadReport::NotLoggingCapable);
+            return false;
+        }
+    }
+    if (TCCtrl.SyncRTC && isHardwareType3Or4())
+        COM.SetRTC();
+    COM.SetCommandMode(false);
+    report(ThreadReport::Connected);
+    return true;
+}
+
+bool TLoggingThread::connectNetwork()
+{
+    enum class Login { Ok, Refused, NoResponse };
+    Login result = Login::NoResponse;
+
+    if (!Telnet->isConnected()) {
+        {
+            const QMutexLocker lock(&m_failureLock);
+            m_bConnectFailed = false;
+            m_sConnectFailure.clear();
+        }
+        const TInstrumentInfo cfg = rActiveNetworkCFG;
+        callOnUiThread([this, cfg] {
+            m_login->StartLogin(cfg.sUserName, cfg.sPassword);
+            Telnet->connectToHost(cfg.sHostName, cfg.iPort);
+        });
+        const auto connectFailed = [this] {
+            const QMutexLocker lock(&m_failureLock);
+            return m_bConnectFailed;
+        };
+        const int polls = rounds(m_timings.loginWait, m_timings.loginPoll);
+        for (int sleeps = 0; !m_login->LoginComplete() && !connectFailed() && sleeps < polls; ++sleeps)
+            sleepFor(m_timings.loginPoll);
+        const bool failed = !m_login->LoginComplete() && connectFailed();
+        if (m_login->LoginComplete()) {
+            // An instrument that refuses the credentials sends its banner and then
+            // closes; give the close the time to arrive before judging the link.
+            sleepFor(m_timings.loginPoll);
+            result = Telnet->isConnected() ? Login::Ok : Login::Refused;
+        } else if (failed) {
+            QString sFailure;
+            {
+                const QMutexLocker lock(&m_failureLock);
+                sFailure = m_sConnectFailure;
+            }
+            sendLog(failureText(QStringLiteral("ConnectionError"), sFailure) + QStringLiteral("|4"));
+        }
+        if (result == Login::Ok) {
+            const TBannerFields banner = Banner::ExtractBanner(m_login->RXData());
+            iSerialNumber = banner.iSerialNo;
+            sInstrumentName = banner.sUnitName;
+        }
+        m_login->SetRXData(QStringLiteral(" "));
+    }
+
+    switch (result) {
+    case Login::Ok:
+        transition(Connecting, Ready);
+        report(ThreadReport::Connected);
+        SendTextCommand(kTextStop, false);
+        SendTextCommand(kTextStop, false);
+        return true;
+    case Login::Refused:
+        setState(Closing);
+        report(ThreadReport::LoginRefused);
+        sendLog(QStringLiteral("Incorrect instrument username or password.|3"));
+        return false;
+    case Login::NoResponse:
+        break;
+    }
+    report(ThreadReport::NoLoginResponse);
+    sendLog(QStringLiteral("Instrument is not responding to login request.|3"));
+    setState(Closing);
+    return false;
+}
+
+// Starting and stopping -----------------------------------------------------------
+
+void TLoggingThread::startLogging()
+{
+    callOnUiThread([this] {
+        const QMutexLocker lock(&m_timecodeLock);
+        ReloadTimecodeControl(m_settings.TCCtrl, TCCtrl);
+    });
+    if (isMemoryMapped())
+        startMemoryMapped();
+    else
+        startTextCommand();
+}
+
+void TLoggingThread::startMemoryMapped()
+{
+    COM.Close();
+    if (COM.LastMessage() == QLatin1String("COM Close Error.")) {
+        setState(Closing);
+        report(ThreadReport::NoInstrument);
+        sendLog(QStringLiteral("Could not reopen COM. (") + QString::number(rActiveNetworkCFG.iPort)
+                + QStringLiteral(")|4"));
+        return;
+    }
+    COM.Open();
+    iLastScreenNo = 1;
+    if (!COM.GetScreenNo(iLastScreenNo))
+        return;
+    if (iLastScreenNo == kScreenSetupMenu || iLastScreenNo == kScreenQuickStart) {
+        report(ThreadReport::InstrumentInSetup);
+        setState(Closing);
+        return;
+    }
+
+    const bool sequenceA = usesSequenceA();
+    if (sequenceA) {
+        COM.CallVector(kVectorA1);
+        COM.CallVector(kVectorA2);
+    } else {
+        COM.CallVector(kVectorB);
+    }
+    report(ThreadReport::LoggingStarted);
+
+    if (!SendLoudnessSetup()) {
+        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + m_rx.pendingText()
+                + QStringLiteral(")|4"));
+        return;
+    }
+
+    const quint32 screen = InstrumentMemory.ReadScreenInfo() && InstrumentMemory.DisplayRec().Active == 0
+        ? kScreenLoudnessActive
+        : kScreenLoudness;
+    const bool screenSet = isHardwareType3() || COM.SetScreenNo(screen);
+    // Each step only after the one before succeeded. A start the instrument did not
+    // take shows as silence and ends in the time-out, so the result is not needed.
+    const auto vectors = [this, sequenceA] {
+        return sequenceA ? COM.CallVector(kVectorA1) && COM.CallVector(kVectorA2) && COM.CallVector(kVectorPause)
+                         : COM.CallVector(kVectorB);
+    };
+    if (screenSet && vectors())
+        COM.StartLogging(InstrumentMemory.LoggingDataAddress());
+}
+
+void TLoggingThread::startTextCommand()
+{
+    for (int i = 0; i < 3; ++i) {
+        SendTextCommand(kTextStop, false);
+        sleepFor(m_timings.stopCommandPause);
+    }
+    sleepFor(m_timings.startCommandPause);
+
+    // The command's reply is taken with it; the initialization line is the next text.
+    if (!SendTextCommand(kTextStart, true)) {
+        transition(Logging, Connecting);
+        return;
+    }
+    report(ThreadReport::LoggingStarted);
+
+    const int polls = rounds(m_timings.initWait, m_timings.initPoll);
+    for (int sleeps = 0; !m_rx.hasCompleteText(); ++sleeps) {
+        // A stop or disconnect meanwhile ends the start; nothing is overwritten.
+        if (state() != Logging)
+            return;
+        if (sleeps >= polls) {
+            transition(Logging, TimedOut);
+            sendLog(QStringLiteral("No initialization data received from instrument.|4"));
+            return;
+        }
+        sleepFor(m_timings.initPoll);
+    }
+    const QString sRXData = m_rx.takeText();
+    ParseInitData(sRXData, rSessionInfo);
+    // Data lines that completed before the initialization line was taken came with
+    // it; the receive loop handles them first, so their samples are not lost.
+    m_sStartText = sRXData;
+    if (!SendLoudnessSetup()) {
+        transition(Logging, TimedOut);
+        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + m_rx.pendingText()
+                + QStringLiteral(")|4"));
+    }
+}
+
+bool TLoggingThread::SendLoudnessSetup()
+{
+    if (!rSessionInfo.rLoudnessSetup.bValid)
+        return false;
+    sendDatagram(Datagram::Configuration, Datagram::configurationPayload(rSessionInfo.rLoudnessSetup));
+    iPeakCount = 0;
+    return true;
+}
+
+void TLoggingThread::stopInstrumentLogging()
+{
+    if (isMemoryMapped()) {
+        COM.SendCMD(kLogStop, true);
+        if (!isHardwareType3())
+            COM.SetScreenNo(static_cast<quint32>(iLastScreenNo));
+    } else {
+        SendTextCommand(kTextStop, false);
+        SendTextCommand(kTextStop, false);
+    }
+}
+
+bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
+{
+    m_rx.clear();
+    if (isSerial()) {
+        if (!bWantReply) {
+            COM.SendCMD(sText);
+            return true;
+        }
+        QString sReply;
+        return COM.SendCMD(sText, sReply);
+    }
+
+    if (!Telnet->isConnected())
+        return false;
+    const QString sLine = sText + QStringLiteral("\r");
+    if (!callOnUiThread([this, sLine] { Telnet->sendText(sLine); }))
+        return false;
+    if (!bWantReply)
+        return true;
+    const int polls = rounds(m_timings.replyWait, m_timings.replyPoll);
+    for (int poll = 0; poll < polls; ++poll) {
+        if (m_rx.hasCompleteText()) {
+            m_rx.takeText();
+            m_rx.clear();
+            return true;
+        }
+        sleepFor(m_timings.replyPoll);
+    }
+    return false;
+}
+
+// Receiving -----------------------------------------------------------------------
+
+void TLoggingThread::receiveLoop(QString &sLastTimeCode, bool &bPauseNotified)
+{
+    const auto logging = [](int s) { return s == Logging || s == WaitingForStart; };
+    if (logging(state()) && !m_sStartText.isEmpty())
+        handleText(m_sStartText, sLastTimeCode, bPauseNotified);
+    m_sStartText.clear();
+    while (logging(state())) {
+        QElapsedTimer silence;
+        silence.start();
+        for (;;) {
+            sendPendingPauseToggles();
+            if (m_rx.hasCompleteText())
+                break;
+            const int current = state();
+            if (!logging(current))
+                break;
+            if (silence.elapsed() > m_timings.receiveTimeout.count()) {
+                if (transition(current, TimedOut))
+                    report(ThreadReport::Timeout);
+                break;
+            }
+            waitForWake(m_timings.receivePoll);
+        }
+        if (m_rx.hasCompleteText())
+            handleText(m_rx.takeText(), sLastTimeCode, bPauseNotified);
+    }
+    // A toggle that did not reach the instrument before logging stopped is dropped.
+    m_iPendingPauseToggles = 0;
+}
+
+void TLoggingThread::sendPendingPauseToggles()
+{
+    for (int toggles = m_iPendingPauseToggles.exchange(0); toggles > 0; --toggles) {
+        if (isSerial())
+            COM.CallVectorWhileListening(kVectorPause);
+    }
+}
+
+void TLoggingThread::handleText(const QString &sRXData, QString &sLastTimeCode, bool &bPauseNotified)
+{
+    const QList<TLoudnessDataRec> records = ParseLoudnessData(sRXData, iTimeSource);
+    for (const TLoudnessDataRec &record : records) {
+        if (!record.bValid)
+            continue;
+
+        bool bChecked = false;
+        // The sample at the start timecode is the programme's first and is stored, so
+        // the start check comes before the sample is handled.
+        if (state() == WaitingForStart) {
+            TTimecodeAction action = TTimecodeAction::None;
+            {
+                const QMutexLocker lock(&m_timecodeLock);
+                if (TCCtrl.Enabled) {
+                    action = CheckSampleTimecode(TCCtrl, true, record.sTimeCode);
+                    bChecked = true;
+                }
+            }
+            applyTimecodeAction(action);
+        }
+
+        if (record.iPeakChannel > 0)
+            ++iPeakCount;
+        if (record.bPaused) {
+            if (!bPauseNotified) {
+                report(ThreadReport::Paused);
+                bPauseNotified = true;
+            }
+            sendDatagram(Datagram::Timecode, Datagram::timecodePayload(record.sTimeCode));
+        } else if (state() == WaitingForStart) {
+            sendDatagram(Datagram::Timecode, Datagram::timecodePayload(record.sTimeCode));
+        } else if (record.sTimeCode != sLastTimeCode) {
+            if (bPauseNotified) {
+                report(state());
+                bPauseNotified = false;
+            }
+            sLastTimeCode = record.sTimeCode;
+            sendSample(record);
+        } else {
+            sendDatagram(Datagram::Timecode, Datagram::timecodePayload(record.sTimeCode));
+            if (!bPauseNotified) {
+                report(ThreadReport::WaitingForTC);
+                bPauseNotified = true;
+            }
+        }
+
+        if (!bChecked) {
+            TTimecodeAction action = TTimecodeAction::None;
+            {
+                const QMutexLocker lock(&m_timecodeLock);
+                if (TCCtrl.Enabled)
+                    action = CheckSampleTimecode(TCCtrl, state() == WaitingForStart, record.sTimeCode);
+            }
+            applyTimecodeAction(action);
+        }
+    }
+}
+
+void TLoggingThread::applyTimecodeAction(TTimecodeAction action)
+{
+    switch (action) {
+    case TTimecodeAction::None:
+        break;
+    case TTimecodeAction::StartLogging:
+        if (!transition(WaitingForStart, Logging))
+            break;
+        report(ThreadReport::Logging);
+        // The instrument's logging display comes back; it is logging already.
+        if (isMemoryMapped()) {
+            if (!usesSequenceA())
+                COM.CallVectorWhileListening(kVectorB);
+            else if (COM.CallVectorWhileListening(kVectorA1) && COM.CallVectorWhileListening(kVectorA2))
+                COM.CallVectorWhileListening(kVectorPause);
+        }
+        break;
+    case TTimecodeAction::StopLogging:
+        transition(Logging, Ready);
+        break;
+    case TTimecodeAction::ReportWaitingForStop:
+        report(ThreadReport::WaitingForStopTC);
+        break;
+    }
+}
+
+void TLoggingThread::sendSample(const TLoudnessDataRec &record)
+{
+    const TLoudnessSetup &setup = rSessionInfo.rLoudnessSetup;
+    TLoudnessData data;
+    data.sTimeCode = record.sTimeCode;
+    data.nMeterPeakLimit = setup.fMeterPeakLevel;
+    data.nMeterLowLimit = setup.fGateLevel;
+    data.nLoudnessHi = record.nLoudnessHi;
+    data.nLoudnessLow = record.nLoudnessLow;
+    data.nInstantaneousPeak = record.nInstantaneousPeak;
+    data.iMeterTimeInterval = setup.iSlidingWindow;
+    data.iPeakChannel = record.iPeakChannel;
+    data.nLoudnessIntegrating = record.nIntegrating;
+    data.iPeakCount = iPeakCount;
+    const QString payload = Datagram::samplePayload(data);
+    {
+        // The window stops hearing the worker when it disconnects; a sample sent after
+        // that would be lost, so none is.
+        const std::lock_guard lock(m_lock);
+        if (iThreadState == Closing || !m_sender)
+            return;
+        m_sender->sendWithoutPause(Datagram::Sample, payload);
+    }
+    DatagramSender::pause();
+}

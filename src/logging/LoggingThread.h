@@ -1,0 +1,198 @@
+#pragma once
+
+// The logging worker: owns the connection to one instrument while the operator is
+// connected. It connects over the serial link or Telnet, identifies the instrument,
+// waits in the ready state until it is told to start, starts the instrument's
+// logging, turns the data lines into samples, applies timecode control and reports
+// everything to the main window as status reports and datagrams. It never touches
+// the session database or the user interface.
+//
+// Threads and lifetime. The object lives on the user-interface thread, where it is
+// created; its run executes on a thread of its own, which the event loop starts as
+// soon as the creating handler returns. So create it and attach it to the
+// TLoggingController in the same handler, and everything it reports is heard. When
+// the run ends the object deletes itself (deleteLater on the user-interface thread);
+// a QPointer to it sees it go. The destructor reports Closed once more.
+//
+// - Commands arrive through postCommand() on the user-interface thread and only
+//   change shared state (one atomic state number guarded by one mutex, so a waiting
+//   worker wakes at once). Reloading the timecode control runs there directly.
+// - In the ready state the worker sleeps on a condition variable; the start and
+//   disconnect commands wake it. Parking needs nothing more: a parked worker is one
+//   asleep in that state, and unpark() only wakes it to look at its state again.
+// - The Telnet client and its login dialogue live on the user-interface thread,
+//   which delivers their data. The worker runs their calls there (posted, and waits
+//   for them without running events itself) and polls their thread-safe flags.
+// - The serial link's port lives on the link's own I/O thread; its listener only
+//   stores each line in the receive buffer. Every command on the link is issued by
+//   the worker thread, the pause toggle included: the command only counts a toggle,
+//   which the receive loop sends between two texts with
+//   TksMeterCom::CallVectorWhileListening, so no data line is purged or taken for
+//   the reply and no two threads issue commands on the link at once.
+// - The state transitions the worker makes on its own (connected, waiting for the
+//   start timecode, start and stop timecode reached, time-out, link lost) are made
+//   only from the state they leave, so a stop or disconnect command that arrives at
+//   the same moment is never overwritten.
+// - Once the disconnect command is in, no further sample datagram leaves the
+//   worker; every one sent before is already waiting at the window's socket.
+//
+// The settings passed in must outlive the worker: the timecode control is copied
+// from them at every logging start.
+
+#include "core/SharedRecords.h"
+#include "core/TimecodeControl.h"
+#include "instrument/InstrumentMemory.h"
+#include "instrument/ksMeterCOM.h"
+#include "logging/LoggingWorkerInterface.h"
+#include "logging/LoudnessDataParser.h"
+#include "logging/ReceiveBuffer.h"
+#include "logging/ThreadTimecodeControl.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class DatagramSender;
+class NetworkLogin;
+class QThread;
+class TelnetClient;
+struct TSettings;
+
+// The worker's waits. The defaults are those of the product; only tests shorten them.
+struct TLoggingThreadTimings
+{
+    // No text for this long while logging ends the session with a time-out.
+    std::chrono::milliseconds receiveTimeout{30000};
+    // The receive loop looks for a complete text at least this often.
+    std::chrono::milliseconds receivePoll{100};
+    // The network login waits this long for the banner, looking this often.
+    std::chrono::milliseconds loginWait{10000};
+    std::chrono::milliseconds loginPoll{500};
+    // A text-command instrument has this long to send its initialization line.
+    std::chrono::milliseconds initWait{10000};
+    std::chrono::milliseconds initPoll{250};
+    // After each of the three stop commands before a text-command start, and after all.
+    std::chrono::milliseconds stopCommandPause{250};
+    std::chrono::milliseconds startCommandPause{500};
+    // A network command's reply line.
+    std::chrono::milliseconds replyWait{1200};
+    std::chrono::milliseconds replyPoll{10};
+};
+
+class TLoggingThread : public ILoggingWorker
+{
+    Q_OBJECT
+
+public:
+    // Copies from the window: the active instrument, the time source, the clock
+    // option and the session record. udpPort is the window's message socket.
+    TLoggingThread(int iThreadNumber, const TSettings &settings, quint16 iUDPPort, const TSessionInfo &rSessionInfo,
+                   const TLoggingThreadTimings &timings = {}, QObject *parent = nullptr);
+    ~TLoggingThread() override;
+
+    void postCommand(ThreadCommand::Code command) override;
+    void park() override;
+    void unpark() override;
+
+private:
+    enum State : int {
+        Created = 0,
+        Connecting = 4, // also: link lost
+        Ready = 5,
+        Logging = 8,
+        Closing = 9,
+        TimedOut = 10, // also: no or bad initialization data
+        WaitingForStart = 22,
+    };
+
+    void run();
+    void runPass(QString &sLastTimeCode, bool &bPauseNotified);
+
+    // Connecting.
+    void connectInstrument();
+    bool connectSerial();
+    bool connectNetwork();
+
+    // Starting and stopping the instrument's logging.
+    void startLogging();
+    void startMemoryMapped();
+    void startTextCommand();
+    bool SendLoudnessSetup();
+    void stopInstrumentLogging();
+    bool SendTextCommand(const QString &sText, bool bWantReply);
+
+    // Receiving.
+    void receiveLoop(QString &sLastTimeCode, bool &bPauseNotified);
+    void handleText(const QString &sRXData, QString &sLastTimeCode, bool &bPauseNotified);
+    void applyTimecodeAction(TTimecodeAction action);
+    void sendPendingPauseToggles();
+    void sendSample(const TLoudnessDataRec &record);
+
+    // Model classes of the connected instrument.
+    bool isSerial() const;
+    bool isMemoryMapped() const;
+    bool isHardwareType3Or4() const;
+    bool isHardwareType3() const;
+    bool usesSequenceA() const;
+
+    // State.
+    int state() const { return iThreadState.load(); }
+    void setState(int value);
+    bool transition(int from, int to);
+    // Sleeps until a command, an arriving text or the timeout, whichever is first.
+    void waitForWake(std::chrono::milliseconds timeout);
+    void wake();
+    bool timecodeControlAutostart();
+
+    // Outputs.
+    void report(int code);
+    void sendDatagram(quint8 code, const QString &payload);
+    void sendLog(const QString &text);
+
+    // Runs work on the user-interface thread and waits for it; false (work not run)
+    // when the worker is being destroyed meanwhile.
+    bool callOnUiThread(const std::function<void()> &work);
+    void disconnectTelnet();
+
+    const int iThreadNumber;
+    const TSettings &m_settings;
+    const quint16 iUDPPort;
+    const TLoggingThreadTimings m_timings;
+    TSessionInfo rSessionInfo;
+    const TInstrumentInfo rActiveNetworkCFG;
+    const int iTimeSource;
+
+    std::atomic<int> iThreadState{Created};
+    std::mutex m_lock; // guards state changes, the wake flag and sample sends
+    std::condition_variable m_wakeCondition;
+    bool m_bWake = false;
+    std::atomic<int> m_iPendingPauseToggles{0};
+    std::atomic<bool> m_bAbandoned{false};
+
+    QMutex m_timecodeLock; // TCCtrl is reloaded on the user-interface thread
+    TThreadTimecodeControl TCCtrl;
+
+    TReceiveBuffer m_rx;
+    TksMeterCom COM;
+    TInstrumentMemory InstrumentMemory{&COM};
+    TelnetClient *Telnet;     // child, user-interface thread
+    NetworkLogin *m_login;    // child, user-interface thread
+    QMutex m_failureLock;
+    QString m_sConnectFailure; // why the Telnet connection could not be made
+    bool m_bConnectFailed = false;
+
+    DatagramSender *m_sender = nullptr; // lives in run()
+    QString sInstrumentName;
+    int iSerialNumber = 0;
+    int iPeakCount = 0;
+    QString m_sStartText; // the text that held the initialization line
+    qint32 iLastScreenNo = 0;
+
+    std::unique_ptr<QThread> m_thread;
+};

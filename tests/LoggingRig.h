@@ -1,0 +1,163 @@
+#pragma once
+
+// The logging worker end to end, as the application wires it: the window's side
+// (settings, a real database file, the log and the logging controller with its real
+// message socket), the worker, and the reports the worker posted, in order.
+
+#include "core/ApplicationLog.h"
+#include "core/SettingsFile.h"
+#include "database/dbSQLite.h"
+#include "instrument/ComPortMapping.h"
+#include "logging/LoggingController.h"
+#include "logging/LoggingThread.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace LoggingRig {
+
+constexpr int kSimulatorPort = 7;
+// A COM number no device stands behind.
+constexpr int kMissingPort = 8;
+
+// Waits of the worker cut down so that a time-out or a missing answer shows within
+// a second or two.
+inline TLoggingThreadTimings quickTimings()
+{
+    TLoggingThreadTimings timings;
+    timings.receiveTimeout = 1500ms;
+    timings.receivePoll = 20ms;
+    timings.loginWait = 2000ms;
+    timings.loginPoll = 50ms;
+    timings.initWait = 1500ms;
+    timings.initPoll = 10ms;
+    timings.stopCommandPause = 10ms;
+    timings.startCommandPause = 20ms;
+    return timings;
+}
+
+// The simulator program: on a pseudo-terminal, reachable as COM7 while it runs, or
+// with --network on a Telnet port of 127.0.0.1.
+class SimulatorProcess : public ComPortMapping
+{
+public:
+    explicit SimulatorProcess(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VEXO_INSTRUMENT_SIM), arguments);
+        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
+            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        ComPortMapping::setActive(this);
+    }
+    // The Telnet port in network mode ("127.0.0.1:<port>").
+    quint16 networkPort() const { return m_device.section(u':', 1).toUShort(); }
+    ~SimulatorProcess() override
+    {
+        ComPortMapping::setActive(nullptr);
+        kill();
+    }
+    bool isRunning() const { return !m_device.isEmpty(); }
+    // The instrument is gone at once, as when its cable is pulled.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QString deviceForPort(int port) const override { return port == kSimulatorPort ? m_device : QString(); }
+    int portForDevice(const QString &device) const override { return device == m_device ? kSimulatorPort : 0; }
+    QList<TComPortEntry> availablePorts() const override { return {{kSimulatorPort, m_device}}; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+struct Rig
+{
+    QTemporaryDir dir;
+    TSettings settings;
+    TdbSQLite database;
+    ApplicationLog log;
+    TLoggingController controller{settings, database, log};
+    QPointer<TLoggingThread> worker;
+    QList<int> reports;
+    QObject reportContext;
+
+    bool open()
+    {
+        const QString file = dir.filePath(QStringLiteral("sessions.db"));
+        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created
+            && database.OpenSQLiteDB(file) && controller.bindMessageSocket();
+    }
+
+    void useSerial(int port)
+    {
+        settings.rActiveNetworkCFG.bComPort = true;
+        settings.rActiveNetworkCFG.iPort = port;
+    }
+
+    void useNetwork(quint16 port, const QString &user = QStringLiteral("operator"),
+                    const QString &password = QStringLiteral("secret"))
+    {
+        settings.rActiveNetworkCFG.bComPort = false;
+        settings.rActiveNetworkCFG.sHostName = QStringLiteral("127.0.0.1");
+        settings.rActiveNetworkCFG.iPort = port;
+        settings.rActiveNetworkCFG.sUserName = user;
+        settings.rActiveNetworkCFG.sPassword = password;
+    }
+
+    // What the Connect button does: create the worker and attach it in one go.
+    void connectInstrument(const TLoggingThreadTimings &timings = quickTimings())
+    {
+        worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo(), timings);
+        controller.attachWorker(worker);
+        QObject::connect(worker, &ILoggingWorker::statusReported, &reportContext,
+                         [this](int code) { reports << code; }, Qt::QueuedConnection);
+    }
+
+    // The reports from index from on.
+    QList<int> reportsFrom(qsizetype from) const { return reports.mid(from); }
+
+    TdbResultSet sessions()
+    {
+        TdbResultSet rows;
+        database.RetreiveSessionList(rows);
+        return rows;
+    }
+
+    QStringList sampleTimecodes(const QString &reportId)
+    {
+        TdbResultSet rows;
+        database.RetreiveSessionData(reportId, {}, rows);
+        QStringList timecodes;
+        for (rows.first(); !rows.atEnd(); rows.next())
+            timecodes << rows.text(QStringLiteral("sTimeCode"));
+        return timecodes;
+    }
+};
+
+inline int timecodeSeconds(const QString &timecode)
+{
+    return timecode.mid(0, 2).toInt() * 3600 + timecode.mid(3, 2).toInt() * 60 + timecode.mid(6, 2).toInt();
+}
+
+// The gaps in a run of timecodes that should be one second apart: each as the number
+// of seconds missing; a timecode that did not advance counts as -1. Midnight wraps.
+inline QList<int> timecodeGaps(const QStringList &timecodes)
+{
+    QList<int> gaps;
+    for (qsizetype i = 1; i < timecodes.size(); ++i) {
+        const int step = (timecodeSeconds(timecodes.at(i)) - timecodeSeconds(timecodes.at(i - 1)) + 86400) % 86400;
+        if (step != 1)
+            gaps << (step == 0 ? -1 : step - 1);
+    }
+    return gaps;
+}
+
+} // namespace LoggingRig

@@ -1,0 +1,92 @@
+// The session database survives the logging process being killed while it logs:
+// the headless logger logs from the simulator into one file and is killed with
+// SIGKILL at a random moment, several times over. After every kill the file must be
+// sound and hold every sample whose insert had returned (the logger printed it).
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace {
+
+struct StoredSample
+{
+    QString sReportId;
+    QString sTimeCode;
+};
+
+QList<StoredSample> parseStored(const QByteArray &output)
+{
+    QList<StoredSample> samples;
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() == 3 && fields.at(0) == "stored")
+            samples.append({QString::fromLatin1(fields.at(1)), QString::fromLatin1(fields.at(2))});
+    }
+    return samples;
+}
+
+} // namespace
+
+class TestDurability : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedWhileLogging()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("sessions.db"));
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        qInfo("random seed %u", seed);
+
+        QList<StoredSample> stored;
+        constexpr int kRounds = 5;
+        for (int round = 0; round < kRounds; ++round) {
+            QProcess simulator;
+            simulator.start(QStringLiteral(VEXO_INSTRUMENT_SIM), {"--hwid", "0xDC", "--speed", "40"});
+            QVERIFY(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000));
+            const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+
+            QProcess logger;
+            logger.setProcessChannelMode(QProcess::SeparateChannels);
+            logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER), {"--database", file, "--device", device});
+            QVERIFY(logger.waitForStarted(5000));
+            QByteArray output;
+            // Killed while samples are being stored: after a few, at a random moment.
+            const int wanted = 3 + static_cast<int>(random.bounded(20));
+            QTRY_VERIFY_WITH_TIMEOUT((output += logger.readAllStandardOutput(), parseStored(output).size() >= wanted),
+                                     20000);
+            QTest::qWait(static_cast<int>(random.bounded(300)));
+            logger.kill(); // SIGKILL
+            QVERIFY(logger.waitForFinished(5000));
+            output += logger.readAllStandardOutput();
+            simulator.kill();
+            simulator.waitForFinished(5000);
+            stored += parseStored(output);
+
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+            QCOMPARE(db.execAndGet("PRAGMA integrity_check").getString(), std::string("ok"));
+            SQLite::Statement query(db, "SELECT COUNT(*) FROM kst_loudness_levels WHERE sReportId=? AND sTimeCode=?");
+            for (const StoredSample &sample : std::as_const(stored)) {
+                query.bind(1, sample.sReportId.toStdString());
+                query.bind(2, sample.sTimeCode.toStdString());
+                QVERIFY(query.executeStep());
+                QVERIFY2(query.getColumn(0).getInt() == 1,
+                         qPrintable(sample.sReportId + QLatin1Char(' ') + sample.sTimeCode));
+                query.reset();
+            }
+            // Each run left its session row.
+            QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM kst_sessions").getInt(), round + 1);
+        }
+        QVERIFY(stored.size() >= 3 * kRounds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDurability)
+#include "tst_durability.moc"

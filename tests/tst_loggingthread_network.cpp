@@ -1,0 +1,182 @@
+// The logging worker with a network instrument: a whole connection against the
+// simulator's network mode, and the rules for each received record against a
+// scripted instrument whose data lines the test writes itself.
+
+#include "LoggingRig.h"
+
+#include "TelnetInstrumentServer.h"
+
+#include <QTimer>
+
+using namespace LoggingRig;
+
+namespace {
+
+using Reports = QList<int>;
+
+// A network instrument that logs only the lines the test sends: it logs in, answers
+// the start command with "OK" and its initialization line, and records what the
+// worker sends.
+class ScriptedInstrument
+{
+public:
+    QList<QByteArray> commands;
+
+    ScriptedInstrument()
+    {
+        QObject::connect(&m_server, &TelnetInstrumentServer::lineReceived, &m_server, [this](const QByteArray &line) {
+            commands << line;
+            if (line == ".SP15,18") {
+                m_server.sendToClients("OK\r\n");
+                QTimer::singleShot(50, &m_server, [this] { m_server.sendToClients("I;0;1;1;0;3;-70;30;5;0;1;\r\n"); });
+            }
+        });
+    }
+    bool listen() { return m_server.listen(); }
+    quint16 port() const { return m_server.port(); }
+    void send(const QByteArray &text) { m_server.sendToClients(text); }
+
+private:
+    TelnetInstrumentServer m_server;
+};
+
+QByteArray line(const char *timecode, int channel = 0)
+{
+    return "L;" + QByteArray(timecode) + ';' + QByteArray::number(channel) + ";-3.5;-20.0;-25.5;-23.0;";
+}
+
+} // namespace
+
+class TestLoggingThreadNetwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Connect, two sessions, disconnect; the unit name and serial number come from
+    // the login banner, the configuration from the initialization line.
+    void simulatorInstrument()
+    {
+        SimulatorProcess sim({"--network", "--speed", "20", "--serial", "4321", "--unit-name", "Studio 3"});
+        QVERIFY(sim.isRunning());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(sim.networkPort());
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.sInstrumentName, QStringLiteral("Studio 3"));
+        QCOMPARE(rig.settings.rActiveNetworkCFG.iSerialNo, 4321);
+
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        for (int session = 0; session < 2; ++session) {
+            const qsizetype before = stored.count();
+            rig.controller.startLogging();
+            QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= before + 6, 10000);
+            rig.controller.stopLogging();
+            QTRY_COMPARE_WITH_TIMEOUT(rig.reports.size(), 3 + 4 * (session + 1), 10000);
+        }
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+        QTRY_COMPARE(rig.reports, (Reports{1, 3, 5, 6, 8, 7, 5, 6, 8, 7, 5, 7, 9, 9}));
+
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 2);
+        int rows = 0;
+        for (sessions.first(); !sessions.atEnd(); sessions.next()) {
+            // A network instrument is never identified as a serial one.
+            QCOMPARE(sessions.text(QStringLiteral("sInstrument")), BuildInstrumentDescription({}));
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 1);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessReferenceLevel")), -23.0);
+            const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
+            QVERIFY(timecodes.size() >= 6);
+            QCOMPARE(timecodeGaps(timecodes), QList<int>{});
+            QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), timecodes.first());
+            QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
+            rows += timecodes.size();
+        }
+        QCOMPARE(rows, stored.count());
+    }
+
+    // Repeated timecodes, paused samples and malformed records, some arriving
+    // together in one text: only samples with a new timecode are stored, and each
+    // interruption is reported once and ended by the next stored sample.
+    void recordRules()
+    {
+        ScriptedInstrument instrument;
+        QVERIFY(instrument.listen());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(instrument.port());
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 8}), 10000);
+
+        instrument.send(line("10:00:00:00") + "\r\n");
+        QTRY_COMPARE(stored.count(), 1);
+        // Two records with one timecode in one text: the second waits for timecode.
+        instrument.send(line("10:00:01:00") + line("10:00:01:00") + "\r\n");
+        QTRY_COMPARE(rig.reportsFrom(5), (Reports{25}));
+        instrument.send(line("10:00:02:00") + "\r\n");
+        QTRY_COMPARE(rig.reportsFrom(5), (Reports{25, 8}));
+        // Paused (frames 01): reported once, shown, not stored.
+        instrument.send(line("10:00:03:01") + "\r\n" + line("10:00:04:01") + "\r\n");
+        QTRY_COMPARE(rig.reportsFrom(7), (Reports{24}));
+        QTRY_COMPARE(rig.controller.timeCodeText(), QStringLiteral("10:00:04:00"));
+        // A short timecode spoils its record; the next record starts afresh.
+        instrument.send(line("1:00:05:00") + line("10:00:06:00", 2) + "\r\n");
+        QTRY_COMPARE(rig.reportsFrom(7), (Reports{24, 8}));
+        instrument.send(line("10:00:07:00") + "\r\n");
+        QTRY_COMPARE(stored.count(), 5);
+
+        rig.controller.stopLogging();
+        QTRY_COMPARE(rig.reportsFrom(9), (Reports{7, 5}));
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 1);
+        QCOMPARE(rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))),
+                 (QStringList{"10:00:00:00", "10:00:01:00", "10:00:02:00", "10:00:06:00", "10:00:07:00"}));
+        QCOMPARE(rig.controller.rLoudnessData().iPeakCount, 1);
+        QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), QStringLiteral("10:00:07:00"));
+        // Stopped with the stop command, twice, as at connect.
+        QCOMPARE(instrument.commands.count(".SP15,19"), 2 + 3 + 2);
+
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+    }
+
+    // Switching timecode control off while the worker waits for the start timecode
+    // makes it log from the next sample on.
+    void reloadEndsTheWaitForTheStart()
+    {
+        ScriptedInstrument instrument;
+        QVERIFY(instrument.listen());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(instrument.port());
+        rig.settings.TCCtrl.Enabled = true;
+        rig.settings.TCCtrl.EnabledStart = true;
+        rig.settings.TCCtrl.TCStart = QStringLiteral("23:00:00:00");
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 22}), 10000);
+
+        instrument.send(line("10:00:00:00") + "\r\n");
+        QTRY_COMPARE(rig.controller.timeCodeText(), QStringLiteral("10:00:00:00"));
+        QCOMPARE(stored.count(), 0);
+
+        rig.settings.TCCtrl.Enabled = false;
+        rig.controller.reloadTimecodeControl();
+        QTRY_COMPARE(rig.reportsFrom(5), (Reports{8}));
+        instrument.send(line("10:00:01:00") + "\r\n");
+        QTRY_COMPARE(stored.count(), 1);
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+        QCOMPARE(rig.sampleTimecodes(rig.sessions().text(QStringLiteral("sReportId"))),
+                 QStringList{"10:00:01:00"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoggingThreadNetwork)
+#include "tst_loggingthread_network.moc"

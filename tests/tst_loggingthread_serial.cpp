@@ -1,0 +1,218 @@
+// The logging worker against the instrument simulator over a pseudo-terminal, driven
+// through the logging controller into a real database file: whole connections with
+// two sessions, pause and resume, and timecode control across midnight.
+
+#include "LoggingRig.h"
+
+#include "core/SharedRecords.h"
+
+using namespace LoggingRig;
+
+#define START_SIMULATOR(name, ...)                                                                                     \
+    SimulatorProcess name(QStringList{__VA_ARGS__});                                                                   \
+    QVERIFY2(name.isRunning(), "the simulator did not start")
+
+namespace {
+
+using Reports = QList<int>;
+
+// The identity the simulator reports, as the session row describes it.
+QString description(const QString &typeName, int typeNo, int package, int major, int minor)
+{
+    TUDPInstrumentInfo info;
+    info.sTypeName = typeName;
+    info.iTypeNo = typeNo;
+    info.iSerialNo = 1234;
+    info.iSoftwarePackage = package;
+    info.iRunVerMajor = major;
+    info.iRunVerMinor = minor;
+    info.iFPGAVersion = 9;
+    return BuildInstrumentDescription(info);
+}
+
+} // namespace
+
+class TestLoggingThreadSerial : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Start, at least count stored samples, stop; the reports of the session.
+    static void logSession(Rig &rig, QSignalSpy &stored, int count)
+    {
+        const qsizetype before = stored.count();
+        const qsizetype first = rig.reports.size();
+        rig.controller.startLogging();
+        QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= before + count, 10000);
+        rig.controller.stopLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(first).mid(2), (Reports{7, 5}), 10000);
+    }
+
+    // Disconnect from the ready state: the worker says goodbye and is gone.
+    static void disconnect(Rig &rig)
+    {
+        const qsizetype first = rig.reports.size();
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+        QTRY_COMPARE(rig.reportsFrom(first), (Reports{7, 9, 9}));
+    }
+
+    // The session rows and their samples: one row per second of timecode between the
+    // session's first and last timecode, with gaps where the samples were held back.
+    static void checkSession(Rig &rig, TdbResultSet &sessions, const QList<int> &gaps, int minimumRows)
+    {
+        const QString reportId = sessions.text(QStringLiteral("sReportId"));
+        const QStringList timecodes = rig.sampleTimecodes(reportId);
+        QVERIFY2(timecodes.size() >= minimumRows, qPrintable(timecodes.join(u' ')));
+        QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), timecodes.first());
+        QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
+        for (const QString &timecode : timecodes)
+            QVERIFY2(timecode.endsWith(QLatin1String(":00")), qPrintable(timecode));
+        QCOMPARE(timecodeGaps(timecodes).size(), gaps.size());
+        for (qsizetype i = 0; i < gaps.size(); ++i)
+            QVERIFY2(timecodeGaps(timecodes).at(i) >= gaps.at(i), qPrintable(timecodes.join(u' ')));
+    }
+
+private slots:
+    // A memory-mapped model: configuration from its memory map, pause and resume
+    // through the toggle command while it sends data, two sessions, disconnect.
+    void memoryMappedInstrument()
+    {
+        START_SIMULATOR(sim, "--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20");
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useSerial(kSimulatorPort);
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.sInstrumentName, QStringLiteral("Mira Vexo Arlo"));
+        QCOMPARE(rig.settings.rActiveNetworkCFG.iSerialNo, 1234);
+        QVERIFY(TLoggingController::IsPauseAvailable(rig.controller.rInstrumentInfo()));
+
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        QTRY_VERIFY2_WITH_TIMEOUT(stored.count() >= 5, qPrintable(rig.log.lines().join(u'\n')), 10000);
+        QCOMPARE(rig.reportsFrom(3), (Reports{6, 8}));
+
+        // Paused samples are shown, not stored; the first one is reported once.
+        rig.controller.togglePause();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(5), (Reports{24}), 5000);
+        const qsizetype atPause = stored.count();
+        QTest::qWait(400);
+        QCOMPARE(stored.count(), atPause);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsPaused));
+
+        // The first sample after the pause reports the logging state again.
+        rig.controller.togglePause();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(6), (Reports{8}), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= atPause + 5, 10000);
+        rig.controller.stopLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(7), (Reports{7, 5}), 10000);
+
+        logSession(rig, stored, 5);
+        disconnect(rig);
+        QCOMPARE(rig.reports, (Reports{1, 3, 5, 6, 8, 24, 8, 7, 5, 6, 8, 7, 5, 7, 9, 9}));
+
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 2);
+        int rows = 0;
+        for (sessions.first(); !sessions.atEnd(); sessions.next()) {
+            QCOMPARE(sessions.text(QStringLiteral("sInstrument")), description("Mira Vexo Arlo", 23, 15, 1, 40));
+            // Preset 2's loudness record.
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessPeakMode")), 0);
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessScaleMode")), 1);
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 2);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessGateLevel")), -10.0);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessReferenceLevel")), -23.2);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessPeakLevel")), -1.0);
+            rows += rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))).size();
+        }
+        QCOMPARE(rows, stored.count());
+        sessions.first();
+        checkSession(rig, sessions, {1}, 10);
+        sessions.next();
+        checkSession(rig, sessions, {}, 5);
+    }
+
+    // A text-command model: started and stopped with text commands, its configuration
+    // from the initialization line.
+    void textCommandInstrument()
+    {
+        START_SIMULATOR(sim, "--hwid", "0", "--usb-serial", "000B3C000042", "--speed", "20");
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useSerial(kSimulatorPort);
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.sInstrumentName, QStringLiteral("Ember Series Instrument"));
+
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        logSession(rig, stored, 6);
+        logSession(rig, stored, 6);
+        disconnect(rig);
+        QCOMPARE(rig.reports, (Reports{1, 3, 5, 6, 8, 7, 5, 6, 8, 7, 5, 7, 9, 9}));
+
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 2);
+        int rows = 0;
+        for (sessions.first(); !sessions.atEnd(); sessions.next()) {
+            QCOMPARE(sessions.text(QStringLiteral("sInstrument")),
+                     description("Ember Series Instrument", 14, 15, 2, 17));
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessCaptureMode")), 1);
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 1);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessGateLevel")), -70.0);
+            QCOMPARE(sessions.integer(QStringLiteral("iLoudnessGateMode")), -999);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessReferenceLevel")), -23.0);
+            QCOMPARE(sessions.real(QStringLiteral("fLoudnessPeakLevel")), -1.0);
+            checkSession(rig, sessions, {}, 6);
+            rows += rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))).size();
+        }
+        QCOMPARE(rows, stored.count());
+    }
+
+    // Autostart lets the instrument log but stores nothing before the start timecode;
+    // autostop ends the session at the stop timecode, here after midnight.
+    void timecodeControlAcrossMidnight_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::newRow("memory-mapped") << QStringList{"--hwid", "0xDC", "--firmware", "1.40"};
+        QTest::newRow("text-command") << QStringList{"--hwid", "0", "--usb-serial", "000B3C000042"};
+    }
+    void timecodeControlAcrossMidnight()
+    {
+        QFETCH(QStringList, simulator);
+        START_SIMULATOR(sim, simulator + QStringList{"--speed", "20", "--start-timecode", "23:59:50:00"});
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useSerial(kSimulatorPort);
+        rig.settings.TCCtrl.OptionEnabled = true;
+        rig.settings.TCCtrl.Enabled = true;
+        rig.settings.TCCtrl.EnabledStart = true;
+        rig.settings.TCCtrl.EnabledStop = true;
+        rig.settings.TCCtrl.TCStart = QStringLiteral("23:59:55:00");
+        rig.settings.TCCtrl.TCStop = QStringLiteral("00:00:05:00");
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        // The stop timecode ends the session by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports.mid(rig.reports.size() - 2), (Reports{7, 5}), 20000);
+        // Waiting for the start, logging from the start, the stop pending every second
+        // but the one at midnight, then stopped.
+        QCOMPARE(rig.reportsFrom(3), (Reports{6, 22, 8, 23, 23, 23, 23, 23, 23, 23, 23, 7, 5}));
+
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 1);
+        const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
+        QCOMPARE(timecodes.first(), QStringLiteral("23:59:55:00"));
+        QCOMPARE(timecodes.last(), QStringLiteral("00:00:05:00"));
+        QCOMPARE(timecodes.size(), 11);
+        QCOMPARE(timecodeGaps(timecodes), QList<int>{});
+        QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), QStringLiteral("23:59:55:00"));
+        QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), QStringLiteral("00:00:05:00"));
+        disconnect(rig);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoggingThreadSerial)
+#include "tst_loggingthread_serial.moc"

@@ -1,0 +1,109 @@
+// vexo-headless-logger: one logging session without a window. It wires the settings,
+// the session database, the logging controller and the logging worker exactly as
+// the main window does, connects to the instrument given on the command line, starts
+// logging as soon as the worker is ready and logs until it is killed or the
+// connection ends. Every sample whose database insert has returned is printed as
+// "stored <report id> <timecode>" on its own flushed line, so a test that kills the
+// process knows which samples the file must hold.
+
+#include "core/ApplicationLog.h"
+#include "core/SettingsFile.h"
+#include "database/dbSQLite.h"
+#include "instrument/ComPortMapping.h"
+#include "logging/LoggingController.h"
+#include "logging/LoggingThread.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <utility>
+
+namespace {
+
+constexpr int kPort = 1;
+
+// The serial device given on the command line, as COM1.
+class DeviceMapping : public ComPortMapping
+{
+public:
+    explicit DeviceMapping(const QString &device) : m_device(device) {}
+    QString deviceForPort(int port) const override { return port == kPort ? m_device : QString(); }
+
+private:
+    QString m_device;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vexo-headless-logger"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Logs one session from an instrument into a session database without a window.\n"
+        "Prints \"stored <report id> <timecode>\" for every sample once it is stored;\n"
+        "the log goes to standard error."));
+    parser.addHelpOption();
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Session database file; created when missing."), QStringLiteral("file"));
+    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Serial device of the instrument."), QStringLiteral("path"));
+    const QCommandLineOption network(QStringLiteral("network"), QStringLiteral("Telnet port of a network instrument on 127.0.0.1."), QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Network user name (default operator)."), QStringLiteral("name"), QStringLiteral("operator"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Network password (default secret)."), QStringLiteral("text"), QStringLiteral("secret"));
+    parser.addOptions({database, device, network, user, password});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!parser.isSet(database) || parser.isSet(device) == parser.isSet(network)) {
+        err << "Give --database and either --device or --network; see --help." << Qt::endl;
+        return 2;
+    }
+
+    TSettings settings;
+    const DeviceMapping mapping(parser.value(device));
+    if (parser.isSet(device)) {
+        ComPortMapping::setActive(&mapping);
+        settings.rActiveNetworkCFG.bComPort = true;
+        settings.rActiveNetworkCFG.iPort = kPort;
+    } else {
+        settings.rActiveNetworkCFG.sHostName = QStringLiteral("127.0.0.1");
+        settings.rActiveNetworkCFG.iPort = parser.value(network).toInt();
+        settings.rActiveNetworkCFG.sUserName = parser.value(user);
+        settings.rActiveNetworkCFG.sPassword = parser.value(password);
+    }
+
+    TdbSQLite db;
+    const QString file = parser.value(database);
+    if (!QFileInfo::exists(file) && db.CreateSQLiteDB(file) != TCreateDBResult::Created) {
+        err << "Cannot create " << file << ": " << db.lastError() << Qt::endl;
+        return 1;
+    }
+    if (!db.OpenSQLiteDB(file)) {
+        err << "Cannot open " << file << ": " << db.lastError() << Qt::endl;
+        return 1;
+    }
+
+    ApplicationLog log;
+    QObject::connect(&log, &ApplicationLog::lineAdded, &app, [&err](const QString &line) { err << line << Qt::endl; });
+    TLoggingController controller(settings, db, log);
+    if (!controller.bindMessageSocket())
+        return 1;
+    QObject::connect(&controller, &TLoggingController::sampleStored, &app, [&](const QString &sTimeCode) {
+        out << "stored " << controller.rSessionInfo().sReportID << ' ' << sTimeCode << Qt::endl;
+    });
+
+    auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+    controller.attachWorker(worker);
+    // After the controller's own reaction to the same report.
+    QObject::connect(worker, &ILoggingWorker::statusReported, &app, [&controller, started = false](int code) mutable {
+        if (code == ThreadReport::Ready && !std::exchange(started, true))
+            controller.startLogging();
+    }, Qt::QueuedConnection);
+    // The worker deletes itself when its connection has ended.
+    QObject::connect(worker, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}
