@@ -12,6 +12,7 @@
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
 #include "logging/LoggingController.h"
+#include "logging/LoggingThread.h"
 #include "logging/ReceiveBuffer.h"
 #include "ui/DatabasePage.h"
 #include "ui/FormAbout.h"
@@ -127,6 +128,12 @@ void TfrmMain::FormCreate()
     m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
 
     m_controller = new TLoggingController(m_settings, *m_SQLConnection, *m_log, this);
+    // The worker runs once this handler returns, so it is attached before it reports.
+    m_workerLauncher = [](TLoggingController &controller, const TSettings &settings) {
+        auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+        controller.attachWorker(worker);
+        return true;
+    };
     buildControls();
     buildDialogs();
     connectController();

@@ -5,9 +5,9 @@
 // (TLoggingController, with the message socket), and two pages: the logging page
 // with the live view and the database page with the session browser.
 //
-// The worker is made by a launcher the creator installs: it creates the worker for
-// the settings' instrument, attaches it to the controller and starts it. Tests give
-// one that makes a stand-in.
+// The worker is made by a launcher: it creates the worker for the settings'
+// instrument, attaches it to the controller and lets it run. The window starts with
+// the one that makes the logging thread; tests install one that makes a stand-in.
 
 #include "core/SettingsFile.h"
 #include "ui/DialogSeam.h"
