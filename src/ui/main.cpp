@@ -1,5 +1,7 @@
+#include "ui/FormMain.h"
+#include "ui/FormSplash.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -7,9 +9,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vexo Logging"));
     QApplication::setApplicationVersion(QStringLiteral(VEXO_VERSION_STRING));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vexo Logging"));
-    window.setMinimumSize(800, 600);
-    window.show();
+    // The main window comes first: it owns the settings, the database, the log and
+    // every dialog, each made once with it.
+    TfrmMain frmMain;
+    TfrmSplash frmSplash;
+    frmSplash.ShowSplash();
+    frmMain.show();
     return app.exec();
 }

@@ -1,0 +1,203 @@
+#include "ChartLegend.h"
+
+#include "core/MessageCatalogue.h"
+#include "core/SharedRecords.h"
+
+#include <qcustomplot.h>
+
+namespace ChartLegend {
+
+namespace {
+
+const char *const kScaleModeProperty = "vexoScaleMode";
+// Whether the left axis scales itself: its own setting, or the right axis's while it
+// stands in for it.
+const char *const kAutoScaleLeftProperty = "vexoLeftAutoScale";
+
+enum Entry : int { PeakLevelWord = 62, ShortTermMaxWord = 63, IntegratingWord = 66 };
+
+constexpr int kCheckBoxSize = 11;
+constexpr int kCheckBoxGap = 4;
+
+// A legend entry with a check box in front that shows whether its series is shown.
+class CheckableLegendItem : public QCPPlottableLegendItem
+{
+public:
+    using QCPPlottableLegendItem::QCPPlottableLegendItem;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (!mPlottable)
+            return;
+        const QRect box(mRect.left(), mRect.top() + (mRect.height() - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+        painter->setPen(QPen(Qt::black));
+        painter->setBrush(Qt::white);
+        painter->drawRect(box);
+        if (mPlottable->visible()) {
+            QPen tick(Qt::black);
+            tick.setWidthF(1.6);
+            painter->setPen(tick);
+            painter->drawLine(QPointF(box.left() + 2, box.center().y()), QPointF(box.left() + 4.5, box.bottom() - 2.5));
+            painter->drawLine(QPointF(box.left() + 4.5, box.bottom() - 2.5), QPointF(box.right() - 1.5, box.top() + 2));
+        }
+        const QSize iconSize = mParentLegend->iconSize();
+        const int iconLeft = box.right() + kCheckBoxGap;
+        const QRect iconRect(QPoint(iconLeft, mRect.top() + (mRect.height() - iconSize.height()) / 2), iconSize);
+        // The series' line, as the chart draws it.
+        painter->setPen(mPlottable->pen());
+        painter->drawLine(QPointF(iconRect.left(), iconRect.center().y()),
+                          QPointF(iconRect.right(), iconRect.center().y()));
+        painter->setFont(getFont());
+        painter->setPen(QPen(getTextColor()));
+        const QRect textRect(iconRect.right() + mParentLegend->iconTextPadding(), mRect.top(),
+                             mRect.right() - iconRect.right(), mRect.height());
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, mPlottable->name());
+    }
+
+    QSize minimumOuterSizeHint() const override
+    {
+        QSize size = QCPPlottableLegendItem::minimumOuterSizeHint();
+        size.rwidth() += kCheckBoxSize + kCheckBoxGap;
+        return size;
+    }
+};
+
+QCPGraph *graphAt(const QCustomPlot &chart, int index)
+{
+    return index < chart.graphCount() ? chart.graph(index) : nullptr;
+}
+
+bool shown(const QCustomPlot &chart, int index)
+{
+    const QCPGraph *graph = graphAt(chart, index);
+    return graph && graph->visible();
+}
+
+void colourAxis(QCPAxis *axis, const QColor &colour)
+{
+    axis->setTickLabelColor(colour);
+    axis->setLabelColor(colour);
+}
+
+void setRange(QCPAxis *axis, double fMin, double fMax)
+{
+    axis->setRange(fMin, fMax);
+}
+
+// Automatic scaling leaves some room at both ends, so no line runs along the frame.
+void rescaleWithMargin(QCPAxis *axis)
+{
+    axis->rescale(true);
+    axis->scaleRange(1.1, axis->range().center());
+}
+
+void replaceLegendItems(QCustomPlot &chart)
+{
+    QCPLegend *legend = chart.legend;
+    for (int i = 0; i < chart.graphCount(); ++i) {
+        QCPGraph *graph = chart.graph(i);
+        if (QCPAbstractLegendItem *old = legend->itemWithPlottable(graph))
+            legend->removeItem(old);
+        legend->addItem(new CheckableLegendItem(legend, graph));
+    }
+}
+
+} // namespace
+
+QColor ToQColor(TColor color)
+{
+    return QColor(color.red(), color.green(), color.blue());
+}
+
+void SetScaleMode(QCustomPlot &chart, int iScaleMode)
+{
+    chart.setProperty(kScaleModeProperty, iScaleMode);
+}
+
+int ScaleMode(const QCustomPlot &chart)
+{
+    return chart.property(kScaleModeProperty).toInt();
+}
+
+void Install(QCustomPlot &chart, TChartOptions &options, std::function<int()> language)
+{
+    replaceLegendItems(chart);
+    QObject::connect(&chart, &QCustomPlot::legendClick, &chart,
+                     [&chart, &options, language](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) {
+                         auto *entry = qobject_cast<QCPPlottableLegendItem *>(item);
+                         if (!entry)
+                             return;
+                         entry->plottable()->setVisible(!entry->plottable()->visible());
+                         Apply(chart, options, language());
+                         RescaleAutomaticAxes(chart, options);
+                         chart.replot();
+                     });
+    // Legend entries come and go with the series; new ones get their check box too.
+    QObject::connect(&chart, &QCustomPlot::beforeReplot, &chart, [&chart] {
+        for (int i = 0; i < chart.graphCount(); ++i) {
+            QCPAbstractLegendItem *item = chart.legend->itemWithPlottable(chart.graph(i));
+            if (item && !dynamic_cast<CheckableLegendItem *>(item)) {
+                replaceLegendItems(chart);
+                return;
+            }
+        }
+    });
+}
+
+void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG)
+{
+    QCPAxis *left = chart.yAxis;
+    QCPAxis *right = chart.yAxis2;
+    const bool bPeak = shown(chart, Peak);
+    const bool bInt = shown(chart, Integrating);
+    const bool bSTMax = shown(chart, ShortTermMax);
+
+    if (bInt || bSTMax) {
+        setRange(left, options.fLeftAxisMin, options.fLeftAxisMax);
+        left->setProperty(kAutoScaleLeftProperty, options.bLeftAxisAutoScale);
+        colourAxis(left, ToQColor(bInt ? options.clIntColor : options.clSTMaxColor));
+        QString title;
+        if (bInt) {
+            title = Catalogue::Text(IntegratingWord, iLNG);
+            if (bSTMax)
+                title += QStringLiteral(" / ") + Catalogue::Text(ShortTermMaxWord, iLNG);
+        } else {
+            title = Catalogue::Text(ShortTermMaxWord, iLNG);
+        }
+        title += QLatin1Char('\n') + GetStrArray(ScaleMode(chart), Catalogue::ScaleModeNames());
+        left->setLabel(title);
+        left->setVisible(true);
+        right->setVisible(bPeak || bInt);
+        if (QCPGraph *peak = graphAt(chart, Peak))
+            peak->setValueAxis(right);
+    } else if (bPeak) {
+        setRange(left, options.fRightAxisMin, options.fRightAxisMax);
+        left->setProperty(kAutoScaleLeftProperty, options.bRightAxisAutoScale);
+        left->setLabel(right->label());
+        colourAxis(left, right->labelColor());
+        left->setVisible(true);
+        right->setVisible(false);
+        if (QCPGraph *peak = graphAt(chart, Peak))
+            peak->setValueAxis(left);
+    } else {
+        left->setVisible(false);
+        right->setVisible(false);
+    }
+
+    options.bIntEnabled = bInt;
+    options.bPeakEnabled = bPeak;
+    options.bSTMaxEnabled = bSTMax;
+}
+
+void RescaleAutomaticAxes(QCustomPlot &chart, const TChartOptions &options)
+{
+    const QVariant leftAuto = chart.yAxis->property(kAutoScaleLeftProperty);
+    if (leftAuto.isValid() ? leftAuto.toBool() : options.bLeftAxisAutoScale)
+        rescaleWithMargin(chart.yAxis);
+    if (options.bRightAxisAutoScale)
+        rescaleWithMargin(chart.yAxis2);
+    chart.xAxis->rescale(true);
+}
+
+} // namespace ChartLegend

@@ -1,0 +1,681 @@
+#include "FormMain.h"
+
+#include "core/ApplicationLog.h"
+#include "core/DataSelection.h"
+#include "core/DecimalInput.h"
+#include "core/MessageCatalogue.h"
+#include "core/NumberText.h"
+#include "core/TextUtils.h"
+#include "core/SessionTextCleaning.h"
+#include "database/dbSQLite.h"
+#include "instrument/InstrumentInfoRows.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
+#include "logging/LoggingController.h"
+#include "logging/LoggingThread.h"
+#include "logging/ReceiveBuffer.h"
+#include "ui/DatabasePage.h"
+#include "ui/FormAbout.h"
+#include "ui/FormAddNetworkInstrument.h"
+#include "ui/FormDBSelect.h"
+#include "ui/FormInstrumentSelect.h"
+#include "ui/FormLicenses.h"
+#include "ui/FormSessionInfo.h"
+#include "ui/FormTCControl.h"
+#include "ui/FormWaitIndicator.h"
+#include "ui/LiveChart.h"
+#include "ui/LoggingPage.h"
+#include "ui/MainMenu.h"
+#include "ui/MenuStyle.h"
+#include "ui/MessageDialog.h"
+#include "ui/Pictures.h"
+#include "ui/StatusBarPanels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+using DialogSeam::TMsgDlgType;
+
+namespace {
+
+enum Entry : int {
+    StartLogging = 98,
+    ResumeLogging = 99,
+    PauseLogging = 100,
+    ChooseDatabaseFirst = 110,
+    ChooseInstrumentFirst = 111,
+    QuitWhileLogging = 112,
+    DbfsSuffix = 121,
+    UnnamedSession = 131,
+    SessionInfoChanged = 135,
+};
+
+constexpr int kPageLogging = 0;
+constexpr int kPageDatabase = 1;
+// The database panel shows a shortened path.
+constexpr int kDatabasePanelLength = 30;
+// Closing while logging waits this many times 10 ms for the worker's end.
+constexpr int kCloseWaitSteps = 501;
+
+// Rows of the live session grid, after the title row.
+constexpr int kSessionInfoRows = 5;
+
+int monitorCount()
+{
+    return int(QGuiApplication::screens().size());
+}
+
+QStringList sessionTexts(const TSessionInfo &session)
+{
+    return {session.sShowTitle, session.sShowNumber, session.sOperatorName, session.sFormat, session.sNotes};
+}
+
+// Restores the cursor however the operation ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString &sDataFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_sDataFolder(sDataFolder)
+{
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setWorkerLauncher(WorkerLauncher launcher)
+{
+    m_workerLauncher = std::move(launcher);
+}
+
+int TfrmMain::ShowMessage(const QString &sText, TMsgDlgType kind, int buttons)
+{
+    return ShowMessageDialog(this, sText, kind, buttons, m_settings.iLNG);
+}
+
+void TfrmMain::FormCreate()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vexo Logging"));
+    setMinimumSize(800, 600);
+
+    m_SQLConnection = std::make_unique<TdbSQLite>();
+    m_log = new ApplicationLog(this);
+
+    if (m_sDataFolder.isEmpty()) {
+        m_sDataFolder = SettingsLocation::dataFolder();
+    } else {
+        QDir().mkpath(m_sDataFolder);
+    }
+    m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
+
+    m_controller = new TLoggingController(m_settings, *m_SQLConnection, *m_log, this);
+    // The worker runs once this handler returns, so it is attached before it reports.
+    m_workerLauncher = [](TLoggingController &controller, const TSettings &settings) {
+        auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+        controller.attachWorker(worker);
+        return true;
+    };
+    buildControls();
+    buildDialogs();
+    connectController();
+    connectControls();
+    SetMainGUI(gsNotConnected);
+
+    // Without the socket no live data arrives; the program runs on all the same.
+    m_controller->bindMessageSocket();
+}
+
+void TfrmMain::buildControls()
+{
+    m_menu = std::make_unique<TMainMenu>(*this);
+    m_statusPanels = std::make_unique<TStatusBarPanels>(*statusBar());
+
+    m_PageCtrl = new QTabWidget(this);
+    m_PageCtrl->setObjectName(QStringLiteral("PageCtrl"));
+    m_loggingPage = new TLoggingPage(m_settings.rChartOptions, [this] { return m_settings.iLNG; }, m_PageCtrl);
+    m_databasePage = new TDatabasePage(m_PageCtrl);
+    m_PageCtrl->addTab(m_loggingPage, QString());
+    m_PageCtrl->addTab(m_databasePage, QString());
+    setCentralWidget(m_PageCtrl);
+    styleMenus();
+}
+
+void TfrmMain::buildDialogs()
+{
+    m_telnetBuffer = std::make_unique<TReceiveBuffer>();
+    m_Telnet = new TelnetClient(this);
+    m_Login = new NetworkLogin(*m_Telnet, *m_telnetBuffer, this);
+
+    m_frmWaitIndicator = new TfrmWaitIndicator(this);
+    m_frmDBSelect = new TfrmDBSelect(m_settings, *m_SQLConnection, this);
+    m_frmSessionInfo = new TfrmSessionInfo(m_settings, this);
+    m_frmTCControl = new TfrmTCControl(m_settings, this);
+    m_frmAddNetworkInstrument = new TfrmAddNetworkInstrument(m_settings, *m_Telnet, *m_Login, this);
+    m_frmInstrumentSelect =
+        new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login, *m_log, this);
+    m_frmAbout = new TfrmAbout(this);
+    m_frmLicenses = new TfrmLicenses(this);
+
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this,
+            [this](const QString &, const QString &sStatusText) {
+                m_statusPanels->setText(1, sStatusText);
+                SetMainGUI(gsDatabaseOpen);
+            });
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
+        m_statusPanels->setText(1, QString());
+        SetMainGUI(gsNoDatabase);
+    });
+    connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller,
+            &TLoggingController::reloadTimecodeControl);
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::instrumentSelected, this,
+            [this](const QString &sSerialPanelText) {
+                m_statusPanels->setText(2, sSerialPanelText);
+                showInstrumentPanels();
+            });
+    const auto closeWait = [this] { m_frmWaitIndicator->CloseWait(); };
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::waitRequested, this, &TfrmMain::showWait);
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::waitFinished, this, closeWait);
+    connect(m_frmAddNetworkInstrument, &TfrmAddNetworkInstrument::waitRequested, this, &TfrmMain::showWait);
+    connect(m_frmAddNetworkInstrument, &TfrmAddNetworkInstrument::waitFinished, this, closeWait);
+}
+
+void TfrmMain::styleMenus()
+{
+    using Pictures::TMenuImage;
+    TMainMenu &m = *m_menu;
+    TDatabasePage &db = *m_databasePage;
+    for (QMenu *menu : {m.mnuFiles, m.mnuTools, m.mnuHelp, m.popTab, m.popExportChart, db.popSessions, db.popExport})
+        MenuStyle::apply(menu);
+    MenuStyle::setItemWidth(db.popExport, 120);
+    MenuStyle::setItemWidth(m.popExportChart, 200);
+    MenuStyle::setItemWidth(m.popTabClose, 75);
+    db.popSessionDelete->setProperty(MenuStyle::kPlainWidthProperty, true);
+
+    const std::pair<QAction *, TMenuImage> images[] = {
+        {m.mnuInstrumentSelect, TMenuImage::Instruments}, {m.mnuDBSelect, TMenuImage::Databases},
+        {m.mnuExit, TMenuImage::Exit},                    {m.mnuOptions, TMenuImage::Options},
+        {m.mnuTCControl, TMenuImage::TimecodeControl},    {m.mnuLicense, TMenuImage::Licenses},
+        {m.mnuAbout, TMenuImage::About},                  {db.popSessionRefresh, TMenuImage::Refresh},
+        {db.popSessionFilter, TMenuImage::Filter},        {db.popSessionInfoEdit, TMenuImage::EditInfo},
+        {db.popSessionDelete, TMenuImage::Delete},        {db.popExportPDF, TMenuImage::ExportPDF},
+        {db.popExportCSV, TMenuImage::ExportCSV},         {m.popExportToPDF, TMenuImage::ExportPDF},
+        {m.popExportToPDFFullPage, TMenuImage::ExportPDF}, {m.popCopyChartClipBrd, TMenuImage::Clipboard},
+        {m.popTabClose, TMenuImage::CloseTab},
+    };
+    for (const auto &[action, image] : images)
+        action->setIcon(Pictures::menuIcon(Pictures::menuImageIndex(image)));
+}
+
+void TfrmMain::connectController()
+{
+    using C = TLoggingController;
+    C *c = m_controller;
+    connect(c, &C::messageRequested, this, [this](C::MessageKind kind, const QString &text) {
+        const TMsgDlgType type = kind == C::MessageKind::Error     ? TMsgDlgType::Error
+                                 : kind == C::MessageKind::Warning ? TMsgDlgType::Warning
+                                                                   : TMsgDlgType::Information;
+        ShowMessage(text, type, DialogSeam::mbOK);
+    });
+    connect(c, &C::guiStateRequested, this, &TfrmMain::SetMainGUI);
+    connect(c, &C::instrumentGridRefreshRequested, this, &TfrmMain::RefreshInstrumentInfo);
+    connect(c, &C::statusPictureRequested, this,
+            [this](C::StatusPicture picture) { showStatusPicture(int(picture)); });
+    connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
+    connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
+    connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
+    connect(c, &C::startButtonCaptionRequested, this, [this](const QString &caption) {
+        setStartButton(caption == Catalogue::Text(ResumeLogging, m_settings.iLNG) ? ResumeLogging : PauseLogging);
+    });
+    connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
+    connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
+    connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
+    connect(c, &C::sessionStarted, this, &TfrmMain::SessionStarted);
+    c->setSessionEndCheck([this](TSessionInfo &session) { SessionEndCheck(session); });
+}
+
+void TfrmMain::connectControls()
+{
+    TLoggingPage &page = *m_loggingPage;
+    connect(page.btnConnect, &QToolButton::clicked, this, &TfrmMain::btnConnectClick);
+    connect(page.btnStartLog, &QToolButton::clicked, this, &TfrmMain::btnStartLogClick);
+    connect(page.btnStopLog, &QToolButton::clicked, this, &TfrmMain::btnStopLogClick);
+    connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
+    connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
+    connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
+    connect(m_menu->mnuDBSelect, &QAction::triggered, this, &TfrmMain::mnuDBSelectClick);
+    connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
+    connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
+    connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_bShown)
+        return;
+    m_bShown = true;
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    const auto logSink = [this](const QString &message) { m_log->AddLog(-1, message); };
+    if (!m_settings.ReadIni(m_sINI, monitorCount(), logSink)) {
+        // The damaged file is kept as the backup; the defaults take over.
+        if (m_settings.RecoverFromFailedRead(m_sINI, monitorCount(), logSink))
+            UpdateGUIStrings();
+    }
+    applyWindowGeometry();
+    openLastDatabase();
+    showActiveInstrumentPanels();
+
+    const TTimecodeControl &tc = m_settings.TCCtrl;
+    m_loggingPage->chkAutoStart->setVisible(tc.OptionEnabled);
+    m_loggingPage->chkAutoStart->setChecked(tc.Enabled);
+    m_menu->mnuTCControl->setVisible(tc.OptionEnabled);
+
+    // Runs once the window is on screen.
+    QMetaObject::invokeMethod(this, &TfrmMain::StartUpMessage, Qt::QueuedConnection);
+    UpdateGUIStrings();
+}
+
+void TfrmMain::applyWindowGeometry()
+{
+    const TWindowGeometry &g = m_settings.rWindow;
+    setGeometry(g.iLeft, g.iTop, qMax(g.iWidth, minimumWidth()), qMax(g.iHeight, minimumHeight()));
+    if (g.bMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (m_settings.iActivePage == kPageLogging || m_settings.iActivePage == kPageDatabase)
+        m_PageCtrl->setCurrentIndex(m_settings.iActivePage);
+}
+
+void TfrmMain::openLastDatabase()
+{
+    const QString &sFile = m_settings.sDatabaseFileName;
+    if (!sFile.isEmpty() && m_SQLConnection->OpenSQLiteDB(sFile)) {
+        m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
+        m_bShowDBSelectWindow = false;
+        return;
+    }
+    m_statusPanels->setText(1, QString());
+    SetMainGUI(gsNoDatabase);
+    m_bShowDBSelectWindow = true;
+}
+
+void TfrmMain::showActiveInstrumentPanels()
+{
+    const TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
+    if (!active.bValid)
+        return;
+    if (active.iSerialNo != 0)
+        m_statusPanels->setText(2, QString::number(active.iSerialNo));
+    m_statusPanels->setText(3, active.sHostName);
+}
+
+void TfrmMain::showInstrumentPanels()
+{
+    m_statusPanels->setText(3, InstrumentPanelText(m_settings.rActiveNetworkCFG));
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::StartUpMessage()
+{
+    if (m_bShowDBSelectWindow) {
+        ShowMessage(Catalogue::Text(ChooseDatabaseFirst, m_settings.iLNG), TMsgDlgType::Information,
+                    DialogSeam::mbOK);
+        mnuDBSelectClick();
+    }
+    emit startUpCompleted();
+}
+
+void TfrmMain::mnuInstrumentSelectClick()
+{
+    m_frmInstrumentSelect->UpdateTexts(m_settings.iLNG);
+    m_frmInstrumentSelect->Run();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::mnuDBSelectClick()
+{
+    m_frmDBSelect->UpdateTexts(m_settings.iLNG);
+    m_frmDBSelect->Run();
+}
+
+void TfrmMain::mnuTCControlClick()
+{
+    m_frmTCControl->UpdateTexts(m_settings.iLNG);
+    m_frmTCControl->Run();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    m_frmAbout->UpdateStrings(m_settings.iLNG);
+    m_frmAbout->SetInstrumentInfo(m_controller->rInstrumentInfo());
+    DialogSeam::execDialog(*m_frmAbout);
+}
+
+void TfrmMain::mnuLicenseClick()
+{
+    m_frmLicenses->UpdateStrings(m_settings.iLNG);
+    DialogSeam::execDialog(*m_frmLicenses);
+}
+
+void TfrmMain::showWait(const QString &sText)
+{
+    m_frmWaitIndicator->UpdateStrings(m_settings.iLNG);
+    if (m_frmWaitIndicator->isVisible())
+        m_frmWaitIndicator->SetText(sText);
+    else
+        m_frmWaitIndicator->ShowWait(sText);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_bClosed) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    m_bClosed = true;
+    event->accept();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (!m_controller->bLoggingInProgress())
+        return true;
+    if (ShowMessage(Catalogue::Text(QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
+                    DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return false;
+
+    const WaitCursor cursor;
+    btnStopLogClick();
+    m_controller->clearCanCloseMain();
+    // The reports are handled inside this wait; the worker's end sets the flag.
+    for (int step = 0; step < kCloseWaitSteps && !m_controller->bCanCloseMain(); ++step) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void TfrmMain::FormClose()
+{
+    const WaitCursor cursor;
+    m_controller->disconnectWorker();
+    m_controller->closeMessageSocket();
+
+    if (isMaximized()) {
+        // The place and size stay as the file holds them, for when it is restored.
+        m_settings.rWindow.bMaximized = true;
+    } else {
+        const QRect g = geometry();
+        m_settings.rWindow = TWindowGeometry{g.x(), g.y(), g.width(), g.height(), false};
+    }
+    m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
+    if (!m_settings.WriteIni(m_sINI, monitorCount(), m_PageCtrl->currentIndex()))
+        m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+}
+
+bool TfrmMain::TestFloat(QLineEdit &Edit, const QString &sError, double &fOut)
+{
+    const DecimalInput::TParsed parsed = DecimalInput::Parse(Edit.text());
+    if (!parsed.value) {
+        ShowMessage(sError, TMsgDlgType::Error, DialogSeam::mbOK);
+        return false;
+    }
+    Edit.setText(parsed.sText);
+    fOut = *parsed.value;
+    return true;
+}
+
+// --- Logging page -----------------------------------------------------------------
+
+bool TfrmMain::IsPauseAvailable() const
+{
+    return TLoggingController::IsPauseAvailable(m_controller->rInstrumentInfo());
+}
+
+void TfrmMain::btnConnectClick()
+{
+    TLoggingPage &page = *m_loggingPage;
+    if (m_controller->hasWorker()) {
+        // Sends the disconnect, forgets the worker, updates the last session and asks
+        // for GUI state 2; the worker's own end arrives later as its reports.
+        m_controller->disconnectWorker();
+        page.btnConnect->setText(Catalogue::Text(96, m_settings.iLNG));
+        page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Connect));
+        return;
+    }
+    if (m_settings.rActiveNetworkCFG.iPort == 0) {
+        ShowMessage(Catalogue::Text(ChooseInstrumentFirst, m_settings.iLNG), TMsgDlgType::Information,
+                    DialogSeam::mbOK);
+        mnuInstrumentSelectClick();
+        if (m_settings.rActiveNetworkCFG.iPort == 0)
+            return;
+    }
+    if (!m_workerLauncher)
+        return;
+    SetMainGUI(gsConnecting);
+    showWait(QString());
+    page.btnConnect->setEnabled(false);
+    page.btnConnect->setText(Catalogue::Text(97, m_settings.iLNG));
+    page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Disconnect));
+    if (!m_workerLauncher(*m_controller, m_settings)) {
+        m_frmWaitIndicator->CloseWait();
+        SetMainGUI(gsNotConnected);
+    }
+}
+
+void TfrmMain::btnStartLogClick()
+{
+    if (m_controller->bLoggingInProgress()) {
+        m_controller->togglePause();
+        return;
+    }
+    const bool bAsked = m_settings.bAskForSessionInfo;
+    const bool bAccepted = !bAsked || m_frmSessionInfo->RunStartMode();
+    m_loggingPage->sgSessionInfo->setEditable(m_settings.bAllowSessionInfoEdit);
+    if (!bAccepted)
+        return;
+
+    SetMainGUI(gsLogging);
+    TSessionInfo &session = m_controller->rSessionInfo();
+    // Without the dialog the texts of the previous session stay.
+    if (bAsked)
+        m_frmSessionInfo->TakeSessionTexts(session);
+    session.sTimeCodeStart.clear();
+    session.sTimeCodeEnd.clear();
+    if (session.sShowTitle.isEmpty())
+        session.sShowTitle = Catalogue::Text(UnnamedSession, m_settings.iLNG);
+    UpdateSGSessionInfo(session);
+    m_controller->startLogging();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::btnStopLogClick()
+{
+    m_controller->stopLogging();
+    m_loggingPage->tmrBlink->stop();
+    m_loggingPage->lblTimeCode->setVisible(true);
+}
+
+void TfrmMain::chkAutoStartClick()
+{
+    m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked();
+    m_controller->reloadTimecodeControl();
+}
+
+void TfrmMain::setStartButton(int iEntry)
+{
+    m_iStartCaptionEntry = iEntry;
+    QToolButton *button = m_loggingPage->btnStartLog;
+    button->setText(Catalogue::Text(iEntry, m_settings.iLNG));
+    button->setIcon(LoggingGlyph(iEntry == PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play));
+}
+
+void TfrmMain::showStatusPicture(int picture)
+{
+    using P = TLoggingController::StatusPicture;
+    const TLoggingGlyph glyph = P(picture) == P::Play    ? TLoggingGlyph::StatusPlay
+                                : P(picture) == P::Pause ? TLoggingGlyph::StatusPause
+                                                         : TLoggingGlyph::StatusStop;
+    QLabel *img = m_loggingPage->imgStat;
+    img->setPixmap(LoggingGlyph(glyph).pixmap(img->size()));
+}
+
+void TfrmMain::setBlinking(bool on)
+{
+    TLoggingPage &page = *m_loggingPage;
+    if (on) {
+        page.tmrBlink->start();
+        return;
+    }
+    page.tmrBlink->stop();
+    page.lblTimeCode->setVisible(true);
+    page.imgStat->setVisible(true);
+}
+
+void TfrmMain::tmrBlinkTimer()
+{
+    TLoggingPage &page = *m_loggingPage;
+    const bool visible = !page.lblTimeCode->isVisible();
+    page.lblTimeCode->setVisible(visible);
+    page.imgStat->setVisible(visible);
+}
+
+void TfrmMain::RefreshInstrumentInfo()
+{
+    TInfoGrid *grid = m_loggingPage->sgInstrumentInfo;
+    grid->setTitle(Catalogue::Text(43, m_settings.iLNG));
+    const QList<TInfoGridRow> rows =
+        UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl, m_settings.iLNG, grid->cell(1, 4));
+    for (int row = 1; row <= int(rows.size()); ++row) {
+        grid->setCell(0, row, rows.at(row - 1).sLabel);
+        grid->setCell(1, row, rows.at(row - 1).sValue);
+    }
+}
+
+void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)
+{
+    const QStringList texts = sessionTexts(session);
+    for (int row = 1; row <= kSessionInfoRows; ++row)
+        m_loggingPage->sgSessionInfo->setCell(1, row, texts.at(row - 1));
+}
+
+void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
+{
+    const TLoudnessSetup &s = session.rLoudnessSetup;
+    const QString scaleName = GetStrArray(s.iScaleMode, Catalogue::ScaleModeNames());
+    const QString dbfs = Catalogue::Text(DbfsSuffix, m_settings.iLNG);
+    const QStringList values = {
+        GetStrArray(s.iPeakMode, Catalogue::PeakModeNames()),
+        GetStrArray(s.iCapture, Catalogue::CaptureModeNames()),
+        scaleName,
+        GetStrArray(s.iReference, Catalogue::ReferenceNames()),
+        GetStrArray(s.iSlidingWindow, Catalogue::SlidingWindowNames()),
+        NumberText::general(s.fGateLevel) + QLatin1Char(' ') + scaleName,
+        GetStrArray(s.iGateMode, Catalogue::GateModeNames()),
+        NumberText::general(s.fReferenceLevel) + dbfs,
+        NumberText::general(s.fMeterPeakLevel) + dbfs,
+        GetStrArray(s.iFilter, Catalogue::FilterNames()),
+    };
+    for (int row = 1; row <= int(values.size()); ++row)
+        m_loggingPage->sgLoudnessCFG->setCell(1, row, values.at(row - 1));
+}
+
+void TfrmMain::writeLoudnessDataValues(const TLoudnessData &data)
+{
+    TInfoGrid *grid = m_loggingPage->sgLoudnessData;
+    const int lastRow = grid->rowCount() - 1;
+    if (data.sTimeCode.isEmpty()) {
+        grid->clearColumn(1, 1, lastRow);
+        return;
+    }
+    grid->setCell(1, 1, data.sTimeCode);
+    int row = 2;
+    for (const DataSelection::TLiveRow &live : DataSelection::LiveRows(m_settings.DataOptions))
+        grid->setCell(1, row++, DataSelection::LiveValueText(live.kind, data));
+    grid->clearColumn(1, row, lastRow);
+}
+
+void TfrmMain::UpdateSGLoudnessData(const TLoudnessData &data)
+{
+    writeLoudnessDataValues(data);
+    if (data.sTimeCode.isEmpty())
+        return;
+    m_loggingPage->ChartLogging->AddSample(data);
+    m_loggingPage->lblTimeCode->setText(data.sTimeCode);
+}
+
+void TfrmMain::SessionStarted(const TSessionInfo &session)
+{
+    TLoggingPage &page = *m_loggingPage;
+    UpdateSGLoudnessSetup(session);
+    for (QWidget *shown : std::initializer_list<QWidget *>{page.sgSessionInfo, page.sgInstrumentInfo,
+                                                           page.sgLoudnessData, page.sgLoudnessCFG, page.lblTimeCode})
+        shown->setVisible(true);
+    page.ChartLogging->Clear();
+    RefreshChartLoggingSettings();
+    page.ChartLogging->ShowAxesAndLegend();
+}
+
+void TfrmMain::RefreshChartLoggingSettings()
+{
+    m_loggingPage->ChartLogging->RefreshSettings(m_controller->rSessionInfo().rLoudnessSetup.iScaleMode,
+                                                 m_settings.iLNG);
+}
+
+void TfrmMain::SessionEndCheck(TSessionInfo &session)
+{
+    TInfoGrid *grid = m_loggingPage->sgSessionInfo;
+    QStringList edited;
+    for (int row = 1; row <= kSessionInfoRows; ++row)
+        edited << grid->cell(1, row);
+    if (edited == sessionTexts(session))
+        return;
+    if (ShowMessage(Catalogue::Text(SessionInfoChanged, m_settings.iLNG), TMsgDlgType::Confirmation,
+                    DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return;
+    if (edited.first().isEmpty())
+        edited.first() = Catalogue::Text(UnnamedSession, m_settings.iLNG);
+    bool bClean = true;
+    for (int row = 1; row <= kSessionInfoRows; ++row) {
+        bClean = VerifyStringField(edited[row - 1]) && bClean;
+        grid->setCell(1, row, edited.at(row - 1));
+    }
+    if (!bClean)
+        ShowMessage(IllegalCharacterMessage(m_settings.iLNG), TMsgDlgType::Error, DialogSeam::mbOK);
+    session.sShowTitle = edited.at(0);
+    session.sShowNumber = edited.at(1);
+    session.sOperatorName = edited.at(2);
+    session.sFormat = edited.at(3);
+    session.sNotes = edited.at(4);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+// The main window: the application. It owns the settings in memory, the session
+// database object, the log and the window side of the logging channels
+// (TLoggingController, with the message socket), and two pages: the logging page
+// with the live view and the database page with the session browser.
+//
+// The worker is made by a launcher: it creates the worker for the settings'
+// instrument, attaches it to the controller and lets it run. The window starts with
+// the one that makes the logging thread; tests install one that makes a stand-in.
+
+#include "core/SettingsFile.h"
+#include "ui/DialogSeam.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class ApplicationLog;
+class NetworkLogin;
+class QLineEdit;
+class TReceiveBuffer;
+class TelnetClient;
+class TfrmAbout;
+class TfrmAddNetworkInstrument;
+class TfrmDBSelect;
+class TfrmInstrumentSelect;
+class TfrmLicenses;
+class TfrmSessionInfo;
+class TfrmTCControl;
+class TfrmWaitIndicator;
+class QTabWidget;
+class TDatabasePage;
+class TLoggingController;
+class TLoggingPage;
+class TStatusBarPanels;
+class TdbSQLite;
+struct TLoudnessData;
+struct TMainMenu;
+struct TSessionInfo;
+
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Creates, attaches and starts the worker for the instrument of the settings.
+    // False when no worker could be made.
+    using WorkerLauncher = std::function<bool(TLoggingController &controller, const TSettings &settings)>;
+
+    // The GUI states of SetMainGUI.
+    enum GuiState : int {
+        gsNotConnected = 0,
+        gsConnecting = 1,
+        gsConnected = 2,
+        gsLogging = 3,
+        gsNoSessionData = 4,
+        gsSessionData = 5,
+        gsNoDatabase = 6,
+        gsDatabaseOpen = 7,
+    };
+
+    // sDataFolder holds the settings file; empty means the per-user data folder.
+    explicit TfrmMain(const QString &sDataFolder = QString(), QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    void setWorkerLauncher(WorkerLauncher launcher);
+
+    // Sets the controls of one GUI state; each state touches only its own controls.
+    // Numbers outside 0 to 7 do nothing.
+    void SetMainGUI(int iState);
+    // Writes every caption, label and grid title in the current language.
+    void UpdateGUIStrings();
+    // Applies the chart options to the live chart (also after the Options dialog).
+    void RefreshChartLoggingSettings();
+
+    // Reads a decimal number from an edit ("," taken as "."). On failure shows sError
+    // as an error and leaves the edit and fOut alone; on success the edit shows the
+    // text with "." and fOut holds the number.
+    bool TestFloat(QLineEdit &Edit, const QString &sError, double &fOut);
+
+    // The one message dialog, in the operator's language.
+    int ShowMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
+
+    // The logging page's handlers.
+    void btnConnectClick();
+    void btnStartLogClick();
+    void btnStopLogClick();
+    void chkAutoStartClick();
+    // Whether the connected instrument can pause a session.
+    bool IsPauseAvailable() const;
+
+    void UpdateSGLoudnessData(const TLoudnessData &data);
+    void UpdateSGSessionInfo(const TSessionInfo &session);
+    void UpdateSGLoudnessSetup(const TSessionInfo &session);
+
+    TSettings &settings() { return m_settings; }
+    TdbSQLite &SQLConnection() { return *m_SQLConnection; }
+    ApplicationLog &log() { return *m_log; }
+    TLoggingController &controller() { return *m_controller; }
+    const QString &sDataFolder() const { return m_sDataFolder; }
+    const QString &sINI() const { return m_sINI; }
+
+    TLoggingPage &loggingPage() { return *m_loggingPage; }
+    TDatabasePage &databasePage() { return *m_databasePage; }
+    TMainMenu &menu() { return *m_menu; }
+    TStatusBarPanels &statusPanels() { return *m_statusPanels; }
+    QTabWidget &PageCtrl() { return *m_PageCtrl; }
+
+    // The dialogs, each made once with the window.
+    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
+    TfrmDBSelect &frmDBSelect() { return *m_frmDBSelect; }
+    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
+    TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
+    TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
+
+    // Menu commands.
+    void mnuInstrumentSelectClick();
+    void mnuDBSelectClick();
+    void mnuTCControlClick();
+    void mnuAboutClick();
+    void mnuLicenseClick();
+
+signals:
+    // The start-up offer of the database dialog is done (or was not needed).
+    void startUpCompleted();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void StartUpMessage();
+
+    void buildControls();
+    void buildDialogs();
+    void styleMenus();
+    void connectController();
+    void connectControls();
+    void applyWindowGeometry();
+    void openLastDatabase();
+    void showActiveInstrumentPanels();
+
+    void RefreshInstrumentInfo();
+    void showInstrumentPanels();
+    void showWait(const QString &sText);
+    void showStatusPicture(int picture);
+    void setBlinking(bool on);
+    void tmrBlinkTimer();
+    void setStartButton(int iEntry);
+    void writeLoudnessDataValues(const TLoudnessData &data);
+    void SessionStarted(const TSessionInfo &session);
+    void SessionEndCheck(TSessionInfo &session);
+
+    QString m_sDataFolder;
+    QString m_sINI;
+    TSettings m_settings;
+    std::unique_ptr<TdbSQLite> m_SQLConnection;
+    ApplicationLog *m_log = nullptr;
+    TLoggingController *m_controller = nullptr;
+    WorkerLauncher m_workerLauncher;
+
+    // The window's own Telnet client, for the instrument dialogs' connection tests.
+    std::unique_ptr<TReceiveBuffer> m_telnetBuffer;
+    TelnetClient *m_Telnet = nullptr;
+    NetworkLogin *m_Login = nullptr;
+
+    TfrmWaitIndicator *m_frmWaitIndicator = nullptr;
+    TfrmDBSelect *m_frmDBSelect = nullptr;
+    TfrmSessionInfo *m_frmSessionInfo = nullptr;
+    TfrmTCControl *m_frmTCControl = nullptr;
+    TfrmAddNetworkInstrument *m_frmAddNetworkInstrument = nullptr;
+    TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
+    TfrmAbout *m_frmAbout = nullptr;
+    TfrmLicenses *m_frmLicenses = nullptr;
+
+    std::unique_ptr<TMainMenu> m_menu;
+    std::unique_ptr<TStatusBarPanels> m_statusPanels;
+    QTabWidget *m_PageCtrl = nullptr;
+    TLoggingPage *m_loggingPage = nullptr;
+    TDatabasePage *m_databasePage = nullptr;
+
+    // The catalogue entry the Start button shows: start, pause or resume.
+    int m_iStartCaptionEntry = 98;
+    bool m_bShowDBSelectWindow = false;
+    bool m_bShown = false;
+    bool m_bClosed = false;
+};

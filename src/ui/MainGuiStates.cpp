@@ -1,0 +1,111 @@
+// The main window's GUI states: which controls each state enables, disables, labels
+// and shows. Each state touches only the controls of its own row; the logging page
+// and the database page move through their states independently.
+
+#include "FormMain.h"
+
+#include "core/MessageCatalogue.h"
+#include "logging/LoggingController.h"
+#include "ui/DatabasePage.h"
+#include "ui/LoggingPage.h"
+#include "ui/MainMenu.h"
+#include "ui/StatusBarPanels.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+enum Entry : int { ConnectWord = 96, DisconnectWord = 97, StartLoggingWord = 98, PauseLoggingWord = 100 };
+
+void setButton(QToolButton *button, const QString &caption, TLoggingGlyph glyph)
+{
+    button->setText(caption);
+    button->setIcon(LoggingGlyph(glyph));
+}
+
+} // namespace
+
+void TfrmMain::SetMainGUI(int iState)
+{
+    TLoggingPage &log = *m_loggingPage;
+    TDatabasePage &db = *m_databasePage;
+    TMainMenu &menu = *m_menu;
+    const int iLNG = m_settings.iLNG;
+
+    switch (iState) {
+    case gsNotConnected:
+        log.sgSessionInfo->setEditable(false);
+        log.btnConnect->setEnabled(true);
+        setButton(log.btnConnect, Catalogue::Text(ConnectWord, iLNG), TLoggingGlyph::Connect);
+        log.btnStartLog->setEnabled(false);
+        setStartButton(StartLoggingWord);
+        log.btnStopLog->setEnabled(false);
+        menu.mnuDBSelect->setEnabled(true);
+        menu.mnuInstrumentSelect->setEnabled(true);
+        log.imgStat->setVisible(false);
+        break;
+    case gsConnecting:
+        menu.mnuDBSelect->setEnabled(false);
+        menu.mnuInstrumentSelect->setEnabled(false);
+        break;
+    case gsConnected:
+        log.sgSessionInfo->setEditable(false);
+        log.btnConnect->setEnabled(true);
+        setButton(log.btnConnect, Catalogue::Text(DisconnectWord, iLNG), TLoggingGlyph::Disconnect);
+        log.btnStartLog->setEnabled(true);
+        setStartButton(StartLoggingWord);
+        log.btnStopLog->setEnabled(false);
+        showStatusPicture(int(TLoggingController::StatusPicture::Stop));
+        log.imgStat->setVisible(true);
+        menu.mnuDBSelect->setEnabled(false);
+        menu.mnuInstrumentSelect->setEnabled(false);
+        break;
+    case gsLogging:
+        if (IsPauseAvailable())
+            setStartButton(PauseLoggingWord);
+        else
+            log.btnStartLog->setEnabled(false);
+        showStatusPicture(int(TLoggingController::StatusPicture::Play));
+        log.imgStat->setVisible(true);
+        log.btnStopLog->setEnabled(true);
+        break;
+    case gsNoSessionData:
+    case gsSessionData:
+        for (QToolButton *button : {db.btnChart, db.btnFilterData, db.btnExport})
+            button->setEnabled(iState == gsSessionData);
+        break;
+    case gsNoDatabase: {
+        for (QToolButton *button : {log.btnConnect, log.btnStartLog, log.btnStopLog, db.btnRefreshSessions,
+                                    db.btnSortSessions, db.btnFilterData, db.btnExport, db.btnChart})
+            button->setEnabled(false);
+        setStartButton(StartLoggingWord);
+        for (QTableView *grid : std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo,
+                                                                    db.sgDBLoudnessConfig, db.sgSessions})
+            grid->setEnabled(false);
+        // No sessions listed; the list keeps its title.
+        StringGrid::model(db.sgSessions)->setRowCount(0);
+        // The data grid keeps its header and one empty row.
+        QStandardItemModel *data = StringGrid::model(db.sgDBData);
+        data->setRowCount(0);
+        data->setRowCount(1);
+        m_statusPanels->setText(1, QString());
+        db.sgDBSessionInfo->clearColumn(1, 1, db.sgDBSessionInfo->rowCount() - 1);
+        db.sgDBLoudnessConfig->clearColumn(1, 1, db.sgDBLoudnessConfig->rowCount() - 1);
+        break;
+    }
+    case gsDatabaseOpen:
+        for (QToolButton *button : {log.btnConnect, db.btnRefreshSessions, db.btnSortSessions, db.btnFilterData,
+                                    db.btnExport, db.btnChart})
+            button->setEnabled(true);
+        for (QTableView *grid : std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo,
+                                                                    db.sgDBLoudnessConfig, db.sgSessions})
+            grid->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,746 @@
+#include "core/ApplicationLog.h"
+#include "core/MessageCatalogue.h"
+#include "database/dbSQLite.h"
+#include "logging/Datagram.h"
+#include "logging/LoggingController.h"
+#include "logging/LoggingWorkerInterface.h"
+#include "ui/DatabasePage.h"
+#include "ui/FormMain.h"
+#include "ui/LiveChart.h"
+#include "ui/LoggingPage.h"
+#include "ui/MainMenu.h"
+#include "ui/StatusBarPanels.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace DialogSeam;
+
+namespace {
+
+// Stands in for the logging worker: remembers the commands and answers the stop
+// command with the reports a real worker would send, when told to.
+class FakeWorker : public ILoggingWorker
+{
+public:
+    QStringList commands;
+    QList<int> reportsOnStop;
+
+    void postCommand(ThreadCommand::Code command) override
+    {
+        commands << QString::number(command);
+        if (command == ThreadCommand::StopLogging)
+            for (const int code : std::as_const(reportsOnStop))
+                emit statusReported(code);
+    }
+    void park() override {}
+    void unpark() override {}
+
+    void report(int code)
+    {
+        emit statusReported(code);
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+// A main window on a settings folder of its own, every message answered and recorded.
+struct Rig
+{
+    explicit Rig(const QString &folder, int answer = mbOK)
+        : answerers(
+              [this](const TMessageRequest &request) {
+                  messages << request.sText;
+                  return request.buttons & mbYes ? messageAnswer : mbOK;
+              },
+              [this](QDialog &dialog) {
+                  dialogs << dialog.objectName();
+                  if (onDialog)
+                      return onDialog(dialog);
+                  dialog.reject();
+                  return int(QDialog::Rejected);
+              })
+        , messageAnswer(answer)
+        , window(std::make_unique<TfrmMain>(folder))
+    {
+        window->setWorkerLauncher([this](TLoggingController &controller, const TSettings &) {
+            worker = new FakeWorker;
+            workers.emplace_back(worker);
+            controller.attachWorker(worker);
+            return true;
+        });
+    }
+
+    // Shows the window and lets the start-up message run.
+    void show()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+    }
+
+    TLoggingPage &page() { return window->loggingPage(); }
+    TDatabasePage &db() { return window->databasePage(); }
+    TLoggingController &controller() { return window->controller(); }
+
+    void datagram(Datagram::Code code, const QString &payload)
+    {
+        controller().handleDatagram(Datagram::Message{quint8(code), 0, payload});
+    }
+
+    QStringList messages;
+    QStringList dialogs;
+    std::function<int(QDialog &)> onDialog;
+    ScopedAnswerers answerers;
+    int messageAnswer;
+    std::vector<std::unique_ptr<FakeWorker>> workers;
+    FakeWorker *worker = nullptr;
+    std::unique_ptr<TfrmMain> window;
+};
+
+QString text(int entry, int iLNG = 0)
+{
+    return Catalogue::Text(entry, iLNG);
+}
+
+TUDPInstrumentInfo identity(int typeNo)
+{
+    TUDPInstrumentInfo info;
+    info.sTypeName = QStringLiteral("Meter");
+    info.iTypeNo = typeNo;
+    info.iSerialNo = 1234;
+    info.iSoftwarePackage = 1;
+    info.iRunVerMajor = 1;
+    info.iRunVerMinor = 40;
+    info.iFPGAVersion = 3;
+    return info;
+}
+
+TLoudnessData sample(const QString &timeCode, double integrated)
+{
+    TLoudnessData data;
+    data.sTimeCode = timeCode;
+    data.nLoudnessHi = -20.04;
+    data.nLoudnessLow = -30.0;
+    data.nLoudnessIntegrating = integrated;
+    data.nInstantaneousPeak = -3.25;
+    data.iPeakChannel = 2;
+    data.iPeakCount = 7;
+    return data;
+}
+
+QString header(const QTableView *table, int column)
+{
+    return StringGrid::model(table)->headerData(column, Qt::Horizontal).toString();
+}
+
+QStringList headers(const QTableView *table)
+{
+    QStringList result;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        result << header(table, column);
+    return result;
+}
+
+QStringList column(const TInfoGrid *grid, int col)
+{
+    QStringList result;
+    for (int row = 1; row < grid->rowCount(); ++row)
+        result << grid->cell(col, row);
+    return result;
+}
+
+// What SetMainGUI may touch, as "name=value" texts.
+QMap<QString, QString> snapshot(Rig &rig)
+{
+    TLoggingPage &p = rig.page();
+    TDatabasePage &d = rig.db();
+    TMainMenu &m = rig.window->menu();
+    const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    QMap<QString, QString> s;
+    s["btnConnect.enabled"] = flag(p.btnConnect->isEnabled());
+    s["btnConnect.text"] = p.btnConnect->text();
+    s["btnStartLog.enabled"] = flag(p.btnStartLog->isEnabled());
+    s["btnStartLog.text"] = p.btnStartLog->text();
+    s["btnStopLog.enabled"] = flag(p.btnStopLog->isEnabled());
+    s["mnuDBSelect.enabled"] = flag(m.mnuDBSelect->isEnabled());
+    s["mnuInstrumentSelect.enabled"] = flag(m.mnuInstrumentSelect->isEnabled());
+    s["imgStat.visible"] = flag(!p.imgStat->isHidden());
+    s["sgSessionInfo.editable"] = flag(p.sgSessionInfo->isEditable());
+    for (QToolButton *b : {d.btnRefreshSessions, d.btnSortSessions, d.btnFilterData, d.btnChart, d.btnExport})
+        s[b->objectName() + ".enabled"] = flag(b->isEnabled());
+    for (QTableView *g : std::initializer_list<QTableView *>{d.sgSessions, d.sgDBData, d.sgDBSessionInfo, d.sgDBLoudnessConfig})
+        s[g->objectName() + ".enabled"] = flag(g->isEnabled());
+    s["panel1"] = rig.window->statusPanels().text(1);
+    s["sgDBSessionInfo.title"] = d.sgDBSessionInfo->cell(1, 1);
+    return s;
+}
+
+// Puts every control SetMainGUI touches into one state, so each GUI state shows
+// exactly what it changes.
+void setBaseline(Rig &rig, bool enabled)
+{
+    TLoggingPage &p = rig.page();
+    TDatabasePage &d = rig.db();
+    TMainMenu &m = rig.window->menu();
+    for (QToolButton *b : {p.btnConnect, p.btnStartLog, p.btnStopLog, d.btnRefreshSessions, d.btnSortSessions,
+                           d.btnFilterData, d.btnChart, d.btnExport}) {
+        b->setEnabled(enabled);
+        b->setText(QStringLiteral("-"));
+    }
+    m.mnuDBSelect->setEnabled(enabled);
+    m.mnuInstrumentSelect->setEnabled(enabled);
+    p.imgStat->setVisible(enabled);
+    p.sgSessionInfo->setEditable(enabled);
+    for (QTableView *g : std::initializer_list<QTableView *>{d.sgSessions, d.sgDBData, d.sgDBSessionInfo, d.sgDBLoudnessConfig})
+        g->setEnabled(enabled);
+    rig.window->statusPanels().setText(1, QStringLiteral("db"));
+    d.sgDBSessionInfo->setCell(1, 1, QStringLiteral("title"));
+}
+
+} // namespace
+
+class tst_FormMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setMainGuiChangesOnlyItsControls_data();
+    void setMainGuiChangesOnlyItsControls();
+    void guiStringsFollowTheLanguage_data();
+    void guiStringsFollowTheLanguage();
+    void gridRowsFollowTheStatisticsSelection();
+    void startUpWithoutDatabaseOffersTheDialog();
+    void startUpOpensTheLastDatabase();
+    void settingsAreWrittenOnCloseAndRestored();
+    void damagedSettingsAreKeptAsBackup();
+    void closingWhileLoggingAsksAndWaitsBounded();
+    void liveViewFollowsTheWorker();
+    void startAsksForSessionInformation();
+    void connectWithoutInstrumentOpensTheInstrumentDialog();
+    void sessionEditsAreKeptOnlyWhenConfirmed_data();
+    void sessionEditsAreKeptOnlyWhenConfirmed();
+    void testFloatReadsEitherSeparator_data();
+    void testFloatReadsEitherSeparator();
+};
+
+void tst_FormMain::setMainGuiChangesOnlyItsControls_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("baseline");
+    QTest::addColumn<int>("typeNo");
+    QTest::addColumn<QStringList>("changes");
+
+    QTest::newRow("0 not connected") << 0 << false << 0
+        << QStringList{"btnConnect.enabled=1", "btnConnect.text=" + text(96), "btnStartLog.text=" + text(98),
+                       "mnuDBSelect.enabled=1", "mnuInstrumentSelect.enabled=1"};
+    QTest::newRow("0 hides the picture") << 0 << true << 0
+        << QStringList{"btnConnect.text=" + text(96), "btnStartLog.enabled=0", "btnStartLog.text=" + text(98),
+                       "btnStopLog.enabled=0", "imgStat.visible=0", "sgSessionInfo.editable=0"};
+    QTest::newRow("1 connecting") << 1 << true << 0
+        << QStringList{"mnuDBSelect.enabled=0", "mnuInstrumentSelect.enabled=0"};
+    QTest::newRow("2 connected") << 2 << false << 0
+        << QStringList{"btnConnect.enabled=1", "btnConnect.text=" + text(97), "btnStartLog.enabled=1",
+                       "btnStartLog.text=" + text(98), "imgStat.visible=1"};
+    QTest::newRow("2 from enabled") << 2 << true << 0
+        << QStringList{"btnConnect.text=" + text(97), "btnStartLog.text=" + text(98), "btnStopLog.enabled=0",
+                       "mnuDBSelect.enabled=0", "mnuInstrumentSelect.enabled=0", "sgSessionInfo.editable=0"};
+    QTest::newRow("3 logging, pause available") << 3 << true << 25
+        << QStringList{"btnStartLog.text=" + text(100)};
+    QTest::newRow("3 logging, no pause") << 3 << true << 27 << QStringList{"btnStartLog.enabled=0"};
+    QTest::newRow("3 from disabled") << 3 << false << 27
+        << QStringList{"btnStopLog.enabled=1", "imgStat.visible=1"};
+    QTest::newRow("4 no session data") << 4 << true << 0
+        << QStringList{"btnChart.enabled=0", "btnFilterData.enabled=0", "btnExport.enabled=0"};
+    QTest::newRow("5 session data") << 5 << false << 0
+        << QStringList{"btnChart.enabled=1", "btnFilterData.enabled=1", "btnExport.enabled=1"};
+    QTest::newRow("6 no database") << 6 << true << 0
+        << QStringList{"btnConnect.enabled=0", "btnStartLog.enabled=0", "btnStartLog.text=" + text(98),
+                       "btnStopLog.enabled=0", "btnRefreshSessions.enabled=0", "btnSortSessions.enabled=0",
+                       "btnFilterData.enabled=0", "btnExport.enabled=0", "btnChart.enabled=0",
+                       "sgSessions.enabled=0", "sgDBData.enabled=0", "sgDBSessionInfo.enabled=0",
+                       "sgDBLoudnessConfig.enabled=0", "panel1=", "sgDBSessionInfo.title="};
+    QTest::newRow("7 database open") << 7 << false << 0
+        << QStringList{"btnConnect.enabled=1", "btnRefreshSessions.enabled=1", "btnSortSessions.enabled=1",
+                       "btnFilterData.enabled=1", "btnExport.enabled=1", "btnChart.enabled=1",
+                       "sgSessions.enabled=1", "sgDBData.enabled=1", "sgDBSessionInfo.enabled=1",
+                       "sgDBLoudnessConfig.enabled=1"};
+    QTest::newRow("8 does nothing") << 8 << true << 0 << QStringList{};
+    QTest::newRow("-1 does nothing") << -1 << false << 0 << QStringList{};
+}
+
+void tst_FormMain::setMainGuiChangesOnlyItsControls()
+{
+    QFETCH(int, state);
+    QFETCH(bool, baseline);
+    QFETCH(int, typeNo);
+    QFETCH(QStringList, changes);
+
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    rig.datagram(Datagram::Identity, Datagram::identityPayload(identity(typeNo)));
+    setBaseline(rig, baseline);
+    QMap<QString, QString> expected = snapshot(rig);
+    for (const QString &change : changes) {
+        const qsizetype at = change.indexOf('=');
+        QVERIFY2(expected.contains(change.left(at)), qPrintable(change));
+        expected[change.left(at)] = change.mid(at + 1);
+    }
+    rig.window->SetMainGUI(state);
+    QCOMPARE(snapshot(rig), expected);
+}
+
+void tst_FormMain::guiStringsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("iLNG");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Danish") << 1;
+}
+
+void tst_FormMain::guiStringsFollowTheLanguage()
+{
+    QFETCH(int, iLNG);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    // Switching relabels at once, from whatever the window showed before.
+    rig.window->settings().iLNG = 1 - iLNG;
+    rig.window->UpdateGUIStrings();
+    rig.window->settings().iLNG = iLNG;
+    rig.window->UpdateGUIStrings();
+
+    TMainMenu &m = rig.window->menu();
+    QCOMPARE(m.mnuFiles->title(), text(79, iLNG));
+    QCOMPARE(m.mnuInstrumentSelect->text(), text(80, iLNG));
+    QCOMPARE(m.mnuTCControl->text(), text(198, iLNG));
+    QCOMPARE(m.mnuLicense->text(), QStringLiteral("Licenses..."));
+    QCOMPARE(m.popTabClose->text(), text(109, iLNG));
+    QCOMPARE(rig.db().popSessionDelete->text(), text(88, iLNG));
+    QCOMPARE(rig.db().popExportCSV->text(), text(94, iLNG));
+    QCOMPARE(rig.page().btnConnect->text(), text(96, iLNG));
+    QCOMPARE(rig.page().btnStopLog->text(), text(101, iLNG));
+    QCOMPARE(rig.page().chkAutoStart->text(), text(197, iLNG));
+    QCOMPARE(rig.db().btnExport->text(), text(106, iLNG));
+    QCOMPARE(rig.window->PageCtrl().tabText(1), text(108, iLNG));
+
+    QCOMPARE(header(rig.db().sgSessions, 0), text(45, iLNG));
+    QCOMPARE(rig.db().sgDBSessionInfo->cell(1, 0), text(46, iLNG));
+    QCOMPARE(rig.db().sgDBSessionInfo->cell(0, 5), text(117, iLNG));
+    QCOMPARE(rig.db().sgDBLoudnessConfig->cell(0, 1), text(29, iLNG));
+    QCOMPARE(rig.db().sgDBLoudnessConfig->cell(0, 11), text(58, iLNG));
+    QCOMPARE(rig.page().sgLoudnessCFG->cell(0, 10), text(58, iLNG));
+    QCOMPARE(rig.page().sgLoudnessData->cell(0, 1), text(72, iLNG));
+    QCOMPARE(rig.page().sgSessionInfo->cell(0, 5), text(162, iLNG));
+    QCOMPARE(rig.page().sgInstrumentInfo->cell(0, 0), text(43, iLNG));
+    // Defaults: peak level, peak count, short-term, integrated.
+    QCOMPARE(column(rig.db().sgDBLoudnessMax, 0).mid(0, 5),
+             (QStringList{text(57, iLNG), text(78, iLNG), text(75, iLNG), text(76, iLNG), QString()}));
+    QCOMPARE(headers(rig.db().sgDBData), (QStringList{text(59, iLNG), text(60, iLNG), text(61, iLNG),
+                                                      text(62, iLNG), text(65, iLNG), text(66, iLNG)}));
+}
+
+void tst_FormMain::gridRowsFollowTheStatisticsSelection()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    TDataOptions &options = rig.window->settings().DataOptions;
+
+    options = TDataOptions{false, false, false, false, false, false, false, false, false, false, false};
+    rig.window->UpdateGUIStrings();
+    QCOMPARE(column(rig.db().sgDBLoudnessMax, 0).mid(0, 2), (QStringList{text(76), QString()}));
+    QCOMPARE(column(rig.page().sgLoudnessData, 0).mid(0, 2), (QStringList{text(72), QString()}));
+    QCOMPARE(headers(rig.db().sgDBData), (QStringList{text(59), text(60)}));
+
+    // Short-term off with its extremes on, integrated and peak on, channel off, count on.
+    options = TDataOptions{true, false, false, false, true, false, true, true, true, false, false};
+    rig.window->UpdateGUIStrings();
+    QCOMPARE(column(rig.page().sgLoudnessData, 0).mid(0, 7),
+             (QStringList{text(72), text(73), text(74), text(76), text(57), text(78), QString()}));
+    rig.window->UpdateSGLoudnessData(sample(QStringLiteral("10:00:01:00"), -23.45));
+    QCOMPARE(column(rig.page().sgLoudnessData, 1).mid(0, 7),
+             (QStringList{"10:00:01:00", "-20.0", "-30.0", "-23.4", "-3.3", "7", QString()}));
+    QCOMPARE(rig.page().ChartLogging->pointCount(), 1);
+    // Relabelling rewrites the values but adds no point to the chart.
+    rig.window->UpdateGUIStrings();
+    QCOMPARE(rig.page().ChartLogging->pointCount(), 1);
+
+    // No timecode: the values go.
+    rig.window->UpdateSGLoudnessData(TLoudnessData{});
+    QCOMPARE(column(rig.page().sgLoudnessData, 1).join(QString()), QString());
+}
+
+void tst_FormMain::startUpWithoutDatabaseOffersTheDialog()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QSignalSpy completed(rig.window.get(), &TfrmMain::startUpCompleted);
+    rig.show();
+    QVERIFY(completed.count() == 1 || completed.wait());
+    QCOMPARE(rig.messages, QStringList{text(110)});
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmDBSelect")});
+    QVERIFY(!rig.page().btnConnect->isEnabled());
+    QVERIFY(!rig.db().btnRefreshSessions->isEnabled());
+    QCOMPARE(rig.window->statusPanels().text(1), QString());
+    QVERIFY(rig.window->log().lines().first().endsWith(QStringLiteral("selected.|1")));
+}
+
+void tst_FormMain::startUpOpensTheLastDatabase()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("a-rather-long-folder-name/sessions-of-the-week.db"));
+    QDir().mkpath(QFileInfo(database).path());
+    {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(database), TCreateDBResult::Created);
+    }
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), database);
+        ini.setValue(QStringLiteral("CurrentNetwork/Valid"), 1);
+        ini.setValue(QStringLiteral("CurrentNetwork/SerialNo"), 4711);
+        ini.setValue(QStringLiteral("CurrentNetwork/HostName"), QStringLiteral("studio-meter"));
+        ini.setValue(QStringLiteral("TCOptions/EnableAdvancedTC"), 1);
+        ini.setValue(QStringLiteral("TCOptions/GlobalAutoStart"), 1);
+    }
+    Rig rig(dir.path());
+    QSignalSpy completed(rig.window.get(), &TfrmMain::startUpCompleted);
+    rig.show();
+    QVERIFY(completed.count() == 1 || completed.wait());
+    QCOMPARE(rig.messages, QStringList{});
+    QCOMPARE(rig.dialogs, QStringList{});
+    QVERIFY(rig.window->SQLConnection().Connected());
+    const QString native = QDir::toNativeSeparators(database);
+    // The path is shortened in file mode: its start and the whole file name.
+    QCOMPARE(rig.window->statusPanels().text(1),
+             native.left(6) + QStringLiteral("...\\...\\sessions-of-the-week.db"));
+    QCOMPARE(rig.window->statusPanels().text(2), QStringLiteral("4711"));
+    QCOMPARE(rig.window->statusPanels().text(3), QStringLiteral("studio-meter"));
+    QVERIFY(rig.page().btnConnect->isEnabled());
+    QVERIFY(rig.page().chkAutoStart->isVisible());
+    QVERIFY(rig.page().chkAutoStart->isChecked());
+    QVERIFY(rig.window->menu().mnuTCControl->isVisible());
+}
+
+void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
+{
+    QTemporaryDir dir;
+    {
+        Rig rig(dir.path());
+        rig.show();
+        rig.window->showNormal();
+        rig.window->setGeometry(40, 50, 900, 700);
+        QTest::qWait(50);
+        rig.window->PageCtrl().setCurrentIndex(1);
+        rig.window->settings().iLNG = 1;
+        rig.window->settings().rChartOptions.bPeakEnabled = false;
+        QVERIFY(rig.window->close());
+    }
+    QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Window/ActivePage")).toInt(), 1);
+    QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 900);
+    QCOMPARE(ini.value(QStringLiteral("Window/Maximized")).toInt(), 0);
+    QCOMPARE(ini.value(QStringLiteral("Configuration/GUILanguage")).toInt(), 1);
+
+    Rig again(dir.path());
+    again.show();
+    QCOMPARE(again.window->PageCtrl().currentIndex(), 1);
+    QCOMPARE(again.window->size(), QSize(900, 700));
+    QCOMPARE(again.window->settings().rChartOptions.bPeakEnabled, false);
+    QCOMPARE(again.page().btnConnect->text(), text(96, 1));
+    QCOMPARE(again.window->PageCtrl().tabText(0), text(107, 1));
+}
+
+void tst_FormMain::damagedSettingsAreKeptAsBackup()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VexoLogging.INI"));
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Configuration]\nGUILanguage=1\n[PDFOptions]\nEvenLines=pink\n");
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QVERIFY(QFile::exists(file + QStringLiteral(".BAK")));
+    // The defaults took over, and the window speaks English again.
+    QCOMPARE(rig.window->settings().iLNG, 0);
+    QCOMPARE(rig.page().btnConnect->text(), text(96, 0));
+}
+
+void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
+{
+    QTemporaryDir dir;
+    // No: logging goes on and the window stays.
+    {
+        Rig rig(dir.path(), mbNo);
+        rig.show();
+        rig.window->settings().rActiveNetworkCFG.iPort = 3;
+        rig.window->btnConnectClick();
+        rig.worker->report(ThreadReport::LoggingStarted);
+        QVERIFY(!rig.window->close());
+        QVERIFY(rig.window->isVisible());
+        QCOMPARE(rig.worker->commands, QStringList{});
+        QCOMPARE(rig.messages.last(), text(112));
+    }
+    // Yes, and the worker closes at once: the stop goes out and the window closes.
+    {
+        Rig rig(dir.path(), mbYes);
+        rig.show();
+        rig.window->settings().rActiveNetworkCFG.iPort = 3;
+        rig.window->btnConnectClick();
+        rig.worker->report(ThreadReport::LoggingStarted);
+        rig.worker->reportsOnStop = {ThreadReport::LoggingStopped, ThreadReport::Closed};
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(rig.window->close());
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
+    }
+    // Yes, and the worker never answers: the window gives up after about five seconds.
+    {
+        Rig rig(dir.path(), mbYes);
+        rig.show();
+        rig.window->settings().rActiveNetworkCFG.iPort = 3;
+        rig.window->btnConnectClick();
+        rig.worker->report(ThreadReport::LoggingStarted);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(rig.window->close());
+        QVERIFY2(clock.elapsed() >= 4500 && clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+        // The disconnect follows the stop.
+        QCOMPARE(rig.worker->commands, (QStringList{QString::number(ThreadCommand::StopLogging),
+                                                    QString::number(ThreadCommand::Disconnect)}));
+    }
+}
+
+void tst_FormMain::liveViewFollowsTheWorker()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("live.db"));
+    {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(database), TCreateDBResult::Created);
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), database);
+        ini.setValue(QStringLiteral("Configuration/AskSessionInfo"), 0);
+        ini.setValue(QStringLiteral("CurrentNetwork/Port"), 23);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    TLoggingPage &page = rig.page();
+
+    rig.window->btnConnectClick();
+    QVERIFY(rig.worker);
+    QVERIFY(!page.btnConnect->isEnabled());
+    QCOMPARE(page.btnConnect->text(), text(97));
+    rig.datagram(Datagram::Identity, Datagram::identityPayload(identity(25)));
+    rig.worker->report(ThreadReport::Connected);
+    rig.worker->report(ThreadReport::Ready);
+    QVERIFY(page.btnConnect->isEnabled());
+    QVERIFY(page.btnStartLog->isEnabled());
+    QVERIFY(page.lblTimeCode->isVisible());
+
+    rig.window->btnStartLogClick();
+    QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StartLogging)});
+    QCOMPARE(page.btnStartLog->text(), text(100));
+    QVERIFY(page.btnStopLog->isEnabled());
+    // Without the dialog an empty title becomes the unnamed one.
+    QCOMPARE(page.sgSessionInfo->cell(1, 1), text(131));
+
+    TLoudnessSetup setup;
+    setup.iScaleMode = 1;
+    setup.fGateLevel = -10;
+    setup.fMeterPeakLevel = -1.5;
+    rig.datagram(Datagram::Configuration, Datagram::configurationPayload(setup));
+    rig.worker->report(ThreadReport::LoggingStarted);
+    rig.worker->report(ThreadReport::Logging);
+    QCOMPARE(page.sgLoudnessCFG->cell(1, 9), QStringLiteral("-1.5 dBFS"));
+    QVERIFY(page.ChartLogging->legend->visible());
+    QVERIFY(page.ChartLogging->xAxis->visible());
+
+    rig.datagram(Datagram::Sample, Datagram::samplePayload(sample(QStringLiteral("10:00:00:00"), -23.0)));
+    rig.datagram(Datagram::Sample, Datagram::samplePayload(sample(QStringLiteral("10:00:01:00"), -22.96)));
+    QCOMPARE(page.ChartLogging->pointCount(), 2);
+    QCOMPARE(page.ChartLogging->timeCodes(), (QStringList{"10:00:00:00", "10:00:01:00"}));
+    QCOMPARE(page.ChartLogging->graph(1)->data()->size(), 2);
+    QCOMPARE(page.sgLoudnessData->cell(1, 1), QStringLiteral("10:00:01:00"));
+    QCOMPARE(page.sgLoudnessData->cell(1, 3), QStringLiteral("-23.0"));
+    QCOMPARE(page.lblTimeCode->text(), QStringLiteral("10:00:01:00"));
+
+    // Paused: the button offers to resume, and the timecode blinks with the picture.
+    rig.window->btnStartLogClick();
+    QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::TogglePause));
+    rig.worker->report(ThreadReport::Paused);
+    QCOMPARE(page.btnStartLog->text(), text(99));
+    QVERIFY(page.tmrBlink->isActive());
+    const bool before = page.lblTimeCode->isVisible();
+    QTRY_VERIFY_WITH_TIMEOUT(page.lblTimeCode->isVisible() != before, 2000);
+    QCOMPARE(page.imgStat->isVisible(), page.lblTimeCode->isVisible());
+    rig.worker->report(ThreadReport::Logging);
+    QVERIFY(!page.tmrBlink->isActive());
+    QVERIFY(page.lblTimeCode->isVisible());
+    QCOMPARE(page.btnStartLog->text(), text(100));
+
+    rig.window->btnStopLogClick();
+    QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::StopLogging));
+    rig.worker->report(ThreadReport::LoggingStopped);
+    rig.worker->report(ThreadReport::Ready);
+    QCOMPARE(page.btnStartLog->text(), text(98));
+
+    TdbResultSet rows;
+    QVERIFY(rig.window->SQLConnection().RetreiveSessionList(rows));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.text(QStringLiteral("sTimeCodeEnd")), QStringLiteral("10:00:01:00"));
+    QCOMPARE(rows.text(QStringLiteral("sTitle")), text(131));
+
+    rig.window->btnConnectClick();
+    QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::Disconnect));
+    QCOMPARE(page.btnConnect->text(), text(96));
+    rig.worker->report(ThreadReport::Closed);
+    QVERIFY(!page.btnStartLog->isEnabled());
+    QVERIFY(page.imgStat->isHidden());
+}
+
+void tst_FormMain::startAsksForSessionInformation()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ask.db"));
+    {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(database), TCreateDBResult::Created);
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), database);
+        ini.setValue(QStringLiteral("CurrentNetwork/Port"), 23);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    rig.window->btnConnectClick();
+    rig.worker->report(ThreadReport::Ready);
+
+    // Cancelled: nothing goes to the worker and the page stays as it was.
+    rig.window->btnStartLogClick();
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmSessionInfo")});
+    QCOMPARE(rig.worker->commands, QStringList{});
+    QVERIFY(!rig.page().btnStopLog->isEnabled());
+    QCOMPARE(rig.page().btnStartLog->text(), text(98));
+
+    // Accepted: the texts are cleaned of double quotes, with one message.
+    rig.onDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("editShowTitle"))->setText(QStringLiteral("Evening \"News\""));
+        dialog.findChild<QLineEdit *>(QStringLiteral("editNotes"))->setText(QStringLiteral("a \"b\""));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return int(QDialog::Accepted);
+    };
+    rig.window->btnStartLogClick();
+    QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StartLogging)});
+    QCOMPARE(rig.messages.size(), 1);
+    QCOMPARE(rig.controller().rSessionInfo().sShowTitle, QStringLiteral("Evening News"));
+    QCOMPARE(rig.page().sgSessionInfo->cell(1, 5), QStringLiteral("a b"));
+    QVERIFY(rig.page().btnStopLog->isEnabled());
+}
+
+void tst_FormMain::connectWithoutInstrumentOpensTheInstrumentDialog()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    rig.messages.clear();
+    rig.dialogs.clear();
+    rig.window->btnConnectClick();
+    QCOMPARE(rig.messages, QStringList{text(111)});
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmInstrumentSelect")});
+    // Still none chosen: no worker.
+    QVERIFY(!rig.worker);
+}
+
+void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("storedNotes");
+    QTest::newRow("yes") << int(mbYes) << QStringLiteral("late change");
+    QTest::newRow("no") << int(mbNo) << QString();
+}
+
+void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, storedNotes);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("edit.db"));
+    {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(database), TCreateDBResult::Created);
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), database);
+        ini.setValue(QStringLiteral("Configuration/AskSessionInfo"), 0);
+        ini.setValue(QStringLiteral("Configuration/AllowSessionInfoEdit"), 1);
+        ini.setValue(QStringLiteral("CurrentNetwork/Port"), 23);
+    }
+    Rig rig(dir.path(), answer);
+    rig.show();
+    rig.window->btnConnectClick();
+    rig.worker->report(ThreadReport::Ready);
+    rig.window->btnStartLogClick();
+    QVERIFY(rig.page().sgSessionInfo->isEditable());
+    rig.datagram(Datagram::Configuration, Datagram::configurationPayload(TLoudnessSetup{}));
+    rig.worker->report(ThreadReport::LoggingStarted);
+    rig.page().sgSessionInfo->setCell(1, 5, QStringLiteral("late change"));
+    rig.messages.clear();
+    rig.worker->report(ThreadReport::LoggingStopped);
+    QCOMPARE(rig.messages, QStringList{text(135)});
+
+    TdbResultSet rows;
+    QVERIFY(rig.window->SQLConnection().RetreiveSessionList(rows));
+    QCOMPARE(rows.text(QStringLiteral("sNotes")), storedNotes);
+    // The grid keeps the edit either way.
+    QCOMPARE(rig.page().sgSessionInfo->cell(1, 5), QStringLiteral("late change"));
+}
+
+void tst_FormMain::testFloatReadsEitherSeparator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma") << "1,5" << true << "1.5" << 1.5;
+    QTest::newRow("point") << "-23.5" << true << "-23.5" << -23.5;
+    QTest::newRow("thousands") << "1,000.5" << false << "1,000.5" << 7.0;
+    QTest::newRow("empty") << "" << false << "" << 7.0;
+    QTest::newRow("word") << "abc" << false << "abc" << 7.0;
+}
+
+void tst_FormMain::testFloatReadsEitherSeparator()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QLineEdit edit(typed);
+    double fOut = 7.0;
+    QCOMPARE(rig.window->TestFloat(edit, QStringLiteral("Please enter a valid level."), fOut), ok);
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(fOut, value);
+    QCOMPARE(rig.messages, ok ? QStringList{} : QStringList{QStringLiteral("Please enter a valid level.")});
+}
+
+QTEST_MAIN(tst_FormMain)
+#include "tst_formmain.moc"
