@@ -74,6 +74,31 @@ private:
     }
 
 private slots:
+    // A hardware type 3/4 model with a recent package starts with the vector sequence
+    // 14, 15, 13 instead of vector 62; it must log unpaused and still pause on the toggle.
+    void sequenceStartedModelLogsUnpaused()
+    {
+        START_SIMULATOR(sim, "--hwid", "0xDE", "--firmware", "1.40", "--package", "15", "--speed", "20");
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useSerial(kSimulatorPort);
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        QTRY_VERIFY2_WITH_TIMEOUT(stored.count() >= 5, qPrintable(rig.log.lines().join(u'\n')), 10000);
+        QCOMPARE(rig.reportsFrom(3), (Reports{6, 8}));
+
+        rig.controller.togglePause();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(5), (Reports{24}), 5000);
+        rig.controller.togglePause();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(6), (Reports{8}), 5000);
+        rig.controller.stopLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(7), (Reports{7, 5}), 10000);
+        disconnect(rig);
+    }
+
     // A memory-mapped model: configuration from its memory map, pause and resume
     // through the toggle command while it sends data, two sessions, disconnect.
     void memoryMappedInstrument()

@@ -183,11 +183,9 @@ void InstrumentSimulator::handleParameters(Pending kind, const QByteArray &bytes
         if (word(0) == 1) {
             m_config.screen = word(1);
             m_memory.setScreen(m_config.screen);
-        } else if (word(3) == 13) {
-            m_paused = !m_paused;
+        } else {
+            applyVector(word(3));
         }
-        // Every other vector, and the screen query (its block is that of vector 2),
-        // needs no visible effect here.
         sendOK();
         return;
     }
@@ -201,6 +199,32 @@ void InstrumentSimulator::handleParameters(Pending kind, const QByteArray &bytes
         return;
     case Pending::None:
         return;
+    }
+}
+
+// The measurement keys as the vectors press them: 14 stops the measurement, 13 starts a
+// stopped one and otherwise toggles its pause, 62 starts it. So the start sequence
+// 14, 15, 13 leaves it running unpaused, and 13 alone pauses and resumes. Every other
+// vector, and the screen query (its block is that of vector 2), changes nothing here.
+void InstrumentSimulator::applyVector(int vector)
+{
+    switch (vector) {
+    case 13:
+        if (m_measurementStopped)
+            m_measurementStopped = false;
+        else
+            m_paused = !m_paused;
+        break;
+    case 14:
+        m_measurementStopped = true;
+        m_paused = false;
+        break;
+    case 62:
+        m_measurementStopped = false;
+        m_paused = false;
+        break;
+    default:
+        break;
     }
 }
 

@@ -47,6 +47,7 @@ private:
 
     void handleLine(const QByteArray &line);
     void handleParameters(Pending kind, const QByteArray &bytes);
+    void applyVector(int vector);
     void send(const QByteArray &bytes);
     void sendOK();
     void expect(Pending kind, int bytes);
@@ -68,6 +69,7 @@ private:
     int m_pendingBytes = 0;
     bool m_commandMode = false;
     bool m_paused = false;
+    bool m_measurementStopped = false;
     bool m_stalled = false;
     QByteArray m_clockBlock;
 
