@@ -281,6 +281,9 @@ void TfrmMain::connectControls()
     connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
+    // The Options dialog is not part of the program yet; an item that answers nothing
+    // must not look as if it would.
+    m_menu->mnuOptions->setEnabled(false);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
