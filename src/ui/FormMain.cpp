@@ -99,7 +99,20 @@ TfrmMain::TfrmMain(const QString &sDataFolder, QWidget *parent)
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    endLaunchedWorkers();
+}
+
+void TfrmMain::endLaunchedWorkers()
+{
+    // The event loop may have ended before a disconnected worker could free itself,
+    // or the window goes without being closed: its destructor ends the run and joins
+    // the thread.
+    for (const QPointer<ILoggingWorker> &worker : std::as_const(m_launchedWorkers))
+        delete worker.data();
+    m_launchedWorkers.clear();
+}
 
 void TfrmMain::setWorkerLauncher(WorkerLauncher launcher)
 {
@@ -129,8 +142,10 @@ void TfrmMain::FormCreate()
 
     m_controller = new TLoggingController(m_settings, *m_SQLConnection, *m_log, this);
     // The worker runs once this handler returns, so it is attached before it reports.
-    m_workerLauncher = [](TLoggingController &controller, const TSettings &settings) {
+    m_workerLauncher = [this](TLoggingController &controller, const TSettings &settings) {
         auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+        m_launchedWorkers.removeAll(nullptr);
+        m_launchedWorkers.append(worker);
         controller.attachWorker(worker);
         return true;
     };
@@ -266,6 +281,9 @@ void TfrmMain::connectControls()
     connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
+    // The Options dialog is not part of the program yet; an item that answers nothing
+    // must not look as if it would.
+    m_menu->mnuOptions->setEnabled(false);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -417,8 +435,11 @@ bool TfrmMain::FormCloseQuery()
     const WaitCursor cursor;
     btnStopLogClick();
     m_controller->clearCanCloseMain();
-    // The reports are handled inside this wait; the worker's end sets the flag.
-    for (int step = 0; step < kCloseWaitSteps && !m_controller->bCanCloseMain(); ++step) {
+    // The reports are handled inside this wait. It ends when the worker has closed,
+    // or as soon as the session is ended and stored: a worker told to stop goes back
+    // to its ready state rather than closing, and the disconnect follows on close.
+    for (int step = 0; step < kCloseWaitSteps && !m_controller->bCanCloseMain() && m_controller->bLoggingInProgress();
+         ++step) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }

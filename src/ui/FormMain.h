@@ -10,9 +10,12 @@
 // the one that makes the logging thread; tests install one that makes a stand-in.
 
 #include "core/SettingsFile.h"
+#include "logging/LoggingWorkerInterface.h"
 #include "ui/DialogSeam.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -145,6 +148,7 @@ private:
     void applyWindowGeometry();
     void openLastDatabase();
     void showActiveInstrumentPanels();
+    void endLaunchedWorkers();
 
     void RefreshInstrumentInfo();
     void showInstrumentPanels();
@@ -164,6 +168,10 @@ private:
     ApplicationLog *m_log = nullptr;
     TLoggingController *m_controller = nullptr;
     WorkerLauncher m_workerLauncher;
+    // The workers the window's own launcher made. They free themselves when their run
+    // ends; one still running when the window goes is stopped and joined then, as it
+    // reads the settings this window owns.
+    QList<QPointer<ILoggingWorker>> m_launchedWorkers;
 
     // The window's own Telnet client, for the instrument dialogs' connection tests.
     std::unique_ptr<TReceiveBuffer> m_telnetBuffer;

@@ -1,0 +1,452 @@
+// The main window end to end, as an operator uses it, against the instrument
+// simulator: a database made through the database dialog, the instrument chosen
+// (and, for the network, added) through the instrument dialog, connect, a session
+// started with its information typed into the session dialog, live values and chart
+// points, pause and resume where the instrument can pause, stop, disconnect and
+// close; then the session file, the settings file and a second window on them.
+// Also: the worker thread never outlives the window.
+
+#include "core/CredentialCipher.h"
+#include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
+#include "database/dbSQLite.h"
+#include "instrument/ComPortMapping.h"
+#include "logging/LoggingController.h"
+#include "ui/DialogSeam.h"
+#include "ui/FormDBSelect.h"
+#include "ui/FormInstrumentSelect.h"
+#include "ui/FormMain.h"
+#include "ui/InformationGrid.h"
+#include "ui/LiveChart.h"
+#include "ui/LoggingPage.h"
+#include "ui/StatusBarPanels.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace DialogSeam;
+
+namespace {
+
+constexpr int kSimulatorComPort = 7;
+constexpr int kWait = 15000;
+
+// The simulator program, on a pseudo-terminal reachable as COM7, or with --network
+// on a Telnet port of 127.0.0.1.
+class Simulator : public ComPortMapping
+{
+public:
+    explicit Simulator(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VEXO_INSTRUMENT_SIM), arguments);
+        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
+            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        ComPortMapping::setActive(this);
+    }
+    ~Simulator() override
+    {
+        ComPortMapping::setActive(nullptr);
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool isRunning() const { return !m_device.isEmpty(); }
+    quint16 networkPort() const { return m_device.section(u':', 1).toUShort(); }
+
+    QString deviceForPort(int port) const override { return port == kSimulatorComPort ? m_device : QString(); }
+    int portForDevice(const QString &device) const override { return device == m_device ? kSimulatorComPort : 0; }
+    QList<TComPortEntry> availablePorts() const override
+    {
+        if (m_device.startsWith(QLatin1Char('/')))
+            return {{kSimulatorComPort, m_device}};
+        return {};
+    }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+// Threads of this process that run a logging worker.
+int workerThreads()
+{
+    int count = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "logging worker")
+            ++count;
+    }
+    return count;
+}
+
+QString text(int entry)
+{
+    return Catalogue::Text(entry, 0);
+}
+
+void press(QTreeWidget &tree, QTreeWidgetItem *node)
+{
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+}
+
+void click(QDialog &dialog, const char *button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+void type(QDialog &dialog, const char *edit, const QString &value)
+{
+    auto *line = dialog.findChild<QLineEdit *>(QLatin1String(edit));
+    line->clear();
+    QTest::keyClicks(line, value);
+}
+
+// What the operator types and chooses; every modal dialog and message is answered
+// as they would, and the messages are kept.
+struct Operator
+{
+    QString sDatabase;
+    quint16 iNetworkPort = 0; // 0: the simulator's COM port is chosen
+    QStringList sessionTexts{QStringLiteral("Evening News"), QStringLiteral("EN-0412"), QStringLiteral("Kim"),
+                             QStringLiteral("HD 5.1"), QStringLiteral("Live from studio 2")};
+    QStringList messages;
+    QStringList dialogs;
+
+    ScopedAnswerers answerers{
+        [this](const TMessageRequest &request) {
+            messages << request.sText;
+            // Yes to using the new database and to stopping when closing.
+            return request.buttons & mbYes ? int(mbYes) : int(mbOK);
+        },
+        [this](QDialog &dialog) {
+            dialogs << dialog.objectName();
+            dialog.show();
+            if (!QTest::qWaitForWindowExposed(&dialog))
+                return int(QDialog::Rejected);
+            answer(dialog);
+            return dialog.result();
+        },
+        [this](const TFileRequest &) { return sDatabase; },
+    };
+
+    void answer(QDialog &dialog)
+    {
+        const QString name = dialog.objectName();
+        if (name == QLatin1String("frmDBSelect")) {
+            static_cast<TfrmDBSelect &>(dialog).popNewLocalDBClick();
+        } else if (name == QLatin1String("frmInstrumentSelect")) {
+            chooseInstrument(static_cast<TfrmInstrumentSelect &>(dialog));
+        } else if (name == QLatin1String("frmAddNetworkInstrument")) {
+            type(dialog, "editHostName", QStringLiteral("127.0.0.1"));
+            type(dialog, "editPort", QString::number(iNetworkPort));
+            type(dialog, "editUserName", QStringLiteral("operator"));
+            type(dialog, "editPassword", QStringLiteral("secret"));
+            click(dialog, "btnOK");
+        } else if (name == QLatin1String("frmSessionInfo")) {
+            const char *edits[] = {"editShowTitle", "editShowNumber", "editOperatorName", "editFormat", "editNotes"};
+            for (int i = 0; i < 5; ++i)
+                type(dialog, edits[i], sessionTexts.at(i));
+            click(dialog, "btnOK");
+        } else {
+            dialog.reject();
+        }
+    }
+
+    void chooseInstrument(TfrmInstrumentSelect &dialog)
+    {
+        auto &tree = *dialog.findChild<QTreeWidget *>(QStringLiteral("treeInstrument"));
+        QString node = QStringLiteral("COM%1").arg(kSimulatorComPort);
+        if (iNetworkPort != 0) {
+            // Added through the popup menu of the network branch.
+            QTreeWidgetItem *branch = tree.topLevelItem(1);
+            emit tree.customContextMenuRequested(tree.visualItemRect(branch).center());
+            auto *add = dialog.findChild<QAction *>(QStringLiteral("popAddNetwork"));
+            QVERIFY(add->isEnabled());
+            dialog.findChild<QMenu *>(QStringLiteral("popInstrument"))->hide();
+            add->trigger();
+            node = text(11) + QStringLiteral(" (127.0.0.1)");
+        }
+        QTreeWidgetItem *item = TfrmInstrumentSelect::GetNodeByText(tree, node, true);
+        QVERIFY2(item, qPrintable(node));
+        press(tree, item);
+        click(dialog, "btnOK");
+    }
+};
+
+int loggingStatus(TfrmMain &window)
+{
+    return window.settings().rActiveNetworkCFG.iLoggingStatus;
+}
+
+} // namespace
+
+class tst_MainWindowE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void operatorLogsASession_data();
+    void operatorLogsASession();
+    void theWorkerEndsWithTheWindow_data();
+    void theWorkerEndsWithTheWindow();
+};
+
+void tst_MainWindowE2E::operatorLogsASession_data()
+{
+    QTest::addColumn<bool>("network");
+    QTest::addColumn<QStringList>("arguments");
+    // A network instrument has no pause; the memory-mapped serial model does.
+    QTest::newRow("network") << true
+                             << QStringList{"--network", "--speed", "20", "--user", "operator", "--password",
+                                            "secret", "--serial", "4321", "--unit-name", "Studio 3"};
+    QTest::newRow("serial, pause and resume")
+        << false << QStringList{"--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20"};
+}
+
+void tst_MainWindowE2E::operatorLogsASession()
+{
+    QFETCH(bool, network);
+    QFETCH(QStringList, arguments);
+    Simulator simulator(arguments);
+    QVERIFY(simulator.isRunning());
+    QTemporaryDir dir;
+    Operator user;
+    user.sDatabase = dir.filePath(QStringLiteral("studio sessions"));
+    user.iNetworkPort = network ? simulator.networkPort() : 0;
+    const QString sDatabaseFile = user.sDatabase + QStringLiteral(".DB3");
+    const QString sSettingsFolder = dir.filePath(QStringLiteral("settings"));
+
+    QString sInstrument;
+    QString sFirstShown;
+    {
+        auto window = std::make_unique<TfrmMain>(sSettingsFolder);
+        TLoggingPage &page = window->loggingPage();
+        QSignalSpy started(window.get(), &TfrmMain::startUpCompleted);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // No database yet: the window offers the dialog and a new one is made there.
+        QVERIFY(started.count() == 1 || started.wait(kWait));
+        QCOMPARE(user.dialogs, QStringList{QStringLiteral("frmDBSelect")});
+        QVERIFY(window->SQLConnection().Connected());
+        QCOMPARE(window->SQLConnection().fileName(), sDatabaseFile);
+        QVERIFY(page.btnConnect->isEnabled());
+
+        // Connect without an instrument: the instrument dialog comes first.
+        QTest::mouseClick(page.btnConnect, Qt::LeftButton);
+        QVERIFY(user.messages.contains(text(111)));
+        QVERIFY(user.dialogs.contains(QStringLiteral("frmInstrumentSelect")));
+        QCOMPARE(window->settings().rActiveNetworkCFG.bComPort, !network);
+        QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
+        QVERIFY(page.btnStartLog->isEnabled());
+        QCOMPARE(page.btnConnect->text(), text(97));
+        if (network) {
+            // The login banner names the instrument.
+            QCOMPARE(window->settings().rActiveNetworkCFG.sInstrumentName, QStringLiteral("Studio 3"));
+            QCOMPARE(window->settings().rActiveNetworkCFG.iSerialNo, 4321);
+        }
+
+        // Start, with the session information typed in its dialog.
+        QSignalSpy stored(&window->controller(), &TLoggingController::sampleStored);
+        QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
+        QVERIFY(user.dialogs.contains(QStringLiteral("frmSessionInfo")));
+        QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 5, kWait);
+        QVERIFY(page.btnStopLog->isEnabled());
+        QCOMPARE(page.sgSessionInfo->cell(1, 1), user.sessionTexts.at(0));
+        QTRY_VERIFY(page.ChartLogging->pointCount() >= 5);
+        QVERIFY(page.lblTimeCode->isVisible());
+        sFirstShown = page.ChartLogging->timeCodes().first();
+        QCOMPARE(page.sgLoudnessData->cell(1, 1).size(), 11);
+        QVERIFY(!page.sgLoudnessCFG->cell(1, 1).isEmpty());
+
+        const bool bPause = TLoggingController::IsPauseAvailable(window->controller().rInstrumentInfo());
+        QCOMPARE(bPause, !network);
+        if (!bPause) {
+            // Nothing to pause: the button is out of reach while logging.
+            QVERIFY(!page.btnStartLog->isEnabled());
+        } else {
+            QCOMPARE(page.btnStartLog->text(), text(100));
+            QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsPaused), kWait);
+            QCOMPARE(page.btnStartLog->text(), text(99));
+            QVERIFY(page.tmrBlink->isActive());
+            const qsizetype atPause = stored.count();
+            QTest::qWait(500);
+            // Shown while paused, not stored.
+            QCOMPARE(stored.count(), atPause);
+            QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsLogging), kWait);
+            QCOMPARE(page.btnStartLog->text(), text(100));
+            QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= atPause + 5, kWait);
+        }
+
+        QTest::mouseClick(page.btnStopLog, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
+        QVERIFY(!window->controller().bLoggingInProgress());
+        QCOMPARE(page.btnStartLog->text(), text(98));
+        sInstrument = BuildInstrumentDescription(window->controller().rInstrumentInfo());
+
+        QTest::mouseClick(page.btnConnect, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsDisconnected), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(workerThreads(), 0, kWait);
+        QVERIFY(!page.btnStartLog->isEnabled());
+        QCOMPARE(page.btnConnect->text(), text(96));
+
+        window->showNormal();
+        window->setGeometry(60, 70, 1000, 720);
+        QTest::qWait(50);
+        window->PageCtrl().setCurrentIndex(1);
+        QVERIFY(window->close());
+    }
+
+    // The session as typed, with its first and last stored timecode.
+    TdbSQLite database;
+    QVERIFY(database.OpenSQLiteDB(sDatabaseFile));
+    TdbResultSet sessions;
+    QVERIFY(database.RetreiveSessionList(sessions));
+    QCOMPARE(sessions.rowCount(), 1);
+    sessions.first();
+    const QStringList stored{sessions.text(QStringLiteral("sTitle")), sessions.text(QStringLiteral("sNo")),
+                             sessions.text(QStringLiteral("sOperator")), sessions.text(QStringLiteral("sFormat")),
+                             sessions.text(QStringLiteral("sNotes"))};
+    QCOMPARE(stored, user.sessionTexts);
+    QCOMPARE(sessions.text(QStringLiteral("sInstrument")), sInstrument);
+    if (!network) {
+        // The serial instrument identified itself.
+        QVERIFY(sInstrument.contains(QStringLiteral("|15|1.40|")));
+    }
+    TdbResultSet samples;
+    QVERIFY(database.RetreiveSessionData(sessions.text(QStringLiteral("sReportId")), {}, samples));
+    QStringList timecodes;
+    for (samples.first(); !samples.atEnd(); samples.next())
+        timecodes << samples.text(QStringLiteral("sTimeCode"));
+    QVERIFY(timecodes.size() >= (network ? 5 : 10));
+    QCOMPARE(timecodes.first(), sFirstShown);
+    QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), timecodes.first());
+    QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
+    database.close();
+
+    // The settings file holds the instrument, the database and the window.
+    const QString sINI = QDir(sSettingsFolder).filePath(QStringLiteral("VexoLogging.INI"));
+    {
+        QSettings ini(sINI, QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Configuration/LastDB")).toString(), sDatabaseFile);
+        QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/SerialPort")).toInt(), network ? 0 : 1);
+        QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/Port")).toInt(),
+                 network ? int(simulator.networkPort()) : kSimulatorComPort);
+        QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/HostName")).toString(),
+                 network ? QStringLiteral("127.0.0.1") : QString());
+        QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 1000);
+        QCOMPARE(ini.value(QStringLiteral("Window/Height")).toInt(), 720);
+        QCOMPARE(ini.value(QStringLiteral("Window/ActivePage")).toInt(), 1);
+    }
+
+    // The next start restores them, without asking for anything.
+    user.messages.clear();
+    user.dialogs.clear();
+    TfrmMain again(sSettingsFolder);
+    QSignalSpy started(&again, &TfrmMain::startUpCompleted);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(started.count() == 1 || started.wait(kWait));
+    QCOMPARE(user.dialogs, QStringList{});
+    QCOMPARE(again.SQLConnection().fileName(), sDatabaseFile);
+    QVERIFY(again.SQLConnection().Connected());
+    QCOMPARE(again.size(), QSize(1000, 720));
+    QCOMPARE(again.PageCtrl().currentIndex(), 1);
+    const TInstrumentInfo &active = again.settings().rActiveNetworkCFG;
+    QCOMPARE(active.bComPort, !network);
+    QCOMPARE(active.iPort, network ? int(simulator.networkPort()) : kSimulatorComPort);
+    if (network) {
+        QCOMPARE(active.sUserName, QStringLiteral("operator"));
+        QCOMPARE(active.sPassword, QStringLiteral("secret"));
+        QCOMPARE(again.settings().aNetworkInstruments.size(), 1);
+        QCOMPARE(again.statusPanels().text(3), QStringLiteral("127.0.0.1"));
+    }
+    QVERIFY(again.loggingPage().btnConnect->isEnabled());
+    QVERIFY(again.close());
+}
+
+void tst_MainWindowE2E::theWorkerEndsWithTheWindow_data()
+{
+    QTest::addColumn<bool>("logging");
+    QTest::addColumn<bool>("closeFirst");
+    QTest::newRow("connected, window destroyed") << false << false;
+    QTest::newRow("logging, window destroyed") << true << false;
+    QTest::newRow("logging, window closed") << true << true;
+}
+
+// However the program ends (the window closed while logging, or destroyed as the
+// process exits), the worker's thread is stopped and joined with the window, and the
+// session that was being logged is closed in the database.
+void tst_MainWindowE2E::theWorkerEndsWithTheWindow()
+{
+    QFETCH(bool, logging);
+    QFETCH(bool, closeFirst);
+    Simulator simulator({"--network", "--speed", "20", "--user", "operator", "--password", "secret"});
+    QVERIFY(simulator.isRunning());
+    QTemporaryDir dir;
+    const QString sDatabaseFile = dir.filePath(QStringLiteral("sessions.DB3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(sDatabaseFile), TCreateDBResult::Created);
+        // Written as the program writes it: the credentials unquoted.
+        QFile ini(dir.filePath(QStringLiteral("VexoLogging.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Configuration]\nLastDB=%1\nAskSessionInfo=0\n"
+                                 "[CurrentNetwork]\nHostName=127.0.0.1\nPort=%2\nUserName=%3\nPassword=%4\nValid=1\n")
+                      .arg(sDatabaseFile)
+                      .arg(simulator.networkPort())
+                      .arg(EncryptCredential(QStringLiteral("operator")), EncryptCredential(QStringLiteral("secret")))
+                      .toUtf8());
+    }
+    Operator user;
+    auto window = std::make_unique<TfrmMain>(dir.path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->loggingPage().btnConnect, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
+    QCOMPARE(workerThreads(), 1);
+    if (logging) {
+        QSignalSpy stored(&window->controller(), &TLoggingController::sampleStored);
+        QTest::mouseClick(window->loggingPage().btnStartLog, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 3, kWait);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    if (closeFirst) {
+        QVERIFY(window->close());
+        // Closing asked first, then waited for the end of the session only.
+        QCOMPARE(user.messages.last(), text(112));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    }
+    window.reset();
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(workerThreads(), 0);
+
+    if (closeFirst) {
+        TdbSQLite database;
+        QVERIFY(database.OpenSQLiteDB(sDatabaseFile));
+        TdbResultSet sessions;
+        QVERIFY(database.RetreiveSessionList(sessions));
+        QCOMPARE(sessions.rowCount(), 1);
+        QVERIFY(!sessions.text(QStringLiteral("sTimeCodeEnd")).isEmpty());
+    }
+}
+
+QTEST_MAIN(tst_MainWindowE2E)
+#include "tst_mainwindow_e2e.moc"
