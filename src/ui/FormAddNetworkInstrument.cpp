@@ -1,5 +1,7 @@
 #include "ui/FormAddNetworkInstrument.h"
 
+#include "ui/DialogButtons.h"
+
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "instrument/NetworkLogin.h"
@@ -83,18 +85,14 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     btnTestConn = new QPushButton(QStringLiteral("Test connection"), this);
     btnTestConn->setObjectName(QStringLiteral("btnTestConn"));
     btnTestConn->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnOK->setText(QStringLiteral("OK"));
+    btnCancel = dialogButtons.btnCancel;
+    btnCancel->setText(QStringLiteral("Cancel"));
     btnCancel->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnTestConn);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = dialogButtons.row;
+    buttons->insertWidget(0, btnTestConn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

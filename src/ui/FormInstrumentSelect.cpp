@@ -1,5 +1,7 @@
 #include "ui/FormInstrumentSelect.h"
 
+#include "ui/DialogButtons.h"
+
 #include "core/ApplicationLog.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
@@ -117,16 +119,11 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     popEditNetwork = addAction("popEditNetwork");
     popRemoveInstrument = addAction("popRemoveInstrument");
 
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnCancel = dialogButtons.btnCancel;
+    QHBoxLayout *buttons = dialogButtons.row;
+    buttons->addStretch(); // centred below the tree
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpInstruments);
     layout->addLayout(buttons);

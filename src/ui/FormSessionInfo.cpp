@@ -1,5 +1,7 @@
 #include "ui/FormSessionInfo.h"
 
+#include "ui/DialogButtons.h"
+
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
 #include "core/SettingsFile.h"
@@ -56,19 +58,13 @@ TfrmSessionInfo::TfrmSessionInfo(const TSettings &settings, QWidget *parent)
     addRow(lblFormat, editFormat, "lblFormat", "editFormat");
     addRow(lblNotes, editNotes, "lblNotes", "editNotes");
 
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnCancel = dialogButtons.btnCancel;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(btnOK, &QPushButton::clicked, this, &TfrmSessionInfo::btnOKClick);
     // Cancel closes and leaves the tag as the caller set it.
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpSessionInfo);
     layout->addLayout(buttons);

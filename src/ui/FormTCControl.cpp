@@ -1,5 +1,7 @@
 #include "ui/FormTCControl.h"
 
+#include "ui/DialogButtons.h"
+
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "ui/DialogSeam.h"
@@ -39,18 +41,12 @@ TfrmTCControl::TfrmTCControl(TSettings &settings, QWidget *parent)
     m_start.grp->setObjectName(QStringLiteral("grpTimeStart"));
     m_stop.grp->setObjectName(QStringLiteral("grpTimeStop"));
 
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnCancel = dialogButtons.btnCancel;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_start.grp);
