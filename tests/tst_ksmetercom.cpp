@@ -245,7 +245,9 @@ private slots:
         QVERIFY2(first.startsWith(QLatin1String("OK\r\nL;10:00:00:00;")) && first.endsWith(QLatin1String(";\r\n")),
                  qPrintable(first));
         QVERIFY2(listener.lines().at(1).startsWith(QLatin1String("L;10:00:01:00;")), qPrintable(listener.lines().at(1)));
-        QVERIFY(com.CallVector(13));
+        // While lines arrive the vector goes without a purge, as the logging worker
+        // sends it; a plain CallVector could take a data line for its reply.
+        QVERIFY(com.CallVectorWhileListening(13));
         listener.clear();
         QTRY_VERIFY_WITH_TIMEOUT(!listener.lines().isEmpty(), 5000);
         static const QRegularExpression paused(QStringLiteral("L;\\d\\d:\\d\\d:\\d\\d:01;"));
