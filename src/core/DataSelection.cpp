@@ -1,5 +1,6 @@
 #include "DataSelection.h"
 
+#include "core/CatalogueRows.h"
 #include "core/NumberText.h"
 
 namespace DataSelection {
@@ -22,21 +23,21 @@ QList<TLiveRow> LiveRows(const TDataOptions &o)
 {
     QList<TLiveRow> rows;
     if (o.bEnableShortTerm) {
-        rows.append({LiveValue::ShortTermMax, 75});
+        rows.append({LiveValue::ShortTermMax, Catalogue::ShorttermLabel});
     } else {
         if (o.bEnableShortTermMax)
-            rows.append({LiveValue::ShortTermMax, 73});
+            rows.append({LiveValue::ShortTermMax, Catalogue::ShorttermMaxLabel});
         if (o.bEnableShortTermMin)
-            rows.append({LiveValue::ShortTermMin, 74});
+            rows.append({LiveValue::ShortTermMin, Catalogue::ShorttermMinLabel});
     }
     if (anyIntegrating(o))
-        rows.append({LiveValue::Integrating, 76});
+        rows.append({LiveValue::Integrating, Catalogue::IntegratingLabel});
     if (anyPeakLevel(o))
-        rows.append({LiveValue::PeakLevel, 57});
+        rows.append({LiveValue::PeakLevel, Catalogue::PeakLevelLabel});
     if (o.bEnablePeakChannel)
-        rows.append({LiveValue::PeakChannel, 77});
+        rows.append({LiveValue::PeakChannel, Catalogue::PeakChannelLabel});
     if (o.bEnablePeakCount)
-        rows.append({LiveValue::PeakCount, 78});
+        rows.append({LiveValue::PeakCount, Catalogue::PeakCountLabel});
     return rows;
 }
 
@@ -63,50 +64,51 @@ QList<TStatisticsRow> StatisticsRows(const TDataOptions &o)
 {
     QList<TStatisticsRow> rows;
     if (o.bEnablePeakLevel) {
-        rows.append({Statistic::PeakMax, 57});
+        rows.append({Statistic::PeakMax, Catalogue::PeakLevelLabel});
     } else {
         if (o.bEnablePeakLevelMax)
-            rows.append({Statistic::PeakMax, 67});
+            rows.append({Statistic::PeakMax, Catalogue::PeakLevelMaxLabel});
         if (o.bEnablePeakLevelMin)
-            rows.append({Statistic::PeakMin, 68});
+            rows.append({Statistic::PeakMin, Catalogue::PeakLevelMinLabel});
     }
     if (o.bEnablePeakCount)
-        rows.append({Statistic::PeakCount, 78});
+        rows.append({Statistic::PeakCount, Catalogue::PeakCountLabel});
     if (o.bEnableShortTerm) {
-        rows.append({Statistic::ShortTermMax, 75});
+        rows.append({Statistic::ShortTermMax, Catalogue::ShorttermLabel});
     } else {
         if (o.bEnableShortTermMax)
-            rows.append({Statistic::ShortTermMax, 73});
+            rows.append({Statistic::ShortTermMax, Catalogue::ShorttermMaxLabel});
         if (o.bEnableShortTermMin)
-            rows.append({Statistic::ShortTermMin, 74});
+            rows.append({Statistic::ShortTermMin, Catalogue::ShorttermMinLabel});
     }
-    rows.append({Statistic::IntegratingFinal, 76});
+    rows.append({Statistic::IntegratingFinal, Catalogue::IntegratingLabel});
     if (!o.bEnableIntegrating) {
         if (o.bEnableIntegratingMax)
-            rows.append({Statistic::IntegratingMax, 69});
+            rows.append({Statistic::IntegratingMax, Catalogue::IntegratingMaxLabel});
         if (o.bEnableIntegratingMin)
-            rows.append({Statistic::IntegratingMin, 70});
+            rows.append({Statistic::IntegratingMin, Catalogue::IntegratingMinLabel});
     }
     return rows;
 }
 
 QList<TDataColumn> DataColumns(const TDataOptions &o)
 {
-    QList<TDataColumn> columns{{DataColumn::Number, 59}, {DataColumn::TimeCode, 60}};
+    QList<TDataColumn> columns{{DataColumn::Number, Catalogue::NumberHeading},
+                               {DataColumn::TimeCode, Catalogue::Timecode}};
     if (o.bEnablePeakChannel)
-        columns.append({DataColumn::PeakChannel, 61});
+        columns.append({DataColumn::PeakChannel, Catalogue::PeakChannel});
     if (anyPeakLevel(o))
-        columns.append({DataColumn::PeakLevel, 62});
+        columns.append({DataColumn::PeakLevel, Catalogue::PeakLevel});
     if (o.bEnableShortTerm) {
-        columns.append({DataColumn::ShortTermMax, 65});
+        columns.append({DataColumn::ShortTermMax, Catalogue::Shortterm});
     } else {
         if (o.bEnableShortTermMax)
-            columns.append({DataColumn::ShortTermMax, 63});
+            columns.append({DataColumn::ShortTermMax, Catalogue::ShorttermMax});
         if (o.bEnableShortTermMin)
-            columns.append({DataColumn::ShortTermMin, 64});
+            columns.append({DataColumn::ShortTermMin, Catalogue::ShorttermMin});
     }
     if (anyIntegrating(o))
-        columns.append({DataColumn::Integrating, 66});
+        columns.append({DataColumn::Integrating, Catalogue::Integrating});
     return columns;
 }
 

@@ -1,5 +1,6 @@
 #include "core/SessionTextCleaning.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 
 bool VerifyStringField(QString &sText)
@@ -12,5 +13,6 @@ bool VerifyStringField(QString &sText)
 
 QString IllegalCharacterMessage(int iLNG)
 {
-    return Catalogue::Format(163, iLNG, {Catalogue::IllegalCharacters().join(QString())});
+    return Catalogue::Format(Catalogue::IllegalCharacterRemoved, iLNG,
+                             {Catalogue::IllegalCharacters().join(QString())});
 }

@@ -1,28 +1,29 @@
 #include "instrument/InstrumentInfoRows.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 
 QString LoggingStatusText(int iLoggingStatus, const TTimecodeControl &TCCtrl, int iLNG)
 {
     switch (iLoggingStatus) {
     case lsConnecting:
-        return Catalogue::Text(24, iLNG);
+        return Catalogue::Text(Catalogue::Connecting, iLNG);
     case lsReady:
-        return Catalogue::Text(27, iLNG);
+        return Catalogue::Text(Catalogue::ReadyForLogging, iLNG);
     case lsLogging:
-        return Catalogue::Text(25, iLNG);
+        return Catalogue::Text(Catalogue::LoggingStatus, iLNG);
     case lsWaitingForStart:
-        return Catalogue::Format(193, iLNG, {TCCtrl.TCStart});
+        return Catalogue::Format(Catalogue::AutostartWaiting, iLNG, {TCCtrl.TCStart});
     case lsWaitingForStop:
-        return Catalogue::Format(196, iLNG, {TCCtrl.TCStop});
+        return Catalogue::Format(Catalogue::AutostopWaiting, iLNG, {TCCtrl.TCStop});
     case lsLoggingStarted:
-        return Catalogue::Text(28, iLNG);
+        return Catalogue::Text(Catalogue::LoggingStarted, iLNG);
     case lsPaused:
-        return Catalogue::Format(194, iLNG, {TCCtrl.TCPaused});
+        return Catalogue::Format(Catalogue::PausedAtTimecode, iLNG, {TCCtrl.TCPaused});
     case lsPausedWaiting:
-        return Catalogue::Format(195, iLNG, {TCCtrl.TCPaused});
+        return Catalogue::Format(Catalogue::PausedWaitingForTimecode, iLNG, {TCCtrl.TCPaused});
     default:
-        return Catalogue::Text(26, iLNG);
+        return Catalogue::Text(Catalogue::Disconnected, iLNG);
     }
 }
 
@@ -36,14 +37,16 @@ QList<TInfoGridRow> UpdateSGInstrumentInfo(const TInstrumentInfo &info, const TT
         : LoggingStatusText(info.iLoggingStatus, TCCtrl, iLNG);
     const bool bStopPending = info.iLoggingStatus == lsLogging || info.iLoggingStatus == lsWaitingForStop;
     const QString sStopText = bStopPending && TCCtrl.Enabled && TCCtrl.EnabledStop
-        ? Catalogue::Format(196, iLNG, {TCCtrl.TCStop})
+        ? Catalogue::Format(Catalogue::AutostopWaiting, iLNG, {TCCtrl.TCStop})
         : QString();
 
     return {
-        {Catalogue::Text(bCom ? 29 : 30, iLNG), info.sInstrumentName},
-        {Catalogue::Text(32, iLNG), sSerial},
-        {Catalogue::Text(bCom ? 33 : 31, iLNG), bCom ? QStringLiteral("COM%1").arg(info.iPort) : info.sHostName},
-        {Catalogue::Text(34, iLNG), sStatus},
+        {Catalogue::Text(bCom ? Catalogue::InstrumentTypeLabel : Catalogue::InstrumentNameLabel, iLNG),
+         info.sInstrumentName},
+        {Catalogue::Text(Catalogue::SerialNumberLabel, iLNG), sSerial},
+        {Catalogue::Text(bCom ? Catalogue::PortLabel : Catalogue::HostNameLabel, iLNG),
+         bCom ? QStringLiteral("COM%1").arg(info.iPort) : info.sHostName},
+        {Catalogue::Text(Catalogue::StatusLabel, iLNG), sStatus},
         {QString(), sStopText},
     };
 }

@@ -1,6 +1,7 @@
 #include "LoggingController.h"
 
 #include "core/ApplicationLog.h"
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
@@ -12,20 +13,6 @@
 #include <utility>
 
 namespace {
-
-// Catalogue entries this side of the channels shows.
-enum Entry : int {
-    NoInstrumentOnPort = 5,
-    NotLoggingCapable = 6,
-    CouldNotConnectToHost = 20,
-    Connecting = 24,
-    ResumeLogging = 99,
-    PauseLogging = 100,
-    MessageSocketNotBound = 113,
-    ConnectedToInstrument = 133,
-    CouldNotOpenPort = 134,
-    LeaveSetupMenu = 136,
-};
 
 // GUI states the reports ask for.
 enum GuiState : int {
@@ -68,7 +55,7 @@ bool TLoggingController::bindMessageSocket()
         return true;
     }
     m_log.AddLog(-1, MessageSocket::bindFailedLogText());
-    requestMessage(MessageKind::Error, MessageSocketNotBound);
+    requestMessage(MessageKind::Error, Catalogue::MessageSocketNotBound);
     return false;
 }
 
@@ -241,13 +228,13 @@ void TLoggingController::handleStatusReport(int code)
     case ThreadReport::Connecting:
         log(QStringLiteral("Connecting.|1"));
         setLoggingStatus(lsConnecting);
-        emit waitIndicatorRequested(Catalogue::Text(Connecting, m_settings.iLNG));
+        emit waitIndicatorRequested(Catalogue::Text(Catalogue::Connecting, m_settings.iLNG));
         break;
     case ThreadReport::Connected:
         log(QStringLiteral("Connected to instrument.|1"));
         emit instrumentGridRefreshRequested();
         emit timeCodeLabelShowRequested();
-        emit waitIndicatorRequested(Catalogue::Text(ConnectedToInstrument, m_settings.iLNG));
+        emit waitIndicatorRequested(Catalogue::Text(Catalogue::ConnectedToInstrument, m_settings.iLNG));
         emit statusPictureRequested(StatusPicture::Play);
         emit guiStateRequested(GuiConnected);
         break;
@@ -278,7 +265,7 @@ void TLoggingController::handleStatusReport(int code)
     case ThreadReport::Logging:
         log(QStringLiteral("Logging Started.|1"));
         if (IsPauseAvailable(m_rInstrumentInfo))
-            emit startButtonCaptionRequested(Catalogue::Text(PauseLogging, m_settings.iLNG));
+            emit startButtonCaptionRequested(Catalogue::Text(Catalogue::PauseLogging, m_settings.iLNG));
         stopBlinking();
         setLoggingStatus(lsLogging);
         emit statusPictureRequested(StatusPicture::Play);
@@ -299,25 +286,25 @@ void TLoggingController::handleStatusReport(int code)
         log(QStringLiteral("Telnet Timeout.|4"));
         break;
     case ThreadReport::NoLoginResponse:
-        requestMessage(MessageKind::Error, CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
+        requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
         break;
     case ThreadReport::LoginRefused:
         log(QStringLiteral("Telnet Login Incorrect.|4"));
         break;
     case ThreadReport::PortNotOpened:
-        requestMessage(MessageKind::Error, CouldNotOpenPort,
+        requestMessage(MessageKind::Error, Catalogue::CouldNotOpenPort,
                        {QString::number(m_settings.rActiveNetworkCFG.iPort)});
         break;
     case ThreadReport::NoInstrument:
-        requestMessage(MessageKind::Warning, NoInstrumentOnPort,
+        requestMessage(MessageKind::Warning, Catalogue::NoInstrumentOnPort,
                        {QString::number(m_settings.rActiveNetworkCFG.iPort)});
         break;
     case ThreadReport::NotLoggingCapable:
-        requestMessage(MessageKind::Warning, NotLoggingCapable,
+        requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
                        {QString::number(m_settings.rActiveNetworkCFG.iPort)});
         break;
     case ThreadReport::InstrumentInSetup:
-        requestMessage(MessageKind::Warning, LeaveSetupMenu);
+        requestMessage(MessageKind::Warning, Catalogue::LeaveSetupMenu);
         break;
     case ThreadReport::WaitingForStartTC:
         log(QStringLiteral("Waiting for start TC.|1"));
@@ -331,7 +318,7 @@ void TLoggingController::handleStatusReport(int code)
         break;
     case ThreadReport::Paused:
         log(QStringLiteral("Logging paused.|1"));
-        emit startButtonCaptionRequested(Catalogue::Text(ResumeLogging, m_settings.iLNG));
+        emit startButtonCaptionRequested(Catalogue::Text(Catalogue::ResumeLogging, m_settings.iLNG));
         pauseAt(lsPaused);
         break;
     case ThreadReport::WaitingForTC:

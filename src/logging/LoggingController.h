@@ -66,7 +66,7 @@ public:
     ~TLoggingController() override;
 
     // Binds the message socket on the first free port from 50001 and logs the port, or
-    // logs the failure and asks for the error message (entry 113). Done once at
+    // logs the failure and asks for the error message (MessageSocketNotBound). Done once at
     // start-up; without a socket no datagram arrives, and the program runs on.
     bool bindMessageSocket();
     // The port the worker must send to; 0 when the socket is not bound.

@@ -1,5 +1,6 @@
 #include "ChartLegend.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SharedRecords.h"
 
@@ -13,8 +14,6 @@ const char *const kScaleModeProperty = "vexoScaleMode";
 // Whether the left axis scales itself: its own setting, or the right axis's while it
 // stands in for it.
 const char *const kAutoScaleLeftProperty = "vexoLeftAutoScale";
-
-enum Entry : int { PeakLevelWord = 62, ShortTermMaxWord = 63, IntegratingWord = 66 };
 
 constexpr int kCheckBoxSize = 11;
 constexpr int kCheckBoxGap = 4;
@@ -159,11 +158,11 @@ void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG)
         colourAxis(left, ToQColor(bInt ? options.clIntColor : options.clSTMaxColor));
         QString title;
         if (bInt) {
-            title = Catalogue::Text(IntegratingWord, iLNG);
+            title = Catalogue::Text(Catalogue::Integrating, iLNG);
             if (bSTMax)
-                title += QStringLiteral(" / ") + Catalogue::Text(ShortTermMaxWord, iLNG);
+                title += QStringLiteral(" / ") + Catalogue::Text(Catalogue::ShorttermMax, iLNG);
         } else {
-            title = Catalogue::Text(ShortTermMaxWord, iLNG);
+            title = Catalogue::Text(Catalogue::ShorttermMax, iLNG);
         }
         title += QLatin1Char('\n') + GetStrArray(ScaleMode(chart), Catalogue::ScaleModeNames());
         left->setLabel(title);

@@ -1,5 +1,6 @@
 #include "ui/FormAbout.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
 #include "core/SettingsFile.h"
@@ -14,16 +15,6 @@
 #include <QtGlobal>
 
 namespace {
-
-constexpr int kRowClose = 1;
-constexpr int kRowInstrumentType = 29;
-constexpr int kRowSerialNumber = 32;
-constexpr int kRowUnknown = 35;
-constexpr int kRowHardwareId = 37;
-constexpr int kRowSoftwarePackage = 39;
-constexpr int kRowFpgaVersion = 40;
-constexpr int kRowMcuVersion = 41;
-constexpr int kRowAbout = 86;
 
 QLabel *makeLabel(QWidget *parent, const char *name)
 {
@@ -116,8 +107,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
 void TfrmAbout::UpdateStrings(int iLNG)
 {
     m_iLNG = iLNG;
-    setWindowTitle(Catalogue::Text(kRowAbout, iLNG).remove(QStringLiteral("...")));
-    m_btnClose->setText(Catalogue::Text(kRowClose, iLNG));
+    setWindowTitle(Catalogue::Text(Catalogue::About, iLNG).remove(QStringLiteral("...")));
+    m_btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
     m_lblVersion->setText(table({
         {QStringLiteral("Version.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d"))},
         {QStringLiteral("Build.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d.%d"))},
@@ -142,15 +133,16 @@ void TfrmAbout::writeInstrument()
     const auto label = [this](int row) { return Catalogue::Text(row, m_iLNG).trimmed(); };
     const TUDPInstrumentInfo &info = m_rInstrument;
     if (!info.bValid) {
-        m_lblInstrument->setText(table({{label(kRowInstrumentType), Catalogue::Text(kRowUnknown, m_iLNG)}}));
+        m_lblInstrument->setText(
+            table({{label(Catalogue::InstrumentTypeLabel), Catalogue::Text(Catalogue::Unknown, m_iLNG)}}));
         return;
     }
     m_lblInstrument->setText(table({
-        {label(kRowInstrumentType), info.sTypeName},
-        {label(kRowSerialNumber), QString::number(info.iSerialNo)},
-        {label(kRowHardwareId), QString::number(info.iTypeNo)},
-        {label(kRowSoftwarePackage), QString::number(info.iSoftwarePackage)},
-        {label(kRowMcuVersion), QStringLiteral("%1.%2").arg(info.iRunVerMajor).arg(info.iRunVerMinor)},
-        {label(kRowFpgaVersion), QString::number(info.iFPGAVersion)},
+        {label(Catalogue::InstrumentTypeLabel), info.sTypeName},
+        {label(Catalogue::SerialNumberLabel), QString::number(info.iSerialNo)},
+        {label(Catalogue::HardwareIdLabel), QString::number(info.iTypeNo)},
+        {label(Catalogue::SoftwarePackageLabel), QString::number(info.iSoftwarePackage)},
+        {label(Catalogue::McuVersionLabel), QStringLiteral("%1.%2").arg(info.iRunVerMajor).arg(info.iRunVerMinor)},
+        {label(Catalogue::FpgaVersionLabel), QString::number(info.iFPGAVersion)},
     }));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/DialogButtons.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "instrument/NetworkLogin.h"
@@ -184,7 +185,7 @@ void TfrmAddNetworkInstrument::setBusy(bool bBusy)
     for (QPushButton *button : {btnTestConn, btnOK, btnCancel})
         button->setEnabled(!bBusy);
     if (bBusy)
-        emit waitRequested(Catalogue::Text(2, m_settings.iLNG));
+        emit waitRequested(Catalogue::Text(Catalogue::PleaseWait, m_settings.iLNG));
     else
         emit waitFinished();
 }
@@ -214,18 +215,21 @@ void TfrmAddNetworkInstrument::btnTestConnClick()
         m_iTestedSerialNo = tested.iSerialNo;
         if (chkNetFinderName->isChecked())
             editInstrumentName->setText(tested.sInstrumentName);
-        ShowMessageDialog(this, Catalogue::Format(23, iLNG, {QString::number(tested.iSerialNo)}),
+        ShowMessageDialog(this, Catalogue::Format(Catalogue::TestSucceeded, iLNG, {QString::number(tested.iSerialNo)}),
                           TMsgDlgType::Information, mbOK, iLNG);
         break;
     case tlRefused:
-        ShowMessageDialog(this, Catalogue::Text(22, iLNG), TMsgDlgType::Warning, mbOK, iLNG);
+        ShowMessageDialog(this, Catalogue::Text(Catalogue::IncorrectUsernameOrPassword, iLNG), TMsgDlgType::Warning,
+                          mbOK, iLNG);
         break;
     case tlFailed:
-        ShowMessageDialog(this, Catalogue::Format(20, iLNG, {tested.sHostName}) + QStringLiteral("\r\r") + sFailure,
+        ShowMessageDialog(this,
+                          Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName})
+                              + QStringLiteral("\r\r") + sFailure,
                           TMsgDlgType::Error, mbOK, iLNG);
         break;
     default:
-        ShowMessageDialog(this, Catalogue::Text(21, iLNG), TMsgDlgType::Warning, mbOK, iLNG);
+        ShowMessageDialog(this, Catalogue::Text(Catalogue::NoLoginResponse, iLNG), TMsgDlgType::Warning, mbOK, iLNG);
         break;
     }
 }

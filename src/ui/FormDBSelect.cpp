@@ -1,5 +1,6 @@
 #include "ui/FormDBSelect.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "core/TextUtils.h"
@@ -138,15 +139,15 @@ int TfrmDBSelect::Run()
 
 void TfrmDBSelect::UpdateTexts(int iLNG)
 {
-    setWindowTitle(Catalogue::Text(149, iLNG));
-    grpDB->setTitle(Catalogue::Text(150, iLNG));
-    btnClose->setText(Catalogue::Text(1, iLNG));
-    popNewLocalDB->setText(Catalogue::Text(152, iLNG));
-    popOpenLocalDB->setText(Catalogue::Text(153, iLNG));
-    popServerDB->setText(Catalogue::Text(154, iLNG));
-    popRemoveDB->setText(Catalogue::Text(155, iLNG));
+    setWindowTitle(Catalogue::Text(Catalogue::ManageDatabasesTitle, iLNG));
+    grpDB->setTitle(Catalogue::Text(Catalogue::AvailableDatabases, iLNG));
+    btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
+    popNewLocalDB->setText(Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG));
+    popOpenLocalDB->setText(Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG));
+    popServerDB->setText(Catalogue::Text(Catalogue::ConnectToDatabaseServer, iLNG));
+    popRemoveDB->setText(Catalogue::Text(Catalogue::RemoveDatabase, iLNG));
     if (QTreeWidgetItem *root = treeDB->topLevelItem(0))
-        root->setText(0, Catalogue::Text(148, iLNG));
+        root->setText(0, Catalogue::Text(Catalogue::LocalDatabases, iLNG));
 }
 
 void TfrmDBSelect::AddToLocalDBList(QStringList &slLocalDB, const QString &sFileName)
@@ -168,7 +169,7 @@ void TfrmDBSelect::BuildTree()
 {
     treeDB->clear();
     SelectedNode = nullptr;
-    auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(148, m_settings.iLNG)});
+    auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(Catalogue::LocalDatabases, m_settings.iLNG)});
     root->setData(0, kKindRole, nkRoot);
     root->setIcon(0, drawIcon(false));
     for (const QString &sFile : m_settings.slLocalDB) {
@@ -206,7 +207,7 @@ int TfrmDBSelect::message(const QString &sText, int kind, int buttons)
 void TfrmDBSelect::SelectDatabase(const QString &sFileName)
 {
     const int iLNG = m_settings.iLNG;
-    message(Catalogue::Text(146, iLNG), int(TMsgDlgType::Information), mbOK);
+    message(Catalogue::Text(Catalogue::NewDatabaseSelected, iLNG), int(TMsgDlgType::Information), mbOK);
     m_settings.sDatabaseFileName = sFileName;
     m_database.OpenSQLiteDB(sFileName);
     emit databaseSelected(sFileName, TruncateString(sFileName, 30, true));
@@ -233,13 +234,13 @@ void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
     const int iLNG = m_settings.iLNG;
     const QString sFile = node->text(0);
     if (!QFileInfo::exists(sFile)) {
-        message(Catalogue::Text(145, iLNG), int(TMsgDlgType::Error), mbOK);
+        message(Catalogue::Text(Catalogue::DatabaseFileMissing, iLNG), int(TMsgDlgType::Error), mbOK);
         return;
     }
     const bool bWasConnected = m_database.Connected();
     if (!m_database.VerifySQLiteDB(sFile)) {
         restoreConnection(bWasConnected);
-        message(Catalogue::Text(147, iLNG), int(TMsgDlgType::Error), mbOK);
+        message(Catalogue::Text(Catalogue::DatabaseHasNoValidData, iLNG), int(TMsgDlgType::Error), mbOK);
         return;
     }
     SelectDatabase(sFile);
@@ -284,7 +285,7 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
         break;
     }
     if (!bCreated)
-        message(Catalogue::Format(139, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
+        message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
     return bCreated;
 }
 
@@ -294,7 +295,7 @@ void TfrmDBSelect::popNewLocalDBClick()
     const bool bWasConnected = m_database.Connected();
     TFileRequest request;
     request.bSave = true;
-    request.sCaption = Catalogue::Text(152, iLNG);
+    request.sCaption = Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG);
     request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
     request.sFilter = kFileFilter;
     QString sFile = DialogSeam::chooseFile(this, request);
@@ -305,8 +306,9 @@ void TfrmDBSelect::popNewLocalDBClick()
         restoreConnection(bWasConnected);
         if (bCreated) {
             AddToLocalDBList(m_settings.slLocalDB, sFile);
-            message(Catalogue::Format(138, iLNG, {sFile}), int(TMsgDlgType::Information), mbOK);
-            if (message(Catalogue::Format(151, iLNG, {sFile}), int(TMsgDlgType::Confirmation), mbYes | mbNo)
+            message(Catalogue::Format(Catalogue::DatabaseCreated, iLNG, {sFile}), int(TMsgDlgType::Information), mbOK);
+            if (message(Catalogue::Format(Catalogue::UseNewDatabaseForLogging, iLNG, {sFile}),
+                        int(TMsgDlgType::Confirmation), mbYes | mbNo)
                 == mbYes) {
                 SelectDatabase(sFile);
             } else if (sFile == m_settings.sDatabaseFileName) {
@@ -322,7 +324,7 @@ void TfrmDBSelect::popOpenLocalDBClick()
 {
     const int iLNG = m_settings.iLNG;
     TFileRequest request;
-    request.sCaption = Catalogue::Text(153, iLNG);
+    request.sCaption = Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG);
     request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
     request.sFilter = kFileFilter;
     const QString sFile = DialogSeam::chooseFile(this, request);
@@ -332,11 +334,13 @@ void TfrmDBSelect::popOpenLocalDBClick()
     const bool bValid = m_database.VerifySQLiteDB(sFile);
     restoreConnection(bWasConnected);
     if (!bValid) {
-        message(Catalogue::Format(140, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
+        message(Catalogue::Format(Catalogue::CouldNotOpenDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
         return;
     }
     AddToLocalDBList(m_settings.slLocalDB, sFile);
-    if (message(Catalogue::Format(151, iLNG, {sFile}), int(TMsgDlgType::Confirmation), mbYes | mbNo) == mbYes)
+    if (message(Catalogue::Format(Catalogue::UseNewDatabaseForLogging, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
+                mbYes | mbNo)
+        == mbYes)
         SelectDatabase(sFile);
     BuildTree();
 }
@@ -347,17 +351,23 @@ void TfrmDBSelect::popRemoveDBClick()
         return;
     const int iLNG = m_settings.iLNG;
     const QString sFile = SelectedNode->text(0);
-    if (message(Catalogue::Format(141, iLNG, {sFile}), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
+    if (message(Catalogue::Format(Catalogue::RemoveDatabaseFromList, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
+                mbYes | mbNo)
+        != mbYes)
         return;
     if (sFile == m_settings.sDatabaseFileName) {
         m_database.close();
         m_settings.sDatabaseFileName.clear();
         emit databaseClosed();
     }
-    if (message(Catalogue::Format(142, iLNG, {sFile}), int(TMsgDlgType::Confirmation), mbYes | mbNo) == mbYes
-        && message(Catalogue::Format(143, iLNG, {sFile}), int(TMsgDlgType::Warning), mbYes | mbNo) == mbYes
+    if (message(Catalogue::Format(Catalogue::AlsoDeleteDatabaseFromDisk, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
+                mbYes | mbNo)
+            == mbYes
+        && message(Catalogue::Format(Catalogue::DeletingDatabaseIsIrreversible, iLNG, {sFile}),
+                   int(TMsgDlgType::Warning), mbYes | mbNo)
+            == mbYes
         && !QFile::remove(sFile)) {
-        message(Catalogue::Format(144, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
+        message(Catalogue::Format(Catalogue::CouldNotDeleteDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
     }
     m_settings.slLocalDB.removeAll(sFile);
     delete SelectedNode;

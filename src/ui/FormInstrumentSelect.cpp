@@ -3,6 +3,7 @@
 #include "ui/DialogButtons.h"
 
 #include "core/ApplicationLog.h"
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "instrument/NetworkInstrumentList.h"
@@ -152,19 +153,19 @@ int TfrmInstrumentSelect::Run()
 
 void TfrmInstrumentSelect::UpdateTexts(int iLNG)
 {
-    setWindowTitle(Catalogue::Text(14, iLNG));
-    grpInstruments->setTitle(Catalogue::Text(13, iLNG));
-    popFindInstrument->setText(Catalogue::Text(15, iLNG));
-    popTestInstrument->setText(Catalogue::Text(16, iLNG));
-    popAddNetwork->setText(Catalogue::Text(17, iLNG));
-    popEditNetwork->setText(Catalogue::Text(18, iLNG));
-    popRemoveInstrument->setText(Catalogue::Text(19, iLNG));
+    setWindowTitle(Catalogue::Text(Catalogue::SelectInstrument, iLNG));
+    grpInstruments->setTitle(Catalogue::Text(Catalogue::AvailableInstruments, iLNG));
+    popFindInstrument->setText(Catalogue::Text(Catalogue::FindInstrument, iLNG));
+    popTestInstrument->setText(Catalogue::Text(Catalogue::TestConnection, iLNG));
+    popAddNetwork->setText(Catalogue::Text(Catalogue::AddNetworkInstrument, iLNG));
+    popEditNetwork->setText(Catalogue::Text(Catalogue::EditNetworkInstrument, iLNG));
+    popRemoveInstrument->setText(Catalogue::Text(Catalogue::RemoveNetworkInstrument, iLNG));
     btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
     btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
     if (treeNodeCom)
-        treeNodeCom->setText(0, Catalogue::Text(9, iLNG));
+        treeNodeCom->setText(0, Catalogue::Text(Catalogue::LocalInstruments, iLNG));
     if (treeNodeNetwork)
-        treeNodeNetwork->setText(0, Catalogue::Text(10, iLNG));
+        treeNodeNetwork->setText(0, Catalogue::Text(Catalogue::NetworkInstruments, iLNG));
 }
 
 void TfrmInstrumentSelect::showEvent(QShowEvent *event)
@@ -195,7 +196,7 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
     treeInstrument->clear();
     SelectedNode = nullptr;
 
-    treeNodeCom = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(9, iLNG)});
+    treeNodeCom = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::LocalInstruments, iLNG)});
     treeNodeCom->setData(0, kTagRole, kTagComRoot);
     treeNodeCom->setIcon(0, drawIcon(Picture::Computer));
     for (const TComPortEntry &port : LoadPorts()) {
@@ -205,7 +206,7 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
         node->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
     }
 
-    treeNodeNetwork = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(10, iLNG)});
+    treeNodeNetwork = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::NetworkInstruments, iLNG)});
     treeNodeNetwork->setData(0, kTagRole, kTagNetworkRoot);
     treeNodeNetwork->setIcon(0, drawIcon(Picture::Network));
     for (qsizetype i = 0; i < m_settings.aNetworkInstruments.size(); ++i) {
@@ -310,14 +311,15 @@ bool TfrmInstrumentSelect::checkComPort(int iPort, bool bShowMessages)
     if (com.Open() && com.ConnectToMeter()) {
         m_log.AddLog(-1, com.ksMeterInfo().IOString + QStringLiteral("|1"));
         if (bShowMessages) {
-            message(Catalogue::Format(8, iLNG, {com.ksMeterInfo().TypeName, QString::number(iPort)}),
+            message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG,
+                                      {com.ksMeterInfo().TypeName, QString::number(iPort)}),
                     int(TMsgDlgType::Information));
         }
         com.Close();
         return true;
     }
     com.Close();
-    message(Catalogue::Format(5, iLNG, {QString::number(iPort)}), int(TMsgDlgType::Error));
+    message(Catalogue::Format(Catalogue::NoInstrumentOnPort, iLNG, {QString::number(iPort)}), int(TMsgDlgType::Error));
     return false;
 }
 
@@ -325,7 +327,7 @@ bool TfrmInstrumentSelect::testNetworkInstrument(int iIndex)
 {
     const int iLNG = m_settings.iLNG;
     TInstrumentInfo tested = m_settings.aNetworkInstruments.at(iIndex);
-    showWait(Catalogue::Text(2, iLNG));
+    showWait(Catalogue::Text(Catalogue::PleaseWait, iLNG));
     QString sFailure;
     const int iResult = TelnetLogin(m_telnet, m_login, tested, sFailure);
     hideWait();
@@ -335,17 +337,19 @@ bool TfrmInstrumentSelect::testNetworkInstrument(int iIndex)
 
     switch (iResult) {
     case tlLoggedIn:
-        message(Catalogue::Format(23, iLNG, {QString::number(tested.iSerialNo)}), int(TMsgDlgType::Information));
+        message(Catalogue::Format(Catalogue::TestSucceeded, iLNG, {QString::number(tested.iSerialNo)}),
+                int(TMsgDlgType::Information));
         return true;
     case tlRefused:
-        message(Catalogue::Text(22, iLNG), int(TMsgDlgType::Warning));
+        message(Catalogue::Text(Catalogue::IncorrectUsernameOrPassword, iLNG), int(TMsgDlgType::Warning));
         return false;
     case tlFailed:
-        message(Catalogue::Format(20, iLNG, {tested.sHostName}) + QStringLiteral("\r\r") + sFailure,
+        message(Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName}) + QStringLiteral("\r\r")
+                    + sFailure,
                 int(TMsgDlgType::Error));
         return false;
     default:
-        message(Catalogue::Text(21, iLNG), int(TMsgDlgType::Warning));
+        message(Catalogue::Text(Catalogue::NoLoginResponse, iLNG), int(TMsgDlgType::Warning));
         return false;
     }
 }
@@ -377,7 +381,7 @@ void TfrmInstrumentSelect::chooseSelected()
     if (!bChecked)
         return;
 
-    message(Catalogue::Text(12, m_settings.iLNG), int(TMsgDlgType::Information));
+    message(Catalogue::Text(Catalogue::NewInstrumentSelected, m_settings.iLNG), int(TMsgDlgType::Information));
     TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
     const int iNumber = tagOf(SelectedNode) - kTagOffset;
     if (kindOf(SelectedNode) == NodeKind::Network) {
@@ -410,7 +414,7 @@ void TfrmInstrumentSelect::popFindInstrumentClick()
     const int iLNG = m_settings.iLNG;
     BuildTree(true, true);
     TksMeterCom com;
-    showWait(Catalogue::Text(3, iLNG));
+    showWait(Catalogue::Text(Catalogue::SearchingForInstruments, iLNG));
     bool bFound = false;
     for (int i = 0; i < treeNodeCom->childCount() && !bFound; ++i) {
         QTreeWidgetItem *node = treeNodeCom->child(i);
@@ -420,7 +424,8 @@ void TfrmInstrumentSelect::popFindInstrumentClick()
         if (com.Open() && com.ConnectToMeter()) {
             bFound = true;
             hideWait();
-            message(Catalogue::Format(8, iLNG, {com.ksMeterInfo().TypeName, QString::number(iPort)}),
+            message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG,
+                                      {com.ksMeterInfo().TypeName, QString::number(iPort)}),
                     int(TMsgDlgType::Information));
             treeInstrument->setCurrentItem(node);
             SelectedNode = node;
@@ -429,7 +434,7 @@ void TfrmInstrumentSelect::popFindInstrumentClick()
     }
     if (!bFound) {
         hideWait();
-        message(Catalogue::Text(4, iLNG), int(TMsgDlgType::Error));
+        message(Catalogue::Text(Catalogue::NoInstrumentFound, iLNG), int(TMsgDlgType::Error));
     }
     hideWait();
     m_bBusy = false;
@@ -439,7 +444,7 @@ void TfrmInstrumentSelect::popAddNetworkClick()
 {
     if (m_bBusy)
         return;
-    m_editor.PrepareForAdd(Catalogue::Text(11, m_settings.iLNG));
+    m_editor.PrepareForAdd(Catalogue::Text(Catalogue::NewInstrument, m_settings.iLNG));
     DialogSeam::execDialog(m_editor);
     if (m_editor.Tag() == 1) {
         NetworkInstrumentList list;

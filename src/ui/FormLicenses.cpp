@@ -1,5 +1,6 @@
 #include "ui/FormLicenses.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 
 #include <QHBoxLayout>
@@ -8,8 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kRowClose = 1;
 
 struct TLibrary
 {
@@ -56,7 +55,7 @@ TfrmLicenses::TfrmLicenses(QWidget *parent)
 
 void TfrmLicenses::UpdateStrings(int iLNG)
 {
-    m_btnClose->setText(Catalogue::Text(kRowClose, iLNG));
+    m_btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
 }
 
 QString TfrmLicenses::LicenseText()

@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include "core/ApplicationLog.h"
+#include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
 #include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
@@ -47,18 +48,6 @@
 using DialogSeam::TMsgDlgType;
 
 namespace {
-
-enum Entry : int {
-    StartLogging = 98,
-    ResumeLogging = 99,
-    PauseLogging = 100,
-    ChooseDatabaseFirst = 110,
-    ChooseInstrumentFirst = 111,
-    QuitWhileLogging = 112,
-    DbfsSuffix = 121,
-    UnnamedSession = 131,
-    SessionInfoChanged = 135,
-};
 
 constexpr int kPageLogging = 0;
 constexpr int kPageDatabase = 1;
@@ -258,7 +247,8 @@ void TfrmMain::connectController()
     connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
     connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
     connect(c, &C::startButtonCaptionRequested, this, [this](const QString &caption) {
-        setStartButton(caption == Catalogue::Text(ResumeLogging, m_settings.iLNG) ? ResumeLogging : PauseLogging);
+        setStartButton(caption == Catalogue::Text(Catalogue::ResumeLogging, m_settings.iLNG) ? Catalogue::ResumeLogging
+                                                                                             : Catalogue::PauseLogging);
     });
     connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
@@ -359,7 +349,7 @@ void TfrmMain::showInstrumentPanels()
 void TfrmMain::StartUpMessage()
 {
     if (m_bShowDBSelectWindow) {
-        ShowMessage(Catalogue::Text(ChooseDatabaseFirst, m_settings.iLNG), TMsgDlgType::Information,
+        ShowMessage(Catalogue::Text(Catalogue::ChooseDatabaseFirst, m_settings.iLNG), TMsgDlgType::Information,
                     DialogSeam::mbOK);
         mnuDBSelectClick();
     }
@@ -427,7 +417,7 @@ bool TfrmMain::FormCloseQuery()
 {
     if (!m_controller->bLoggingInProgress())
         return true;
-    if (ShowMessage(Catalogue::Text(QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
+    if (ShowMessage(Catalogue::Text(Catalogue::QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
                     DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return false;
@@ -490,12 +480,12 @@ void TfrmMain::btnConnectClick()
         // Sends the disconnect, forgets the worker, updates the last session and asks
         // for GUI state 2; the worker's own end arrives later as its reports.
         m_controller->disconnectWorker();
-        page.btnConnect->setText(Catalogue::Text(96, m_settings.iLNG));
+        page.btnConnect->setText(Catalogue::Text(Catalogue::Connect, m_settings.iLNG));
         page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Connect));
         return;
     }
     if (m_settings.rActiveNetworkCFG.iPort == 0) {
-        ShowMessage(Catalogue::Text(ChooseInstrumentFirst, m_settings.iLNG), TMsgDlgType::Information,
+        ShowMessage(Catalogue::Text(Catalogue::ChooseInstrumentFirst, m_settings.iLNG), TMsgDlgType::Information,
                     DialogSeam::mbOK);
         mnuInstrumentSelectClick();
         if (m_settings.rActiveNetworkCFG.iPort == 0)
@@ -506,7 +496,7 @@ void TfrmMain::btnConnectClick()
     SetMainGUI(gsConnecting);
     showWait(QString());
     page.btnConnect->setEnabled(false);
-    page.btnConnect->setText(Catalogue::Text(97, m_settings.iLNG));
+    page.btnConnect->setText(Catalogue::Text(Catalogue::Disconnect, m_settings.iLNG));
     page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Disconnect));
     if (!m_workerLauncher(*m_controller, m_settings)) {
         m_frmWaitIndicator->CloseWait();
@@ -534,7 +524,7 @@ void TfrmMain::btnStartLogClick()
     session.sTimeCodeStart.clear();
     session.sTimeCodeEnd.clear();
     if (session.sShowTitle.isEmpty())
-        session.sShowTitle = Catalogue::Text(UnnamedSession, m_settings.iLNG);
+        session.sShowTitle = Catalogue::Text(Catalogue::UnnamedSession, m_settings.iLNG);
     UpdateSGSessionInfo(session);
     m_controller->startLogging();
     RefreshInstrumentInfo();
@@ -558,7 +548,7 @@ void TfrmMain::setStartButton(int iEntry)
     m_iStartCaptionEntry = iEntry;
     QToolButton *button = m_loggingPage->btnStartLog;
     button->setText(Catalogue::Text(iEntry, m_settings.iLNG));
-    button->setIcon(LoggingGlyph(iEntry == PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play));
+    button->setIcon(LoggingGlyph(iEntry == Catalogue::PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play));
 }
 
 void TfrmMain::showStatusPicture(int picture)
@@ -594,7 +584,7 @@ void TfrmMain::tmrBlinkTimer()
 void TfrmMain::RefreshInstrumentInfo()
 {
     TInfoGrid *grid = m_loggingPage->sgInstrumentInfo;
-    grid->setTitle(Catalogue::Text(43, m_settings.iLNG));
+    grid->setTitle(Catalogue::Text(Catalogue::InstrumentInformation, m_settings.iLNG));
     const QList<TInfoGridRow> rows =
         UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl, m_settings.iLNG, grid->cell(1, 4));
     for (int row = 1; row <= int(rows.size()); ++row) {
@@ -614,7 +604,7 @@ void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
 {
     const TLoudnessSetup &s = session.rLoudnessSetup;
     const QString scaleName = GetStrArray(s.iScaleMode, Catalogue::ScaleModeNames());
-    const QString dbfs = Catalogue::Text(DbfsSuffix, m_settings.iLNG);
+    const QString dbfs = Catalogue::Text(Catalogue::DbfsSuffix, m_settings.iLNG);
     const QStringList values = {
         GetStrArray(s.iPeakMode, Catalogue::PeakModeNames()),
         GetStrArray(s.iCapture, Catalogue::CaptureModeNames()),
@@ -681,12 +671,12 @@ void TfrmMain::SessionEndCheck(TSessionInfo &session)
         edited << grid->cell(1, row);
     if (edited == sessionTexts(session))
         return;
-    if (ShowMessage(Catalogue::Text(SessionInfoChanged, m_settings.iLNG), TMsgDlgType::Confirmation,
+    if (ShowMessage(Catalogue::Text(Catalogue::SessionInfoChanged, m_settings.iLNG), TMsgDlgType::Confirmation,
                     DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return;
     if (edited.first().isEmpty())
-        edited.first() = Catalogue::Text(UnnamedSession, m_settings.iLNG);
+        edited.first() = Catalogue::Text(Catalogue::UnnamedSession, m_settings.iLNG);
     bool bClean = true;
     for (int row = 1; row <= kSessionInfoRows; ++row) {
         bClean = VerifyStringField(edited[row - 1]) && bClean;

@@ -9,6 +9,7 @@
 // instrument, attaches it to the controller and lets it run. The window starts with
 // the one that makes the logging thread; tests install one that makes a stand-in.
 
+#include "core/CatalogueRows.h"
 #include "core/SettingsFile.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/DialogSeam.h"
@@ -194,7 +195,7 @@ private:
     TDatabasePage *m_databasePage = nullptr;
 
     // The catalogue entry the Start button shows: start, pause or resume.
-    int m_iStartCaptionEntry = 98;
+    int m_iStartCaptionEntry = Catalogue::StartLogging;
     bool m_bShowDBSelectWindow = false;
     bool m_bShown = false;
     bool m_bClosed = false;

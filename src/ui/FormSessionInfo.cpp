@@ -2,6 +2,7 @@
 
 #include "ui/DialogButtons.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
 #include "core/SettingsFile.h"
@@ -75,13 +76,14 @@ TfrmSessionInfo::TfrmSessionInfo(const TSettings &settings, QWidget *parent)
 
 void TfrmSessionInfo::UpdateTexts(int iLNG)
 {
-    setWindowTitle(Catalogue::Text(m_iTag < kTagEdit ? 156 : 178, iLNG));
-    grpSessionInfo->setTitle(Catalogue::Text(180, iLNG));
-    lblShowTitle->setText(Catalogue::Text(157, iLNG));
-    lblShowNumber->setText(Catalogue::Text(158, iLNG));
-    lblOperatorName->setText(Catalogue::Text(160, iLNG));
-    lblFormat->setText(Catalogue::Text(161, iLNG));
-    lblNotes->setText(Catalogue::Text(162, iLNG));
+    setWindowTitle(
+        Catalogue::Text(m_iTag < kTagEdit ? Catalogue::StartNewSession : Catalogue::EditSessionInformationTitle, iLNG));
+    grpSessionInfo->setTitle(Catalogue::Text(Catalogue::SessionInformationTitle, iLNG));
+    lblShowTitle->setText(Catalogue::Text(Catalogue::ShowTitleLabel, iLNG));
+    lblShowNumber->setText(Catalogue::Text(Catalogue::ShowNumberLabel, iLNG));
+    lblOperatorName->setText(Catalogue::Text(Catalogue::OperatorNameLabel, iLNG));
+    lblFormat->setText(Catalogue::Text(Catalogue::FormatLabel, iLNG));
+    lblNotes->setText(Catalogue::Text(Catalogue::NotesLabel, iLNG));
     btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
     btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/DialogButtons.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "ui/DialogSeam.h"
@@ -105,10 +106,10 @@ TfrmTCControl::Side TfrmTCControl::makeSide(const QString &sName, const QString 
 void TfrmTCControl::UpdateTexts(int iLNG)
 {
     setWindowTitle(QStringLiteral("Timecode Control."));
-    m_start.grp->setTitle(Catalogue::Text(190, iLNG));
-    m_stop.grp->setTitle(Catalogue::Text(191, iLNG));
-    m_start.chkEnabled->setText(Catalogue::Text(192, iLNG));
-    m_stop.chkEnabled->setText(Catalogue::Text(192, iLNG));
+    m_start.grp->setTitle(Catalogue::Text(Catalogue::StartTime, iLNG));
+    m_stop.grp->setTitle(Catalogue::Text(Catalogue::StopTime, iLNG));
+    m_start.chkEnabled->setText(Catalogue::Text(Catalogue::Enabled, iLNG));
+    m_stop.chkEnabled->setText(Catalogue::Text(Catalogue::Enabled, iLNG));
     btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
     btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
 }

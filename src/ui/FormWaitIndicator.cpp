@@ -1,5 +1,6 @@
 #include "ui/FormWaitIndicator.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kSpokes = 12;
 constexpr int kAnimationIntervalMs = 80;
-constexpr int kDefaultTextRow = 2;
 
 // A ring of spokes whose bright one walks round.
 class Spinner : public QWidget
@@ -82,7 +82,7 @@ TfrmWaitIndicator::TfrmWaitIndicator(QWidget *owner)
 
 void TfrmWaitIndicator::UpdateStrings(int iLNG)
 {
-    m_sDefaultText = Catalogue::Text(kDefaultTextRow, iLNG);
+    m_sDefaultText = Catalogue::Text(Catalogue::PleaseWait, iLNG);
     if (!m_bCallerText)
         m_lblText->setText(m_sDefaultText);
 }

@@ -1,5 +1,6 @@
 #include "ui/InformationGridLook.h"
 
+#include "core/CatalogueRows.h"
 #include "core/ColorMath.h"
 #include "core/MessageCatalogue.h"
 #include "core/ThresholdColor.h"
@@ -11,19 +12,6 @@ using ColorMath::Tint;
 
 // Orange of the status texts: red FF, green 80, blue 40.
 constexpr TColor kStatusOrange{0x4080FF};
-
-// Catalogue rows of the texts the painter recognises.
-constexpr int kRowConnecting = 24;
-constexpr int kRowLogging = 25;
-constexpr int kRowDisconnected = 26;
-constexpr int kRowReady = 27;
-constexpr int kRowLoggingStarted = 28;
-constexpr int kRowInstrumentType = 29;
-constexpr int kRowIntegrating = 76;
-constexpr int kRowPeakChannel = 77;
-constexpr int kRowPeakCount = 78;
-constexpr int kRowAutostart = 193;
-constexpr int kRowPaused = 194;
 
 // Status texts carrying a timecode are known by their first eight characters.
 constexpr int kStatusPrefixLength = 8;
@@ -53,21 +41,21 @@ QString withoutUnit(const QString &sText)
 TColor InstrumentStatusColor(const QString &sStatus, int iLNG)
 {
     const auto text = [iLNG](int row) { return Catalogue::Text(row, iLNG); };
-    if (sStatus == text(kRowConnecting))
+    if (sStatus == text(Catalogue::Connecting))
         return kStatusOrange;
-    if (sStatus == text(kRowReady))
+    if (sStatus == text(Catalogue::ReadyForLogging))
         return Colors::clNavy;
-    if (sStatus == text(kRowLogging))
+    if (sStatus == text(Catalogue::LoggingStatus))
         return Colors::clGreen;
-    if (sStatus == text(kRowDisconnected))
+    if (sStatus == text(Catalogue::Disconnected))
         return Colors::clRed;
-    if (sStatus == text(kRowLoggingStarted))
+    if (sStatus == text(Catalogue::LoggingStarted))
         return Colors::clGreen;
     const QString prefix = sStatus.left(kStatusPrefixLength);
     if (prefix.size() == kStatusPrefixLength) {
-        if (prefix == text(kRowPaused).left(kStatusPrefixLength))
+        if (prefix == text(Catalogue::PausedAtTimecode).left(kStatusPrefixLength))
             return kStatusOrange;
-        if (prefix == text(kRowAutostart).left(kStatusPrefixLength))
+        if (prefix == text(Catalogue::AutostartWaiting).left(kStatusPrefixLength))
             return Colors::clGreen;
     }
     return Colors::clBlack;
@@ -111,13 +99,13 @@ TInfoCellLook InfoCellLook(const TInfoCell &cell)
         }
         break;
     case TInfoGridKind::LoudnessData:
-        if ((isLabel(kRowPeakChannel) || isLabel(kRowPeakCount)) && hasPeakValue(cell.sText))
+        if ((isLabel(Catalogue::PeakChannelLabel) || isLabel(Catalogue::PeakCountLabel)) && hasPeakValue(cell.sText))
             setRedLook(look);
         break;
     case TInfoGridKind::DBLoudnessMax:
-        if (isLabel(kRowPeakCount) && hasPeakValue(cell.sText)) {
+        if (isLabel(Catalogue::PeakCountLabel) && hasPeakValue(cell.sText)) {
             setRedLook(look);
-        } else if (isLabel(kRowIntegrating)) {
+        } else if (isLabel(Catalogue::IntegratingLabel)) {
             const ThresholdColor::TThresholdLook rule =
                 ThresholdColor::CellLook(withoutUnit(cell.sText), cell.rIntColorOptions, cell.bSelectedFocused);
             if (rule.bApplies) {
@@ -129,7 +117,7 @@ TInfoCellLook InfoCellLook(const TInfoCell &cell)
         }
         break;
     case TInfoGridKind::DBLoudnessConfig:
-        if (isLabel(kRowInstrumentType))
+        if (isLabel(Catalogue::InstrumentTypeLabel))
             look.sText = cell.sText.section(u'|', 0, 0);
         break;
     case TInfoGridKind::DBSessionInfo:

@@ -1,12 +1,11 @@
 #include "LiveChart.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SharedRecords.h"
 #include "ui/ChartLegend.h"
 
 namespace {
-
-enum Entry : int { PeakLevelWord = 62, ShortTermMaxWord = 63, IntegratingWord = 66, DbfsWord = 122 };
 
 // Bottom labels: the timecode of the point under each tick. Ticks fall on whole
 // points only.
@@ -89,23 +88,24 @@ void TLiveChart::RefreshSettings(int iScaleMode, int iLNG)
     peak->setPen(seriesPen(m_options.clPeakColor, m_options.iPeakLineWidth));
     peak->setVisible(true);
     peak->setValueAxis(yAxis2);
-    peak->setName(unitTitle(Catalogue::Text(PeakLevelWord, iLNG), Catalogue::Text(DbfsWord, iLNG)));
+    peak->setName(unitTitle(Catalogue::Text(Catalogue::PeakLevel, iLNG), Catalogue::Text(Catalogue::Dbfs, iLNG)));
 
     QCPGraph *integrating = graph(ChartLegend::Integrating);
     integrating->setPen(seriesPen(m_options.clIntColor, m_options.iIntLineWidth));
     integrating->setVisible(true);
-    integrating->setName(unitTitle(Catalogue::Text(IntegratingWord, iLNG), scaleName));
+    integrating->setName(unitTitle(Catalogue::Text(Catalogue::Integrating, iLNG), scaleName));
 
     QCPGraph *shortTerm = graph(ChartLegend::ShortTermMax);
     shortTerm->setPen(seriesPen(m_options.clSTMaxColor, m_options.iSTMaxLineWidth));
     shortTerm->setVisible(true);
-    shortTerm->setName(unitTitle(Catalogue::Text(ShortTermMaxWord, iLNG), scaleName));
+    shortTerm->setName(unitTitle(Catalogue::Text(Catalogue::ShorttermMax, iLNG), scaleName));
 
     yAxis2->setRange(m_options.fRightAxisMin, m_options.fRightAxisMax);
     const QColor peakColour = ChartLegend::ToQColor(m_options.clPeakColor);
     yAxis2->setTickLabelColor(peakColour);
     yAxis2->setLabelColor(peakColour);
-    yAxis2->setLabel(Catalogue::Text(PeakLevelWord, iLNG) + QLatin1Char('\n') + Catalogue::Text(DbfsWord, iLNG));
+    yAxis2->setLabel(Catalogue::Text(Catalogue::PeakLevel, iLNG) + QLatin1Char('\n')
+                     + Catalogue::Text(Catalogue::Dbfs, iLNG));
     yAxis2->setVisible(m_options.bPeakEnabled);
 
     rebuildCursors();

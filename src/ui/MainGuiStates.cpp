@@ -4,6 +4,7 @@
 
 #include "FormMain.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "logging/LoggingController.h"
 #include "ui/DatabasePage.h"
@@ -18,8 +19,6 @@
 #include <QToolButton>
 
 namespace {
-
-enum Entry : int { ConnectWord = 96, DisconnectWord = 97, StartLoggingWord = 98, PauseLoggingWord = 100 };
 
 void setButton(QToolButton *button, const QString &caption, TLoggingGlyph glyph)
 {
@@ -40,9 +39,9 @@ void TfrmMain::SetMainGUI(int iState)
     case gsNotConnected:
         log.sgSessionInfo->setEditable(false);
         log.btnConnect->setEnabled(true);
-        setButton(log.btnConnect, Catalogue::Text(ConnectWord, iLNG), TLoggingGlyph::Connect);
+        setButton(log.btnConnect, Catalogue::Text(Catalogue::Connect, iLNG), TLoggingGlyph::Connect);
         log.btnStartLog->setEnabled(false);
-        setStartButton(StartLoggingWord);
+        setStartButton(Catalogue::StartLogging);
         log.btnStopLog->setEnabled(false);
         menu.mnuDBSelect->setEnabled(true);
         menu.mnuInstrumentSelect->setEnabled(true);
@@ -55,9 +54,9 @@ void TfrmMain::SetMainGUI(int iState)
     case gsConnected:
         log.sgSessionInfo->setEditable(false);
         log.btnConnect->setEnabled(true);
-        setButton(log.btnConnect, Catalogue::Text(DisconnectWord, iLNG), TLoggingGlyph::Disconnect);
+        setButton(log.btnConnect, Catalogue::Text(Catalogue::Disconnect, iLNG), TLoggingGlyph::Disconnect);
         log.btnStartLog->setEnabled(true);
-        setStartButton(StartLoggingWord);
+        setStartButton(Catalogue::StartLogging);
         log.btnStopLog->setEnabled(false);
         showStatusPicture(int(TLoggingController::StatusPicture::Stop));
         log.imgStat->setVisible(true);
@@ -66,7 +65,7 @@ void TfrmMain::SetMainGUI(int iState)
         break;
     case gsLogging:
         if (IsPauseAvailable())
-            setStartButton(PauseLoggingWord);
+            setStartButton(Catalogue::PauseLogging);
         else
             log.btnStartLog->setEnabled(false);
         showStatusPicture(int(TLoggingController::StatusPicture::Play));
@@ -82,7 +81,7 @@ void TfrmMain::SetMainGUI(int iState)
         for (QToolButton *button : {log.btnConnect, log.btnStartLog, log.btnStopLog, db.btnRefreshSessions,
                                     db.btnSortSessions, db.btnFilterData, db.btnExport, db.btnChart})
             button->setEnabled(false);
-        setStartButton(StartLoggingWord);
+        setStartButton(Catalogue::StartLogging);
         for (QTableView *grid : std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo,
                                                                     db.sgDBLoudnessConfig, db.sgSessions})
             grid->setEnabled(false);

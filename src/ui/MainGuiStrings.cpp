@@ -4,6 +4,7 @@
 
 #include "FormMain.h"
 
+#include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
 #include "logging/LoggingController.h"
@@ -29,7 +30,11 @@ void writeLabels(TInfoGrid *grid, int first, std::initializer_list<int> entries,
 }
 
 // The loudness configuration labels: peak mode to filter.
-constexpr std::initializer_list<int> kConfigurationLabels = {49, 50, 51, 52, 53, 54, 55, 56, 57, 58};
+constexpr std::initializer_list<int> kConfigurationLabels = {
+    Catalogue::PeakModeLabel, Catalogue::CaptureModeLabel, Catalogue::ScaleModeLabel, Catalogue::ReferenceLabel,
+    Catalogue::ShorttermWindowLabel, Catalogue::GateLevelLabel, Catalogue::GateModeLabel,
+    Catalogue::ReferenceLevelLabel, Catalogue::PeakLevelLabel, Catalogue::FilterLabel,
+};
 
 } // namespace
 
@@ -47,49 +52,53 @@ void TfrmMain::UpdateGUIStrings()
         grid->setLanguage(iLNG);
     db.sgDBLoudnessMax->setIntColorOptions(m_settings.rTableIntColorOptions);
 
-    m.mnuFiles->setTitle(text(79));
-    m.mnuInstrumentSelect->setText(text(80));
-    m.mnuDBSelect->setText(text(81));
-    m.mnuExit->setText(text(82));
-    m.mnuTools->setTitle(text(83));
-    m.mnuOptions->setText(text(84));
-    m.mnuTCControl->setText(text(198));
-    m.mnuHelp->setTitle(text(85));
-    m.mnuAbout->setText(text(86));
-    log.chkAutoStart->setText(text(197));
-    db.popExportPDF->setText(text(91));
-    db.popExportODS->setText(text(93));
-    db.popExportCSV->setText(text(94));
-    m.popExportToPDF->setText(text(91));
-    m.popExportToPDFFullPage->setText(text(92));
-    m.popCopyChartClipBrd->setText(text(95));
-    db.popSessionRefresh->setText(text(87));
-    db.popSessionFilter->setText(text(89));
-    db.popSessionInfoEdit->setText(text(90));
-    db.popSessionDelete->setText(text(88));
-    log.btnConnect->setText(text(m_controller->hasWorker() ? 97 : 96));
+    m.mnuFiles->setTitle(text(Catalogue::FileMenu));
+    m.mnuInstrumentSelect->setText(text(Catalogue::ManageInstruments));
+    m.mnuDBSelect->setText(text(Catalogue::ManageDatabases));
+    m.mnuExit->setText(text(Catalogue::Exit));
+    m.mnuTools->setTitle(text(Catalogue::ToolsMenu));
+    m.mnuOptions->setText(text(Catalogue::Options));
+    m.mnuTCControl->setText(text(Catalogue::TimecodeControl));
+    m.mnuHelp->setTitle(text(Catalogue::HelpMenu));
+    m.mnuAbout->setText(text(Catalogue::About));
+    log.chkAutoStart->setText(text(Catalogue::TimecodeControlled));
+    db.popExportPDF->setText(text(Catalogue::ExportToPdf));
+    db.popExportODS->setText(text(Catalogue::ExportToOds));
+    db.popExportCSV->setText(text(Catalogue::ExportToCsv));
+    m.popExportToPDF->setText(text(Catalogue::ExportToPdf));
+    m.popExportToPDFFullPage->setText(text(Catalogue::ExportToPdfFullPage));
+    m.popCopyChartClipBrd->setText(text(Catalogue::CopyChartToClipboard));
+    db.popSessionRefresh->setText(text(Catalogue::Refresh));
+    db.popSessionFilter->setText(text(Catalogue::FilterSessionsItem));
+    db.popSessionInfoEdit->setText(text(Catalogue::EditSessionInformationItem));
+    db.popSessionDelete->setText(text(Catalogue::DeleteSession));
+    log.btnConnect->setText(text(m_controller->hasWorker() ? Catalogue::Disconnect : Catalogue::Connect));
     // While a session runs the Start button pauses or resumes; it keeps saying so.
     log.btnStartLog->setText(text(m_iStartCaptionEntry));
-    log.btnStopLog->setText(text(101));
-    db.btnRefreshSessions->setText(text(102));
-    db.btnSortSessions->setText(text(103));
-    db.btnFilterData->setText(text(104));
-    db.btnChart->setText(text(105));
-    db.btnExport->setText(text(106));
-    m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_loggingPage), text(107));
-    m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(108));
-    m.popTabClose->setText(text(109));
+    log.btnStopLog->setText(text(Catalogue::StopLogging));
+    db.btnRefreshSessions->setText(text(Catalogue::RefreshSessions));
+    db.btnSortSessions->setText(text(Catalogue::FilterSessions));
+    db.btnFilterData->setText(text(Catalogue::FilterData));
+    db.btnChart->setText(text(Catalogue::Chart));
+    db.btnExport->setText(text(Catalogue::Export));
+    m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_loggingPage), text(Catalogue::LoggingTab));
+    m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(Catalogue::DatabaseTab));
+    m.popTabClose->setText(text(Catalogue::CloseTab));
 
-    StringGrid::model(db.sgSessions)->setHorizontalHeaderItem(0, new QStandardItem(text(45)));
+    StringGrid::model(db.sgSessions)->setHorizontalHeaderItem(0, new QStandardItem(text(Catalogue::SessionList)));
 
     RefreshInstrumentInfo();
 
-    db.sgDBSessionInfo->setTitle(text(46));
-    writeLabels(db.sgDBSessionInfo, 1, {157, 158, 160, 161, 117, 118, 162}, iLNG);
+    db.sgDBSessionInfo->setTitle(text(Catalogue::SessionInformation));
+    writeLabels(db.sgDBSessionInfo, 1,
+                {Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel,
+                 Catalogue::FormatLabel, Catalogue::AlignedTcStartLabel, Catalogue::AlignedTcEndLabel,
+                 Catalogue::NotesLabel},
+                iLNG);
 
     {
         TInfoGrid *grid = db.sgDBLoudnessMax;
-        grid->setTitle(text(48));
+        grid->setTitle(text(Catalogue::SessionStatistics));
         int row = 1;
         for (const DataSelection::TStatisticsRow &statistic : DataSelection::StatisticsRows(m_settings.DataOptions))
             grid->setCell(0, row++, text(statistic.iLabelEntry));
@@ -99,17 +108,17 @@ void TfrmMain::UpdateGUIStrings()
         grid->clearColumn(2, 1, grid->rowCount() - 1);
     }
 
-    db.sgDBLoudnessConfig->setTitle(text(47));
-    writeLabels(db.sgDBLoudnessConfig, 1, {29}, iLNG);
+    db.sgDBLoudnessConfig->setTitle(text(Catalogue::LoudnessConfiguration));
+    writeLabels(db.sgDBLoudnessConfig, 1, {Catalogue::InstrumentTypeLabel}, iLNG);
     writeLabels(db.sgDBLoudnessConfig, 2, kConfigurationLabels, iLNG);
 
-    log.sgLoudnessCFG->setTitle(text(47));
+    log.sgLoudnessCFG->setTitle(text(Catalogue::LoudnessConfiguration));
     writeLabels(log.sgLoudnessCFG, 1, kConfigurationLabels, iLNG);
 
     {
         TInfoGrid *grid = log.sgLoudnessData;
-        grid->setTitle(text(44));
-        grid->setCell(0, 1, text(72));
+        grid->setTitle(text(Catalogue::InstrumentData));
+        grid->setCell(0, 1, text(Catalogue::TimeCodeLabel));
         int row = 2;
         for (const DataSelection::TLiveRow &live : DataSelection::LiveRows(m_settings.DataOptions))
             grid->setCell(0, row++, text(live.iLabelEntry));
@@ -131,8 +140,11 @@ void TfrmMain::UpdateGUIStrings()
         data->setRowCount(1);
     }
 
-    log.sgSessionInfo->setTitle(text(46));
-    writeLabels(log.sgSessionInfo, 1, {157, 158, 160, 161, 162}, iLNG);
+    log.sgSessionInfo->setTitle(text(Catalogue::SessionInformation));
+    writeLabels(log.sgSessionInfo, 1,
+                {Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel,
+                 Catalogue::FormatLabel, Catalogue::NotesLabel},
+                iLNG);
 
-    log.sgInstrumentInfo->setTitle(text(43));
+    log.sgInstrumentInfo->setTitle(text(Catalogue::InstrumentInformation));
 }

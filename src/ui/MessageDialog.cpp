@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 
 using namespace DialogSeam;
@@ -21,7 +22,7 @@ int ShowMessageDialog(QWidget *parent, const QString &sText, TMsgDlgType kind, i
         request.sCaption = Catalogue::DialogWord(Catalogue::DialogWordId::Information, iLNG);
         break;
     case TMsgDlgType::Confirmation:
-        request.sCaption = Catalogue::Text(0, iLNG);
+        request.sCaption = Catalogue::Text(Catalogue::Confirm, iLNG);
         break;
     case TMsgDlgType::Custom:
         break;
