@@ -168,6 +168,7 @@ enum Row : int {
     StartNewSession = 156,
     ShowTitleLabel = 157,
     ShowNumberLabel = 158,
+    AnalysisDateLabel = 159,
     OperatorNameLabel = 160,
     FormatLabel = 161,
     NotesLabel = 162,

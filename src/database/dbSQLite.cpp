@@ -1,6 +1,7 @@
 #include "database/dbSQLite.h"
 
 #include "core/JulianDate.h"
+#include "database/SessionSamples.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -288,6 +289,27 @@ bool TdbSQLite::RetreiveSessionData(const QString &sessionId, const TSqlFilter &
     return query(QStringLiteral("SELECT * FROM kst_loudness_levels")
                      + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;"),
                  QVariantList{sessionId} + filter.values, result);
+}
+
+bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples)
+{
+    samples.clear();
+    return attempt([&] {
+        ensureOpen();
+        const QString sql = QStringLiteral("SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,"
+                                           "iPeakChannel FROM kst_loudness_levels")
+                            + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;");
+        SQLite::Statement select(*SQLConn, sql.toUtf8().toStdString());
+        bindValues(select, QVariantList{sessionId} + filter.values);
+        while (select.executeStep()) {
+            const SQLite::Column timeCode = select.getColumn(0);
+            samples.append(QString::fromUtf8(static_cast<const char *>(timeCode.getBlob()), timeCode.getBytes()),
+                           select.getColumn(1).getDouble(), select.getColumn(2).getDouble(),
+                           select.getColumn(3).getDouble(), select.getColumn(4).getDouble(),
+                           select.getColumn(5).getInt());
+        }
+        return !samples.isEmpty();
+    });
 }
 
 bool TdbSQLite::DeleteSessionData(const QString &sessionId)

@@ -15,6 +15,8 @@
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
+class TSessionSamples;
+
 #include <QString>
 
 #include <memory>
@@ -74,6 +76,10 @@ public:
     // The samples of one session in logging order, narrowed by the filter's condition
     // on kst_loudness_levels columns when it is not empty. Same result rule as above.
     bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result);
+    // The same samples straight into the compact model of a loaded session, without a
+    // result set in between (a day of samples loads in a fraction of a second). The
+    // samples are replaced; same result rule as above.
+    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples);
     // Removes the samples of the session, then its header.
     bool DeleteSessionData(const QString &sessionId);
     // Stores one sample stamped with the current time. The meter peak limit, the meter

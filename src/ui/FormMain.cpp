@@ -5,9 +5,9 @@
 #include "core/DataSelection.h"
 #include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
-#include "core/NumberText.h"
 #include "core/TextUtils.h"
 #include "core/SessionTextCleaning.h"
+#include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
 #include "instrument/NetworkLogin.h"
@@ -602,21 +602,7 @@ void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)
 
 void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
 {
-    const TLoudnessSetup &s = session.rLoudnessSetup;
-    const QString scaleName = GetStrArray(s.iScaleMode, Catalogue::ScaleModeNames());
-    const QString dbfs = Catalogue::Text(Catalogue::DbfsSuffix, m_settings.iLNG);
-    const QStringList values = {
-        GetStrArray(s.iPeakMode, Catalogue::PeakModeNames()),
-        GetStrArray(s.iCapture, Catalogue::CaptureModeNames()),
-        scaleName,
-        GetStrArray(s.iReference, Catalogue::ReferenceNames()),
-        GetStrArray(s.iSlidingWindow, Catalogue::SlidingWindowNames()),
-        NumberText::general(s.fGateLevel) + QLatin1Char(' ') + scaleName,
-        GetStrArray(s.iGateMode, Catalogue::GateModeNames()),
-        NumberText::general(s.fReferenceLevel) + dbfs,
-        NumberText::general(s.fMeterPeakLevel) + dbfs,
-        GetStrArray(s.iFilter, Catalogue::FilterNames()),
-    };
+    const QStringList values = SessionTexts::ConfigurationValues(session.rLoudnessSetup, m_settings.iLNG);
     for (int row = 1; row <= int(values.size()); ++row)
         m_loggingPage->sgLoudnessCFG->setCell(1, row, values.at(row - 1));
 }

@@ -11,6 +11,7 @@
 
 #include "core/CatalogueRows.h"
 #include "core/SettingsFile.h"
+#include "database/LoadedSession.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/DialogSeam.h"
 
@@ -100,6 +101,8 @@ public:
     void UpdateSGLoudnessSetup(const TSessionInfo &session);
 
     TSettings &settings() { return m_settings; }
+    // The session loaded on the database page, which its grids, charts and exports read.
+    const TLoadedSession &loadedSession() const { return m_loadedSession; }
     TdbSQLite &SQLConnection() { return *m_SQLConnection; }
     ApplicationLog &log() { return *m_log; }
     TLoggingController &controller() { return *m_controller; }
@@ -166,6 +169,7 @@ private:
     QString m_sINI;
     TSettings m_settings;
     std::unique_ptr<TdbSQLite> m_SQLConnection;
+    TLoadedSession m_loadedSession;
     ApplicationLog *m_log = nullptr;
     TLoggingController *m_controller = nullptr;
     WorkerLauncher m_workerLauncher;

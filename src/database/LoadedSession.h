@@ -1,0 +1,21 @@
+#pragma once
+
+// The session loaded on the database page: its header, its samples (all, or those the
+// data filter kept) and their statistics. The data grid, the statistics grid, the
+// session charts and the exports all read this one object.
+
+#include "core/SharedRecords.h"
+#include "database/SessionSamples.h"
+#include "database/SessionStatistics.h"
+#include "database/dbSqlFilter.h"
+
+struct TLoadedSession
+{
+    TSessionInfo rSessionInfo;
+    // The sample filter the samples were loaded with; empty for all samples.
+    TSqlFilter rDataFilter;
+    TSessionSamples samples;
+    TSessionStatistics statistics;
+
+    bool hasData() const { return !samples.isEmpty(); }
+};

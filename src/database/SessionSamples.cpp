@@ -1,0 +1,44 @@
+#include "database/SessionSamples.h"
+
+void TSessionSamples::clear()
+{
+    m_samples.clear();
+    m_timeCodes.clear();
+}
+
+void TSessionSamples::reserve(qsizetype count)
+{
+    m_samples.reserve(std::size_t(count));
+    // Stored timecodes are eleven characters ("hh:mm:ss:ff").
+    m_timeCodes.reserve(count * 11);
+}
+
+void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, double fLoudnessHi, double fLoudnessLo,
+                             double fLoudnessInt, int iPeakChannel)
+{
+    TSessionSample sample;
+    sample.fInstantaneousPeak = fInstantaneousPeak;
+    sample.fLoudnessHi = fLoudnessHi;
+    sample.fLoudnessLo = fLoudnessLo;
+    sample.fLoudnessInt = fLoudnessInt;
+    sample.iPeakChannel = iPeakChannel;
+    sample.iTimeCodeStart = quint32(m_timeCodes.size());
+    sample.iTimeCodeLength = quint32(sTimeCode.size());
+    m_timeCodes.append(sTimeCode);
+    m_samples.push_back(sample);
+}
+
+QStringView TSessionSamples::timeCode(int row) const
+{
+    const TSessionSample &sample = at(row);
+    return QStringView(m_timeCodes).mid(sample.iTimeCodeStart, sample.iTimeCodeLength);
+}
+
+int TSessionSamples::findTimeCode(QStringView sTimeCode) const
+{
+    for (int row = 0; row < size(); ++row) {
+        if (timeCode(row) == sTimeCode)
+            return row;
+    }
+    return -1;
+}

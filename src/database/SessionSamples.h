@@ -1,0 +1,46 @@
+#pragma once
+
+// The samples of the loaded session, held once for everything that reads them: the
+// data grid, the statistics, the session charts and the exports. Compact on purpose:
+// the levels are numbers and every timecode lies in one shared text, so a day of
+// samples (86,400) takes a few megabytes and no cell keeps a string of its own. Cell
+// texts are made by whoever shows or writes a value, with the program's number forms.
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+struct TSessionSample
+{
+    double fInstantaneousPeak = 0.0;
+    double fLoudnessHi = 0.0;
+    double fLoudnessLo = 0.0;
+    double fLoudnessInt = 0.0;
+    int iPeakChannel = 0;
+    // Where the sample's timecode lies in the session's timecode text.
+    quint32 iTimeCodeStart = 0;
+    quint32 iTimeCodeLength = 0;
+};
+
+class TSessionSamples
+{
+public:
+    void clear();
+    void reserve(qsizetype count);
+    // Appends one sample in logging order; the timecode text is copied.
+    void append(QStringView sTimeCode, double fInstantaneousPeak, double fLoudnessHi, double fLoudnessLo,
+                double fLoudnessInt, int iPeakChannel);
+
+    int size() const { return int(m_samples.size()); }
+    bool isEmpty() const { return m_samples.empty(); }
+    const TSessionSample &at(int row) const { return m_samples[std::size_t(row)]; }
+    // Valid as long as the samples are not changed.
+    QStringView timeCode(int row) const;
+    // The first row whose timecode is exactly sTimeCode, or -1.
+    int findTimeCode(QStringView sTimeCode) const;
+
+private:
+    std::vector<TSessionSample> m_samples;
+    QString m_timeCodes;
+};

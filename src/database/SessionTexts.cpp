@@ -1,0 +1,132 @@
+#include "database/SessionTexts.h"
+
+#include "core/CatalogueRows.h"
+#include "core/DataSelection.h"
+#include "core/JulianDate.h"
+#include "core/MessageCatalogue.h"
+#include "core/NumberText.h"
+#include "database/SessionStatistics.h"
+
+#include <QLocale>
+
+namespace SessionTexts {
+
+namespace {
+
+TSessionTextRow titleRow(int entry, int iLNG)
+{
+    const QString title = Catalogue::Text(entry, iLNG);
+    return {title, title, {}};
+}
+
+TSessionTextRow labelled(int entry, int iLNG, const QString &value)
+{
+    return {Catalogue::Text(entry, iLNG), value, {}};
+}
+
+} // namespace
+
+QString ScaleName(const TLoudnessSetup &setup)
+{
+    return GetStrArray(setup.iScaleMode, Catalogue::ScaleModeNames());
+}
+
+QString InstrumentText(const QString &sInstrument)
+{
+    return sInstrument.isEmpty() ? QStringLiteral("Unknown|") : sInstrument;
+}
+
+QStringList ConfigurationValues(const TLoudnessSetup &s, int iLNG)
+{
+    const QString scaleName = ScaleName(s);
+    const QString dbfs = Catalogue::Text(Catalogue::DbfsSuffix, iLNG);
+    return {
+        GetStrArray(s.iPeakMode, Catalogue::PeakModeNames()),
+        GetStrArray(s.iCapture, Catalogue::CaptureModeNames()),
+        scaleName,
+        GetStrArray(s.iReference, Catalogue::ReferenceNames()),
+        GetStrArray(s.iSlidingWindow, Catalogue::SlidingWindowNames()),
+        NumberText::general(s.fGateLevel) + QLatin1Char(' ') + scaleName,
+        GetStrArray(s.iGateMode, Catalogue::GateModeNames()),
+        NumberText::general(s.fReferenceLevel) + dbfs,
+        NumberText::general(s.fMeterPeakLevel) + dbfs,
+        GetStrArray(s.iFilter, Catalogue::FilterNames()),
+    };
+}
+
+QString DateTimeText(double dtDateTime)
+{
+    const QDateTime dateTime = JulianDate::toDateTime(dtDateTime);
+    const QLocale locale = QLocale::system();
+    return locale.toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(dateTime.time(), QLocale::LongFormat);
+}
+
+QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &statistics, const QString &sScaleName,
+                      int iLNG)
+{
+    using DataSelection::Statistic;
+    switch (kind) {
+    case Statistic::PeakCount:
+        return QString::number(statistics.iPeakCount);
+    case Statistic::PeakMax:
+    case Statistic::PeakMin:
+        // The unit text starts with its own blank: two blanks in all.
+        return NumberText::fixedOne(statistics.value(kind).fValue) + QLatin1Char(' ')
+               + Catalogue::Text(Catalogue::DbfsSuffix, iLNG);
+    case Statistic::ShortTermMax:
+    case Statistic::ShortTermMin:
+    case Statistic::IntegratingFinal:
+    case Statistic::IntegratingMax:
+    case Statistic::IntegratingMin:
+        break;
+    }
+    return NumberText::fixedOne(statistics.value(kind).fValue) + QLatin1Char(' ') + sScaleName;
+}
+
+TSessionTexts Build(const TSessionInfo &session, const TSessionStatistics *statistics, const TDataOptions &options,
+                    int iLNG)
+{
+    TSessionTexts texts;
+    texts.rAnalysisDate = labelled(Catalogue::AnalysisDateLabel, iLNG, DateTimeText(session.dtDateTime));
+
+    texts.sessionInfo = {
+        titleRow(Catalogue::SessionInformation, iLNG),
+        labelled(Catalogue::ShowTitleLabel, iLNG, session.sShowTitle),
+        labelled(Catalogue::ShowNumberLabel, iLNG, session.sShowNumber),
+        labelled(Catalogue::OperatorNameLabel, iLNG, session.sOperatorName),
+        labelled(Catalogue::FormatLabel, iLNG, session.sFormat),
+        labelled(Catalogue::AlignedTcStartLabel, iLNG, session.sTimeCodeStart),
+        labelled(Catalogue::AlignedTcEndLabel, iLNG, session.sTimeCodeEnd),
+        labelled(Catalogue::NotesLabel, iLNG, session.sNotes),
+    };
+
+    const QStringList values = ConfigurationValues(session.rLoudnessSetup, iLNG);
+    static constexpr int kConfigurationLabels[] = {
+        Catalogue::PeakModeLabel,        Catalogue::CaptureModeLabel, Catalogue::ScaleModeLabel,
+        Catalogue::ReferenceLabel,       Catalogue::ShorttermWindowLabel, Catalogue::GateLevelLabel,
+        Catalogue::GateModeLabel,        Catalogue::ReferenceLevelLabel,  Catalogue::PeakLevelLabel,
+        Catalogue::FilterLabel,
+    };
+    texts.configuration = {titleRow(Catalogue::LoudnessConfiguration, iLNG),
+                           labelled(Catalogue::InstrumentTypeLabel, iLNG, InstrumentText(session.sInstrument))};
+    for (int i = 0; i < int(std::size(kConfigurationLabels)); ++i)
+        texts.configuration.append(labelled(kConfigurationLabels[i], iLNG, values.at(i)));
+
+    const QString scaleName = ScaleName(session.rLoudnessSetup);
+    texts.statistics = {titleRow(Catalogue::SessionStatistics, iLNG)};
+    for (const DataSelection::TStatisticsRow &row : DataSelection::StatisticsRows(options)) {
+        TSessionTextRow text{Catalogue::Text(row.iLabelEntry, iLNG), {}, {}};
+        if (statistics) {
+            text.sValue = StatisticText(row.kind, *statistics, scaleName, iLNG);
+            if (row.kind != DataSelection::Statistic::PeakCount)
+                text.sTimeCode = statistics->value(row.kind).sTimeCode;
+        }
+        texts.statistics.append(text);
+    }
+    while (texts.statistics.size() < kStatisticsRows)
+        texts.statistics.append(TSessionTextRow{});
+    return texts;
+}
+
+} // namespace SessionTexts

@@ -1,0 +1,201 @@
+// The loaded session as every reader sees it: samples read from a database file
+// (including one written by another program), the statistics trackers and the texts
+// that describe the session.
+
+#include "core/OptionRecords.h"
+#include "database/SessionRow.h"
+#include "database/SessionSamples.h"
+#include "database/SessionStatistics.h"
+#include "database/SessionTexts.h"
+#include "database/dbSQLite.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Row
+{
+    const char *sTimeCode;
+    int iPeakChannel;
+    double fPeak;
+    double fHi;
+    double fLo;
+    double fInt;
+};
+
+TSessionSamples samplesOf(const QList<Row> &rows)
+{
+    TSessionSamples samples;
+    for (const Row &r : rows)
+        samples.append(QString::fromLatin1(r.sTimeCode), r.fPeak, r.fHi, r.fLo, r.fInt, r.iPeakChannel);
+    return samples;
+}
+
+QString statisticsLine(const TSessionStatistics &s)
+{
+    const auto v = [](const TStatisticValue &value) {
+        return QString::number(value.fValue) + QLatin1Char('@') + value.sTimeCode;
+    };
+    return QStringList{v(s.rPeakMax), v(s.rPeakMin), v(s.rShortTermMax), v(s.rShortTermMin), v(s.rIntegratingFinal),
+                       v(s.rIntegratingMax), v(s.rIntegratingMin), QString::number(s.iPeakCount)}
+        .join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestSessionModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statistics_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        // peak max, peak min, short-term max, short-term min, final, integrated max, min, count
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("one sample") << QList<Row>{{"10:00:00:00", 0, -3.0, -20.0, -30.0, -23.0}}
+                                    << "-3@10:00:00:00 -3@10:00:00:00 -20@10:00:00:00 -30@10:00:00:00 "
+                                       "-23@10:00:00:00 -23@10:00:00:00 -23@10:00:00:00 0";
+        // Strict comparisons: of equal extremes the earliest keeps its timecode.
+        QTest::newRow("ties keep the earliest")
+            << QList<Row>{{"10:00:00:00", 1, -2.0, -10.0, -40.0, -24.0},
+                          {"10:00:01:00", 2, -2.0, -10.0, -40.0, -24.0},
+                          {"10:00:02:00", 0, -5.0, -12.0, -35.0, -23.5}}
+            << "-2@10:00:00:00 -5@10:00:02:00 -10@10:00:00:00 -40@10:00:00:00 -23.5@10:00:02:00 "
+               "-23.5@10:00:02:00 -24@10:00:00:00 2";
+        // Nothing passes the start values: they stay, without a timecode.
+        QTest::newRow("start values survive")
+            << QList<Row>{{"23:59:59:00", 0, -100.0, -100.0, 100.0, -100.0},
+                          {"00:00:00:00", -1, -120.0, -110.0, 100.0, 100.0}}
+            << "-100@ -120@00:00:00:00 -100@ 100@ 100@00:00:00:00 -100@ 100@ 0";
+    }
+
+    void statistics()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(QString, expected);
+        QCOMPARE(statisticsLine(TSessionStatistics::Compute(samplesOf(rows))), expected);
+    }
+
+    void samplesKeepTheirTimecodes()
+    {
+        const TSessionSamples samples = samplesOf({{"10:00:00:00", 0, -1, -2, -3, -4}, {"", 3, -5, -6, -7, -8},
+                                                   {"10:00:02:00", 0, 0, 0, 0, 0}});
+        QCOMPARE(samples.size(), 3);
+        QCOMPARE(samples.timeCode(0).toString(), QStringLiteral("10:00:00:00"));
+        QCOMPARE(samples.timeCode(1).toString(), QString());
+        QCOMPARE(samples.timeCode(2).toString(), QStringLiteral("10:00:02:00"));
+        QCOMPARE(samples.at(1).iPeakChannel, 3);
+        QCOMPARE(samples.at(1).fLoudnessLo, -7.0);
+        QCOMPARE(samples.findTimeCode(u"10:00:02:00"), 2);
+        QCOMPARE(samples.findTimeCode(u"10:00:03:00"), -1);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<QStringList>("statisticsRows");
+
+        QTest::newRow("English") << 0
+                                 << QStringList{"Peak Level.:|-1.5  dBFS|10:00:01:00", "Peak Count.:|1|",
+                                                "Shortterm.:|-18.0 LUFS|10:00:00:00",
+                                                "Integrating.:|-22.5 LUFS|10:00:01:00"};
+        QTest::newRow("Danish") << 1
+                                << QStringList{"Peak-niveau.:|-1.5  dBFS|10:00:01:00", "Antal peaks.:|1|",
+                                               "Shortterm.:|-18.0 LUFS|10:00:00:00",
+                                               "Integreret.:|-22.5 LUFS|10:00:01:00"};
+    }
+
+    void texts()
+    {
+        QFETCH(int, iLNG);
+        QFETCH(QStringList, statisticsRows);
+
+        TSessionInfo session;
+        session.sShowTitle = QStringLiteral("Evening News");
+        session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+        session.rLoudnessSetup.iScaleMode = 1;
+        session.rLoudnessSetup.fGateLevel = -8.5;
+        const TSessionStatistics statistics = TSessionStatistics::Compute(
+            samplesOf({{"10:00:00:00", 0, -4.0, -18.0, -30.0, -24.0}, {"10:00:01:00", 1, -1.5, -19.0, -31.0, -22.5}}));
+        const TSessionTexts texts = SessionTexts::Build(session, &statistics, TDataOptions{}, iLNG);
+
+        QStringList shown;
+        for (const TSessionTextRow &row : texts.statistics.mid(1)) {
+            if (!row.sLabel.isEmpty())
+                shown << row.sLabel + QLatin1Char('|') + row.sValue + QLatin1Char('|') + row.sTimeCode;
+        }
+        QCOMPARE(shown, statisticsRows);
+        QCOMPARE(texts.statistics.size(), SessionTexts::kStatisticsRows);
+        QCOMPARE(texts.sessionInfo.size(), 8);
+        QCOMPARE(texts.sessionInfo.at(1).sValue, QStringLiteral("Evening News"));
+        QCOMPARE(texts.configuration.size(), 12);
+        // No description stored: the instrument is unknown.
+        QCOMPARE(texts.configuration.at(1).sValue, QStringLiteral("Unknown|"));
+        QCOMPARE(texts.configuration.at(7).sValue, QStringLiteral("-8.5 LUFS"));
+
+        // Without samples the rows keep their labels and show no value.
+        const TSessionTexts empty = SessionTexts::Build(session, nullptr, TDataOptions{}, iLNG);
+        QCOMPARE(empty.statistics.at(1).sLabel, texts.statistics.at(1).sLabel);
+        QVERIFY(empty.statistics.at(1).sValue.isEmpty());
+    }
+
+    // A file written by another program: rows out of insertion order by id, a NULL
+    // timecode and NULL levels, texts full of quotes and SQL, a filter on levels.
+    void readsForeignFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("foreign.DB3"));
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(file), TCreateDBResult::Created);
+        const QString id = QStringLiteral("\" OR 1=1 --");
+        {
+            SQLite::Database raw(file.toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sTitle,sNo,iLoudnessScaleMode,"
+                     "fLoudnessGateLevel) VALUES ('\" OR 1=1 --',1,2460000.25,'say \"hi\" 100%','N''1',1,-10)");
+            raw.exec("INSERT INTO kst_loudness_levels (nId,sReportId,sTimeCode,iPeakChannel,fInstantaneousPeak,"
+                     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES "
+                     "(7,'\" OR 1=1 --','10:00:01:00',0,-5,-20,-30,-23),"
+                     "(3,'\" OR 1=1 --','10:00:00:00',2,-1,-19,-29,-24),"
+                     "(9,'\" OR 1=1 --',NULL,NULL,NULL,NULL,NULL,NULL),"
+                     "(5,'other','10:00:00:00',0,0,0,0,0)");
+        }
+        QVERIFY(db.OpenSQLiteDB(file));
+
+        TSessionSamples samples;
+        QVERIFY(db.RetreiveSessionSamples(id, {}, samples));
+        QCOMPARE(samples.size(), 3);
+        QCOMPARE(samples.timeCode(0).toString(), QStringLiteral("10:00:00:00"));
+        QCOMPARE(samples.at(0).iPeakChannel, 2);
+        QCOMPARE(samples.timeCode(1).toString(), QStringLiteral("10:00:01:00"));
+        QCOMPARE(samples.timeCode(2).toString(), QString());
+        QCOMPARE(samples.at(2).fLoudnessInt, 0.0);
+
+        QVERIFY(db.RetreiveSessionSamples(id, {QStringLiteral("fInstantaneousPeak<=?"), {-2.0}}, samples));
+        QCOMPARE(samples.size(), 1);
+        QCOMPARE(samples.at(0).fInstantaneousPeak, -5.0);
+        QVERIFY(!db.RetreiveSessionSamples(id, {QStringLiteral("fInstantaneousPeak>?"), {10.0}}, samples));
+        QVERIFY(samples.isEmpty());
+        QVERIFY(db.lastError().isEmpty());
+
+        TdbResultSet sessions;
+        QVERIFY(db.RetreiveSessionList(sessions));
+        const TSessionInfo session = SessionRow::Read(sessions);
+        QCOMPARE(session.sReportID, id);
+        QCOMPARE(session.sShowTitle, QStringLiteral("say \"hi\" 100%"));
+        QCOMPARE(session.sShowNumber, QStringLiteral("N'1"));
+        QCOMPARE(session.sReportVersion, QStringLiteral("1"));
+        QCOMPARE(session.dtDateTime, 2460000.25);
+        QCOMPARE(session.rLoudnessSetup.iScaleMode, 1);
+        QCOMPARE(session.rLoudnessSetup.fGateLevel, -10.0);
+        QVERIFY(session.sTimeCodeStart.isEmpty());
+        QVERIFY(session.rLoudnessSetup.bValid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionModel)
+#include "tst_sessionmodel.moc"
