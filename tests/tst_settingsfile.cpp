@@ -1,10 +1,12 @@
 #include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -478,6 +480,52 @@ private slots:
         QVERIFY(withoutSection.WriteIni(m_ini, 1, 0));
         QCOMPARE(rawValue("PDFUserText", "4"), std::optional<QString>(TSettings::DefaultUserText()[4]));
         QCOMPARE(rawValue("PDFUserText", "3"), std::optional<QString>(QString()));
+    }
+
+    void keyTableNamesEachKeyOnce()
+    {
+        QSet<QString> seen;
+        for (const TSettingsKey &entry : SettingsKeyTable()) {
+            const QString section = QLatin1String(entry.sSection);
+            const QString key = QLatin1String(entry.sKey);
+            const QString name = section.toLower() + u'/' + key.toLower();
+            QVERIFY2(!seen.contains(name), qPrintable(name));
+            seen.insert(name);
+            QCOMPARE(FindSettingsKey(section.toUpper(), key.toLower()), &entry);
+        }
+        QCOMPARE(FindSettingsKey(QStringLiteral("Window"), QStringLiteral("X")), nullptr);
+    }
+
+    // An editor that sets fields through the table changes what the file holds.
+    void editingThroughTheKeyTable()
+    {
+        const TSettingsKey *width = FindSettingsKey(QStringLiteral("ChartOptions"), QStringLiteral("PeakLineWidth"));
+        const TSettingsKey *bold = FindSettingsKey(QStringLiteral("PDFOptions"), QStringLiteral("FontStyleBoldNormal"));
+        const TSettingsKey *even = FindSettingsKey(QStringLiteral("PDFOptions"), QStringLiteral("EvenLines"));
+        const TSettingsKey *user = FindSettingsKey(QStringLiteral("CurrentNetwork"), QStringLiteral("UserName"));
+        QVERIFY(width && bold && even && user);
+        QCOMPARE(width->defaultValue(), TSettingsValue(qint32(1)));
+        QCOMPARE(even->defaultValue(), TSettingsValue(Colors::clSilver));
+        QCOMPARE(even->form, TSettingsValueForm::ColorText);
+        QCOMPARE(user->form, TSettingsValueForm::Credential);
+
+        TSettings s;
+        width->set(s, qint32(5));
+        bold->set(s, true);
+        even->set(s, Colors::clAqua);
+        user->set(s, QStringLiteral("operator"));
+        QCOMPARE(s.rChartOptions.iPeakLineWidth, 5);
+        QVERIFY(s.rPDFOptions.FontNormal.Style.testFlag(fsBold));
+        QCOMPARE(bold->get(s), TSettingsValue(true));
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QCOMPARE(rawValue("ChartOptions", "PeakLineWidth"), std::optional<QString>("5"));
+        QCOMPARE(rawValue("PDFOptions", "FontStyleBoldNormal"), std::optional<QString>("1"));
+        QCOMPARE(rawValue("PDFOptions", "EvenLines"), std::optional<QString>("clAqua"));
+        QVERIFY(rawValue("CurrentNetwork", "UserName") != std::optional<QString>("operator"));
+
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(user->get(readBack), TSettingsValue(QStringLiteral("operator")));
     }
 
     void blanksAtTheEndsSurvive()
