@@ -13,6 +13,7 @@
 #include "core/SettingsFile.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/DialogSeam.h"
+#include "ui/ToolkitTranslation.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -187,6 +188,8 @@ private:
     TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
+    // The toolkit's own dialogs and menus speak the interface language too.
+    ToolkitTranslation m_toolkitTranslation;
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;
