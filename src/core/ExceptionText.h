@@ -1,0 +1,16 @@
+#pragma once
+
+// The text shown when an operation fails for a reason the program did not foresee
+// (a database error, a file that cannot be read): the failure's own message and
+// whom to contact, in the operator's language.
+
+#include <QString>
+
+namespace ExceptionText {
+
+// The organisation named as the contact for problems that persist.
+inline constexpr const char *kSupportContact = "Orvane Ltd.";
+
+QString Text(const QString &sMessage, int iLNG);
+
+} // namespace ExceptionText
