@@ -5,6 +5,7 @@
 #include "core/SettingsFile.h"
 #include "core/ThresholdColor.h"
 #include "database/SessionDataModel.h"
+#include "ui/AllignText.h"
 
 #include <QPainter>
 
@@ -86,16 +87,18 @@ void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const TDataCellLook look = SessionDataCellLook(m_model.columnKind(index.column()), sText, m_settings,
                                                    bSelectedFocused);
 
-    painter->save();
-    painter->fillRect(option.rect, Qt::white);
+    // A screenful of a day's samples is drawn for every step of the scroll bar, so
+    // each cell is drawn with as little as the look needs. The view's white background
+    // shows in the pixel around the box.
     const QRect box = option.rect.adjusted(1, 1, -1, -1);
     painter->setPen(qColor(look.clBorder));
     painter->setBrush(qColor(look.clFill));
     painter->drawRect(box.adjusted(0, 0, -1, -1));
     QFont font = option.font;
     font.setBold(look.bBold);
+    const QFontMetrics metrics(font);
+    const QRect origin = AllignText(metrics, 1, 1, box, sText);
     painter->setFont(font);
     painter->setPen(qColor(look.clText));
-    painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, sText);
-    painter->restore();
+    painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), sText);
 }
