@@ -18,6 +18,7 @@
 #include "ui/FormMain.h"
 #include "ui/FormSessionInfo.h"
 #include "ui/SessionBrowser.h"
+#include "ui/SessionBrowserHints.h"
 #include "ui/SessionDataDelegate.h"
 #include "ui/SessionListDelegate.h"
 
@@ -156,6 +157,8 @@ private slots:
     void loadFailureIsReportedAndTheWindowComesBack();
     void statisticsDoubleClickShowsTheSample();
     void dataFilterSettingsLiveAcrossRuns();
+    void hints_data();
+    void hints();
 };
 
 void tst_SessionBrowser::selectingShowsTheSessionAndLoadingItsData()
@@ -593,6 +596,40 @@ void tst_SessionBrowser::dataFilterSettingsLiveAcrossRuns()
     Rig rig(file);
     QVERIFY(rig.browser().frmFilter().chkPeakUnder->isChecked());
     QCOMPARE(rig.browser().frmFilter().editPeakUnder->text(), QStringLiteral("-12,5"));
+}
+
+void tst_SessionBrowser::hints_data()
+{
+    QTest::addColumn<QString>("instrument");
+    QTest::addColumn<int>("iLNG");
+    QTest::addColumn<QStringList>("values");
+
+    // type | hardware id | serial number | software package | MCU version | FPGA version
+    QTest::newRow("whole description") << "Ember Series Loudness Meter|25|123456|3|1.40|12" << 0
+                                       << QStringList{"Ember Seri", "25", "123456", "3", "12", "1.40"};
+    QTest::newRow("fewer parts, Danish") << "Ember|25" << 1 << QStringList{"Ember", "25", "", "", "", ""};
+    QTest::newRow("no description") << "Unknown|" << 0 << QStringList{"Unknown", "", "", "", "", ""};
+    QTest::newRow("exactly Unknown") << "Unknown" << 0 << QStringList{};
+}
+
+void tst_SessionBrowser::hints()
+{
+    QFETCH(QString, instrument);
+    QFETCH(int, iLNG);
+    QFETCH(QStringList, values);
+
+    const QString hint = SessionHints::InstrumentHint(instrument, iLNG);
+    if (values.isEmpty()) {
+        QCOMPARE(hint, QString());
+        return;
+    }
+    const QList<int> labels{36, 37, 38, 39, 40, 41};
+    QStringList expected;
+    for (int i = 0; i < labels.size(); ++i)
+        expected << text(labels.at(i), iLNG) + values.at(i) + QStringLiteral("  ");
+    QCOMPARE(hint.split(u'\n'), expected);
+    QCOMPARE(SessionHints::StatisticHint(QStringLiteral("10:00:40:00"), iLNG), text(72, iLNG) + "10:00:40:00");
+    QCOMPARE(SessionHints::StatisticHint(QString(), iLNG), QString());
 }
 
 QTEST_MAIN(tst_SessionBrowser)
