@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 namespace {
@@ -301,9 +303,18 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                             + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;");
         SQLite::Statement select(*SQLConn, sql.toUtf8().toStdString());
         bindValues(select, QVariantList{sessionId} + filter.values);
+        // Stored timecodes are short ASCII texts: those are widened in place rather than
+        // decoded into a new string per sample (a day holds 86,400 of them).
+        std::array<char16_t, 32> ascii{};
         while (select.executeStep()) {
             const SQLite::Column timeCode = select.getColumn(0);
-            samples.append(QString::fromUtf8(static_cast<const char *>(timeCode.getBlob()), timeCode.getBytes()),
+            const auto *bytes = static_cast<const char *>(timeCode.getBlob());
+            const int length = timeCode.getBytes();
+            const bool bAscii = length <= int(ascii.size())
+                                && std::all_of(bytes, bytes + length, [](char c) { return (c & 0x80) == 0; });
+            std::copy(bytes, bytes + (bAscii ? length : 0), ascii.begin());
+            const QString decoded = bAscii ? QString() : QString::fromUtf8(bytes, length);
+            samples.append(bAscii ? QStringView(ascii.data(), length) : QStringView(decoded),
                            select.getColumn(1).getDouble(), select.getColumn(2).getDouble(),
                            select.getColumn(3).getDouble(), select.getColumn(4).getDouble(),
                            select.getColumn(5).getInt());
