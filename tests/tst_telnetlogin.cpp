@@ -179,6 +179,32 @@ private slots:
         QVERIFY(sFailure.isEmpty());
     }
 
+    // The connect itself outlasts the wait: the test gives up with "no response" and
+    // leaves nothing connecting; the credentials never go out behind the operator's
+    // back, and the next test starts afresh and succeeds.
+    void slowHandshakeLeavesNothingConnecting()
+    {
+        TelnetInstrumentServer server;
+        TelnetServerOptions options;
+        options.iHandshakeDelayMs = 1500;
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
+
+        TInstrumentInfo record = instrumentAt(server.port());
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, 300ms), tlNoResponse);
+        // Long enough for the system's retried connect to have got through.
+        QTest::qWait(3500);
+        QVERIFY(!telnet.isConnected());
+        for (const TelnetSessionRecord &session : server.sessions())
+            QVERIFY(session.lines.isEmpty());
+
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+    }
+
     void unreachableInstrumentFailsAtOnce_data()
     {
         QTest::addColumn<int>("port");

@@ -87,6 +87,13 @@ void TelnetClient::disconnectFromHost()
         m_socket->disconnectFromHost();
 }
 
+void TelnetClient::abort()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_bConnected = false;
+}
+
 void TelnetClient::sendLine(const QString &sText)
 {
     sendText(sText + QStringLiteral("\r\n"));

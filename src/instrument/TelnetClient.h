@@ -34,6 +34,8 @@ public slots:
     // option state of an earlier session is forgotten.
     void connectToHost(const QString &sHostName, int iPort);
     void disconnectFromHost();
+    // Drops the connection at once, also one still being made.
+    void abort();
     // Writes the text followed by the line terminator CR LF.
     void sendLine(const QString &sText);
     // Writes the text as it is, for commands that carry their own terminator.

@@ -47,6 +47,7 @@ struct SimulatorConfig
     int dropAfter = -1;        // network: each connection closes after this many data lines
     bool refuseLogin = false;  // network: banner, then the connection closes, whatever the credentials
     bool noPrompt = false;     // network: the connection is accepted but never prompted
+    bool slowHandshake = false; // network: for 2 s after start, TCP handshakes go unanswered
     bool initWithOk = false;   // text command: the initialization line comes in one write with the "OK"
 
     bool verbose = false;      // traffic to standard error
