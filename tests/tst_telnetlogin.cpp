@@ -118,6 +118,30 @@ private slots:
         QCOMPARE(server.sessions().size(), 1);
     }
 
+    // Letters beyond ASCII go out in the 8-bit code page the login reads, so such
+    // credentials log in; a character outside it is found before anything is sent.
+    void credentialsGoOutInLatin1()
+    {
+        TelnetInstrumentServer server;
+        TelnetServerOptions options;
+        options.aUserName = QStringLiteral("Søren").toLatin1();
+        options.aPassword = QStringLiteral("blåbærgrød").toLatin1();
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
+        TInstrumentInfo record = instrumentAt(server.port(), QStringLiteral("blåbærgrød"));
+        record.sUserName = QStringLiteral("Søren");
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(server.sessions().value(0).lines,
+                 (QList<QByteArray>{"S\xF8ren\r\n", "bl\xE5" "b\xE6rgr\xF8" "d\r\n"}));
+
+        QCOMPARE(TelnetClient::unsendableCharacters(QStringLiteral("blåbær")), QString());
+        QCOMPARE(TelnetClient::unsendableCharacters(QString::fromUtf8(u8"€uro-łódź-€")), QString::fromUtf8(u8"€łź"));
+    }
+
     void refusedLoginKeepsRecord_data()
     {
         QTest::addColumn<Fault>("fault");
