@@ -20,8 +20,9 @@ QString shown(const QString &sFileName)
 
 QString DatabaseBusy(int iLNG)
 {
-    return danish(iLNG) ? QStringLiteral("Databasen er optaget - målingerne venter på at blive gemt...")
-                        : QStringLiteral("Database busy - the samples wait to be stored...");
+    // Short: the status bar's first panel is narrow on a small window.
+    return danish(iLNG) ? QStringLiteral("Databasen er optaget - venter...")
+                        : QStringLiteral("Database busy - waiting...");
 }
 
 QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError)
