@@ -7,6 +7,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -156,19 +158,30 @@ void TdbSQLite::ensureOpen()
         throw SQLite::Exception("No database file has been chosen.");
     // Without OPEN_CREATE: a file that has gone away is reported, not silently
     // replaced by an empty database.
-    SQLConn = std::make_unique<SQLite::Database>(nativePath(m_sFileName), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    SQLConn = std::make_unique<SQLite::Database>(nativePath(m_sFileName), SQLite::OPEN_READWRITE, m_iBusyTimeoutMs);
 }
 
 template <typename Work>
 bool TdbSQLite::attempt(Work &&work)
 {
     m_sLastError.clear();
+    m_iLastErrorCode = 0;
     try {
         return work();
+    } catch (const SQLite::Exception &e) {
+        m_sLastError = QString::fromUtf8(e.what());
+        m_iLastErrorCode = e.getExtendedErrorCode() > 0 ? e.getExtendedErrorCode() : qMax(e.getErrorCode(), 0);
+        return false;
     } catch (const std::exception &e) {
         m_sLastError = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool TdbSQLite::lastErrorWasBusy() const
+{
+    const int primary = m_iLastErrorCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 TCreateDBResult TdbSQLite::CreateSQLiteDB(const QString &fileName)
@@ -262,7 +275,10 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
         bindText(update, index++, session.sTimeCodeEnd);
         bindSetupAndTexts(update, index, session);
         bindText(update, index++, session.sReportID);
-        update.exec();
+        if (update.exec() == 0) {
+            m_sLastError = QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID);
+            return false;
+        }
         return true;
     });
 }
