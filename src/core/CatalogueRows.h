@@ -138,11 +138,14 @@ enum Row : int {
     AlignedTcEndLabel = 118,
     DbfsSuffix = 121, // " dBFS", to follow a value
     Dbfs = 122,
+    LoadingData = 129,
+    SessionHasNoValidData = 130,
     UnnamedSession = 131, // "Unnamed session.", with the full stop
     ConnectedToInstrument = 133,
     CouldNotOpenPort = 134,
     SessionInfoChanged = 135,
     LeaveSetupMenu = 136,
+    ExceptionRaised = 137, // the failure's message, then whom to contact
 
     // Database management.
     DatabaseCreated = 138,

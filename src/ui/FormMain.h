@@ -36,6 +36,7 @@ class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
 class QTabWidget;
+class TChartTabs;
 class TDatabasePage;
 class TLoggingController;
 class TLoggingPage;
@@ -114,6 +115,9 @@ public:
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
+    const QTabWidget &PageCtrl() const { return *m_PageCtrl; }
+    // The chart tabs after the two pages, with the chart export menu.
+    TChartTabs &chartTabs() { return *m_chartTabs; }
 
     // The dialogs, each made once with the window.
     TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
@@ -197,6 +201,7 @@ private:
     QTabWidget *m_PageCtrl = nullptr;
     TLoggingPage *m_loggingPage = nullptr;
     TDatabasePage *m_databasePage = nullptr;
+    TChartTabs *m_chartTabs = nullptr;
 
     // The catalogue entry the Start button shows: start, pause or resume.
     int m_iStartCaptionEntry = Catalogue::StartLogging;

@@ -8,6 +8,7 @@
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
 #include "logging/LoggingController.h"
+#include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
@@ -84,6 +85,7 @@ void TfrmMain::UpdateGUIStrings()
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_loggingPage), text(Catalogue::LoggingTab));
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(Catalogue::DatabaseTab));
     m.popTabClose->setText(text(Catalogue::CloseTab));
+    m_chartTabs->UpdateStrings(iLNG);
 
     StringGrid::model(db.sgSessions)->setHorizontalHeaderItem(0, new QStandardItem(text(Catalogue::SessionList)));
 
