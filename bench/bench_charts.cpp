@@ -64,6 +64,28 @@ double processMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Wall and processor time of one step: on a machine shared with other work the wall
+// time says more about the neighbours than about the chart.
+struct TStep
+{
+    QElapsedTimer wall;
+    double fCpuStart = processMs();
+    TStep() { wall.start(); }
+    std::pair<double, double> elapsed() const { return {wall.nsecsElapsed() / 1e6, processMs() - fCpuStart}; }
+};
+
+struct TFigures
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(const TStep &step)
+    {
+        const auto [w, c] = step.elapsed();
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+};
+
 double residentMB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -87,20 +109,21 @@ void paint(QCustomPlot &chart, QImage &image)
 
 void buildAndFirstPaint(const TLoadedSession &session, TChartOptions &options)
 {
-    std::vector<double> times;
+    TFigures figures;
     for (int run = 0; run < 7; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        const TStep step;
         TChartTab tab(run + 1, session, SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0),
                       options, [] { return 0; });
         tab.resize(kChartSize);
         tab.chart()->resize(kChartSize);
         QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
         paint(*tab.chart(), image);
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        figures.add(step);
     }
-    std::printf("24-hour chart tab built and first painted: median %.1f ms, best %.1f ms (budget 100 ms)\n",
-                median(times), *std::min_element(times.begin(), times.end()));
+    std::printf("24-hour chart tab built and first painted: median %.1f ms wall (best %.1f), %.1f ms processor "
+                "(budget 100 ms)\n",
+                median(figures.wall), *std::min_element(figures.wall.begin(), figures.wall.end()),
+                median(figures.cpu));
 }
 
 void zoomAndPan(const TLoadedSession &session, TChartOptions &options)
@@ -109,36 +132,36 @@ void zoomAndPan(const TLoadedSession &session, TChartOptions &options)
     chart.resize(kChartSize);
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     paint(chart, image);
-    std::vector<double> zoom;
-    std::vector<double> pan;
+    TFigures zoom;
+    TFigures pan;
+    TFigures whole;
     for (int step = 0; step < 30; ++step) {
-        QElapsedTimer timer;
-        timer.start();
+        const TStep timing;
         // One wheel step around a point left of the middle, as the mouse would.
         chart.xAxis->scaleRange(0.85, chart.xAxis->range().lower + chart.xAxis->range().size() * 0.4);
         paint(chart, image);
-        zoom.push_back(timer.nsecsElapsed() / 1e6);
+        zoom.add(timing);
     }
     for (int step = 0; step < 30; ++step) {
-        QElapsedTimer timer;
-        timer.start();
+        const TStep timing;
         chart.xAxis->moveRange((step % 2 ? 1 : -1) * chart.xAxis->range().size() / 20.0);
         paint(chart, image);
-        pan.push_back(timer.nsecsElapsed() / 1e6);
+        pan.add(timing);
     }
     chart.navigator().ShowWhole();
-    std::vector<double> whole;
     for (int step = 0; step < 10; ++step) {
-        QElapsedTimer timer;
-        timer.start();
+        const TStep timing;
         paint(chart, image);
-        whole.push_back(timer.nsecsElapsed() / 1e6);
+        whole.add(timing);
     }
-    std::printf("repaint after a zoom step: median %.1f ms, worst %.1f ms (budget 30 ms)\n", median(zoom),
-                *std::max_element(zoom.begin(), zoom.end()));
-    std::printf("repaint after a pan step: median %.1f ms, worst %.1f ms (budget 30 ms)\n", median(pan),
-                *std::max_element(pan.begin(), pan.end()));
-    std::printf("repaint of the whole day: median %.1f ms\n", median(whole));
+    const auto print = [](const char *what, const TFigures &figures) {
+        std::printf("%s: median %.1f ms wall (worst %.1f), %.1f ms processor (budget 30 ms)\n", what,
+                    median(figures.wall), *std::max_element(figures.wall.begin(), figures.wall.end()),
+                    median(figures.cpu));
+    };
+    print("repaint after a zoom step", zoom);
+    print("repaint after a pan step", pan);
+    print("repaint of the whole day", whole);
 }
 
 void tenTabs(const TLoadedSession &session, TChartOptions &options)
@@ -181,7 +204,7 @@ void liveSampleCost(TChartOptions &options)
         chart.AddSample(data);
         ++added;
     };
-    for (const int points : {1000, kDay}) {
+    for (const int points : {1000, kDay, 2 * kDay}) {
         while (added < points)
             add();
         QCoreApplication::processEvents();
