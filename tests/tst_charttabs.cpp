@@ -470,6 +470,33 @@ private slots:
         QCOMPARE(rig.chart.xAxis->tickVectorLabels().at(1), timeCodeOf(int(ticks.at(1))));
     }
 
+    void aWholeDayKeepsItsPeaks()
+    {
+        // One short peak among a day of quiet samples must still reach the screen.
+        TLoadedSession session;
+        for (int i = 0; i < 86400; ++i)
+            session.samples.append(timeCodeOf(i), i == 50001 ? -1.0 : -30.0, -40.0, -50.0, -45.0, 0);
+        ChartRig rig(session, QSize(800, 400));
+        rig.options.bRightAxisAutoScale = false;
+        rig.options.fRightAxisMin = -40.0;
+        rig.options.fRightAxisMax = 0.0;
+        rig.clickLegend(ChartLegend::Integrating);
+        rig.clickLegend(ChartLegend::ShortTermMax);
+        const QImage image = rig.chart.toPixmap().toImage();
+        const QRect area = rig.chart.axisRect()->rect();
+        const QColor peak = rig.chart.graph(ChartLegend::Peak)->pen().color();
+        int top = area.bottom();
+        for (int y = area.top(); y <= area.bottom() && top == area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixelColor(x, y) == peak) {
+                    top = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(qAbs(rig.chart.yAxis->pixelToCoord(top) - -1.0) < 0.5, qPrintable(QString::number(top)));
+    }
+
     void readOutFollowsTheMouse()
     {
         ChartRig rig(sessionOf(QStringLiteral("Read"), 100, 1));
