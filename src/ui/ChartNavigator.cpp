@@ -123,8 +123,9 @@ int TChartNavigator::readOutSample() const
 void TChartNavigator::redrawReadOut()
 {
     // Only the overlay's own buffer is drawn again, unless the chart waits for a
-    // whole replot anyway.
-    m_readOut->layer()->replot();
+    // whole replot anyway. A chart off screen draws everything when it is shown.
+    if (m_chart.isVisible())
+        m_readOut->layer()->replot();
 }
 
 void TChartNavigator::mouseMoved(QMouseEvent *event)

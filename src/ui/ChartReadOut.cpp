@@ -67,15 +67,17 @@ void TChartReadOut::draw(QCPPainter *painter)
     for (int i = 0; i < m_lines.size(); ++i) {
         const TReadOutLine &line = m_lines.at(i);
         const QRect swatch(box.left() + kPadding, y + (lineHeight - kSwatch) / 2, kSwatch, kSwatch);
+        int textLeft = box.left() + kPadding;
         // The first line names the sample; the others carry their curve's colour.
         if (i > 0) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(line.colour);
             painter->drawRect(swatch);
+            textLeft = swatch.right() + kPadding + 1;
         }
         painter->setPen(QPen(Qt::black));
-        painter->drawText(QRect(swatch.right() + kPadding + 1, y, textWidth + kPadding, lineHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, line.sText);
+        painter->drawText(QRect(textLeft, y, box.right() - textLeft, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          line.sText);
         y += lineHeight;
     }
 }

@@ -18,6 +18,8 @@ const char *const kShownTitleProperty = "vexoShownTitle";
 
 constexpr int kTitlePointSize = 10;
 constexpr int kSmallestTitlePointSize = 7;
+// Room above and below the legend in its strip.
+constexpr int kStripPadding = 8;
 // Room the axis title leaves at its ends.
 constexpr int kTitleSlack = 8;
 
@@ -55,6 +57,8 @@ TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> lang
     : QCustomPlot(parent)
     , m_options(options)
     , m_language(std::move(language))
+    , m_strip(new QCPLayoutInset)
+    , m_iStripHeight(iStripHeight)
     , m_iButtonRoom(iButtonRoom)
 {
     new TLoudnessGraph(xAxis, yAxis2);
@@ -69,12 +73,11 @@ TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> lang
 
     // The legend leaves the curves for a strip of its own above them.
     axisRect()->insetLayout()->take(legend);
-    auto *strip = new QCPLayoutInset;
     plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, strip);
+    plotLayout()->addElement(0, 0, m_strip);
     plotLayout()->setRowStretchFactor(0, 0.001);
-    strip->setMinimumSize(0, iStripHeight);
-    strip->addElement(legend, Qt::AlignHCenter | Qt::AlignVCenter);
+    m_strip->setMinimumSize(0, iStripHeight);
+    m_strip->addElement(legend, Qt::AlignHCenter | Qt::AlignVCenter);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setBorderPen(QPen(QColor(160, 160, 160)));
 
@@ -232,6 +235,11 @@ void TLoudnessChart::fitLegend()
         legend->setWrap(columns);
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     }
+    // Entries in more than one row make the strip higher; the curves move down.
+    const int needed = legend->visible() ? legend->minimumOuterSizeHint().height() + kStripPadding : 0;
+    const int height = qMax(m_iStripHeight, needed);
+    if (m_strip->minimumSize().height() != height)
+        m_strip->setMinimumSize(0, height);
 }
 
 void TLoudnessChart::fitAxisTitle(QCPAxis *axis)

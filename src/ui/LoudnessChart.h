@@ -70,6 +70,9 @@ private:
 
     TChartOptions &m_options;
     std::function<int()> m_language;
+    // The strip above the curves: at least this high, higher when the legend needs it.
+    QCPLayoutInset *m_strip;
+    int m_iStripHeight;
     int m_iButtonRoom;
     QList<TLoudnessGraph *> m_cursors;
     TChartNavigator *m_navigator;
