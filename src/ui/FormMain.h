@@ -115,7 +115,6 @@ public:
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
-    const QTabWidget &PageCtrl() const { return *m_PageCtrl; }
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
 
