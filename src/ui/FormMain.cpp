@@ -15,6 +15,7 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
 #include "logging/ReceiveBuffer.h"
+#include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/FormAbout.h"
 #include "ui/FormAddNetworkInstrument.h"
@@ -161,6 +162,7 @@ void TfrmMain::buildControls()
     m_PageCtrl->addTab(m_loggingPage, QString());
     m_PageCtrl->addTab(m_databasePage, QString());
     setCentralWidget(m_PageCtrl);
+    m_chartTabs = new TChartTabs(*this);
     styleMenus();
     m_sessionBrowser = new TSessionBrowser(*this, m_loadedSession);
 }
@@ -273,6 +275,7 @@ void TfrmMain::connectControls()
     connect(page.btnStopLog, &QToolButton::clicked, this, &TfrmMain::btnStopLogClick);
     connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
     connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
+    connect(m_databasePage->btnChart, &QToolButton::clicked, m_chartTabs, &TChartTabs::btnChartClick);
     connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
     connect(m_menu->mnuDBSelect, &QAction::triggered, this, &TfrmMain::mnuDBSelectClick);
