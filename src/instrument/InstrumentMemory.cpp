@@ -101,9 +101,13 @@ bool TInstrumentMemory::ReadGlobalArrays()
     TInstrumentData table;
     GetPoolPtr(kSlotGlobalArrays, table);
     FGlobalMemoryArrays.clear();
-    const quint32 length = table.iRamEntryCount * table.iRamEntryLength;
+    const quint64 length = static_cast<quint64>(table.iRamEntryCount) * table.iRamEntryLength;
+    // Counts come from the instrument: a table larger than any read the link makes is
+    // damaged, and reading it would wait and allocate for gigabytes.
+    if (!blockReadLength(length))
+        return false;
     QByteArray data;
-    if (ICOM->SPI1ReadRam(table.iRAMAddress, length, data) != static_cast<qint64>(length))
+    if (ICOM->SPI1ReadRam(table.iRAMAddress, static_cast<quint32>(length), data) != static_cast<qint64>(length))
         return false;
     FGlobalMemoryArrays = decodeRegionTable(data, static_cast<int>(table.iRamEntryCount));
     return true;
@@ -143,7 +147,9 @@ bool TInstrumentMemory::ReadScreenInfo()
     readRegionTable(region);
     const TDataPtr display = decodeDataPtr(region.Data, kDataPtrDisplay * static_cast<qint64>(region.iRamEntryLength));
     QByteArray record;
-    ICOM->SPI1ReadRam(display.lRAMPtr, static_cast<quint32>(display.iEntrySize) * display.iEntryCount, record);
+    const quint64 length = static_cast<quint64>(display.iEntrySize) * display.iEntryCount;
+    if (blockReadLength(length))
+        ICOM->SPI1ReadRam(display.lRAMPtr, static_cast<quint32>(length), record);
     FDisplayRec = decodeDisplayRecord(record);
     return true;
 }
@@ -167,13 +173,19 @@ bool TInstrumentMemory::SPIReadPreset()
     TInstrumentData directory;
     GetPoolPtr(kSlotPresetDirectory, directory);
     readRegionTable(directory);
-    for (quint32 i = 0; i < directory.iRamEntryCount; ++i) {
+    // The counts are the instrument's: only the presets that can ever be chosen are
+    // read, and only the sub-records whose descriptors arrived, so a damaged directory
+    // can neither keep the link reading nor fill memory.
+    const quint32 presetCount = std::min<quint32>(directory.iRamEntryCount, kHighestPresetNo + 1);
+    for (quint32 i = 0; i < presetCount; ++i) {
         const TDataPtr entry = decodeDataPtr(directory.Data, static_cast<qint64>(i) * directory.iRamEntryLength);
         const int subRecordSize = entry.iEntrySize;
         auto &preset = FPresets.emplace_back();
         QByteArray table;
         readBlocks(entry.lRAMPtr, static_cast<quint64>(entry.iEntryCount) * subRecordSize, table);
-        for (int j = 0; j < entry.iEntryCount; ++j) {
+        const qsizetype arrived = table.size() / std::max(subRecordSize, kRegionDescriptorBytes);
+        const int subRecordCount = static_cast<int>(std::min<qsizetype>(entry.iEntryCount, arrived));
+        for (int j = 0; j < subRecordCount; ++j) {
             const TMainMemoryPool descriptor = decodeRegionDescriptor(table, static_cast<qint64>(j) * subRecordSize);
             auto subRecord = std::make_unique<TInstrumentData>();
             subRecord->iRAMAddress = descriptor.RamRecordPtr;

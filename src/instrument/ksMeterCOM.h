@@ -103,11 +103,13 @@ public:
     // received length minus the 4-byte trailer whatever happened; the data is stored
     // only when the reply closed with "OK" LF CR. A read is good only when the result
     // equals count.
-    qint32 SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream);
+    // Virtual, as are the two below, so that the memory-map reader can be run over a
+    // simulated memory.
+    virtual qint32 SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream);
     // The same into a buffer of at least count bytes, filled only on a good read.
     // Returns count on success, the bytes stored otherwise (normally 0), -1 when the
     // reply claimed count bytes but held fewer.
-    qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
+    virtual qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
 
     bool GetScreenNo(qint32 &screen);
     bool SetScreenNo(quint32 screen);     // 0..65535
