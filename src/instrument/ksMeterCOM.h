@@ -59,7 +59,6 @@ public:
     int Port() const { return FPort; }
     void setPort(int port) { FPort = port; }
     bool CommandMode() const { return FCommandMode; }
-    void setCommandMode(bool value) { SetCommandMode(value); }
     int Timeout() const { return FTimeout; }
     void setTimeout(int rounds) { FTimeout = rounds; }
     // The wait for a memory read's data. Only tests shorten it, so that a read the

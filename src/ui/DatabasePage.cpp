@@ -54,13 +54,13 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     sgSessions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgSessions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    sgDBSessionInfo = new TInfoGrid(TInfoGridKind::DBSessionInfo, this);
+    sgDBSessionInfo = new InformationGrid(TInfoGridKind::DBSessionInfo, this);
     sgDBSessionInfo->setObjectName(QStringLiteral("sgDBSessionInfo"));
-    sgDBLoudnessConfig = new TInfoGrid(TInfoGridKind::DBLoudnessConfig, this);
+    sgDBLoudnessConfig = new InformationGrid(TInfoGridKind::DBLoudnessConfig, this);
     sgDBLoudnessConfig->setObjectName(QStringLiteral("sgDBLoudnessConfig"));
-    sgDBLoudnessMax = new TInfoGrid(TInfoGridKind::DBLoudnessMax, this);
+    sgDBLoudnessMax = new InformationGrid(TInfoGridKind::DBLoudnessMax, this);
     sgDBLoudnessMax->setObjectName(QStringLiteral("sgDBLoudnessMax"));
-    for (TInfoGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax}) {
+    for (InformationGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax}) {
         grid->setFixedHeight(sgDBLoudnessConfig->sizeHint().height());
         grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }

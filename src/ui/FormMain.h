@@ -104,21 +104,12 @@ public:
     TdbSQLite &SQLConnection() { return *m_SQLConnection; }
     ApplicationLog &log() { return *m_log; }
     TLoggingController &controller() { return *m_controller; }
-    const QString &sDataFolder() const { return m_sDataFolder; }
-    const QString &sINI() const { return m_sINI; }
 
     TLoggingPage &loggingPage() { return *m_loggingPage; }
     TDatabasePage &databasePage() { return *m_databasePage; }
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
-
-    // The dialogs, each made once with the window.
-    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
-    TfrmDBSelect &frmDBSelect() { return *m_frmDBSelect; }
-    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
-    TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
-    TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();

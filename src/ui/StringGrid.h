@@ -1,17 +1,13 @@
 #pragma once
 
-// The string grids of the main window. The label/value grids are information grids;
-// the tables (session list, session data) show their column titles in the header and
-// hold data from row 0 on, in item models the session browser fills.
-
-#include "ui/InformationGrid.h"
+// The string grids of the main window. The label/value grids are information grids
+// (ui/InformationGrid); the tables (session list, session data) show their column
+// titles in the header and hold data from row 0 on, in item models the session
+// browser fills.
 
 #include <QStandardItemModel>
 #include <QString>
 #include <QTableView>
-
-// The information grids of the main window.
-using TInfoGrid = InformationGrid;
 
 namespace StringGrid {
 
