@@ -54,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QString raw = QString::fromLatin1(datagram);
     readEveryPayload(raw);
 
-    const QByteArray built = Datagram::encode(Datagram::Sample, 0, raw);
-    const std::optional<Datagram::Message> decoded = Datagram::decode(built);
-    require(decoded.has_value());
-    require(decoded->code == Datagram::Sample);
-    require(decoded->payload == Datagram::filterPayload(raw).left(Datagram::kMaxPayload));
+    // A datagram without payload is four bytes, which the acceptance test refuses.
+    const QString filtered = Datagram::filterPayload(raw).left(Datagram::kMaxPayload);
+    const std::optional<Datagram::Message> decoded = Datagram::decode(Datagram::encode(Datagram::Sample, 0, raw));
+    require(decoded.has_value() == !filtered.isEmpty());
+    if (decoded)
+        require(decoded->code == Datagram::Sample && decoded->payload == filtered);
     return 0;
 }

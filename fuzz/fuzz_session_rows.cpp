@@ -64,7 +64,7 @@ void bindValue(SQLite::Statement &insert, int index, Input &in, const QByteArray
 {
     switch (in.byte() % 6) {
     case 0: insert.bind(index); break;
-    case 1: insert.bind(index, in.value<long long>()); break;
+    case 1: insert.bind(index, in.value<int64_t>()); break;
     case 2: insert.bind(index, in.value<double>()); break;
     case 3: { const QByteArray text = in.bytes(in.byte() % 48); insert.bind(index, text.toStdString()); break; }
     case 4: { const QByteArray blob = in.bytes(in.byte() % 16); insert.bind(index, blob.constData(), blob.size()); break; }
