@@ -25,7 +25,7 @@ void require(bool condition)
 // Largest read the link makes: 65535 blocks of 128 bytes.
 constexpr quint64 kLargestRead = 0xFFFFull * MemoryMapCodec::kBlockBytes;
 // Reads above this fail as a cut-short reply would; the walk must cope either way.
-constexpr quint32 kServedRead = 1u << 20;
+constexpr quint32 kServedRead = 1u << 16;
 constexpr int kMostReads = 64;
 
 // Every address maps into the image, repeating it, so any pointer lands on input bytes.
@@ -65,10 +65,9 @@ private:
         const bool fail = m_reads <= 32 && (m_failMask >> (m_reads - 1) & 1);
         if (fail || count > kServedRead || m_image.isEmpty())
             return false;
-        data.resize(count);
-        const quint64 size = static_cast<quint64>(m_image.size());
-        for (quint32 i = 0; i < count; ++i)
-            data[i] = m_image[static_cast<qsizetype>((static_cast<quint64>(address) + i) % size)];
+        const qsizetype start = static_cast<qsizetype>(address % static_cast<quint64>(m_image.size()));
+        const QByteArray rotated = m_image.mid(start) + m_image.left(start);
+        data = rotated.repeated(static_cast<qsizetype>(count / rotated.size() + 1)).left(count);
         return true;
     }
 

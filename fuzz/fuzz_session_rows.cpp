@@ -119,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray reportId = in.bytes(in.byte() % 40);
     {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        // The file is scratch: no need to wait for the disk on every run.
+        db.exec("PRAGMA synchronous=OFF");
         SQLite::Transaction transaction(db);
         db.exec("DELETE FROM kst_loudness_levels; DELETE FROM kst_sessions;");
         fillTable(db, "kst_sessions", sessionColumns, in, reportId, 1 + in.byte() % 3);
