@@ -38,13 +38,21 @@ struct FlashRange
     bool isEmpty() const { return highestEnd <= lowest; }
 };
 
-void fillFromFlash(TInstrumentData &region, const QByteArray &flash, quint64 lowest)
+// Regions of a sound memory map do not overlap, so together they copy about the
+// flash read once; damaged descriptors that each claim the whole span would copy it
+// for every sub-record (gigabytes). The budget leaves such regions empty.
+void fillFromFlash(TInstrumentData &region, const QByteArray &flash, quint64 lowest, quint64 &budget)
 {
     const quint64 offset = region.iFLASHAddress - lowest;
-    const quint64 length = flashLength(region);
-    region.Data = offset < static_cast<quint64>(flash.size())
-                      ? flash.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(std::min<quint64>(length, flash.size() - offset)))
-                      : QByteArray();
+    const quint64 length = offset < static_cast<quint64>(flash.size())
+                               ? std::min<quint64>(flashLength(region), flash.size() - offset)
+                               : 0;
+    if (length == 0 || length > budget) {
+        region.Data.clear();
+        return;
+    }
+    budget -= length;
+    region.Data = flash.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length));
 }
 
 } // namespace
@@ -200,11 +208,13 @@ bool TInstrumentMemory::SPIReadPreset()
     QByteArray flashData;
     if (!flash.isEmpty())
         readBlocks(static_cast<quint32>(flash.lowest), flash.highestEnd - flash.lowest, flashData);
-    fillFromFlash(*g.PresetNames, flashData, flash.lowest);
-    fillFromFlash(*g.PANData, flashData, flash.lowest);
+    // Room for some overlap, none for a span copied per sub-record.
+    quint64 budget = 4 * static_cast<quint64>(flashData.size());
+    fillFromFlash(*g.PresetNames, flashData, flash.lowest, budget);
+    fillFromFlash(*g.PANData, flashData, flash.lowest, budget);
     for (auto &preset : FPresets) {
         for (auto &subRecord : preset)
-            fillFromFlash(*subRecord, flashData, flash.lowest);
+            fillFromFlash(*subRecord, flashData, flash.lowest, budget);
     }
     return true;
 }
