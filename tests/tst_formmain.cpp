@@ -157,7 +157,7 @@ QStringList headers(const QTableView *table)
     return result;
 }
 
-QStringList column(const TInfoGrid *grid, int col)
+QStringList column(const InformationGrid *grid, int col)
 {
     QStringList result;
     for (int row = 1; row < grid->rowCount(); ++row)

@@ -600,7 +600,7 @@ void TfrmMain::tmrBlinkTimer()
 
 void TfrmMain::RefreshInstrumentInfo()
 {
-    TInfoGrid *grid = m_loggingPage->sgInstrumentInfo;
+    InformationGrid *grid = m_loggingPage->sgInstrumentInfo;
     grid->setTitle(Catalogue::Text(Catalogue::InstrumentInformation, m_settings.iLNG));
     const QList<TInfoGridRow> rows =
         UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl, m_settings.iLNG, grid->cell(1, 4));
@@ -626,7 +626,7 @@ void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
 
 void TfrmMain::writeLoudnessDataValues(const TLoudnessData &data)
 {
-    TInfoGrid *grid = m_loggingPage->sgLoudnessData;
+    InformationGrid *grid = m_loggingPage->sgLoudnessData;
     const int lastRow = grid->rowCount() - 1;
     if (data.sTimeCode.isEmpty()) {
         grid->clearColumn(1, 1, lastRow);
@@ -668,7 +668,7 @@ void TfrmMain::RefreshChartLoggingSettings()
 
 void TfrmMain::SessionEndCheck(TSessionInfo &session)
 {
-    TInfoGrid *grid = m_loggingPage->sgSessionInfo;
+    InformationGrid *grid = m_loggingPage->sgSessionInfo;
     QStringList edited;
     for (int row = 1; row <= kSessionInfoRows; ++row)
         edited << grid->cell(1, row);

@@ -109,10 +109,10 @@ public:
     TdbSQLite &SQLConnection() { return *m_SQLConnection; }
     ApplicationLog &log() { return *m_log; }
     TLoggingController &controller() { return *m_controller; }
-    const QString &sDataFolder() const { return m_sDataFolder; }
-    const QString &sINI() const { return m_sINI; }
 
     TLoggingPage &loggingPage() { return *m_loggingPage; }
+    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
+    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
     TDatabasePage &databasePage() { return *m_databasePage; }
     TSessionBrowser &sessionBrowser() { return *m_sessionBrowser; }
     TMainMenu &menu() { return *m_menu; }
@@ -120,13 +120,6 @@ public:
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
-
-    // The dialogs, each made once with the window.
-    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
-    TfrmDBSelect &frmDBSelect() { return *m_frmDBSelect; }
-    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
-    TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
-    TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();
