@@ -32,6 +32,7 @@ class TfrmAddNetworkInstrument;
 class TfrmDBSelect;
 class TfrmInstrumentSelect;
 class TfrmLicenses;
+class TfrmOptions;
 class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
@@ -121,6 +122,7 @@ public:
     TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
     TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
     TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
+    TfrmOptions &frmOptions() { return *m_frmOptions; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();
@@ -128,6 +130,14 @@ public:
     void mnuTCControlClick();
     void mnuAboutClick();
     void mnuLicenseClick();
+    void mnuOptionsClick();
+
+    // After the Options dialog took its entries over: the timecode control offer,
+    // every text in the chosen language, the data grid and the live chart follow.
+    void OptionsApplied();
+    // Deletes the settings file and reads every default. False, with nothing
+    // changed, when the file is there and cannot be deleted.
+    bool RestoreDefaultSettings();
 
 signals:
     // The start-up offer of the database dialog is done (or was not needed).
@@ -152,6 +162,9 @@ private:
     void applyWindowGeometry();
     void openLastDatabase();
     void showActiveInstrumentPanels();
+    // The auto-start box and the timecode control menu entry are there exactly when
+    // the feature is offered; a hidden box is switched off.
+    void ShowTimecodeControlOption();
     void endLaunchedWorkers();
 
     void RefreshInstrumentInfo();
@@ -191,6 +204,7 @@ private:
     TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
+    TfrmOptions *m_frmOptions = nullptr;
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;
