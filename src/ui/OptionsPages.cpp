@@ -224,7 +224,8 @@ TDefaultPage MakeDefaultPage(QWidget *parent)
     languageRow->addStretch();
     layout->addWidget(language);
 
-    QGroupBox *session = makeGroup(QStringLiteral("Session Information."), page.pnl);
+    // The two session switches share a frame without a title of their own.
+    QGroupBox *session = makeGroup(QString(), page.pnl);
     page.chkAskForSessionInfo = makeCheck(QStringLiteral("chkAskForSessionInfo"),
                                           QStringLiteral("Ask for session information when logging is started."), session);
     page.chkAllowSessionEdit = makeCheck(QStringLiteral("chkAllowSessionEdit"),
@@ -340,11 +341,11 @@ TPdfPage MakePdfPage(QWidget *parent)
     page.imgPDFFontColourNormal = new TColorSwatch(QStringLiteral("imgPDFFontColourNormal"), colours);
     page.imgPDFOddColour = new TColorSwatch(QStringLiteral("imgPDFOddColour"), colours);
     page.imgPDFEvenColor = new TColorSwatch(QStringLiteral("imgPDFEvenColor"), colours);
-    auto *grid = new QGridLayout(colours);
-    grid->addWidget(makeLabel(QStringLiteral("Normal Font Style."), colours), 0, 0);
-    grid->addWidget(page.lblPDFFontNormal, 0, 1, 1, 2);
-    grid->addWidget(page.imgPDFFontColourNormal, 0, 3);
-    grid->addWidget(makeLabel(QStringLiteral("Table Row Background Colour."), colours), 1, 0);
+    auto *font = new QHBoxLayout;
+    font->addWidget(page.lblPDFFontNormal);
+    font->addSpacing(12);
+    font->addWidget(page.imgPDFFontColourNormal);
+    font->addStretch();
     auto *rows = new QHBoxLayout;
     rows->addWidget(makeLabel(QStringLiteral("Odd.:"), colours));
     rows->addWidget(page.imgPDFOddColour);
@@ -352,8 +353,10 @@ TPdfPage MakePdfPage(QWidget *parent)
     rows->addWidget(makeLabel(QStringLiteral("Even.:"), colours));
     rows->addWidget(page.imgPDFEvenColor);
     rows->addStretch();
-    grid->addLayout(rows, 1, 1, 1, 3);
-    grid->setColumnStretch(4, 1);
+    auto *grid = new QFormLayout(colours);
+    grid->setHorizontalSpacing(16);
+    grid->addRow(QStringLiteral("Normal Font Style."), font);
+    grid->addRow(QStringLiteral("Table Row Background Colour."), rows);
     layout->addWidget(colours);
 
     QGroupBox *chart = makeGroup(QStringLiteral("PDF Chart."), page.pnl);
