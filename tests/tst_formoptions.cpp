@@ -2,9 +2,13 @@
 // what OK takes over and in which order, the enabling rules, the data-field groups,
 // the page tree, restoring the defaults, and the main window following the result.
 
+#include "SessionFileFixture.h"
 #include "core/CatalogueRows.h"
+#include "core/ColorMath.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
 #include "ui/ChartLegend.h"
 #include "ui/ColorSwatch.h"
 #include "ui/DatabasePage.h"
@@ -27,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -854,9 +859,28 @@ void tst_FormOptions::defaultSettingsGroupFollowsTheConnection()
 
 void tst_FormOptions::mainWindowFollowsLanguageColoursAndDataFields()
 {
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    SessionFileFixture file;
+    const QString sReportId = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+    file.session(sReportId, QStringLiteral("Morning show"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+    for (int i = 0; i < 5; ++i)
+        file.sample(sReportId, QStringLiteral("10:00:0%1:00").arg(i), 0, -20.0, -18.0, -30.0, -24.0 + i);
+    {
+        QSettings ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
+        ini.setValue(QStringLiteral("Window/ActivePage"), 1);
+    }
+    Rig rig(file.dir.path());
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QCoreApplication::processEvents();
     TDatabasePage &db = rig.window->databasePage();
+    const auto loadSession = [&] {
+        db.sgSessions->setCurrentIndex(db.sessionList->index(0, 0));
+        emit db.sgSessions->doubleClicked(db.sessionList->index(0, 0));
+        QCoreApplication::processEvents();
+    };
+    loadSession();
+    QCOMPARE(db.sessionData->rowCount(), 5);
     TLiveChart &chart = *rig.window->loggingPage().ChartLogging;
     // A session has been logged: the live chart shows its legend.
     chart.ShowAxesAndLegend();
@@ -865,28 +889,39 @@ void tst_FormOptions::mainWindowFollowsLanguageColoursAndDataFields()
         child<QComboBox>(dialog, "cboLanguage")->setCurrentIndex(1);
         clickNode(dialog, "Table Colour Rules.");
         click(dialog, "chkTableIntColorHigh");
-        type(dialog, "editTableIntColorHigh", "-20,0");
+        type(dialog, "editTableIntColorHigh", "-22,0");
         clickSwatch(dialog, "imgTableIntHigh");
         clickNode(dialog, "Data Selection.");
         toggleDataField(dialog, "Shortterm Max.");
         toggleDataField(dialog, "Peak Channel.");
         pressOK(dialog);
     });
+    QCOMPARE(rig.messages, QStringList());
     const int da = 1;
+    const TColor chosen = asTColor(chosenColour(1));
     QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
+    QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
+
+    // The session shown again, in the new columns, labels and colours.
+    loadSession();
     QCOMPARE(headers(db.sgDBData), (QStringList{text(59, da), text(60, da), text(62, da), text(63, da), text(66, da)}));
     QStringList labels;
     for (int row = 1; row < db.sgDBLoudnessMax->rowCount(); ++row)
         labels << db.sgDBLoudnessMax->cell(0, row);
     QCOMPARE(labels.mid(0, 5), (QStringList{text(57, da), text(78, da), text(73, da), text(76, da), QString()}));
-    QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
-
-    // The statistics grid colours the integrated value by the new rule.
     const int integratedRow = int(labels.indexOf(text(76, da))) + 1;
-    db.sgDBLoudnessMax->setCell(1, integratedRow, QStringLiteral("-15.0"));
-    const TInfoCellLook look = db.sgDBLoudnessMax->cellLook(1, integratedRow);
-    QCOMPARE(look.clText.value, asTColor(chosenColour(1)).value);
-    QVERIFY(look.bBold);
+    const TInfoCellLook statistic = db.sgDBLoudnessMax->cellLook(1, integratedRow);
+    QCOMPARE(statistic.clText.value, chosen.value);
+    QVERIFY(statistic.bBold);
+
+    // Samples 2 to 4 reach -22: filled with the tint of the chosen colour.
+    const QImage grid = db.sgDBData->viewport()->grab().toImage();
+    const auto fill = [&](int row) {
+        return grid.pixelColor(db.sgDBData->visualRect(db.sessionData->index(row, 4)).topLeft() + QPoint(4, 4));
+    };
+    const TColor tint = ColorMath::Tint(chosen);
+    QCOMPARE(fill(1), QColor(Qt::white));
+    QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
 }
 
 QTEST_MAIN(tst_FormOptions)
