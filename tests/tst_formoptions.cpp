@@ -13,11 +13,13 @@
 #include "ui/ColorSwatch.h"
 #include "ui/DatabasePage.h"
 #include "ui/DialogSeam.h"
+#include "ui/FormFilter.h"
 #include "ui/FormMain.h"
 #include "ui/FormOptions.h"
 #include "ui/LiveChart.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
+#include "ui/SessionBrowser.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -795,6 +797,9 @@ void tst_FormOptions::restoringDefaults()
     instrument.sHostName = "10.0.0.7";
     instrument.bValid = true;
     s.aNetworkInstruments = {instrument};
+    s.rFilterOptions.bEnablePeakOver = true;
+    s.rFilterOptions.sPeakOver = "-12.0";
+    rig.window->sessionBrowser().RestoreFilterOptions();
     rig.window->UpdateGUIStrings();
 
     const QString sINI = rig.window->sINI();
@@ -815,6 +820,7 @@ void tst_FormOptions::restoringDefaults()
     QCOMPARE(QFileInfo::exists(sINI), file != "none" && !restored);
     if (!restored) {
         compareEdited(s, before);
+        QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == before.rFilterOptions);
         QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 1));
         return;
     }
@@ -823,6 +829,8 @@ void tst_FormOptions::restoringDefaults()
     QCOMPARE(s.aNetworkInstruments.size(), qsizetype(1));
     QVERIFY(s.sDatabaseFileName.isEmpty());
     QVERIFY(!rig.window->loggingPage().btnConnect->isEnabled());
+    // The data filter dialog holds the defaults too, so they are what is written at close.
+    QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == TFilterSettings());
     QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/LiveChart.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
+#include "ui/SessionBrowser.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
@@ -55,6 +56,8 @@ bool TfrmMain::RestoreDefaultSettings()
     m_settings.ReadIni(m_sINI, int(QGuiApplication::screens().size()),
                        [this](const QString &message) { m_log->AddLog(-1, message); });
 
+    // The data filter dialog shows the default filter, and keeps it at close.
+    m_sessionBrowser->RestoreFilterOptions();
     // The database and the instrument of the defaults: none.
     openLastDatabase();
     m_statusPanels->setText(2, QString());
