@@ -22,6 +22,7 @@
 #include "ui/FormDBSelect.h"
 #include "ui/FormInstrumentSelect.h"
 #include "ui/FormLicenses.h"
+#include "ui/FormOptions.h"
 #include "ui/FormSessionInfo.h"
 #include "ui/FormTCControl.h"
 #include "ui/FormWaitIndicator.h"
@@ -182,6 +183,7 @@ void TfrmMain::buildDialogs()
         new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login, *m_log, this);
     m_frmAbout = new TfrmAbout(this);
     m_frmLicenses = new TfrmLicenses(this);
+    m_frmOptions = new TfrmOptions(*this);
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this,
             [this](const QString &, const QString &sStatusText) {
@@ -282,9 +284,7 @@ void TfrmMain::connectControls()
     connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
-    // The Options dialog is not part of the program yet; an item that answers nothing
-    // must not look as if it would.
-    m_menu->mnuOptions->setEnabled(false);
+    connect(m_menu->mnuOptions, &QAction::triggered, this, &TfrmMain::mnuOptionsClick);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -309,10 +309,8 @@ void TfrmMain::FormShow()
     openLastDatabase();
     showActiveInstrumentPanels();
 
-    const TTimecodeControl &tc = m_settings.TCCtrl;
-    m_loggingPage->chkAutoStart->setVisible(tc.OptionEnabled);
-    m_loggingPage->chkAutoStart->setChecked(tc.Enabled);
-    m_menu->mnuTCControl->setVisible(tc.OptionEnabled);
+    m_loggingPage->chkAutoStart->setChecked(m_settings.TCCtrl.Enabled);
+    ShowTimecodeControlOption();
 
     // Runs once the window is on screen.
     QMetaObject::invokeMethod(this, &TfrmMain::StartUpMessage, Qt::QueuedConnection);

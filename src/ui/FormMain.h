@@ -33,6 +33,7 @@ class TfrmAddNetworkInstrument;
 class TfrmDBSelect;
 class TfrmInstrumentSelect;
 class TfrmLicenses;
+class TfrmOptions;
 class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
@@ -104,6 +105,8 @@ public:
     void UpdateSGLoudnessSetup(const TSessionInfo &session);
 
     TSettings &settings() { return m_settings; }
+    // The settings file the window reads at start and writes at close.
+    const QString &sINI() const { return m_sINI; }
     // The session loaded on the database page, which its grids, charts and exports read.
     const TLoadedSession &loadedSession() const { return m_loadedSession; }
     TdbSQLite &SQLConnection() { return *m_SQLConnection; }
@@ -111,8 +114,6 @@ public:
     TLoggingController &controller() { return *m_controller; }
 
     TLoggingPage &loggingPage() { return *m_loggingPage; }
-    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
-    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
     TDatabasePage &databasePage() { return *m_databasePage; }
     TSessionBrowser &sessionBrowser() { return *m_sessionBrowser; }
     TMainMenu &menu() { return *m_menu; }
@@ -121,12 +122,25 @@ public:
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
 
+    // The dialogs, each made once with the window.
+    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
+    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
+    TfrmOptions &frmOptions() { return *m_frmOptions; }
+
     // Menu commands.
     void mnuInstrumentSelectClick();
     void mnuDBSelectClick();
     void mnuTCControlClick();
     void mnuAboutClick();
     void mnuLicenseClick();
+    void mnuOptionsClick();
+
+    // After the Options dialog took its entries over: the timecode control offer,
+    // every text in the chosen language, the data grid and the live chart follow.
+    void OptionsApplied();
+    // Deletes the settings file and reads every default. False, with nothing
+    // changed, when the file is there and cannot be deleted.
+    bool RestoreDefaultSettings();
 
 signals:
     // The start-up offer of the database dialog is done (or was not needed).
@@ -151,6 +165,9 @@ private:
     void applyWindowGeometry();
     void openLastDatabase();
     void showActiveInstrumentPanels();
+    // The auto-start box and the timecode control menu entry are there exactly when
+    // the feature is offered; a hidden box is switched off.
+    void ShowTimecodeControlOption();
     void endLaunchedWorkers();
 
     void RefreshInstrumentInfo();
@@ -190,6 +207,7 @@ private:
     TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
+    TfrmOptions *m_frmOptions = nullptr;
     // The toolkit's own dialogs and menus speak the interface language too.
     ToolkitTranslation m_toolkitTranslation;
 
