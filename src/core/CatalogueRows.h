@@ -87,6 +87,7 @@ enum Row : int {
     PeakLevelMinLabel = 68,
     IntegratingMaxLabel = 69,
     IntegratingMinLabel = 70,
+    LevelLabel = 71,
     TimeCodeLabel = 72,
     ShorttermMaxLabel = 73,
     ShorttermMinLabel = 74,
@@ -136,8 +137,16 @@ enum Row : int {
     MessageSocketNotBound = 113,
     AlignedTcStartLabel = 117,
     AlignedTcEndLabel = 118,
+    TcStartLabel = 119,
+    TcEndLabel = 120,
     DbfsSuffix = 121, // " dBFS", to follow a value
     Dbfs = 122,
+    // Exports.
+    SelectFilename = 124,
+    PdfFileFilter = 125,
+    CsvFileFilter = 126,
+    CreatingPdfFile = 127,
+    CreatingCsvFile = 128,
     UnnamedSession = 131, // "Unnamed session.", with the full stop
     ConnectedToInstrument = 133,
     CouldNotOpenPort = 134,
@@ -175,6 +184,9 @@ enum Row : int {
     IllegalCharacterRemoved = 163,
     EditSessionInformationTitle = 178,
     SessionInformationTitle = 180,
+    LevelReportCreatedWith = 187,
+    CanNotWriteFile = 188,
+    PageOfPages = 189,
 
     // Timecode control.
     StartTime = 190,

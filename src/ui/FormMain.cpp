@@ -16,6 +16,7 @@
 #include "logging/LoggingThread.h"
 #include "logging/ReceiveBuffer.h"
 #include "ui/DatabasePage.h"
+#include "ui/ExportCommands.h"
 #include "ui/FormAbout.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/FormDBSelect.h"
@@ -271,6 +272,9 @@ void TfrmMain::connectControls()
     connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
+    m_exportCommands = new TExportCommands(*this, *m_frmWaitIndicator, m_loadedSession, m_settings, this);
+    connect(m_databasePage->popExportCSV, &QAction::triggered, m_exportCommands, &TExportCommands::popExportCSVClick);
+    connect(m_databasePage->popExportPDF, &QAction::triggered, m_exportCommands, &TExportCommands::popExportPDFClick);
     // The Options dialog is not part of the program yet; an item that answers nothing
     // must not look as if it would.
     m_menu->mnuOptions->setEnabled(false);

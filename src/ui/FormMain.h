@@ -37,6 +37,7 @@ class TfrmTCControl;
 class TfrmWaitIndicator;
 class QTabWidget;
 class TDatabasePage;
+class TExportCommands;
 class TLoggingController;
 class TLoggingPage;
 class TStatusBarPanels;
@@ -121,6 +122,8 @@ public:
     TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
     TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
     TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
+    // The export commands of the database page and the chart tabs.
+    TExportCommands &exportCommands() { return *m_exportCommands; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();
@@ -191,6 +194,7 @@ private:
     TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
+    TExportCommands *m_exportCommands = nullptr;
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;
