@@ -29,13 +29,17 @@ void Draw(QPainter &p, const QRectF &target)
     p.drawArc(QRectF(18, 18, 24, 24), 30 * 16, 120 * 16);
     const QString name = QStringLiteral("Orvane");
     const QRectF room(60, 0, 136, 60);
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setBold(true);
-    // The font's width varies by platform: take the largest size that fits.
-    int pixelSize = 36;
-    do {
-        font.setPixelSize(pixelSize);
-    } while (QFontMetricsF(font).horizontalAdvance(name) > room.width() && --pixelSize > 8);
+    // The font's width varies by platform: take the largest size that fits, found once
+    // (a report draws the logo on every page).
+    static const QFont font = [&name, &room] {
+        QFont fitted(QStringLiteral("Sans Serif"));
+        fitted.setBold(true);
+        int pixelSize = 36;
+        do {
+            fitted.setPixelSize(pixelSize);
+        } while (QFontMetricsF(fitted).horizontalAdvance(name) > room.width() && --pixelSize > 8);
+        return fitted;
+    }();
     p.setFont(font);
     p.setPen(navy);
     p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, name);

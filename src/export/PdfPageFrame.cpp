@@ -110,6 +110,10 @@ bool TPdfPageFrame::begin()
                                         QPageLayout::Millimeter));
     if (!m_painter.begin(m_writer.get()))
         return false;
+    m_webLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kWeb,
+                                           OrganisationContact::kWebUrl);
+    m_mailLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kMail,
+                                            QStringLiteral("mailto:") + OrganisationContact::kMail);
     m_painter.setPen(Qt::black);
     return true;
 }
@@ -205,12 +209,9 @@ void TPdfPageFrame::drawFooter()
     const qreal line2Width = sum(kLine2Cells, int(std::size(kLine2Cells)));
     x = qFloor((W - line2Width) / 2);
     const qreal y = top + rowHeight + kLineGap;
-    PdfText::DrawLink(p, m_fonts.footer, QRectF(x, y, kLine2Cells[0], rowHeight), OrganisationContact::kWeb,
-                      OrganisationContact::kWebUrl, Qt::AlignRight);
+    m_webLink->draw(p, QRectF(x, y, kLine2Cells[0], rowHeight), Qt::AlignRight);
     PdfText::DrawBullet(p, QRectF(x + kLine2Cells[0], y, kLine2Cells[1], rowHeight), kBulletDiameter);
-    PdfText::DrawLink(p, m_fonts.footer, QRectF(x + kLine2Cells[0] + kLine2Cells[1], y, kLine2Cells[2], rowHeight),
-                      OrganisationContact::kMail, QStringLiteral("mailto:") + OrganisationContact::kMail,
-                      Qt::AlignLeft);
+    m_mailLink->draw(p, QRectF(x + kLine2Cells[0] + kLine2Cells[1], y, kLine2Cells[2], rowHeight), Qt::AlignLeft);
 }
 
 void TPdfPageFrame::drawTopLine(const QPointF &at, qreal lineWidth, const QString &sMiddle, const QString &sRight)

@@ -9,6 +9,7 @@
 // sits in memory. Layout lengths are points: the writer runs at 72 dots per inch.
 
 #include "export/PdfDocumentInfo.h"
+#include "export/PdfLink.h"
 
 #include <QFile>
 #include <QFont>
@@ -101,4 +102,7 @@ private:
     TReportFonts m_fonts;
     QString m_sHeadline;
     QString m_sSecondLine;
+    // The footer's web and mail links.
+    std::unique_ptr<TPdfLink> m_webLink;
+    std::unique_ptr<TPdfLink> m_mailLink;
 };

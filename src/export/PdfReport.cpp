@@ -236,6 +236,9 @@ qreal ReportWriter::dataRowHeight() const
 QColor ReportWriter::cellColor(DataSelection::DataColumn column, const QString &sText) const
 {
     using DataSelection::DataColumn;
+    if (column == DataColumn::Number || column == DataColumn::TimeCode)
+        return Qt::black;
+    // The value as the cell shows it, so the colour agrees with the text.
     const std::optional<double> value = NumberText::parseReal(sText);
     if (!value)
         return Qt::black;

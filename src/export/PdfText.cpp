@@ -1,10 +1,7 @@
 #include "export/PdfText.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextLayout>
 
 namespace PdfText {
@@ -76,37 +73,6 @@ void DrawBullet(QPainter &painter, const QRectF &rect, qreal diameter)
     painter.setBrush(Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawEllipse(rect.center(), diameter / 2, diameter / 2);
-    painter.restore();
-}
-
-void DrawLink(QPainter &painter, const QFont &font, const QRectF &rect, const QString &sText, const QString &sUrl,
-              Qt::Alignment horizontal)
-{
-    // Qt's PDF engine turns the anchor of a text fragment into a link annotation; a
-    // text document is the way to hand it one.
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(font);
-    document.documentLayout()->setPaintDevice(painter.device());
-    QTextCharFormat format;
-    format.setFont(font);
-    format.setForeground(Qt::black);
-    format.setAnchor(true);
-    format.setAnchorHref(sUrl);
-    QTextCursor(&document).insertText(sText, format);
-
-    const qreal textWidth = document.idealWidth();
-    const qreal textHeight = document.size().height();
-    qreal x = rect.x();
-    if (horizontal & Qt::AlignRight)
-        x = rect.right() - textWidth;
-    else if (horizontal & Qt::AlignHCenter)
-        x = rect.x() + (rect.width() - textWidth) / 2;
-    painter.save();
-    painter.translate(x, rect.y() + (rect.height() - textHeight) / 2);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    document.documentLayout()->draw(&painter, context);
     painter.restore();
 }
 

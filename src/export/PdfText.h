@@ -1,7 +1,7 @@
 #pragma once
 
-// Text pieces of the PDF documents: cell texts that wrap inside their column, the
-// footer bullet and texts that carry a link.
+// Text pieces of the PDF documents: cell texts that wrap inside their column and the
+// footer bullet.
 
 #include <QRectF>
 #include <QString>
@@ -25,10 +25,5 @@ void DrawWrapped(QPainter &painter, const QFont &font, const QRectF &rect, const
 
 // The footer bullet: a filled black circle centred in the rectangle.
 void DrawBullet(QPainter &painter, const QRectF &rect, qreal diameter);
-
-// Draws the text in the rectangle (vertically centred, horizontally as aligned) as a
-// link to sUrl: a reader opens the address when the text is clicked.
-void DrawLink(QPainter &painter, const QFont &font, const QRectF &rect, const QString &sText, const QString &sUrl,
-              Qt::Alignment horizontal);
 
 } // namespace PdfText

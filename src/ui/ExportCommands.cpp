@@ -54,25 +54,6 @@ void pauseBeforeViewer()
     loop.exec();
 }
 
-// Draws the chart at the document's proportions into the target as vectors. The
-// plot paints into a picture that replays on the PDF painter; a plot cannot paint on
-// a device another painter holds.
-void drawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target)
-{
-    QPicture picture;
-    {
-        QCPPainter chartPainter(&picture);
-        chart.toPainter(&chartPainter, int(ChartPdf::kChartSize.width()), int(ChartPdf::kChartSize.height()));
-    }
-    // The plot lays itself out for the document's size; lay it out again for the tab.
-    chart.replot();
-    painter.save();
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / ChartPdf::kChartSize.width(), target.height() / ChartPdf::kChartSize.height());
-    picture.play(&painter);
-    painter.restore();
-}
-
 } // namespace
 
 TExportCommands::TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
@@ -159,7 +140,7 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
     if (sFile.isEmpty())
         return;
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG));
-    const auto draw = [&chart](QPainter &painter, const QRectF &target) { drawChart(chart, painter, target); };
+    const auto draw = [&chart](QPainter &painter, const QRectF &target) { DrawChart(chart, painter, target); };
     if (!ChartPdf::ExportChartPDF(sFile, layout, texts, m_settings.rPDFOptions, iLNG, draw)) {
         // This message has no catalogue entry: it is English in both languages.
         error(QStringLiteral("File Access Denied, please select another filename."));
@@ -172,4 +153,21 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
 void TExportCommands::CopyChartToClipboard(QCustomPlot &chart)
 {
     QApplication::clipboard()->setImage(chart.grab().toImage().convertToFormat(QImage::Format_RGB888));
+}
+
+void TExportCommands::DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target)
+{
+    // The plot paints into a picture that replays on the PDF painter: a plot cannot
+    // paint on a device another painter holds.
+    QPicture picture;
+    {
+        QCPPainter chartPainter(&picture);
+        chart.toPainter(&chartPainter, int(ChartPdf::kChartSize.width()), int(ChartPdf::kChartSize.height()));
+    }
+    chart.replot();
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / ChartPdf::kChartSize.width(), target.height() / ChartPdf::kChartSize.height());
+    picture.play(&painter);
+    painter.restore();
 }

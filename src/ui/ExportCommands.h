@@ -12,6 +12,7 @@
 #include <QString>
 
 class QCustomPlot;
+class QPainter;
 class QWidget;
 class TfrmWaitIndicator;
 struct TLoadedSession;
@@ -43,6 +44,9 @@ public:
     void ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, QCustomPlot &chart);
     // The chart as shown, as a picture on the clipboard.
     static void CopyChartToClipboard(QCustomPlot &chart);
+    // Draws the chart as vectors into the target, laid out at the document's
+    // proportions; the chart is laid out for its own widget again afterwards.
+    static void DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target);
 
 private:
     QString askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix) const;
