@@ -189,14 +189,45 @@ private slots:
         const QString sFolder = path("folder.DB3");
         QVERIFY(QDir().mkpath(sFolder + "/inside"));
         TfrmDBSelect dialog(m_settings, m_database);
-        MessageScript script{{mbYes, mbOK}, {}};
+        MessageScript script{{mbYes, mbOK, mbOK}, {}};
         ScopedAnswerers seam(script.answerer(), {}, chooses(sFolder));
         dialog.popNewLocalDBClick();
-        QCOMPARE(script.texts.value(1), QStringLiteral("Could not create the database \"%1\".").arg(sFolder));
+        QCOMPARE(script.texts.size(), 3);
+        QVERIFY(script.texts[1].startsWith("Exception raised with message \""));
+        QCOMPARE(script.texts[2], QStringLiteral("Could not create the database \"%1\".").arg(sFolder));
         QVERIFY(QDir(sFolder + "/inside").exists());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"current.DB3"});
         QCOMPARE(m_database.fileName(), m_sCurrent);
         QDir(sFolder).removeRecursively();
+    }
+
+    // The failure's own text is shown before the could-not-create row, and logged.
+    void failedCreationShowsAndLogsItsCause()
+    {
+        m_settings.iLNG = 1;
+        const QString sFile = path("no such folder/new.DB3");
+        TfrmDBSelect dialog(m_settings, m_database);
+        QSignalSpy logged(&dialog, &TfrmDBSelect::logMessage);
+        MessageScript script{{mbOK, mbOK}, {}};
+        ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
+        dialog.popNewLocalDBClick();
+
+        QFile probe(sFile);
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        const QString sCause = probe.errorString();
+        QVERIFY(!sCause.isEmpty());
+        QCOMPARE(script.texts.size(), 2);
+        QCOMPARE(script.texts[0], QStringLiteral("Exception raised with message \"%1\".\r\r"
+                                                 "Kontakt venligst Orvane Ltd. problemet fortsætter.")
+                                      .arg(sCause));
+        QVERIFY(script.texts[1].contains(sFile));
+        QCOMPARE(logged.count(), 1);
+        const QString sLine = logged[0][0].toString();
+        QVERIFY(sLine.contains(sFile));
+        QVERIFY(sLine.contains(sCause));
+        QVERIFY(sLine.endsWith("|4"));
+        QCOMPARE(m_settings.slLocalDB, QStringList{m_sCurrent});
+        QCOMPARE(m_database.fileName(), m_sCurrent);
     }
 
     void addingExistingDatabases_data()

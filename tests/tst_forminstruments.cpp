@@ -400,6 +400,49 @@ private slots:
         QVERIFY(f.editor.findChild<QPushButton *>("btnOK")->isEnabled());
     }
 
+    // A failed test in Danish says why in Danish, not in the system's English.
+    void failedTestSaysWhyInTheLanguage_data()
+    {
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<bool>("badPort");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused, Danish")
+            << 1 << false
+            << "Kunne ikke forbinde til 127.0.0.1.\r\rKontroller venligst forbindelsesindstillingerne.\r\r"
+               "Instrumentet afviste forbindelsen.";
+        QTest::newRow("refused, English")
+            << 0 << false
+            << "Could not connect to 127.0.0.1.\r\rPlease check the connection settings.\r\r"
+               "The instrument refused the connection.";
+        QTest::newRow("port out of range, Danish")
+            << 1 << true
+            << "Kunne ikke forbinde til 127.0.0.1.\r\rKontroller venligst forbindelsesindstillingerne.\r\r"
+               "Portnummeret skal ligge mellem 1 og 65535.";
+    }
+    void failedTestSaysWhyInTheLanguage()
+    {
+        QFETCH(int, iLNG);
+        QFETCH(bool, badPort);
+        QFETCH(QString, expected);
+        // A port nobody listens on: taken from a server that is closed again.
+        int iPort = 0;
+        if (!badPort) {
+            TelnetInstrumentServer server;
+            QVERIFY(server.listen());
+            iPort = server.port();
+        }
+        FixedPorts ports({});
+        Fixture f;
+        f.settings.iLNG = iLNG;
+        f.settings.aNetworkInstruments = {networkEntry("Booth", "127.0.0.1", iPort)};
+        f.show();
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.press(f.node(QStringLiteral("Booth (127.0.0.1)")));
+        f.select.popTestInstrumentClick();
+        QCOMPARE(messages.texts, QStringList{expected});
+    }
+
     void selectionTestsANetworkInstrument()
     {
         FixedPorts ports({});

@@ -353,6 +353,10 @@ void tst_FormMain::guiStringsFollowTheLanguage()
              (QStringList{text(57, iLNG), text(78, iLNG), text(75, iLNG), text(76, iLNG), QString()}));
     QCOMPARE(headers(rig.db().sgDBData), (QStringList{text(59, iLNG), text(60, iLNG), text(61, iLNG),
                                                       text(62, iLNG), text(65, iLNG), text(66, iLNG)}));
+
+    // The toolkit's own texts (here an edit box's context menu) follow too.
+    const QString copy = QCoreApplication::translate("QWidgetTextControl", "&Copy");
+    QCOMPARE(copy == QStringLiteral("&Copy"), iLNG == 0);
 }
 
 void tst_FormMain::gridRowsFollowTheStatisticsSelection()

@@ -34,6 +34,18 @@ qsizetype leadingSpaces(const QString &text)
     return n;
 }
 
+// Labels padded with leading blanks to line up in a fixed-pitch hint, group by group.
+const QList<QList<int>> kAlignedLabelGroups = {{36, 37, 38, 39, 40, 41}, {117, 118}};
+
+bool isAlignedLabel(int row)
+{
+    for (const QList<int> &group : kAlignedLabelGroups) {
+        if (group.contains(row))
+            return true;
+    }
+    return false;
+}
+
 qsizetype trailingSpaces(const QString &text)
 {
     qsizetype n = 0;
@@ -69,14 +81,35 @@ private slots:
             const QByteArray where = "row " + QByteArray::number(row);
             QVERIFY2(placeholdersOf(english) == placeholdersOf(danish), where);
             QVERIFY2(english.count(u'\r') == danish.count(u'\r'), where);
-            // The Danish label of row 36 is fixed without the leading space.
-            if (row != 36)
+            // Aligned labels are padded to their own language's width (below).
+            if (!isAlignedLabel(row))
                 QVERIFY2(leadingSpaces(english) == leadingSpaces(danish), where);
             QVERIFY2(trailingSpaces(english) == trailingSpaces(danish), where);
             // A mis-escaped line break or quote would leave a backslash behind.
             for (const QString &text : {english, danish}) {
                 QVERIFY2(!text.contains(u'\\'), where);
                 QVERIFY2(!text.contains(u'\n'), where);
+            }
+        }
+    }
+
+    void alignedLabelsLineUp()
+    {
+        for (const QList<int> &group : kAlignedLabelGroups) {
+            for (int language : {kEnglish, kDanish}) {
+                const QByteArray where = "row " + QByteArray::number(group.first()) + ", language "
+                                         + QByteArray::number(language);
+                qsizetype width = -1;
+                for (int row : group) {
+                    // The Danish label of row 36 is fixed one short, without its blank.
+                    if (language == kDanish && row == 36)
+                        continue;
+                    const QString label = Text(row, language);
+                    QVERIFY2(label.endsWith(u':'), where);
+                    if (width < 0)
+                        width = label.size();
+                    QVERIFY2(label.size() == width, where + " differs at " + QByteArray::number(row));
+                }
             }
         }
     }
@@ -104,6 +137,19 @@ private slots:
                               "problemet fortsætter.");
         QTest::newRow("connect button") << 96 << kDanish << QStringLiteral("Tilslut");
         QTest::newRow("Danish says Stop") << 118 << kDanish << QStringLiteral("      TC Stop.:");
+        QTest::newRow("Danish padded to line up") << 117 << kDanish << QStringLiteral("     TC Start.:");
+        QTest::newRow("Danish padded to 18") << 39 << kDanish << QStringLiteral("   Softwarepakke.:");
+        QTest::newRow("Danish without article") << 8 << kDanish << QStringLiteral("%s blev fundet på COM%d.");
+        QTest::newRow("Danish test result")
+            << 23 << kDanish
+            << QStringLiteral("Testen lykkedes!\r\rDer blev fundet et instrument med serienummer: %d.");
+        QTest::newRow("Danish definite form") << 133 << kDanish << QStringLiteral("Forbundet til instrumentet.");
+        QTest::newRow("Danish level prompt")
+            << 174 << kDanish << QStringLiteral("Indtast venligst et gyldigt niveau for Loudness lav.");
+        QTest::newRow("Danish sentence case") << 88 << kDanish << QStringLiteral("Slet session");
+        QTest::newRow("Danish sentence case, label") << 67 << kDanish << QStringLiteral("Peak-niveau maks.:");
+        QTest::newRow("Danish sentence case, title") << 150 << kDanish << QStringLiteral("Tilgængelige databaser.");
+        QTest::newRow("Danish menu as quoted elsewhere") << 81 << kDanish << QStringLiteral("Administrer Databaser...");
         QTest::newRow("Danish without blank") << 36 << kDanish << QStringLiteral("Instrument Type.:");
         QTest::newRow("same in both") << 167 << kDanish << QStringLiteral("End");
         QTest::newRow("last row") << 198 << kEnglish << QStringLiteral("Timecode Control...");

@@ -1,10 +1,12 @@
 #include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,8 +45,6 @@ TSettings nonDefaultSettings()
     pdf.bChartSessionInfo = false;
 
     s.rCSVOptions = {QStringLiteral("\t"), QStringLiteral("."), false, false, false};
-    // A tab value is trimmed by any INI reader; keep one that survives.
-    s.rCSVOptions.sCSVSeparationChar = QStringLiteral("|");
 
     TFilterSettings &f = s.rFilterOptions;
     f = {true, true, true, true, true, true, true, true, true, true,
@@ -482,6 +482,102 @@ private slots:
         QCOMPARE(rawValue("PDFUserText", "3"), std::optional<QString>(QString()));
     }
 
+    void keyTableNamesEachKeyOnce()
+    {
+        QSet<QString> seen;
+        for (const TSettingsKey &entry : SettingsKeyTable()) {
+            const QString section = QLatin1String(entry.sSection);
+            const QString key = QLatin1String(entry.sKey);
+            const QString name = section.toLower() + u'/' + key.toLower();
+            QVERIFY2(!seen.contains(name), qPrintable(name));
+            seen.insert(name);
+            QCOMPARE(FindSettingsKey(section.toUpper(), key.toLower()), &entry);
+        }
+        QCOMPARE(FindSettingsKey(QStringLiteral("Window"), QStringLiteral("X")), nullptr);
+    }
+
+    // An editor that sets fields through the table changes what the file holds.
+    void editingThroughTheKeyTable()
+    {
+        const TSettingsKey *width = FindSettingsKey(QStringLiteral("ChartOptions"), QStringLiteral("PeakLineWidth"));
+        const TSettingsKey *bold = FindSettingsKey(QStringLiteral("PDFOptions"), QStringLiteral("FontStyleBoldNormal"));
+        const TSettingsKey *even = FindSettingsKey(QStringLiteral("PDFOptions"), QStringLiteral("EvenLines"));
+        const TSettingsKey *user = FindSettingsKey(QStringLiteral("CurrentNetwork"), QStringLiteral("UserName"));
+        QVERIFY(width && bold && even && user);
+        QCOMPARE(width->defaultValue(), TSettingsValue(qint32(1)));
+        QCOMPARE(even->defaultValue(), TSettingsValue(Colors::clSilver));
+        QCOMPARE(even->form, TSettingsValueForm::ColorText);
+        QCOMPARE(user->form, TSettingsValueForm::Credential);
+
+        TSettings s;
+        width->set(s, qint32(5));
+        bold->set(s, true);
+        even->set(s, Colors::clAqua);
+        user->set(s, QStringLiteral("operator"));
+        QCOMPARE(s.rChartOptions.iPeakLineWidth, 5);
+        QVERIFY(s.rPDFOptions.FontNormal.Style.testFlag(fsBold));
+        QCOMPARE(bold->get(s), TSettingsValue(true));
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QCOMPARE(rawValue("ChartOptions", "PeakLineWidth"), std::optional<QString>("5"));
+        QCOMPARE(rawValue("PDFOptions", "FontStyleBoldNormal"), std::optional<QString>("1"));
+        QCOMPARE(rawValue("PDFOptions", "EvenLines"), std::optional<QString>("clAqua"));
+        QVERIFY(rawValue("CurrentNetwork", "UserName") != std::optional<QString>("operator"));
+
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(user->get(readBack), TSettingsValue(QStringLiteral("operator")));
+    }
+
+    void blanksAtTheEndsSurvive()
+    {
+        TSettings s;
+        s.rCSVOptions.sCSVSeparationChar = QStringLiteral(" ");
+        s.rCSVOptions.sCSVDecimalChar = QStringLiteral("\t");
+        s.rPDFOptions.slUserText = {QStringLiteral("    indented"), QStringLiteral("\tTab first"),
+                                    QStringLiteral("trailing \t "), QStringLiteral("   "), QString()};
+        s.rPDFOptions.sUserImage = QStringLiteral("/home/me/logo .bmp ");
+        s.rPDFOptions.sHeadline = QStringLiteral("\"Quoted\"");
+        s.rChartOptions.sCursor1Name = QStringLiteral("\"");
+        s.sDatabaseFileName = QStringLiteral(" /data/lead.db");
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(readBack.rCSVOptions, s.rCSVOptions);
+        QCOMPARE(readBack.rPDFOptions.slUserText, s.rPDFOptions.slUserText);
+        QCOMPARE(readBack.rPDFOptions.sUserImage, s.rPDFOptions.sUserImage);
+        QCOMPARE(readBack.rPDFOptions.sHeadline, s.rPDFOptions.sHeadline);
+        QCOMPARE(readBack.rChartOptions.sCursor1Name, s.rChartOptions.sCursor1Name);
+        QCOMPARE(readBack.sDatabaseFileName, s.sDatabaseFileName);
+
+        // Quotes only where the value needs them.
+        QCOMPARE(rawValue("CSVOptions", "SeparationChar"), std::optional<QString>("\" \""));
+        QCOMPARE(rawValue("PDFOptions", "Headline"), std::optional<QString>("\"\"Quoted\"\""));
+        QCOMPARE(rawValue("ChartOptions", "Cursor1Name"), std::optional<QString>("\""));
+        QCOMPARE(rawValue("PDFUserText", "4"), std::optional<QString>(QString()));
+        QCOMPARE(rawValue("ChartOptions", "Cursor2Name"), std::optional<QString>("Cursor 2."));
+    }
+
+    void valuesOfEarlierFiles_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("plain") << QByteArray("SeparationChar=;") << ";";
+        QTest::newRow("blanks around the equals sign") << QByteArray("SeparationChar = ; ") << ";";
+        QTest::newRow("quoted blank") << QByteArray("SeparationChar=\" \"") << " ";
+        QTest::newRow("quoted, blanks outside") << QByteArray("SeparationChar =  \"\t\"  ") << "\t";
+        QTest::newRow("empty quotes") << QByteArray("SeparationChar=\"\"") << "";
+        QTest::newRow("one quote") << QByteArray("SeparationChar=\"") << "\"";
+        QTest::newRow("quote inside") << QByteArray("SeparationChar=a\"b") << "a\"b";
+    }
+    void valuesOfEarlierFiles()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, separator);
+        const TSettings s = read("[CSVOptions]\n" + line + "\n");
+        QCOMPARE(s.rCSVOptions.sCSVSeparationChar, separator);
+    }
+
     void lineBreaksCannotInjectKeys()
     {
         TSettings s;
@@ -593,6 +689,11 @@ private slots:
         QTest::newRow("name any case") << QByteArray("CLSKYBLUE") << true << 0xF0CAA6u;
         QTest::newRow("dollar hex") << QByteArray("$00FF8000") << true << 0xFF8000u;
         QTest::newRow("system colour") << QByteArray("$FF000010") << true << 0xFF000010u;
+        QTest::newRow("system colour name") << QByteArray("clBtnFace") << true << 0xFF00000Fu;
+        QTest::newRow("system colour name any case") << QByteArray("CLWINDOW") << true << 0xFF000005u;
+        QTest::newRow("no colour") << QByteArray("clNone") << true << 0x1FFFFFFFu;
+        QTest::newRow("default colour") << QByteArray("clDefault") << true << 0x20000000u;
+        QTest::newRow("name with a suffix") << QByteArray("clBtnFaces") << false << 0u;
         QTest::newRow("decimal") << QByteArray("255") << true << 0xFFu;
         QTest::newRow("0x hex") << QByteArray("0x808080") << true << 0x808080u;
         QTest::newRow("unknown name") << QByteArray("pink") << false << 0u;
@@ -611,6 +712,26 @@ private slots:
         QCOMPARE(s.rCSVOptions.bCSVLF, !valid);
         if (valid)
             QCOMPARE(s.rPDFOptions.clOddLines.value, value);
+    }
+
+    void fileWithSystemColourNamesReads()
+    {
+        const TSettings s = read("[PDFOptions]\nEvenLines=clBtnFace\nOddLines=clWindow\n"
+                                 "FontColorNormal=clWindowText\nFontColorOverload=clNone\n"
+                                 "[CSVOptions]\nLF=0\n[Configuration]\nGUILanguage=1\n");
+        QCOMPARE(s.rPDFOptions.clEvenLines, TColor(0xFF00000F));
+        QCOMPARE(s.rPDFOptions.clOddLines, TColor(0xFF000005));
+        QCOMPARE(s.rPDFOptions.FontNormal.Color, TColor(0xFF000008));
+        QCOMPARE(s.rPDFOptions.FontOverload.Color, Colors::clNone);
+        QVERIFY(!s.rCSVOptions.bCSVLF);
+        QCOMPARE(s.iLNG, 1);
+
+        // Written back in the number form, which reads as the same colour.
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QCOMPARE(rawValue("PDFOptions", "EvenLines"), std::optional<QString>("$FF00000F"));
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(readBack.rPDFOptions, s.rPDFOptions);
     }
 
     void badColourRecovery()

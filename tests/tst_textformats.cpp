@@ -72,6 +72,13 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("word") << "abc" << false;
         QTest::newRow("two points") << "1.2.3" << false;
+        QTest::newRow("exponent") << "-1.5E-6" << true;
+        QTest::newRow("thousands") << "1,000" << false;
+        QTest::newRow("thousands with decimals") << "1,000.5" << false;
+        QTest::newRow("nan") << "nan" << false;
+        QTest::newRow("inf") << "inf" << false;
+        QTest::newRow("negative inf") << "-inf" << false;
+        QTest::newRow("overflow") << "1e999" << false;
     }
     void parseRealRejectsLocaleAndJunk()
     {

@@ -152,6 +152,7 @@ enum Row : int {
     CouldNotOpenPort = 134,
     SessionInfoChanged = 135,
     LeaveSetupMenu = 136,
+    ExceptionRaised = 137, // "%s" the failure's own text, then the company's name
 
     // Database management.
     DatabaseCreated = 138,

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <cmath>
 #include <string>
 
 // Bytes in, bytes out: the values are UTF-8 and Qt converts them. The packaged header
@@ -35,6 +34,30 @@ QString oneLine(QString text)
             ch = u' ';
     }
     return text;
+}
+
+bool isEnclosedInQuotes(const QString &text)
+{
+    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
+}
+
+// The loader trims the blanks around a value, so a value that begins or ends with one
+// is written in double quotes, and so is a value that is itself enclosed in them (it
+// would otherwise lose its own pair when read).
+QString quotedWhereNeeded(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    if (text.front().isSpace() || text.back().isSpace() || isEnclosedInQuotes(text))
+        return u'"' + text + u'"';
+    return text;
+}
+
+// One enclosing pair of double quotes is the file's quoting, not part of the value;
+// files written before values were quoted hold none and read as they always did.
+QString unquoted(const QString &stored)
+{
+    return isEnclosedInQuotes(stored) ? stored.mid(1, stored.size() - 2) : stored;
 }
 
 QStringList namesInFileOrder(CSimpleIniA::TNamesDepend names)
@@ -111,7 +134,7 @@ std::optional<QString> IniDocument::value(const QString &section, const QString 
     const char *text = d->ini.GetValue(sectionName.constData(), keyName.constData(), nullptr);
     if (!text)
         return std::nullopt;
-    return QString::fromUtf8(text);
+    return unquoted(QString::fromUtf8(text));
 }
 
 QString IniDocument::readString(const QString &section, const QString &key,
@@ -138,11 +161,7 @@ double IniDocument::readReal(const QString &section, const QString &key, double 
     const auto text = value(section, key);
     if (!text)
         return defaultValue;
-    // Infinity and NaN would break every comparison of levels: no number either.
-    const auto number = NumberText::parseReal(*text);
-    if (!number || !std::isfinite(*number))
-        return defaultValue;
-    return *number;
+    return NumberText::parseReal(*text).value_or(defaultValue);
 }
 
 std::optional<TColor> IniDocument::readColorText(const QString &section, const QString &key,
@@ -155,7 +174,7 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
 {
     const QByteArray sectionName = utf8(section);
     const QByteArray keyName = utf8(key);
-    const QByteArray text = utf8(oneLine(value));
+    const QByteArray text = utf8(quotedWhereNeeded(oneLine(value)));
     d->ini.SetValue(sectionName.constData(), keyName.constData(), text.constData());
 }
 

@@ -3,7 +3,7 @@
 // A classic INI text file held in memory: sections and keys compared without regard
 // to letter case, values read in the settings file's forms. Writing changes only the
 // keys written; everything else the file held (other keys, sections, comments) is
-// saved back as it was.
+// saved back as it was. A value enclosed in double quotes reads without them.
 
 #include "core/OptionRecords.h"
 
@@ -43,7 +43,9 @@ public:
     std::optional<TColor> readColorText(const QString &section, const QString &key,
                                         const QString &defaultText) const;
 
-    // Line breaks in the value become spaces: a value is one line of the file.
+    // Line breaks in the value become spaces: a value is one line of the file. A value
+    // with blanks or tabs at either end is written in double quotes, so it reads back
+    // exactly.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, qint32 value);
     void writeBool(const QString &section, const QString &key, bool value);

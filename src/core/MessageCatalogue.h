@@ -16,6 +16,9 @@ inline constexpr int kRowCount = 199;
 inline constexpr int kEnglish = 0;
 inline constexpr int kDanish = 1;
 
+// The company that row ExceptionRaised asks the operator to contact.
+inline constexpr char16_t kCompanyName[] = u"Orvane Ltd.";
+
 // Numbered as the dialog words are known throughout the program.
 enum class DialogWordId : int {
     LanguageName = 0, // the language's own name: index 0 "English", index 1 "Dansk"

@@ -51,9 +51,16 @@ QString fixedOne(double value)
 
 std::optional<double> parseReal(const QString &text)
 {
+    // The C locale alone would take "1,000" as a thousand and "nan" and "inf" as
+    // numbers; a datagram or a database value in those forms is damaged, not a number.
+    static const QLocale plain = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const double value = plain.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

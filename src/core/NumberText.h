@@ -17,7 +17,8 @@ QString general(double value);
 QString fixedOne(double value);
 
 // Parses a decimal number written with "." (optional sign, optional exponent);
-// surrounding blanks are allowed. Nothing else is accepted.
+// surrounding blanks are allowed. Nothing else is accepted: no group separators,
+// no "nan" or "inf", nothing that overflows a double.
 std::optional<double> parseReal(const QString &text);
 
 } // namespace NumberText

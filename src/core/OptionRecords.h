@@ -54,6 +54,11 @@ inline constexpr TColor clCream{0xF0FBFF};
 inline constexpr TColor clMedGray{0xA4A0A0};
 // The chart's short-term maximum series: orange.
 inline constexpr TColor clOrange{0x0080FF};
+// "No colour" and "the control's default colour" of the platform older settings files
+// come from, kept as those files hold them. Drawn by their low bytes: white (nothing on
+// white paper) and black (the usual text colour).
+inline constexpr TColor clNone{0x1FFFFFFF};
+inline constexpr TColor clDefault{0x20000000};
 } // namespace Colors
 
 enum TFontStyle {

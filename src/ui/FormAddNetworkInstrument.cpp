@@ -8,6 +8,7 @@
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
+#include "ui/ConnectionFailureText.h"
 #include "ui/MessageDialog.h"
 
 #include <QCheckBox>
@@ -225,7 +226,8 @@ void TfrmAddNetworkInstrument::btnTestConnClick()
     case tlFailed:
         ShowMessageDialog(this,
                           Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName})
-                              + QStringLiteral("\r\r") + sFailure,
+                              + QStringLiteral("\r\r")
+                              + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
                           TMsgDlgType::Error, mbOK, iLNG);
         break;
     default:

@@ -246,15 +246,17 @@ void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
     SelectDatabase(sFile);
 }
 
-bool TfrmDBSelect::replaceDatabase(const QString &sFileName)
+bool TfrmDBSelect::replaceDatabase(const QString &sFileName, QString &sError)
 {
     // The new database is made beside the old file and moved over it in one step,
     // so the old file is gone only once its replacement exists.
     QString sTemporary;
     for (int i = 0; sTemporary.isEmpty() || QFileInfo::exists(sTemporary); ++i)
         sTemporary = sFileName + QStringLiteral(".new%1").arg(i);
-    if (m_database.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created)
+    if (m_database.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created) {
+        sError = m_database.lastError();
         return false;
+    }
     // Nothing may keep the old file open while it is replaced.
     if (m_database.fileName() == sFileName)
         m_database.close();
@@ -262,6 +264,7 @@ bool TfrmDBSelect::replaceDatabase(const QString &sFileName)
     std::filesystem::rename(std::filesystem::path(sTemporary.toStdU16String()),
                             std::filesystem::path(sFileName.toStdU16String()), error);
     if (error) {
+        sError = QString::fromStdString(error.message());
         QFile::remove(sTemporary);
         return false;
     }
@@ -272,6 +275,7 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
 {
     const int iLNG = m_settings.iLNG;
     bool bCreated = false;
+    QString sError;
     switch (m_database.CreateSQLiteDB(sFileName)) {
     case TCreateDBResult::Created:
         bCreated = true;
@@ -279,14 +283,24 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
     case TCreateDBResult::FileExists:
         if (message(replaceQuestion(sFileName, iLNG), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
             return false;
-        bCreated = replaceDatabase(sFileName);
+        bCreated = replaceDatabase(sFileName, sError);
         break;
     case TCreateDBResult::Failed:
+        sError = m_database.lastError();
         break;
     }
-    if (!bCreated)
-        message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
-    return bCreated;
+    if (bCreated)
+        return true;
+    // The database's own words tell the operator (and whoever reads the log) why.
+    if (!sError.isEmpty()) {
+        emit logMessage(QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ")
+                        + sError + QStringLiteral("|4"));
+        message(Catalogue::Format(Catalogue::ExceptionRaised, iLNG,
+                                  {sError, QString::fromUtf16(Catalogue::kCompanyName)}),
+                int(TMsgDlgType::Error), mbOK);
+    }
+    message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
+    return false;
 }
 
 void TfrmDBSelect::popNewLocalDBClick()

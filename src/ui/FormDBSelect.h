@@ -9,10 +9,10 @@
 // connection always ends up on the current database: checking or creating another
 // file never leaves it pointing elsewhere.
 //
-// The main window reacts to the two signals: databaseSelected (reload the session
-// list without filter, GUI state 7, sStatusText into the database panel of the status
-// bar) and databaseClosed (the current database was removed from the list: GUI
-// state 6, empty database panel).
+// The main window reacts to the signals: databaseSelected (reload the session list
+// without filter, GUI state 7, sStatusText into the database panel of the status bar),
+// databaseClosed (the current database was removed from the list: GUI state 6, empty
+// database panel) and logMessage (a line for the application log).
 
 #include <QDialog>
 
@@ -54,6 +54,8 @@ public:
 signals:
     void databaseSelected(const QString &sFileName, const QString &sStatusText);
     void databaseClosed();
+    // A log line with its level suffix, for the application log.
+    void logMessage(const QString &sMessage);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,9 +66,10 @@ private:
     void SelectDatabase(const QString &sFileName);
     void contextMenu(const QPoint &pos);
     // Creates the file, asking before a file of that name is replaced. False when
-    // nothing was created.
+    // nothing was created; a failure is shown and logged with its own text.
     bool createDatabase(const QString &sFileName);
-    bool replaceDatabase(const QString &sFileName);
+    // False with the failure's text in sError.
+    bool replaceDatabase(const QString &sFileName, QString &sError);
     // Puts the connection back on the current database after another file was
     // checked or created.
     void restoreConnection(bool bWasConnected);

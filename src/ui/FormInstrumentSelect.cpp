@@ -11,6 +11,7 @@
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
 #include "instrument/ksMeterCOM.h"
+#include "ui/ConnectionFailureText.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/MessageDialog.h"
@@ -345,7 +346,7 @@ bool TfrmInstrumentSelect::testNetworkInstrument(int iIndex)
         return false;
     case tlFailed:
         message(Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName}) + QStringLiteral("\r\r")
-                    + sFailure,
+                    + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
                 int(TMsgDlgType::Error));
         return false;
     default:

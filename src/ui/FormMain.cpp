@@ -189,6 +189,8 @@ void TfrmMain::buildDialogs()
         m_statusPanels->setText(1, QString());
         SetMainGUI(gsNoDatabase);
     });
+    connect(m_frmDBSelect, &TfrmDBSelect::logMessage, this,
+            [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
     connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller,
             &TLoggingController::reloadTimecodeControl);
     connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::instrumentSelected, this,

@@ -14,6 +14,7 @@
 #include "database/LoadedSession.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/DialogSeam.h"
+#include "ui/ToolkitTranslation.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -195,6 +196,8 @@ private:
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
     TExportCommands *m_exportCommands = nullptr;
+    // The toolkit's own dialogs and menus speak the interface language too.
+    ToolkitTranslation m_toolkitTranslation;
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;

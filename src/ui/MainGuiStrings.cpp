@@ -4,6 +4,7 @@
 
 #include "FormMain.h"
 
+#include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
@@ -42,6 +43,8 @@ void TfrmMain::UpdateGUIStrings()
 {
     const int iLNG = m_settings.iLNG;
     const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
+    if (!m_toolkitTranslation.apply(iLNG))
+        m_log->AddLog(-1, QStringLiteral("The toolkit's Danish texts are not installed (qtbase_da).|2"));
     TMainMenu &m = *m_menu;
     TLoggingPage &log = *m_loggingPage;
     TDatabasePage &db = *m_databasePage;
