@@ -33,6 +33,8 @@ constexpr qreal kLabelGap = 2;
 constexpr qreal kFullPageColumns[] = {70, 0, 80, 60, 80, 60, 80, 60};
 constexpr qreal kFullPageOtherColumns = 490;
 constexpr qreal kPictureDropWithoutTable = 25;
+// Between the chart's axis labels and the table.
+constexpr qreal kTableGap = 4;
 constexpr qreal kFullPageFontSize = 4;
 // Statistics printed: the title row and at most ten more.
 constexpr int kStatisticsRows = 11;
@@ -177,7 +179,7 @@ void ChartWriter::fullPage()
 
     // The table's columns hold 7, 5, 5 and 11 rows; the picture keeps its proportions
     // and shrinks only where the table would otherwise run into the footer.
-    const qreal tableHeight = bTable ? kStatisticsRows * rowHeight : 0;
+    const qreal tableHeight = bTable ? kTableGap + kStatisticsRows * rowHeight : 0;
     const qreal top = bTable ? 0 : kPictureDropWithoutTable;
     qreal width = m_body.width();
     const qreal room = m_body.height() - top - tableHeight;
@@ -199,7 +201,7 @@ void ChartWriter::fullPage()
         m_texts.statistics.mid(0, kStatisticsRows),
     };
     qreal x = m_body.x();
-    const qreal y = picture.bottom();
+    const qreal y = picture.bottom() + kTableGap;
     for (int pair = 0; pair < 4; ++pair) {
         const qreal pairColumns[2] = {columns[2 * pair], columns[2 * pair + 1]};
         qreal rowY = y;

@@ -167,7 +167,12 @@ void TExportCommands::DrawChart(QCustomPlot &chart, QPainter &painter, const QRe
     chart.replot();
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(target.width() / ChartPdf::kChartSize.width(), target.height() / ChartPdf::kChartSize.height());
+    // Playing a picture scales it from the screen's resolution to the device's, to
+    // keep its physical size; the target fixes the size here, so that is undone.
+    const qreal dpiX = qreal(picture.logicalDpiX()) / painter.device()->logicalDpiX();
+    const qreal dpiY = qreal(picture.logicalDpiY()) / painter.device()->logicalDpiY();
+    painter.scale(dpiX * target.width() / ChartPdf::kChartSize.width(),
+                  dpiY * target.height() / ChartPdf::kChartSize.height());
     picture.play(&painter);
     painter.restore();
 }
