@@ -146,7 +146,7 @@ TLoudnessData sample(const QString &timeCode, double integrated)
 
 QString header(const QTableView *table, int column)
 {
-    return StringGrid::model(table)->headerData(column, Qt::Horizontal).toString();
+    return table->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 QStringList headers(const QTableView *table)

@@ -49,7 +49,10 @@ enum Row : int {
     PortLabel = 33,
     StatusLabel = 34,
     Unknown = 35,
+    // The instrument hint's labels, padded to line up in a fixed-pitch font.
+    AlignedInstrumentTypeLabel = 36,
     HardwareIdLabel = 37,
+    AlignedSerialNumberLabel = 38,
     SoftwarePackageLabel = 39,
     FpgaVersionLabel = 40,
     McuVersionLabel = 41,
@@ -135,18 +138,24 @@ enum Row : int {
     ChooseInstrumentFirst = 111,
     QuitWhileLogging = 112,
     MessageSocketNotBound = 113,
+    DeleteSessionQuestion = 114,
+    // The session list's hint labels, padded like the two below.
+    SessionNameHintLabel = 115,
+    SessionIdHintLabel = 116,
     AlignedTcStartLabel = 117,
     AlignedTcEndLabel = 118,
     TcStartLabel = 119,
     TcEndLabel = 120,
     DbfsSuffix = 121, // " dBFS", to follow a value
     Dbfs = 122,
+    NoMatchingData = 123,
     // Exports.
     SelectFilename = 124,
     PdfFileFilter = 125,
     CsvFileFilter = 126,
     CreatingPdfFile = 127,
     CreatingCsvFile = 128,
+    LoadingData = 129,
     UnnamedSession = 131, // "Unnamed session.", with the full stop
     ConnectedToInstrument = 133,
     CouldNotOpenPort = 134,
@@ -183,8 +192,32 @@ enum Row : int {
     FormatLabel = 161,
     NotesLabel = 162,
     IllegalCharacterRemoved = 163,
+
+    // The data filter.
+    FilterDataTitle = 164,
+    TimecodeInterval = 165,
+    IntervalStart = 166,
+    IntervalEnd = 167,
+    LoudnessHigh = 168,
+    LoudnessLow = 169,
+    Above = 170,
+    Below = 171,
+    InvalidPeakLevel = 172,
+    InvalidLoudnessHighLevel = 173,
+    InvalidLoudnessLowLevel = 174,
+    InvalidIntegratingLevel = 175,
+
     EditSessionInformationTitle = 178,
+
+    // The session filter.
+    FilterSessionsTitle = 179,
     SessionInformationTitle = 180,
+    StartDate = 181,
+    EndDate = 182,
+    TimeCheck = 183,
+    DateCheck = 184,
+    InvalidStartTime = 185,
+    InvalidEndTime = 186,
     LevelReportCreatedWith = 187,
     CanNotWriteFile = 188,
     PageOfPages = 189,

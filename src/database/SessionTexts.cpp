@@ -8,6 +8,7 @@
 #include "database/SessionStatistics.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace SessionTexts {
 
@@ -58,8 +59,12 @@ QString DateTimeText(double dtDateTime)
 {
     const QDateTime dateTime = JulianDate::toDateTime(dtDateTime);
     const QLocale locale = QLocale::system();
+    // The long time form with its seconds, but without the time zone that the
+    // platform's long form appends: the stamps are local wall-clock readings.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
     return locale.toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + locale.toString(dateTime.time(), QLocale::LongFormat);
+           + locale.toString(dateTime.time(), timeFormat);
 }
 
 QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &statistics, const QString &sScaleName,

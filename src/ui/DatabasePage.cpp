@@ -1,12 +1,15 @@
 #include "DatabasePage.h"
 
+#include "core/ColorMath.h"
+#include "core/ColorText.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
 #include "ui/StringGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +25,20 @@ QToolButton *pageButton(const QString &name, QWidget *parent)
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumWidth(110);
     return button;
+}
+
+// The header rows of the two tables: gray tint with a gray border, the titles centred.
+// Their cells draw their own borders, so the view draws no grid lines.
+void styleTable(QTableView *table)
+{
+    const QString tint = ColorText::toQColor(ColorMath::Tint(Colors::clGray)).name();
+    const QString border = ColorText::toQColor(ColorMath::Border(Colors::clGray)).name();
+    table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; border: 1px solid %2; padding: 2px; }")
+            .arg(tint, border));
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setShowGrid(false);
 }
 
 QAction *menuItem(QMenu *menu, const QString &name)
@@ -44,15 +61,19 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     btnChart = pageButton(QStringLiteral("btnChart"), this);
     btnExport = pageButton(QStringLiteral("btnExport"), this);
 
-    sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), 7, this);
+    sessionList = new TSessionListModel(this);
+    sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
     sgSessions->setFixedWidth(kSessionListWidth);
     sgSessions->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgSessions->horizontalHeader()->setStretchLastSection(false);
-    sgSessions->setColumnWidth(0, kSessionListWidth - 4);
-    for (int column = 1; column < 7; ++column)
+    // The title column takes the whole width beside the scroll bar, so the date at its
+    // right edge is never cut off.
+    sgSessions->horizontalHeader()->setSectionResizeMode(TSessionListModel::TitleColumn, QHeaderView::Stretch);
+    for (int column = 1; column < TSessionListModel::ColumnCount; ++column)
         sgSessions->setColumnHidden(column, true);
     sgSessions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgSessions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    styleTable(sgSessions);
 
     sgDBSessionInfo = new TInfoGrid(TInfoGridKind::DBSessionInfo, this);
     sgDBSessionInfo->setObjectName(QStringLiteral("sgDBSessionInfo"));
@@ -65,9 +86,11 @@ TDatabasePage::TDatabasePage(QWidget *parent)
         grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    sgDBData = StringGrid::createTable(QStringLiteral("sgDBData"), 2, this);
+    sessionData = new TSessionDataModel(this);
+    sgDBData = StringGrid::createTable(QStringLiteral("sgDBData"), sessionData, this);
     sgDBData->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgDBData->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
+    styleTable(sgDBData);
 
     auto *buttons = new QHBoxLayout;
     for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnChart, btnExport})

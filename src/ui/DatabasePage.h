@@ -11,6 +11,8 @@
 
 class QMenu;
 class QAction;
+class TSessionDataModel;
+class TSessionListModel;
 class QTableView;
 class QToolButton;
 
@@ -38,6 +40,11 @@ public:
     TInfoGrid *sgDBLoudnessMax;
     // One column per shown field, one row per sample.
     QTableView *sgDBData;
+
+    // What the two tables show: the sessions of the database and the samples of the
+    // loaded session.
+    TSessionListModel *sessionList;
+    TSessionDataModel *sessionData;
 
     QMenu *popSessions;
     QAction *popSessionRefresh;

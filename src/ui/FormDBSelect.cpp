@@ -1,6 +1,7 @@
 #include "ui/FormDBSelect.h"
 
 #include "core/CatalogueRows.h"
+#include "core/ExceptionText.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "core/TextUtils.h"
@@ -295,9 +296,7 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
     if (!sError.isEmpty()) {
         emit logMessage(QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ")
                         + sError + QStringLiteral("|4"));
-        message(Catalogue::Format(Catalogue::ExceptionRaised, iLNG,
-                                  {sError, QString::fromUtf16(Catalogue::kCompanyName)}),
-                int(TMsgDlgType::Error), mbOK);
+        message(ExceptionText::Text(sError, iLNG), int(TMsgDlgType::Error), mbOK);
     }
     message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
     return false;

@@ -31,6 +31,7 @@
 #include "ui/MenuStyle.h"
 #include "ui/MessageDialog.h"
 #include "ui/Pictures.h"
+#include "ui/SessionBrowser.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
@@ -162,6 +163,7 @@ void TfrmMain::buildControls()
     m_PageCtrl->addTab(m_databasePage, QString());
     setCentralWidget(m_PageCtrl);
     styleMenus();
+    m_sessionBrowser = new TSessionBrowser(*this, m_loadedSession);
 }
 
 void TfrmMain::buildDialogs()
@@ -184,6 +186,7 @@ void TfrmMain::buildDialogs()
             [this](const QString &, const QString &sStatusText) {
                 m_statusPanels->setText(1, sStatusText);
                 SetMainGUI(gsDatabaseOpen);
+                m_sessionBrowser->DatabaseChanged();
             });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
         m_statusPanels->setText(1, QString());
@@ -299,6 +302,7 @@ void TfrmMain::FormShow()
         if (m_settings.RecoverFromFailedRead(m_sINI, monitorCount(), logSink))
             UpdateGUIStrings();
     }
+    m_sessionBrowser->RestoreFilterOptions();
     applyWindowGeometry();
     openLastDatabase();
     showActiveInstrumentPanels();
@@ -329,6 +333,7 @@ void TfrmMain::openLastDatabase()
     if (!sFile.isEmpty() && m_SQLConnection->OpenSQLiteDB(sFile)) {
         m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
         m_bShowDBSelectWindow = false;
+        m_sessionBrowser->DatabaseChanged();
         return;
     }
     m_statusPanels->setText(1, QString());
@@ -410,7 +415,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    // A session being loaded is read by another thread; the window waits for it.
+    if (m_sessionBrowser->isLoading() || !FormCloseQuery()) {
         event->ignore();
         return;
     }
@@ -456,6 +462,7 @@ void TfrmMain::FormClose()
         m_settings.rWindow = TWindowGeometry{g.x(), g.y(), g.width(), g.height(), false};
     }
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
+    m_sessionBrowser->StoreFilterOptions();
     if (!m_settings.WriteIni(m_sINI, monitorCount(), m_PageCtrl->currentIndex()))
         m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
 }

@@ -39,6 +39,7 @@ class TfrmWaitIndicator;
 class QTabWidget;
 class TDatabasePage;
 class TExportCommands;
+class TSessionBrowser;
 class TLoggingController;
 class TLoggingPage;
 class TStatusBarPanels;
@@ -113,6 +114,7 @@ public:
 
     TLoggingPage &loggingPage() { return *m_loggingPage; }
     TDatabasePage &databasePage() { return *m_databasePage; }
+    TSessionBrowser &sessionBrowser() { return *m_sessionBrowser; }
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
@@ -204,6 +206,7 @@ private:
     QTabWidget *m_PageCtrl = nullptr;
     TLoggingPage *m_loggingPage = nullptr;
     TDatabasePage *m_databasePage = nullptr;
+    TSessionBrowser *m_sessionBrowser = nullptr;
 
     // The catalogue entry the Start button shows: start, pause or resume.
     int m_iStartCaptionEntry = Catalogue::StartLogging;

@@ -10,11 +10,11 @@
 #include "ui/DatabasePage.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
+#include "ui/SessionBrowser.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -85,15 +85,9 @@ void TfrmMain::SetMainGUI(int iState)
         for (QTableView *grid : std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo,
                                                                     db.sgDBLoudnessConfig, db.sgSessions})
             grid->setEnabled(false);
-        // No sessions listed; the list keeps its title.
-        StringGrid::model(db.sgSessions)->setRowCount(0);
-        // The data grid keeps its header and one empty row.
-        QStandardItemModel *data = StringGrid::model(db.sgDBData);
-        data->setRowCount(0);
-        data->setRowCount(1);
+        // No sessions listed and none shown; the grids keep their titles and labels.
+        m_sessionBrowser->ClearSessions();
         m_statusPanels->setText(1, QString());
-        db.sgDBSessionInfo->clearColumn(1, 1, db.sgDBSessionInfo->rowCount() - 1);
-        db.sgDBLoudnessConfig->clearColumn(1, 1, db.sgDBLoudnessConfig->rowCount() - 1);
         break;
     }
     case gsDatabaseOpen:

@@ -9,6 +9,8 @@
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
 #include "logging/LoggingController.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
 #include "ui/DatabasePage.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
@@ -16,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -88,7 +89,7 @@ void TfrmMain::UpdateGUIStrings()
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(Catalogue::DatabaseTab));
     m.popTabClose->setText(text(Catalogue::CloseTab));
 
-    StringGrid::model(db.sgSessions)->setHorizontalHeaderItem(0, new QStandardItem(text(Catalogue::SessionList)));
+    db.sessionList->setLanguage(iLNG);
 
     RefreshInstrumentInfo();
 
@@ -130,18 +131,10 @@ void TfrmMain::UpdateGUIStrings()
         writeLoudnessDataValues(m_controller->rLoudnessData());
     }
 
-    {
-        const QList<DataSelection::TDataColumn> columns = DataSelection::DataColumns(m_settings.DataOptions);
-        QStringList headers;
-        for (const DataSelection::TDataColumn &column : columns)
-            headers << text(column.iHeaderEntry);
-        SetMainGUI(gsNoSessionData);
-        QStandardItemModel *data = StringGrid::model(db.sgDBData);
-        data->clear();
-        data->setColumnCount(int(headers.size()));
-        data->setHorizontalHeaderLabels(headers);
-        data->setRowCount(1);
-    }
+    // The data grid shows no samples until a session is loaded again.
+    SetMainGUI(gsNoSessionData);
+    db.sessionData->setColumns(m_settings.DataOptions, iLNG);
+    db.sessionData->showSamples(nullptr);
 
     log.sgSessionInfo->setTitle(text(Catalogue::SessionInformation));
     writeLabels(log.sgSessionInfo, 1,

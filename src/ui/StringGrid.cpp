@@ -10,22 +10,19 @@ constexpr int kRowHeight = 20;
 
 namespace StringGrid {
 
-QTableView *createTable(const QString &objectName, int columns, QWidget *parent)
+QTableView *createTable(const QString &objectName, QAbstractItemModel *model, QWidget *parent)
 {
     auto *grid = new QTableView(parent);
     grid->setObjectName(objectName);
-    grid->setModel(new QStandardItemModel(0, columns, grid));
+    model->setParent(grid);
+    grid->setModel(model);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
     return grid;
-}
-
-QStandardItemModel *model(const QTableView *grid)
-{
-    return grid ? qobject_cast<QStandardItemModel *>(grid->model()) : nullptr;
 }
 
 } // namespace StringGrid

@@ -2,21 +2,21 @@
 
 // The string grids of the main window. The label/value grids are information grids;
 // the tables (session list, session data) show their column titles in the header and
-// hold data from row 0 on, in item models the session browser fills.
+// their rows from the models of the session browser.
 
 #include "ui/InformationGrid.h"
 
-#include <QStandardItemModel>
 #include <QString>
 #include <QTableView>
+
+class QAbstractItemModel;
 
 // The information grids of the main window.
 using TInfoGrid = InformationGrid;
 
 namespace StringGrid {
 
-// A table with a header row: `columns` columns, no rows yet, read-only.
-QTableView *createTable(const QString &objectName, int columns, QWidget *parent);
-QStandardItemModel *model(const QTableView *grid);
+// A read-only table with a header row over the model, which it takes as its child.
+QTableView *createTable(const QString &objectName, QAbstractItemModel *model, QWidget *parent);
 
 } // namespace StringGrid

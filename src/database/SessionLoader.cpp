@@ -1,0 +1,24 @@
+#include "database/SessionLoader.h"
+
+#include "database/dbSQLite.h"
+
+namespace SessionLoader {
+
+TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter)
+{
+    TSessionLoad load;
+    TdbSQLite connection;
+    if (!connection.OpenSQLiteDB(sFileName)) {
+        load.sError = connection.lastError();
+        if (load.sError.isEmpty())
+            load.sError = QStringLiteral("The database file \"%1\" could not be opened.").arg(sFileName);
+        return load;
+    }
+    load.bFound = connection.RetreiveSessionSamples(sSessionId, filter, load.samples);
+    load.sError = connection.lastError();
+    if (load.bFound)
+        load.statistics = TSessionStatistics::Compute(load.samples);
+    return load;
+}
+
+} // namespace SessionLoader

@@ -1,0 +1,28 @@
+#pragma once
+
+// Reading one session's samples and computing their statistics, on any thread: the
+// load opens a connection of its own on the database file, so the window's
+// connection (which the logging side keeps using meanwhile) is never shared between
+// threads.
+
+#include "database/SessionSamples.h"
+#include "database/SessionStatistics.h"
+#include "database/dbSqlFilter.h"
+
+#include <QString>
+
+struct TSessionLoad
+{
+    // At least one sample matched.
+    bool bFound = false;
+    // The database's message when reading failed; empty when it did not.
+    QString sError;
+    TSessionSamples samples;
+    TSessionStatistics statistics;
+};
+
+namespace SessionLoader {
+
+TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter);
+
+} // namespace SessionLoader

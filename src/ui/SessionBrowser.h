@@ -1,0 +1,96 @@
+#pragma once
+
+// The session browser of the database page: it fills the session list, narrows it
+// with the session filter, deletes and edits sessions, shows the selected session's
+// header, configuration and statistics, loads its samples into the window's loaded
+// session (in the background, the window disabled and the wait indicator turning)
+// and narrows them with the data filter.
+//
+// It works on the main window's database page, settings, database connection and
+// loaded session; the models live on the page, the texts come from SessionTexts.
+
+#include "core/SharedRecords.h"
+#include "database/dbSqlFilter.h"
+
+#include <QObject>
+
+class TDatabasePage;
+class TSessionBrowserHints;
+class TfrmFilter;
+class TfrmFilterSessions;
+class TfrmMain;
+struct TLoadedSession;
+struct TSessionStatistics;
+
+class TSessionBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    TSessionBrowser(TfrmMain &main, TLoadedSession &loaded);
+
+    // Fills the list with the sessions the filter selects (empty: all). True when at
+    // least one was found; a database failure is shown to the operator. The selected
+    // session stays selected when it is still listed; otherwise the page shows none.
+    bool RefreshSessions(const TSqlFilter &filter);
+    // The list of another database file: no session selected, all sessions listed.
+    void DatabaseChanged();
+    // No database: the list, the session's texts and its data are emptied.
+    void ClearSessions();
+
+    // Shows the header and configuration of the session in that row of the list; its
+    // samples are not loaded yet.
+    void SelectSession(int row);
+    // Loads the selected session's samples through the filter (empty: all) and shows
+    // them with their statistics. True when at least one sample matched.
+    bool LoadDataToGrid(const TSqlFilter &filter);
+
+    // The page's commands.
+    void btnRefreshSessionsClick();
+    void popSessionRefreshClick();
+    void btnSortSessionsClick();
+    void popSessionsPopup();
+    void popSessionDeleteClick();
+    void popSessionInfoEditClick();
+    void sgSessionsDblClick();
+    void btnFilterDataClick();
+    // Selects the first sample with that timecode, at the top of the data grid.
+    void ShowSampleAt(const QString &sTimeCode);
+
+    // The data filter dialog's switches and texts from and to the settings.
+    void RestoreFilterOptions();
+    void StoreFilterOptions();
+
+    // A load is running; the window must not close under it.
+    bool isLoading() const { return m_bLoading; }
+    const TSqlFilter &sessionFilter() const { return m_sessionFilter; }
+    const QString &sSelectedSession() const { return m_sSelectedSession; }
+    TfrmFilterSessions &frmFilterSessions() { return *m_frmFilterSessions; }
+    TfrmFilter &frmFilter() { return *m_frmFilter; }
+
+private:
+    enum class LoadResult { Loaded, Empty, Failed };
+
+    LoadResult load(const TSqlFilter &filter);
+    void showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics);
+    void hideData();
+    void forgetSelection();
+    void selectRow(int row);
+    void showException(const QString &sMessage);
+    int iLNG() const;
+
+    TfrmMain &m_main;
+    TDatabasePage &m_page;
+    TLoadedSession &m_loaded;
+    TfrmFilterSessions *m_frmFilterSessions;
+    TfrmFilter *m_frmFilter;
+    TSessionBrowserHints *m_hints;
+
+    // The last session filter; empty when all sessions are listed.
+    TSqlFilter m_sessionFilter;
+    QString m_sSelectedSession;
+    TSessionInfo m_rSelectedSessionInfo;
+    bool m_bLoading = false;
+    // Set while the list's selection is put back after a refresh.
+    bool m_bRestoringSelection = false;
+};

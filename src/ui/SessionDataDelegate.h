@@ -1,0 +1,41 @@
+#pragma once
+
+// How the data grid draws a cell: the sample numbers on gray, the focused cell in a
+// light blue tint, a peak channel other than 0 in bold red, and each level by the
+// threshold colours of its kind (peak level, short-term maximum, short-term minimum,
+// integrated loudness) from the options.
+
+#include "core/DataSelection.h"
+#include "core/OptionRecords.h"
+
+#include <QStyledItemDelegate>
+
+struct TSettings;
+class TSessionDataModel;
+
+struct TDataCellLook
+{
+    TColor clFill = Colors::clWhite;
+    TColor clBorder = Colors::clSilver;
+    TColor clText = Colors::clBlack;
+    bool bBold = false;
+};
+
+// The look of one cell of the given column kind showing sText.
+TDataCellLook SessionDataCellLook(DataSelection::DataColumn kind, const QString &sText, const TSettings &settings,
+                                  bool bSelectedFocused);
+
+class TSessionDataDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // The colour options are read from the settings each time a cell is drawn.
+    TSessionDataDelegate(const TSessionDataModel &model, const TSettings &settings, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const TSessionDataModel &m_model;
+    const TSettings &m_settings;
+};

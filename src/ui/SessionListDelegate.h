@@ -1,0 +1,36 @@
+#pragma once
+
+// How the session list draws its rows: the session being logged in a light green
+// tint, the focused row in a light blue one, and beside each title, at the right of
+// the cell, the session's date and time in small bold figures.
+
+#include "core/OptionRecords.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+struct TSessionListLook
+{
+    TColor clFill = Colors::clWhite;
+    TColor clBorder = Colors::clSilver;
+};
+
+// The row of the session being logged in lime, the selected and focused row in navy
+// (with a navy border also when it is the logged one), any other row white with a
+// silver border.
+TSessionListLook SessionListCellLook(bool bSelectedFocused, bool bLogged);
+
+class TSessionListDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // loggedSession gives the report id of the session being logged, empty when none.
+    TSessionListDelegate(std::function<QString()> loggedSession, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    std::function<QString()> m_loggedSession;
+};

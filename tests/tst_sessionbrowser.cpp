@@ -1,0 +1,636 @@
+// The session browser in the main window, on session files made for each test: the
+// list and its filter, the detail and statistics, loading, painting, deleting and
+// editing sessions, the data filter, and the session being logged.
+
+#include "SessionFileFixture.h"
+
+#include "core/ColorMath.h"
+#include "core/ColorText.h"
+#include "core/MessageCatalogue.h"
+#include "database/LoadedSession.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
+#include "logging/Datagram.h"
+#include "logging/LoggingController.h"
+#include "ui/DatabasePage.h"
+#include "ui/FormFilter.h"
+#include "ui/FormFilterSessions.h"
+#include "ui/FormMain.h"
+#include "ui/FormSessionInfo.h"
+#include "ui/SessionBrowser.h"
+#include "ui/SessionBrowserHints.h"
+#include "ui/SessionDataDelegate.h"
+#include "ui/SessionListDelegate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace DialogSeam;
+using DataSelection::DataColumn;
+
+namespace {
+
+const QString kFirst = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString kSecond = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+const QString kEmpty = QStringLiteral("CCCCCCCC-0000-4000-8000-000000000003");
+
+QString text(int entry, int iLNG = 0)
+{
+    return Catalogue::Text(entry, iLNG);
+}
+
+// Two sessions with samples and one without, the first with a hundred samples.
+void fillFile(SessionFileFixture &file)
+{
+    const QDateTime day(QDate(2024, 3, 10), QTime(9, 0));
+    file.session(kFirst, QStringLiteral("Morning show"), day, QStringLiteral("M1"));
+    file.session(kSecond, QStringLiteral("Evening news"), day.addSecs(36000), QStringLiteral("E2"), {}, 1);
+    file.session(kEmpty, QStringLiteral("Nothing logged"), day.addDays(1));
+    for (int i = 0; i < 100; ++i) {
+        const QString timeCode = QStringLiteral("10:%1:%2:00").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        // One peak on channel 2 at -1.0 (the highest), the rest well below.
+        const bool bPeak = i == 40;
+        file.sample(kFirst, timeCode, bPeak ? 2 : 0, bPeak ? -1.0 : -20.0 - i * 0.1, -18.0 - (i % 7), -30.0 - (i % 5),
+                    -24.0 + i * 0.01);
+    }
+    file.sample(kSecond, QStringLiteral("20:00:00:00"), 0, -3.0, -22.0, -33.0, -23.0);
+}
+
+// A main window on the fixture's file, every message answered and recorded.
+struct Rig
+{
+    explicit Rig(SessionFileFixture &file)
+        : answerers(
+              [this](const TMessageRequest &request) {
+                  messages << request.sText;
+                  return request.buttons & mbYes ? messageAnswer : mbOK;
+              },
+              [this](QDialog &dialog) {
+                  if (onDialog)
+                      return onDialog(dialog);
+                  dialog.reject();
+                  return int(QDialog::Rejected);
+              })
+    {
+        // A file the window wrote is left as it is.
+        if (!QFile::exists(file.dir.filePath(QStringLiteral("VexoLogging.INI")))) {
+            QSettings ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
+            ini.setValue(QStringLiteral("Window/Width"), 1200);
+            ini.setValue(QStringLiteral("Window/Height"), 800);
+            ini.setValue(QStringLiteral("Window/ActivePage"), 1);
+        }
+        window = std::make_unique<TfrmMain>(file.dir.path());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+    }
+
+    TDatabasePage &db() { return window->databasePage(); }
+    TSessionBrowser &browser() { return window->sessionBrowser(); }
+
+    void select(int row)
+    {
+        db().sgSessions->setFocus();
+        db().sgSessions->setCurrentIndex(db().sessionList->index(row, 0));
+    }
+    void load(int row)
+    {
+        select(row);
+        emit db().sgSessions->doubleClicked(db().sessionList->index(row, 0));
+    }
+    QStringList statistics(int column)
+    {
+        QStringList result;
+        for (int row = 1; row < db().sgDBLoudnessMax->rowCount(); ++row)
+            result << db().sgDBLoudnessMax->cell(column, row);
+        return result;
+    }
+    bool dataShown() { return db().btnChart->isEnabled() && db().btnExport->isEnabled(); }
+
+    QStringList messages;
+    int messageAnswer = mbYes;
+    std::function<int(QDialog &)> onDialog;
+    ScopedAnswerers answerers;
+    std::unique_ptr<TfrmMain> window;
+};
+
+// The fill colour of a cell as the view painted it, away from its border and text.
+QColor pixelOf(QTableView *view, const QModelIndex &index)
+{
+    const QImage image = view->viewport()->grab().toImage();
+    return image.pixelColor(view->visualRect(index).topLeft() + QPoint(4, 4));
+}
+
+QColor qColor(TColor color)
+{
+    return ColorText::toQColor(color);
+}
+
+} // namespace
+
+class tst_SessionBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selectingShowsTheSessionAndLoadingItsData();
+    void statisticsAndColumnsFollowTheSelection_data();
+    void statisticsAndColumnsFollowTheSelection();
+    void dataCellLook_data();
+    void dataCellLook();
+    void dataGridIsPaintedByTheRules();
+    void loggedSessionStandsOutAndCannotBeDeleted();
+    void deleteAsksAndRemovesTheLoadedSession();
+    void editKeepsTheFilterAndTheSelection();
+    void sessionFilterDialog();
+    void dataFilter_data();
+    void dataFilter();
+    void loadFailureIsReportedAndTheWindowComesBack();
+    void statisticsDoubleClickShowsTheSample();
+    void dataFilterSettingsLiveAcrossRuns();
+    void hints_data();
+    void hints();
+};
+
+void tst_SessionBrowser::selectingShowsTheSessionAndLoadingItsData()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    QCOMPARE(db.sessionList->rowCount(), 3);
+
+    rig.select(0);
+    QCOMPARE(db.sgDBSessionInfo->cell(1, 1), QStringLiteral("Morning show"));
+    QCOMPARE(db.sgDBLoudnessConfig->cell(1, 1), QStringLiteral("Ember Series|25|123456|3|1.40|12"));
+    QCOMPARE(db.sgDBLoudnessConfig->cell(1, 7), QStringLiteral("-10 LU"));
+    QVERIFY(!rig.dataShown());
+    QVERIFY(!db.popSessionDelete->isEnabled());
+
+    rig.load(0);
+    QVERIFY(rig.window->isEnabled());
+    QVERIFY(rig.dataShown());
+    QVERIFY(db.btnFilterData->isEnabled());
+    QVERIFY(db.popSessionDelete->isEnabled());
+    const TLoadedSession &loaded = rig.window->loadedSession();
+    QCOMPARE(loaded.rSessionInfo.sReportID, kFirst);
+    QCOMPARE(loaded.samples.size(), 100);
+    QVERIFY(loaded.rDataFilter.isEmpty());
+    QCOMPARE(db.sessionData->rowCount(), 100);
+    // Default selection: highest peak, peak count, highest short-term, final integrated.
+    QCOMPARE(rig.statistics(1).mid(0, 5), (QStringList{"-1.0  dBFS", "1", "-18.0 LU", "-23.0 LU", QString()}));
+    QCOMPARE(rig.statistics(2).mid(0, 4), (QStringList{"10:00:40:00", QString(), "10:00:00:00", "10:01:39:00"}));
+    QCOMPARE(rig.messages, QStringList{});
+
+    // Another session selected: its texts, no data until it is loaded.
+    rig.select(1);
+    QVERIFY(!rig.dataShown());
+    QCOMPARE(db.sessionData->rowCount(), 0);
+    QCOMPARE(rig.statistics(1).mid(0, 2), (QStringList{QString(), QString()}));
+
+    // A session without samples loads nothing and says nothing; it may be deleted.
+    rig.load(2);
+    QVERIFY(!rig.dataShown());
+    QVERIFY(db.popSessionDelete->isEnabled());
+    QVERIFY(rig.window->isEnabled());
+    QCOMPARE(rig.messages, QStringList{});
+}
+
+void tst_SessionBrowser::statisticsAndColumnsFollowTheSelection_data()
+{
+    QTest::addColumn<TDataOptions>("options");
+    QTest::addColumn<int>("iLNG");
+    QTest::addColumn<QList<int>>("labels");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QList<int>>("headers");
+
+    TDataOptions extremes{false, true, true, false, false, false, true, true, false, true, true};
+    TDataOptions integratingOnly{false, false, false, false, false, false, false, false, true, false, false};
+    for (const int iLNG : {Catalogue::kEnglish, Catalogue::kDanish}) {
+        const char *language = iLNG == Catalogue::kEnglish ? "English" : "Danish";
+        QTest::addRow("extremes, %s", language)
+            << extremes << iLNG << QList<int>{67, 68, 73, 74, 76, 69, 70}
+            << QStringList{"-1.0  dBFS", "-29.9  dBFS", "-18.0 LU", "-34.0 LU", "-23.0 LU", "-23.0 LU", "-24.0 LU"}
+            << QList<int>{59, 60, 62, 63, 64, 66};
+        QTest::addRow("integrating only, %s", language) << integratingOnly << iLNG << QList<int>{76}
+                                                        << QStringList{"-23.0 LU"} << QList<int>{59, 60, 66};
+    }
+}
+
+void tst_SessionBrowser::statisticsAndColumnsFollowTheSelection()
+{
+    QFETCH(TDataOptions, options);
+    QFETCH(int, iLNG);
+    QFETCH(QList<int>, labels);
+    QFETCH(QStringList, values);
+    QFETCH(QList<int>, headers);
+
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    rig.window->settings().DataOptions = options;
+    rig.window->settings().iLNG = iLNG;
+    rig.window->UpdateGUIStrings();
+    rig.load(0);
+
+    QStringList expectedLabels;
+    for (const int entry : labels)
+        expectedLabels << text(entry, iLNG);
+    QCOMPARE(rig.statistics(0).mid(0, labels.size() + 1), expectedLabels << QString());
+    QCOMPARE(rig.statistics(1).mid(0, values.size()), values);
+    QCOMPARE(rig.db().sessionData->columnCount(), int(headers.size()));
+    for (int column = 0; column < headers.size(); ++column)
+        QCOMPARE(rig.db().sessionData->headerData(column, Qt::Horizontal).toString(), text(headers.at(column), iLNG));
+}
+
+void tst_SessionBrowser::dataCellLook_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("selectedFocused");
+    // fill, border, text colour, bold
+    QTest::addColumn<TColor>("fill");
+    QTest::addColumn<TColor>("border");
+    QTest::addColumn<TColor>("textColor");
+    QTest::addColumn<bool>("bold");
+
+    using ColorMath::Border;
+    using ColorMath::Tint;
+    const TColor white = Colors::clWhite;
+    QTest::newRow("number column") << int(DataColumn::Number) << "7" << false << Tint(Colors::clGray)
+                                   << Border(Colors::clGray) << Colors::clBlack << false;
+    QTest::newRow("timecode, focused") << int(DataColumn::TimeCode) << "10:00:00:00" << true << Tint(Colors::clNavy)
+                                       << Border(Colors::clNavy) << Colors::clBlack << false;
+    QTest::newRow("peak channel 0") << int(DataColumn::PeakChannel) << "0" << false << white << Colors::clSilver
+                                    << Colors::clBlack << false;
+    QTest::newRow("peak channel -1") << int(DataColumn::PeakChannel) << "-1" << false << Tint(Colors::clRed)
+                                     << Border(Colors::clRed) << Colors::clRed << true;
+    // Peak thresholds of the rig: maximum at -6 in red.
+    QTest::newRow("peak at its maximum") << int(DataColumn::PeakLevel) << "-6.0" << false << Tint(Colors::clRed)
+                                         << Border(Colors::clRed) << Colors::clRed << true;
+    QTest::newRow("peak at maximum, focused") << int(DataColumn::PeakLevel) << "-5.0" << true << Tint(Colors::clRed)
+                                              << Border(Colors::clNavy) << Colors::clRed << true;
+    QTest::newRow("peak below it") << int(DataColumn::PeakLevel) << "-6.1" << false << white
+                                   << Border(Colors::clGray) << Colors::clBlack << false;
+    QTest::newRow("zero keeps the plain look") << int(DataColumn::PeakLevel) << "0" << false << white
+                                               << Colors::clSilver << Colors::clBlack << false;
+    // Short-term minimum: its own thresholds, none enabled.
+    QTest::newRow("short-term minimum") << int(DataColumn::ShortTermMin) << "-50.0" << false << white
+                                        << Colors::clSilver << Colors::clBlack << false;
+    // Integrated: default colour green.
+    QTest::newRow("integrated, default") << int(DataColumn::Integrating) << "-23.0" << false
+                                         << Tint(Colors::clGreen) << Border(Colors::clGreen) << Colors::clGreen
+                                         << false;
+}
+
+void tst_SessionBrowser::dataCellLook()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(bool, selectedFocused);
+    QFETCH(TColor, fill);
+    QFETCH(TColor, border);
+    QFETCH(TColor, textColor);
+    QFETCH(bool, bold);
+
+    TSettings settings;
+    settings.rTablePeakColorOptions.rMax.bEnabled = true;
+    settings.rTableIntColorOptions.rDefault.bEnabled = true;
+    const TDataCellLook look = SessionDataCellLook(DataColumn(kind), value, settings, selectedFocused);
+    QCOMPARE(look.clFill, fill);
+    QCOMPARE(look.clBorder, border);
+    QCOMPARE(look.clText, textColor);
+    QCOMPARE(look.bBold, bold);
+}
+
+void tst_SessionBrowser::dataGridIsPaintedByTheRules()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    rig.window->settings().rTablePeakColorOptions.rMax = {true, -6.0, Colors::clRed};
+    rig.window->settings().rTablePeakColorOptions.rDefault = {true, 0.0, Colors::clBlue};
+    rig.load(0);
+    QTableView *grid = rig.db().sgDBData;
+    TSessionDataModel &model = *rig.db().sessionData;
+    // The view lays its rows out when events run.
+    QCoreApplication::processEvents();
+    grid->scrollTo(model.index(40, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    // Columns: #, timecode, peak channel, peak level, short-term, integrated.
+    QCOMPARE(pixelOf(grid, model.index(40, 0)), qColor(ColorMath::Tint(Colors::clGray)));
+    QCOMPARE(pixelOf(grid, model.index(40, 2)), qColor(ColorMath::Tint(Colors::clRed)));
+    QCOMPARE(pixelOf(grid, model.index(41, 2)), QColor(Qt::white));
+    QCOMPARE(pixelOf(grid, model.index(40, 3)), qColor(ColorMath::Tint(Colors::clRed)));
+    QCOMPARE(pixelOf(grid, model.index(41, 3)), qColor(ColorMath::Tint(Colors::clBlue)));
+}
+
+void tst_SessionBrowser::loggedSessionStandsOutAndCannotBeDeleted()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    QCOMPARE(SessionListCellLook(false, true).clFill, ColorMath::Tint(Colors::clLime));
+    QCOMPARE(SessionListCellLook(true, true).clBorder, ColorMath::Border(Colors::clNavy));
+    QCOMPARE(SessionListCellLook(true, false).clFill, ColorMath::Tint(Colors::clNavy));
+
+    // The logging side starts a session: its row is stored in the same file.
+    rig.window->controller().handleDatagram(
+        Datagram::Message{quint8(Datagram::Configuration), 0, Datagram::configurationPayload(TLoudnessSetup{})});
+    const QString logged = rig.window->controller().sCurrentSession();
+    QVERIFY(!logged.isEmpty());
+    rig.browser().btnRefreshSessionsClick();
+    const int row = db.sessionList->rowOf(logged);
+    QCOMPARE(row, 3);
+    db.sgDBData->setFocus();
+    QCOMPARE(pixelOf(db.sgSessions, db.sessionList->index(row, 0)), qColor(ColorMath::Tint(Colors::clLime)));
+    QCOMPARE(pixelOf(db.sgSessions, db.sessionList->index(0, 0)), QColor(Qt::white));
+
+    rig.load(row);
+    QVERIFY(!db.popSessionDelete->isEnabled());
+    // Even when asked to, the session being logged keeps its rows.
+    rig.browser().popSessionDeleteClick();
+    QCOMPARE(file.count("SELECT count(*) FROM kst_sessions"), 4);
+}
+
+void tst_SessionBrowser::deleteAsksAndRemovesTheLoadedSession()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    TSessionSearch search;
+    search.sTitle = QStringLiteral("o");
+    rig.browser().RefreshSessions(SessionSearch::Filter(search));
+    rig.load(0);
+
+    rig.messageAnswer = mbNo;
+    db.popSessionDelete->trigger();
+    QCOMPARE(rig.messages, QStringList{Catalogue::Format(114, 0, {QStringLiteral("Morning show")})});
+    QCOMPARE(file.count("SELECT count(*) FROM kst_loudness_levels"), 101);
+
+    rig.messageAnswer = mbYes;
+    db.popSessionDelete->trigger();
+    QCOMPARE(file.count("SELECT count(*) FROM kst_sessions"), 2);
+    QCOMPARE(file.count("SELECT count(*) FROM kst_loudness_levels"), 1);
+    // The whole list again, nothing selected, nothing shown.
+    QVERIFY(rig.browser().sessionFilter().isEmpty());
+    QCOMPARE(db.sessionList->rowCount(), 2);
+    QCOMPARE(rig.browser().sSelectedSession(), QString());
+    QVERIFY(!rig.dataShown());
+    QVERIFY(!db.popSessionDelete->isEnabled());
+    QCOMPARE(db.sgDBSessionInfo->cell(1, 1), QString());
+}
+
+void tst_SessionBrowser::editKeepsTheFilterAndTheSelection()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    rig.onDialog = [](QDialog &dialog) {
+        auto &filter = dynamic_cast<TfrmFilterSessions &>(dialog);
+        filter.editShowTitle->setText(QStringLiteral("n"));
+        filter.btnOK->click();
+        return dialog.result();
+    };
+    rig.browser().btnSortSessionsClick();
+    QCOMPARE(db.sessionList->rowCount(), 3);
+    const TSqlFilter filter = rig.browser().sessionFilter();
+    QVERIFY(!filter.isEmpty());
+
+    rig.select(1);
+    rig.onDialog = [](QDialog &dialog) {
+        auto *notes = dialog.findChild<QLineEdit *>(QStringLiteral("editNotes"));
+        notes->setText(QStringLiteral("Checked by the editor"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    db.popSessionInfoEdit->trigger();
+    QCOMPARE(QString::fromStdString(
+                 file.db->execAndGet("SELECT sNotes FROM kst_sessions WHERE sReportId='" + kSecond.toStdString() + "'")
+                     .getString()),
+             QStringLiteral("Checked by the editor"));
+    QCOMPARE(rig.browser().sessionFilter().values, filter.values);
+    QCOMPARE(db.sessionList->rowCount(), 3);
+    QCOMPARE(rig.browser().sSelectedSession(), kSecond);
+    QCOMPARE(db.sgSessions->currentIndex().row(), 1);
+    QCOMPARE(db.sgDBSessionInfo->cell(1, 7), QStringLiteral("Checked by the editor"));
+}
+
+void tst_SessionBrowser::sessionFilterDialog()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TfrmFilterSessions &dialog = rig.browser().frmFilterSessions();
+    QVERIFY(!dialog.chkTimeEnd->isEnabled());
+
+    // A start after the end moves the end to the start's last second.
+    dialog.chkDateStart->click();
+    dialog.chkDateEnd->click();
+    QVERIFY(dialog.chkTimeEnd->isEnabled());
+    dialog.dtStart->setDate(dialog.dtEnd->date().addDays(3));
+    QCOMPARE(dialog.dtEnd->date(), dialog.dtStart->date());
+    QVERIFY(dialog.chkTimeEnd->isChecked());
+    QCOMPARE(dialog.editTCStopHr->text() + dialog.editTCStopMin->text() + dialog.editTCStopSec->text(),
+             QStringLiteral("235959"));
+    QVERIFY(dialog.editTCStopHr->isEnabled());
+
+    // An invalid time keeps the dialog open; the times are checked with their boxes off.
+    dialog.btnReset->click();
+    QVERIFY(!dialog.chkDateStart->isChecked());
+    QVERIFY(!dialog.dtStart->isEnabled());
+    dialog.editTCStopMin->setText(QStringLiteral("61"));
+    rig.onDialog = [](QDialog &shown) {
+        static_cast<TfrmFilterSessions &>(shown).btnOK->click();
+        if (shown.result() != QDialog::Accepted)
+            shown.reject();
+        return shown.result();
+    };
+    rig.browser().btnSortSessionsClick();
+    QCOMPARE(rig.messages, QStringList{text(186)});
+    QCOMPARE(rig.db().sessionList->rowCount(), 3);
+
+    // A filter that matches nothing empties the list and says so.
+    dialog.editTCStopMin->setText(QStringLiteral("00"));
+    dialog.editOperatorName->setText(QStringLiteral("nobody"));
+    rig.browser().btnSortSessionsClick();
+    QCOMPARE(rig.messages.last(), text(123));
+    QCOMPARE(rig.db().sessionList->rowCount(), 0);
+}
+
+void tst_SessionBrowser::dataFilter_data()
+{
+    // What the test does in the dialog before it presses OK.
+    QTest::addColumn<std::function<void(TfrmFilter &)>>("fill");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("comma level, inclusive bounds") << std::function<void(TfrmFilter &)>([](TfrmFilter &d) {
+        d.chkPeakOver->click();
+        d.editPeakOver->setText(QStringLiteral("-21,0"));
+        d.chkTCEnd->click();
+        d.editTCStopHr->setText(QStringLiteral("10"));
+        d.editTCStopMin->setText(QStringLiteral("00"));
+        d.editTCStopSec->setText(QStringLiteral("40"));
+    }) << 12 << QStringList{};
+    QTest::newRow("nothing matches") << std::function<void(TfrmFilter &)>([](TfrmFilter &d) {
+        d.chkIntOver->click();
+        d.editIntOver->setText(QStringLiteral("0"));
+    }) << 0 << QStringList{text(123)};
+    QTest::newRow("reset, then OK") << std::function<void(TfrmFilter &)>([](TfrmFilter &d) {
+        d.chkIntOver->click();
+        d.btnReset->click();
+    }) << 100 << QStringList{};
+    // Checked in their order; an unchecked box's text is not read.
+    QTest::newRow("first invalid level") << std::function<void(TfrmFilter &)>([](TfrmFilter &d) {
+        d.editPeakOver->setText(QStringLiteral("loud"));
+        d.chkIntUnder->click();
+        d.editIntUnder->setText(QStringLiteral("x"));
+        d.chkLoudLoOver->click();
+        d.editLoudLoOver->setText(QStringLiteral("1,000.5"));
+    }) << 100 << QStringList{text(174)};
+}
+
+void tst_SessionBrowser::dataFilter()
+{
+    QFETCH(std::function<void(TfrmFilter &)>, fill);
+    QFETCH(int, samples);
+    QFETCH(QStringList, messages);
+
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    rig.load(0);
+    rig.onDialog = [&fill](QDialog &dialog) {
+        auto &filter = dynamic_cast<TfrmFilter &>(dialog);
+        fill(filter);
+        filter.btnOK->click();
+        if (filter.result() != QDialog::Accepted)
+            filter.reject();
+        return filter.result();
+    };
+    db.btnFilterData->click();
+    QCOMPARE(rig.messages, messages);
+    QVERIFY(rig.window->isEnabled());
+    QVERIFY(db.btnFilterData->isEnabled());
+    const TLoadedSession &loaded = rig.window->loadedSession();
+    QCOMPARE(loaded.samples.size(), samples);
+    QCOMPARE(rig.dataShown(), samples > 0);
+    if (QTest::currentDataTag() == QByteArray("comma level, inclusive bounds")) {
+        // Shown with a point; -21.0 itself and 10:00:40:00 itself stay in.
+        QCOMPARE(rig.browser().frmFilter().editPeakOver->text(), QStringLiteral("-21.0"));
+        QCOMPARE(loaded.samples.timeCode(samples - 1), QStringLiteral("10:00:40:00"));
+        QVERIFY(!loaded.rDataFilter.isEmpty());
+        // A double click on the list loads the session unfiltered again.
+        rig.load(0);
+        QCOMPARE(rig.window->loadedSession().samples.size(), 100);
+        QVERIFY(rig.window->loadedSession().rDataFilter.isEmpty());
+    }
+}
+
+void tst_SessionBrowser::loadFailureIsReportedAndTheWindowComesBack()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    rig.select(0);
+    file.db.reset();
+    QVERIFY(QFile::remove(file.path));
+    rig.load(0);
+    QCOMPARE(rig.messages.size(), 1);
+    QVERIFY(rig.messages.first().startsWith(QStringLiteral("Exception raised with message \"")));
+    QVERIFY(rig.messages.first().contains(QStringLiteral("Orvane Ltd.")));
+    QVERIFY(rig.window->isEnabled());
+    QVERIFY(!rig.dataShown());
+}
+
+void tst_SessionBrowser::statisticsDoubleClickShowsTheSample()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    rig.load(0);
+    TInfoGrid *statistics = rig.db().sgDBLoudnessMax;
+    // Row 1: the highest peak, at 10:00:40:00, the 41st sample.
+    const QPoint at = statistics->visualRect(statistics->model()->index(1, 1)).center();
+    QTest::mousePress(statistics->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(statistics->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(statistics->viewport(), Qt::LeftButton, {}, at);
+    QTableView *grid = rig.db().sgDBData;
+    QCOMPARE(grid->currentIndex().row(), 40);
+    QCOMPARE(grid->currentIndex().column(), 1);
+    QCOMPARE(grid->rowAt(0), 40);
+}
+
+void tst_SessionBrowser::dataFilterSettingsLiveAcrossRuns()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    {
+        Rig rig(file);
+        TfrmFilter &dialog = rig.browser().frmFilter();
+        dialog.chkPeakUnder->setChecked(true);
+        dialog.editPeakUnder->setText(QStringLiteral("-12,5"));
+        rig.window->close();
+    }
+    {
+        QFile ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray written = ini.readAll();
+        QVERIFY(written.contains("PeakUnder=-12,5"));
+        QVERIFY(written.contains("EnablePeakUnder=1") || written.contains("EnablePeakUnder=true"));
+    }
+    Rig rig(file);
+    QVERIFY(rig.browser().frmFilter().chkPeakUnder->isChecked());
+    QCOMPARE(rig.browser().frmFilter().editPeakUnder->text(), QStringLiteral("-12,5"));
+}
+
+void tst_SessionBrowser::hints_data()
+{
+    QTest::addColumn<QString>("instrument");
+    QTest::addColumn<int>("iLNG");
+    QTest::addColumn<QStringList>("values");
+
+    // type | hardware id | serial number | software package | MCU version | FPGA version
+    QTest::newRow("whole description") << "Ember Series Loudness Meter|25|123456|3|1.40|12" << 0
+                                       << QStringList{"Ember Seri", "25", "123456", "3", "12", "1.40"};
+    QTest::newRow("fewer parts, Danish") << "Ember|25" << 1 << QStringList{"Ember", "25", "", "", "", ""};
+    QTest::newRow("no description") << "Unknown|" << 0 << QStringList{"Unknown", "", "", "", "", ""};
+    QTest::newRow("exactly Unknown") << "Unknown" << 0 << QStringList{};
+}
+
+void tst_SessionBrowser::hints()
+{
+    QFETCH(QString, instrument);
+    QFETCH(int, iLNG);
+    QFETCH(QStringList, values);
+
+    const QString hint = SessionHints::InstrumentHint(instrument, iLNG);
+    if (values.isEmpty()) {
+        QCOMPARE(hint, QString());
+        return;
+    }
+    const QList<int> labels{36, 37, 38, 39, 40, 41};
+    QStringList expected;
+    for (int i = 0; i < labels.size(); ++i)
+        expected << text(labels.at(i), iLNG) + values.at(i) + QStringLiteral("  ");
+    QCOMPARE(hint.split(u'\n'), expected);
+    QCOMPARE(SessionHints::StatisticHint(QStringLiteral("10:00:40:00"), iLNG), text(72, iLNG) + "10:00:40:00");
+    QCOMPARE(SessionHints::StatisticHint(QString(), iLNG), QString());
+}
+
+QTEST_MAIN(tst_SessionBrowser)
+#include "tst_sessionbrowser.moc"
