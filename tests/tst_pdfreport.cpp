@@ -134,7 +134,7 @@ private slots:
         const QString second = PdfReadBack::text(file, 2);
         QVERIFY(second.contains(QStringLiteral("Side 2 af 2.")));
         QVERIFY(second.contains(QRegularExpression(
-            QStringLiteral("#\\s+Tidskode\\s+Peak-kanal\\s+Peak-niveau\\s+Shortterm Maks\\.\\s+Shortterm Min\\.\\s+"
+            QStringLiteral("#\\s+Tidskode\\s+Peak-kanal\\s+Peak-niveau\\s+Shortterm maks\\.\\s+Shortterm min\\.\\s+"
                            "Integreret"))));
         const QString first = PdfReadBack::text(file, 1);
         QVERIFY(first.contains(QStringLiteral("Level Report oprettet med Vexo Logging v.1.0.0.1.")));

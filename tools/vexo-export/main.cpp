@@ -8,6 +8,8 @@
 
 #include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
+#include "database/SampleFilter.h"
+#include "database/SessionLoader.h"
 #include "database/SessionRow.h"
 #include "database/SessionTexts.h"
 #include "database/dbResultSet.h"
@@ -33,23 +35,32 @@ int fail(ExitCode code, const QString &sMessage)
     return code;
 }
 
-// The level bounds of the data filter: option name and the condition it adds.
+// The level bounds of the data filter, as the filter dialog holds them.
 struct LevelBound
 {
     const char *name;
-    const char *condition;
+    bool TFilterSettings::*enabled;
+    QString TFilterSettings::*level;
     const char *description;
 };
 
-constexpr LevelBound kLevelBounds[] = {
-    {"peak-over", "fInstantaneousPeak>=?", "Only samples whose peak level is at least <level>."},
-    {"peak-under", "fInstantaneousPeak<=?", "Only samples whose peak level is at most <level>."},
-    {"int-over", "fLoudnessInt>=?", "Only samples whose integrated loudness is at least <level>."},
-    {"int-under", "fLoudnessInt<=?", "Only samples whose integrated loudness is at most <level>."},
-    {"hi-over", "fLoudnessHi>=?", "Only samples whose short-term maximum is at least <level>."},
-    {"hi-under", "fLoudnessHi<=?", "Only samples whose short-term maximum is at most <level>."},
-    {"lo-over", "fLoudnessLo>=?", "Only samples whose short-term minimum is at least <level>."},
-    {"lo-under", "fLoudnessLo<=?", "Only samples whose short-term minimum is at most <level>."},
+const LevelBound kLevelBounds[] = {
+    {"peak-over", &TFilterSettings::bEnablePeakOver, &TFilterSettings::sPeakOver,
+     "Only samples whose peak level is at least <level>."},
+    {"peak-under", &TFilterSettings::bEnablePeakUnder, &TFilterSettings::sPeakUnder,
+     "Only samples whose peak level is at most <level>."},
+    {"hi-over", &TFilterSettings::bEnableHiOver, &TFilterSettings::sHiOver,
+     "Only samples whose short-term maximum is at least <level>."},
+    {"hi-under", &TFilterSettings::bEnableHiUnder, &TFilterSettings::sHiUnder,
+     "Only samples whose short-term maximum is at most <level>."},
+    {"lo-over", &TFilterSettings::bEnableLoOver, &TFilterSettings::sLoOver,
+     "Only samples whose short-term minimum is at least <level>."},
+    {"lo-under", &TFilterSettings::bEnableLoUnder, &TFilterSettings::sLoUnder,
+     "Only samples whose short-term minimum is at most <level>."},
+    {"int-over", &TFilterSettings::bEnableIntOver, &TFilterSettings::sIntOver,
+     "Only samples whose integrated loudness is at least <level>."},
+    {"int-under", &TFilterSettings::bEnableIntUnder, &TFilterSettings::sIntUnder,
+     "Only samples whose integrated loudness is at most <level>."},
 };
 
 } // namespace
@@ -102,28 +113,19 @@ int main(int argc, char *argv[])
     if (!parser.isSet(csv) && !parser.isSet(pdf))
         return fail(BadArguments, QStringLiteral("Nothing to write: give --csv and/or --pdf."));
 
-    // The sample filter, each bound a bound value.
-    TSqlFilter filter;
-    QStringList conditions;
-    if (parser.isSet(tcStart)) {
-        conditions << QStringLiteral("sTimeCode>=?");
-        filter.values << parser.value(tcStart);
-    }
-    if (parser.isSet(tcEnd)) {
-        conditions << QStringLiteral("sTimeCode<=?");
-        filter.values << parser.value(tcEnd);
-    }
+    // The sample filter, built as the data filter dialog builds it.
+    TFilterSettings filterSettings;
+    filterSettings.bEnableTCStart = parser.isSet(tcStart);
+    filterSettings.sTCStart = parser.value(tcStart);
+    filterSettings.bEnableTCEnd = parser.isSet(tcEnd);
+    filterSettings.sTCEnd = parser.value(tcEnd);
     for (const LevelBound &bound : kLevelBounds) {
-        if (!parser.isSet(QLatin1String(bound.name)))
-            continue;
-        bool ok = false;
-        const double level = QString(parser.value(QLatin1String(bound.name))).replace(u',', u'.').toDouble(&ok);
-        if (!ok)
-            return fail(BadArguments, QStringLiteral("--%1 needs a number.").arg(QLatin1String(bound.name)));
-        conditions << QLatin1String(bound.condition);
-        filter.values << level;
+        filterSettings.*bound.enabled = parser.isSet(QLatin1String(bound.name));
+        filterSettings.*bound.level = QString(parser.value(QLatin1String(bound.name))).replace(u',', u'.');
     }
-    filter.sCondition = conditions.join(QStringLiteral(" AND "));
+    const std::optional<TSqlFilter> filter = SampleFilter::Build(filterSettings);
+    if (!filter)
+        return fail(BadArguments, QStringLiteral("A level bound needs a number."));
 
     TSettings rSettings;
     if (parser.isSet(settings)) {
@@ -164,13 +166,14 @@ int main(int argc, char *argv[])
     TLoadedSession session;
     sessions.first();
     session.rSessionInfo = SessionRow::Read(sessions);
-    session.rDataFilter = filter;
-    if (!db.RetreiveSessionSamples(session.rSessionInfo.sReportID, filter, session.samples)) {
-        if (!db.lastError().isEmpty())
-            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, db.lastError()));
+    session.rDataFilter = *filter;
+    TSessionLoad load = SessionLoader::Load(sDatabase, session.rSessionInfo.sReportID, *filter);
+    if (!load.sError.isEmpty())
+        return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, load.sError));
+    if (!load.bFound)
         return fail(NoSamples, QStringLiteral("The session has no samples to export."));
-    }
-    session.statistics = TSessionStatistics::Compute(session.samples);
+    session.samples = std::move(load.samples);
+    session.statistics = load.statistics;
     const TSessionTexts texts =
         SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions, options.iLNG);
 
