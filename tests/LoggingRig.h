@@ -129,6 +129,7 @@ struct Rig
 
     TdbResultSet sessions()
     {
+        controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
         database.RetreiveSessionList(rows);
         return rows;
@@ -136,6 +137,7 @@ struct Rig
 
     QStringList sampleTimecodes(const QString &reportId)
     {
+        controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
         database.RetreiveSessionData(reportId, {}, rows);
         QStringList timecodes;

@@ -17,7 +17,8 @@ private slots:
         QTest::newRow("sixteen characters") << "0123456789abcdef" << "0123456789abcdef";
         QTest::newRow("latin-1 letters") << u8"Kødpølse-Æblegrød ß" << u8"Kødpølse-Æblegrød ß";
         QTest::newRow("separator kept") << "pa|ss|word" << "pa|ss|word";
-        QTest::newRow("outside latin-1") << u8"pass€" << "pass?";
+        QTest::newRow("outside latin-1") << u8"pass€ łódź" << u8"pass€ łódź";
+        QTest::newRow("beyond the basic plane") << u8"🎚️level" << u8"🎚️level";
     }
     void roundTrip()
     {
@@ -29,6 +30,16 @@ private slots:
         QVERIFY(decrypted.bDeciphered);
         QVERIFY(!decrypted.bFormatError);
         QCOMPARE(decrypted.sCredential, expected);
+    }
+
+    // Settings files written before credentials were stored as UTF-8 hold them in the
+    // 8-bit code page; they still read as they were typed.
+    void olderLatin1FormStillReads()
+    {
+        const TDecryptedCredential decrypted =
+            DecryptCredential(QStringLiteral("W9y1sbOZW+oDntj27I8XmPn6S7/C7lQLm7dFbR+u+tqhuxMaJAjHarXTSPGA8QlY3jFQccqx"));
+        QVERIFY(decrypted.bDeciphered);
+        QCOMPARE(decrypted.sCredential, QString::fromUtf8(u8"Kødpølse-Æblegrød ß"));
     }
 
     void twoEncryptionsDiffer()

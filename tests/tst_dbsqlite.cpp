@@ -371,11 +371,14 @@ private slots:
                                 "||typeof(fLoudnessGateLevel) FROM kst_sessions"),
                  QStringLiteral("integer" "real" "text" "real"));
 
-        // An empty title falls back again on update; an id that matches nothing changes nothing.
+        // An empty title falls back again on update; an id that matches nothing changes
+        // nothing and is a failure, not a success.
         session.sShowTitle.clear();
         QVERIFY(db.UpdateSession(session));
         TSessionInfo stranger = makeSession(QString(), QStringLiteral("Stranger"));
-        QVERIFY(db.UpdateSession(stranger));
+        QVERIFY(!db.UpdateSession(stranger));
+        QVERIFY(db.lastError().contains(QStringLiteral("No session")));
+        QVERIFY(!db.lastErrorWasBusy());
         QVERIFY(db.RetreiveSessionList(rows));
         QCOMPARE(column(rows, "sTitle"), QStringList{"Unnamed Session."});
     }
@@ -644,6 +647,14 @@ private slots:
         });
         while (!locked)
             std::this_thread::yield();
+
+        // A connection that gives up sooner says the file was busy, not broken.
+        TdbSQLite impatient;
+        impatient.setBusyTimeoutMs(20);
+        QVERIFY(impatient.OpenSQLiteDB(name));
+        QVERIFY(!insertSample(impatient, "LIVE", {"11:59:59:00", 0, -1, -1, -1, -1}));
+        QVERIFY(impatient.lastErrorWasBusy());
+        QCOMPARE(impatient.lastErrorCode() & 0xff, 5); // SQLITE_BUSY
 
         QElapsedTimer waited;
         waited.start();

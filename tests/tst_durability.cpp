@@ -2,8 +2,11 @@
 // the headless logger logs from the simulator into one file and is killed with
 // SIGKILL at a random moment, several times over. After every kill the file must be
 // sound and hold every sample whose insert had returned (the logger printed it).
+// Terminated politely instead (SIGTERM, SIGINT), it ends its session properly.
 
 #include <QProcess>
+
+#include <csignal>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,17 @@ QList<StoredSample> parseStored(const QByteArray &output)
     return samples;
 }
 
+// What the simulator's --verbose traffic shows it received ("<< " and hex bytes).
+QByteArray receivedBytes(const QByteArray &traffic)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : traffic.split('\n')) {
+        if (line.startsWith("<< "))
+            bytes += QByteArray::fromHex(line.mid(3));
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestDurability : public QObject
@@ -46,7 +60,7 @@ private slots:
         qInfo("random seed %u", seed);
 
         QList<StoredSample> stored;
-        constexpr int kRounds = 5;
+        constexpr int kRounds = 20;
         for (int round = 0; round < kRounds; ++round) {
             QProcess simulator;
             simulator.start(QStringLiteral(VEXO_INSTRUMENT_SIM), {"--hwid", "0xDC", "--speed", "40"});
@@ -85,6 +99,52 @@ private slots:
             QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM kst_sessions").getInt(), round + 1);
         }
         QVERIFY(stored.size() >= 3 * kRounds);
+    }
+
+    void terminatedLoggerEndsItsSession_data()
+    {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("SIGTERM") << false;
+        QTest::newRow("SIGINT") << true;
+    }
+
+    void terminatedLoggerEndsItsSession()
+    {
+        QFETCH(bool, interrupt);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("sessions.db"));
+        QProcess simulator;
+        simulator.start(QStringLiteral(VEXO_INSTRUMENT_SIM), {"--hwid", "0xDC", "--speed", "20", "--verbose"});
+        QVERIFY(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+
+        QProcess logger;
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER), {"--database", file, "--device", device});
+        QVERIFY(logger.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += logger.readAllStandardOutput(), parseStored(output).size() >= 5), 20000);
+        simulator.readAllStandardError(); // the traffic so far
+        ::kill(static_cast<pid_t>(logger.processId()), interrupt ? SIGINT : SIGTERM);
+        QVERIFY(logger.waitForFinished(20000));
+        QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(logger.exitCode(), 0);
+        output += logger.readAllStandardOutput();
+        const QList<StoredSample> stored = parseStored(output);
+
+        // The instrument was told to stop logging.
+        QByteArray heard;
+        QTRY_VERIFY((heard += simulator.readAllStandardError(), receivedBytes(heard).contains("@ATLogStop")));
+        simulator.kill();
+        simulator.waitForFinished(5000);
+
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement session(db, "SELECT sReportId,sTimeCodeStart,sTimeCodeEnd FROM kst_sessions");
+        QVERIFY(session.executeStep());
+        QCOMPARE(QString::fromStdString(session.getColumn(0).getString()), stored.first().sReportId);
+        QCOMPARE(QString::fromStdString(session.getColumn(1).getString()), stored.first().sTimeCode);
+        QCOMPARE(QString::fromStdString(session.getColumn(2).getString()), stored.last().sTimeCode);
+        QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM kst_loudness_levels").getInt(), stored.size());
     }
 };
 

@@ -340,6 +340,33 @@ private slots:
         QCOMPARE(messages.texts, expected);
     }
 
+    // A user name or password the login cannot be sent is refused with a message,
+    // before anything is stored or tested.
+    void editorRefusesUnsendableCredentials()
+    {
+        Fixture f;
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.editor.PrepareForAdd("New");
+        f.editor.show();
+        setText(f.editor, "editPort", "23");
+        setText(f.editor, "editUserName", "Søren");
+        setText(f.editor, "editPassword", QString::fromUtf8(u8"ł€tter"));
+        QSignalSpy wait(&f.editor, &TfrmAddNetworkInstrument::waitRequested);
+        QTest::mouseClick(f.editor.findChild<QPushButton *>("btnTestConn"), Qt::LeftButton);
+        QTest::mouseClick(f.editor.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.editor.Tag(), 0);
+        QVERIFY(f.editor.isVisible());
+        QCOMPARE(wait.count(), 0);
+        QCOMPARE(messages.texts.size(), 2);
+        QVERIFY(messages.texts.at(0).contains(QString::fromUtf8(u8"cannot be sent: ł€")));
+
+        setText(f.editor, "editPassword", QStringLiteral("blåbær"));
+        QTest::mouseClick(f.editor.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        QCOMPARE(f.editor.Tag(), 1);
+        QCOMPARE(messages.texts.size(), 2);
+    }
+
     void escapeCancelsTheEditor()
     {
         Fixture f;

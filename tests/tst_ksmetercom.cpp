@@ -397,12 +397,58 @@ private slots:
         QVERIFY(openLink(com));
         QVERIFY(com.ConnectToMeter());
         QByteArray stream;
-        QCOMPARE(com.SPI1ReadRam(0x10000, 128, stream), 128);
+        QCOMPARE(com.SPI1ReadRam(0x10000, 128, stream), -1);
         QVERIFY(stream.isEmpty());
         char buffer[128] = {};
         QCOMPARE(com.SPI1ReadRam(0x10000, 128, buffer), qint64(-1));
         TInstrumentMemory memory(&com);
         QVERIFY(!memory.ReadMainMemoryPool());
+    }
+
+    // One read of the memory map fails (a wrong trailer, or half the bytes): what
+    // depends on it fails too, and nothing built from the bytes that did not come is
+    // taken as valid.
+    void oneFailedReadFailsWhatDependsOnIt_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("poolRead");
+        QTest::addColumn<bool>("loggingAddress");
+        QTest::addColumn<bool>("configuration");
+        QTest::newRow("main memory pool") << "0x10000" << "bad-trailer" << false << false << false;
+        QTest::newRow("data pointers") << "0x11800" << "bad-trailer" << true << false << true;
+        QTest::newRow("global arrays") << "0x10400" << "bad-trailer" << true << true << false;
+        QTest::newRow("power-up, wrong trailer") << "0x11000" << "bad-trailer" << true << true << false;
+        QTest::newRow("power-up, short") << "0x11000" << "short-read" << true << true << false;
+        QTest::newRow("preset 0's sub-record table") << "0x12000" << "bad-trailer" << true << true << true;
+    }
+
+    void oneFailedReadFailsWhatDependsOnIt()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, fault);
+        QFETCH(bool, poolRead);
+        QFETCH(bool, loggingAddress);
+        QFETCH(bool, configuration);
+        START_SIMULATOR(sim, {"--fault", fault, "--fault-address", address});
+        TksMeterCom com;
+        QVERIFY(openLink(com));
+        QVERIFY(com.ConnectToMeter());
+        com.setReadTimeout(20);
+        TInstrumentMemory memory(&com);
+        QCOMPARE(memory.ReadMainMemoryPool(), poolRead);
+        const bool initialised = memory.InitLogging();
+        QCOMPARE(initialised, loggingAddress);
+        if (initialised)
+            QCOMPARE(memory.LoggingDataAddress(), 0x40000u);
+        QVERIFY(memory.SPIReadPreset());
+        TLoudnessSetup setup;
+        QCOMPARE(memory.GetLoudnessConfig(setup), configuration);
+        QCOMPARE(setup.bValid, configuration);
+        if (configuration) // sub-record 6 of the preset in use, 2, from the one flash read
+            QCOMPARE(setup.fReferenceLevel, -18.2);
+        if (address == QLatin1String("0x12000"))
+            QVERIFY(memory.Presets().at(0).empty());
     }
 
     void memoryReadOfExactLength()

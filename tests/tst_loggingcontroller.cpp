@@ -103,6 +103,7 @@ struct Rig
 
     TdbResultSet sessions()
     {
+        controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
         database.RetreiveSessionList(rows);
         return rows;
@@ -110,6 +111,7 @@ struct Rig
 
     TdbResultSet samples(const QString &reportId)
     {
+        controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
         database.RetreiveSessionData(reportId, {}, rows);
         return rows;
@@ -260,7 +262,7 @@ private slots:
         QVERIFY(sender->send(Datagram::Sample, sample(QStringLiteral("10:00:00:12"))));
         QVERIFY(sender->send(Datagram::Sample, sample(QStringLiteral("10:00:01:00"))));
         QTRY_COMPARE(live.count(), 3);
-        QCOMPARE(stored.count(), 2);
+        QTRY_COMPARE(stored.count(), 2);
         QCOMPARE(rig.controller.timeCodeText(), QStringLiteral("10:00:01:00"));
         TdbResultSet rows = rig.samples(reportId);
         QCOMPARE(rows.rowCount(), 2);
@@ -577,30 +579,99 @@ private slots:
         QCOMPARE(header.text("sTimeCodeEnd"), QStringLiteral("10:00:00:00"));
     }
 
-    void disconnectedWorkerDoesNotCloseTheNextConnection()
+    // A worker disconnected while it still connects (a slow login) reports its end
+    // late, after the next connection has started a session: none of it may touch
+    // that session or that connection.
+    void disconnectedWorkerDoesNotTouchTheNextConnection()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        int checks = 0;
+        rig.controller.setSessionEndCheck([&checks](TSessionInfo &) { ++checks; });
+        UiRecorder ui(rig.controller);
+        FakeWorker first;
+        rig.controller.attachWorker(&first);
+        first.report(ThreadReport::Connecting);
+        rig.controller.disconnectWorker();
+
+        FakeWorker second;
+        const std::unique_ptr<DatagramSender> sender = rig.attach(second);
+        second.report(ThreadReport::Ready);
+        rig.controller.startLogging();
+        second.report(ThreadReport::LoggingStarted);
+        QSignalSpy started(&rig.controller, &TLoggingController::sessionStarted);
+        QVERIFY(sender->send(Datagram::Configuration, Datagram::configurationPayload(configuration())));
+        QTRY_COMPARE(started.count(), 1);
+        second.report(ThreadReport::Logging);
+        const QString reportId = rig.controller.sCurrentSession();
+
+        ui.events.clear();
+        first.report(ThreadReport::NoLoginResponse);
+        first.report(ThreadReport::LoggingStopped);
+        first.report(ThreadReport::Closed);
+        first.report(ThreadReport::Closed);
+
+        QCOMPARE(ui.events, QStringList());
+        QCOMPARE(checks, 0);
+        QVERIFY(rig.controller.bLoggingInProgress());
+        QCOMPARE(rig.controller.sCurrentSession(), reportId);
+        QVERIFY(rig.controller.hasWorker());
+        QVERIFY(!rig.controller.bCanCloseMain());
+        QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsLogging));
+        QCOMPARE(rig.sessions().text("sTimeCodeEnd"), QString());
+        rig.controller.reloadTimecodeControl();
+        QCOMPARE(second.calls.last(), QStringLiteral("112"));
+    }
+
+    // A connection that fails ends no session: the last one keeps its row as stored.
+    void failedConnectLeavesTheLastSessionAlone()
     {
         Rig rig;
         QVERIFY(rig.open());
         int checks = 0;
         rig.controller.setSessionEndCheck([&checks](TSessionInfo &) { ++checks; });
         FakeWorker first;
-        rig.controller.attachWorker(&first);
+        const std::unique_ptr<DatagramSender> sender = rig.attach(first);
         first.report(ThreadReport::Ready);
+        runSession(rig, first, *sender, {QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:00")});
+        if (QTest::currentTestFailed())
+            return;
         rig.controller.disconnectWorker();
+        first.report(ThreadReport::LoggingStopped);
+        first.report(ThreadReport::Closed);
+        QCOMPARE(checks, 2);
+        const double storedAt = rig.sessions().real("dtDateTime");
 
         FakeWorker second;
         rig.controller.attachWorker(&second);
         second.report(ThreadReport::Connecting);
-        first.report(ThreadReport::LoggingStopped);
-        first.report(ThreadReport::Closed);
-        first.report(ThreadReport::Closed);
+        second.report(ThreadReport::NoInstrument);
+        second.report(ThreadReport::LoggingStopped);
+        second.report(ThreadReport::Closed);
+        rig.controller.disconnectWorker();
 
-        QCOMPARE(checks, 1); // the first worker's session end still counts
-        QVERIFY(rig.controller.hasWorker());
-        QVERIFY(!rig.controller.bCanCloseMain());
-        QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsConnecting));
-        rig.controller.reloadTimecodeControl();
-        QCOMPARE(second.calls, QStringList{"112"});
+        QCOMPARE(checks, 2);
+        const TdbResultSet header = rig.sessions();
+        QCOMPARE(header.rowCount(), 1);
+        QCOMPARE(header.real("dtDateTime"), storedAt);
+        QCOMPARE(header.text("sTimeCodeEnd"), QStringLiteral("10:00:01:00"));
+    }
+
+    // Whatever the last connection learnt of its instrument, a new one starts from
+    // nothing: a network session is never described as the serial instrument before.
+    void newConnectionStartsWithoutIdentity()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.controller.handleDatagram(message(Datagram::Identity, Datagram::identityPayload(identity(21))));
+        QVERIFY(rig.controller.rInstrumentInfo().bValid);
+        FakeWorker worker;
+        rig.controller.attachWorker(&worker);
+        QCOMPARE(rig.controller.rInstrumentInfo().sTypeName, QString());
+        QCOMPARE(rig.controller.rInstrumentInfo().iSerialNo, 0);
+        QVERIFY(!rig.controller.rInstrumentInfo().bValid);
+        rig.controller.handleDatagram(message(Datagram::Configuration, Datagram::configurationPayload(configuration())));
+        QCOMPARE(rig.sessions().text("sInstrument"), QStringLiteral("|0|0|0|0.0|0|"));
     }
 
     void datagramsOfOtherSocketsChangeNothing()
@@ -652,7 +723,10 @@ private slots:
         QTest::addColumn<bool>("available");
         QTest::newRow("21 at 1.36") << 21 << 1 << 36 << true;
         QTest::newRow("23 at 1.35") << 23 << 1 << 35 << false;
-        QTest::newRow("21 at 2.0, minor too low") << 21 << 2 << 0 << false;
+        QTest::newRow("21 at 2.0") << 21 << 2 << 0 << true;
+        QTest::newRow("23 at 2.7") << 23 << 2 << 7 << true;
+        QTest::newRow("22 at 2.7") << 22 << 2 << 7 << true;
+        QTest::newRow("21 at 0.99") << 21 << 0 << 99 << false;
         QTest::newRow("22 at 1.28") << 22 << 1 << 28 << true;
         QTest::newRow("24 at 1.27") << 24 << 1 << 27 << false;
         QTest::newRow("24 at 0.40") << 24 << 0 << 40 << false;

@@ -6,6 +6,7 @@
 
 #include "TelnetInstrumentServer.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 using namespace LoggingRig;
@@ -52,11 +53,20 @@ class TestLoggingThreadNetwork : public QObject
     Q_OBJECT
 
 private slots:
+    void simulatorInstrument_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::newRow("initialization line after the OK") << QStringList();
+        QTest::newRow("initialization line in the OK's packet") << QStringList{"--fault", "init-with-ok"};
+    }
+
     // Connect, two sessions, disconnect; the unit name and serial number come from
     // the login banner, the configuration from the initialization line.
     void simulatorInstrument()
     {
-        SimulatorProcess sim({"--network", "--speed", "20", "--serial", "4321", "--unit-name", "Studio 3"});
+        QFETCH(QStringList, fault);
+        SimulatorProcess sim(QStringList{"--network", "--speed", "20", "--serial", "4321", "--unit-name", "Studio 3"}
+                             + fault);
         QVERIFY(sim.isRunning());
         Rig rig;
         QVERIFY(rig.open());
@@ -82,8 +92,8 @@ private slots:
         QCOMPARE(sessions.rowCount(), 2);
         int rows = 0;
         for (sessions.first(); !sessions.atEnd(); sessions.next()) {
-            // A network instrument is never identified as a serial one.
-            QCOMPARE(sessions.text(QStringLiteral("sInstrument")), BuildInstrumentDescription({}));
+            // What the banner told of the instrument, and nothing else.
+            QCOMPARE(sessions.text(QStringLiteral("sInstrument")), QStringLiteral("Studio 3|0|4321|0|0.0|0|"));
             QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 1);
             QCOMPARE(sessions.real(QStringLiteral("fLoudnessReferenceLevel")), -23.0);
             const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
@@ -123,14 +133,18 @@ private slots:
         instrument.send(line("10:00:03:01") + "\r\n" + line("10:00:04:01") + "\r\n");
         QTRY_COMPARE(rig.reportsFrom(7), (Reports{24}));
         QTRY_COMPARE(rig.controller.timeCodeText(), QStringLiteral("10:00:04:00"));
+        // Timecode control changed while paused: the window goes on showing the pause.
+        rig.controller.reloadTimecodeControl();
+        QTRY_COMPARE(rig.reportsFrom(7), (Reports{24, 24}));
+        QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsPaused));
         // A short timecode spoils its record; the next record starts afresh.
         instrument.send(line("1:00:05:00") + line("10:00:06:00", 2) + "\r\n");
-        QTRY_COMPARE(rig.reportsFrom(7), (Reports{24, 8}));
+        QTRY_COMPARE(rig.reportsFrom(7), (Reports{24, 24, 8}));
         instrument.send(line("10:00:07:00") + "\r\n");
         QTRY_COMPARE(stored.count(), 5);
 
         rig.controller.stopLogging();
-        QTRY_COMPARE(rig.reportsFrom(9), (Reports{7, 5}));
+        QTRY_COMPARE(rig.reportsFrom(10), (Reports{7, 5}));
         TdbResultSet sessions = rig.sessions();
         QCOMPARE(sessions.rowCount(), 1);
         QCOMPARE(rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))),
@@ -142,6 +156,45 @@ private slots:
 
         rig.controller.disconnectWorker();
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+    }
+
+    // The operator leaves a connection whose login hangs (disconnects, or closes the
+    // window): the worker ends at once, not when the login wait runs out, and says
+    // nothing about a connection nobody waits for any more.
+    void leftDuringLogin_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("disconnect") << false;
+        QTest::newRow("window closes") << true;
+    }
+
+    void leftDuringLogin()
+    {
+        QFETCH(bool, closeWindow);
+        SimulatorProcess sim({"--network", "--fault", "no-prompt"});
+        QVERIFY(sim.isRunning());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(sim.networkPort());
+        QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
+        TLoggingThreadTimings timings = quickTimings();
+        timings.loginWait = 10s;
+        rig.connectInstrument(timings);
+        QTRY_COMPARE(rig.reports, Reports{1});
+        QTest::qWait(300);
+
+        QElapsedTimer left;
+        left.start();
+        if (closeWindow) {
+            delete rig.worker.data();
+        } else {
+            rig.controller.disconnectWorker();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+        }
+        QVERIFY2(left.elapsed() < 2000, qPrintable(QString::number(left.elapsed())));
+        QTest::qWait(200);
+        QVERIFY(!rig.reports.contains(ThreadReport::NoLoginResponse));
+        QCOMPARE(messages.count(), 0);
     }
 
     // A worker destroyed while it logs (the program closes) ends its run first: the

@@ -99,6 +99,55 @@ private slots:
         disconnect(rig);
     }
 
+    // Connect pressed right after Disconnect: the old worker still sends its stop
+    // commands on the port; the new one waits for the port instead of failing.
+    void reconnectRightAfterDisconnect()
+    {
+        START_SIMULATOR(sim, "--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20");
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useSerial(kSimulatorPort);
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+        const QPointer<TLoggingThread> first = rig.worker;
+        rig.controller.disconnectWorker();
+        rig.connectInstrument();
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller.rInstrumentInfo().bValid, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsReady), 20000);
+        QVERIFY(!rig.reports.contains(ThreadReport::PortNotOpened));
+        disconnect(rig);
+    }
+
+    // More lines per second than the worker can report, and then the instrument goes
+    // silent: what was still waiting when the session stopped must not be stored in
+    // the next one (whose start the silent instrument never answers).
+    void overloadedStopLeavesNothingForTheNextSession()
+    {
+        START_SIMULATOR(sim, "--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "120",
+                        "--stall-after", "40");
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useSerial(kSimulatorPort);
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        logSession(rig, stored, 20);
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 1);
+        const QString reportId = sessions.text(QStringLiteral("sReportId"));
+        const QStringList firstSession = rig.sampleTimecodes(reportId);
+
+        const qsizetype from = rig.reports.size();
+        rig.controller.startLogging();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.reportsFrom(from).contains(ThreadReport::Timeout), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+        QCOMPARE(rig.sessions().rowCount(), 1);
+        QCOMPARE(rig.sampleTimecodes(reportId), firstSession);
+        // No session was opened: nothing may be stored under an empty report id either.
+        QCOMPARE(rig.sampleTimecodes(QString()), QStringList());
+    }
+
     // A memory-mapped model: configuration from its memory map, pause and resume
     // through the toggle command while it sends data, two sessions, disconnect.
     void memoryMappedInstrument()

@@ -48,11 +48,14 @@ private slots:
         QCOMPARE(socket.bind(taken, taken), std::nullopt);
         QVERIFY(!socket.isBound());
         QCOMPARE(socket.port(), quint16(0));
-        QCOMPARE(socket.bind(taken), std::optional<quint16>(taken + 1));
+        // The ports after it may be held by other programs too: only the order is certain.
+        const std::optional<quint16> first = socket.bind(taken);
+        QVERIFY(first && *first > taken);
 
         // Nor can a second message socket share the port now held.
         MessageSocket second;
-        QCOMPARE(second.bind(taken + 1), std::optional<quint16>(taken + 2));
+        const std::optional<quint16> next = second.bind(*first);
+        QVERIFY(next && *next > *first);
     }
 
     void deliversDatagramsOfTheRegisteredSender()

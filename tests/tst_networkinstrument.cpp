@@ -116,8 +116,8 @@ private slots:
 
         TInstrumentInfo record = instrumentAt(sim.port(), QStringLiteral("tech"), password);
         QCOMPARE(client.logIn(record), result);
-        // A refusal closes the connection; an instrument that never prompts keeps it open.
-        QCOMPARE(client.telnet.isConnected(), result != tlRefused);
+        // A refusal closes the connection; a test without an answer drops its own.
+        QCOMPARE(client.telnet.isConnected(), result == tlLoggedIn);
         TInstrumentInfo expected = instrumentAt(sim.port(), QStringLiteral("tech"), password);
         if (result == tlLoggedIn) {
             expected.iSerialNo = 4321;

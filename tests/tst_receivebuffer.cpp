@@ -70,6 +70,25 @@ private slots:
         QCOMPARE(buffer.takeText(), QStringLiteral("L;b;"));
     }
 
+    void firstLineLeavesTheRestComplete()
+    {
+        TReceiveBuffer buffer;
+        QCOMPARE(buffer.takeFirstLine(), QString());
+        // A reply and the next line in one chunk, a half line behind them.
+        buffer.AppendReceivedText(QStringLiteral("OK\r\nI;0;1;1;0;3;-70;30;5;0;1;\r\n"));
+        buffer.AppendReceivedText(QStringLiteral("L;1"));
+        QCOMPARE(buffer.takeFirstLine(), QStringLiteral("OK"));
+        QVERIFY(buffer.hasCompleteText());
+        QCOMPARE(buffer.takeFirstLine(), QStringLiteral("I;0;1;1;0;3;-70;30;5;0;1;"));
+        QVERIFY(!buffer.hasCompleteText());
+        QCOMPARE(buffer.pendingText(), QStringLiteral("L;1"));
+        // LF CR ends a line too, whichever comes first.
+        buffer.clear();
+        buffer.AppendReceivedText(QStringLiteral("A\n\rB\r\nC\r\n"));
+        QCOMPARE(buffer.takeFirstLine(), QStringLiteral("A"));
+        QCOMPARE(buffer.takeText(), QStringLiteral("B\r\nC"));
+    }
+
     void finalTextNeedsNoTerminator()
     {
         TReceiveBuffer buffer;

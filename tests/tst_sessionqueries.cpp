@@ -328,6 +328,7 @@ void tst_SessionQueries::foreignFileLoadsEachSessionAlone()
     file.sample(kCrafted, QStringLiteral("08:00:00:00"), 2, -1.0, -18.0, -30.0, -22.0);
     file.sample(kCrafted, std::nullopt, 0, -40.0, -30.0, -50.0, -24.5);
     file.sample(kNews, QStringLiteral("09:00:00:00"), 0, -9.0, -20.0, -30.0, -23.0);
+    file.sample(kNews, QStringLiteral("09:00:01:00 Æøå"), 0, -9.0, -20.0, -30.0, -23.0);
 
     TdbSQLite database;
     QVERIFY(database.OpenSQLiteDB(file.path));
@@ -346,6 +347,10 @@ void tst_SessionQueries::foreignFileLoadsEachSessionAlone()
     QCOMPARE(crafted.statistics.rIntegratingFinal.fValue, -24.5);
     QCOMPARE(crafted.statistics.rIntegratingFinal.sTimeCode, QString());
     QCOMPARE(crafted.statistics.iPeakCount, 1);
+
+    // Any text another program stored as a timecode reads back as it was written.
+    const TSessionLoad news = SessionLoader::Load(file.path, kNews, {});
+    QCOMPARE(timeCodes(news.samples), (QStringList{"09:00:00:00", QStringLiteral("09:00:01:00 Æøå")}));
 
     // A session without samples is found empty, and that is no failure.
     const TSessionLoad empty = SessionLoader::Load(file.path, kSport, {});

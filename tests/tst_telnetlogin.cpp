@@ -118,6 +118,30 @@ private slots:
         QCOMPARE(server.sessions().size(), 1);
     }
 
+    // Letters beyond ASCII go out in the 8-bit code page the login reads, so such
+    // credentials log in; a character outside it is found before anything is sent.
+    void credentialsGoOutInLatin1()
+    {
+        TelnetInstrumentServer server;
+        TelnetServerOptions options;
+        options.aUserName = QStringLiteral("Søren").toLatin1();
+        options.aPassword = QStringLiteral("blåbærgrød").toLatin1();
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
+        TInstrumentInfo record = instrumentAt(server.port(), QStringLiteral("blåbærgrød"));
+        record.sUserName = QStringLiteral("Søren");
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(server.sessions().value(0).lines,
+                 (QList<QByteArray>{"S\xF8ren\r\n", "bl\xE5" "b\xE6rgr\xF8" "d\r\n"}));
+
+        QCOMPARE(TelnetClient::unsendableCharacters(QStringLiteral("blåbær")), QString());
+        QCOMPARE(TelnetClient::unsendableCharacters(QString::fromUtf8(u8"€uro-łódź-€")), QString::fromUtf8(u8"€łź"));
+    }
+
     void refusedLoginKeepsRecord_data()
     {
         QTest::addColumn<Fault>("fault");
@@ -177,6 +201,32 @@ private slots:
         QCOMPARE(record, instrumentAt(server.port()));
         QVERIFY(server.sessions().value(0).lines.isEmpty());
         QVERIFY(sFailure.isEmpty());
+    }
+
+    // The connect itself outlasts the wait: the test gives up with "no response" and
+    // leaves nothing connecting; the credentials never go out behind the operator's
+    // back, and the next test starts afresh and succeeds.
+    void slowHandshakeLeavesNothingConnecting()
+    {
+        TelnetInstrumentServer server;
+        TelnetServerOptions options;
+        options.iHandshakeDelayMs = 1500;
+        server.setOptions(options);
+        QVERIFY(server.listen());
+        TelnetClient telnet;
+        TReceiveBuffer rx;
+        NetworkLogin login(telnet, rx);
+
+        TInstrumentInfo record = instrumentAt(server.port());
+        QString sFailure;
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, 300ms), tlNoResponse);
+        // Long enough for the system's retried connect to have got through.
+        QTest::qWait(3500);
+        QVERIFY(!telnet.isConnected());
+        for (const TelnetSessionRecord &session : server.sessions())
+            QVERIFY(session.lines.isEmpty());
+
+        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
     }
 
     void unreachableInstrumentFailsAtOnce_data()

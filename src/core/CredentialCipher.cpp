@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QThread>
 
 namespace {
@@ -82,7 +83,7 @@ QString EncryptCredential(const QString &credential)
     QByteArray record;
     record += hexDigits(r1, 2);
     record += kSeparator;
-    record += credential.toLatin1();
+    record += credential.toUtf8();
     record += kSeparator;
     record += hexDigits(r2, 2);
     record += kSeparator;
@@ -129,7 +130,11 @@ TDecryptedCredential DecryptCredential(const QString &stored)
     for (qsizetype i = 2; i < fields.size() - 3; ++i)
         credential += kSeparator + fields[i];
 
-    result.sCredential = QString::fromLatin1(credential);
+    // Latin-1 text with letters beyond ASCII is never valid UTF-8 in practice (a
+    // letter would have to follow "Ã" or "Â" exactly as UTF-8 encodes it).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(credential);
+    result.sCredential = utf8.hasError() ? QString::fromLatin1(credential) : text;
     result.bDeciphered = true;
     return result;
 }

@@ -7,9 +7,9 @@
 
 #include <QString>
 
-// Builds, enciphers and Base64-encodes one credential. Pauses for up to a quarter of
-// a second (a random part of the record), so two calls never give the same text.
-// Characters outside Latin-1 are stored as "?".
+// Builds, enciphers and Base64-encodes one credential, as UTF-8 so that every
+// character is kept. Pauses for up to a quarter of a second (a random part of the
+// record), so two calls never give the same text.
 QString EncryptCredential(const QString &credential);
 
 struct TDecryptedCredential
@@ -22,4 +22,6 @@ struct TDecryptedCredential
     bool bFormatError = false;
 };
 
+// Reads both stored forms: UTF-8 inside the cipher, and the older 8-bit code page
+// (Latin-1), told apart by whether the credential's bytes are valid UTF-8.
 TDecryptedCredential DecryptCredential(const QString &stored);

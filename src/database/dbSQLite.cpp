@@ -7,9 +7,13 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 namespace {
@@ -154,19 +158,30 @@ void TdbSQLite::ensureOpen()
         throw SQLite::Exception("No database file has been chosen.");
     // Without OPEN_CREATE: a file that has gone away is reported, not silently
     // replaced by an empty database.
-    SQLConn = std::make_unique<SQLite::Database>(nativePath(m_sFileName), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    SQLConn = std::make_unique<SQLite::Database>(nativePath(m_sFileName), SQLite::OPEN_READWRITE, m_iBusyTimeoutMs);
 }
 
 template <typename Work>
 bool TdbSQLite::attempt(Work &&work)
 {
     m_sLastError.clear();
+    m_iLastErrorCode = 0;
     try {
         return work();
+    } catch (const SQLite::Exception &e) {
+        m_sLastError = QString::fromUtf8(e.what());
+        m_iLastErrorCode = e.getExtendedErrorCode() > 0 ? e.getExtendedErrorCode() : qMax(e.getErrorCode(), 0);
+        return false;
     } catch (const std::exception &e) {
         m_sLastError = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool TdbSQLite::lastErrorWasBusy() const
+{
+    const int primary = m_iLastErrorCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 TCreateDBResult TdbSQLite::CreateSQLiteDB(const QString &fileName)
@@ -260,7 +275,10 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
         bindText(update, index++, session.sTimeCodeEnd);
         bindSetupAndTexts(update, index, session);
         bindText(update, index++, session.sReportID);
-        update.exec();
+        if (update.exec() == 0) {
+            m_sLastError = QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID);
+            return false;
+        }
         return true;
     });
 }
@@ -301,9 +319,18 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                             + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;");
         SQLite::Statement select(*SQLConn, sql.toUtf8().toStdString());
         bindValues(select, QVariantList{sessionId} + filter.values);
+        // Stored timecodes are short ASCII texts: those are widened in place rather than
+        // decoded into a new string per sample (a day holds 86,400 of them).
+        std::array<char16_t, 32> ascii{};
         while (select.executeStep()) {
             const SQLite::Column timeCode = select.getColumn(0);
-            samples.append(QString::fromUtf8(static_cast<const char *>(timeCode.getBlob()), timeCode.getBytes()),
+            const auto *bytes = static_cast<const char *>(timeCode.getBlob());
+            const int length = timeCode.getBytes();
+            const bool bAscii = length <= int(ascii.size())
+                                && std::all_of(bytes, bytes + length, [](char c) { return (c & 0x80) == 0; });
+            std::copy(bytes, bytes + (bAscii ? length : 0), ascii.begin());
+            const QString decoded = bAscii ? QString() : QString::fromUtf8(bytes, length);
+            samples.append(bAscii ? QStringView(ascii.data(), length) : QStringView(decoded),
                            select.getColumn(1).getDouble(), select.getColumn(2).getDouble(),
                            select.getColumn(3).getDouble(), select.getColumn(4).getDouble(),
                            select.getColumn(5).getInt());

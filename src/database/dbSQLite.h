@@ -8,7 +8,8 @@
 // Every statement is prepared and every value bound: operator texts, report ids and
 // filter values are stored and compared as plain text, never read as SQL.
 //
-// Used from the user-interface thread only. Operations report failure by their
+// One object is one connection, used by one thread at a time; the logging session's
+// writer has its own. Operations report failure by their
 // result; the message of the last failure stays available through lastError().
 
 #include "core/SharedRecords.h"
@@ -65,7 +66,7 @@ public:
     // NULL until the first update.
     bool InsertSession(const TSessionInfo &session);
     // Rewrites the header of the session with the same report id and moves its time
-    // stamp to now. An id that matches no row changes nothing and still succeeds.
+    // stamp to now. An id that matches no row is a failure: the edit would be lost.
     bool UpdateSession(const TSessionInfo &session);
 
     // All session headers, or those meeting the filter's condition on kst_sessions
@@ -96,6 +97,16 @@ public:
     // The database's message for the last operation that failed with an error; empty
     // after an operation that succeeded or merely found no rows.
     QString lastError() const { return m_sLastError; }
+    // SQLite's extended result code of the last failure; 0 when the failure was not
+    // the database's (no file chosen, no row updated) or after success.
+    int lastErrorCode() const { return m_iLastErrorCode; }
+    // The last failure was another connection holding the file locked: the same work
+    // succeeds later.
+    bool lastErrorWasBusy() const;
+
+    // How long a statement waits for another connection's lock; kBusyTimeoutMs unless
+    // set. Takes effect when the connection next opens.
+    void setBusyTimeoutMs(int iTimeoutMs) { m_iBusyTimeoutMs = iTimeoutMs; }
 
 private:
     void useFile(const QString &fileName);
@@ -108,4 +119,6 @@ private:
     QString m_sFileName;
     std::unique_ptr<SQLite::Database> SQLConn;
     QString m_sLastError;
+    int m_iLastErrorCode = 0;
+    int m_iBusyTimeoutMs = kBusyTimeoutMs;
 };

@@ -30,8 +30,12 @@ struct FlashRange
     quint64 lowest = ~quint64(0);
     quint64 highestEnd = 0;
 
+    // A region with nothing in flash (empty, or whose descriptor was never read) is
+    // left out: its address 0 would stretch the one read over megabytes.
     void include(const TInstrumentData &region)
     {
+        if (flashLength(region) == 0)
+            return;
         lowest = std::min<quint64>(lowest, region.iFLASHAddress);
         highestEnd = std::max<quint64>(highestEnd, region.iFLASHAddress + flashLength(region));
     }
@@ -159,10 +163,14 @@ bool TInstrumentMemory::SPIReadPreset()
 
     GetPoolPtr(kSlotInputConfig, *g.InputConfig);
     GetPoolPtr(kSlotOutputConfig, *g.OutputConfig);
-    if (FGlobalMemoryArrays.size() > kGlobalPowerupConfig)
+    *g.PowerupConfig = TInstrumentData();
+    const bool powerupKnown = FGlobalMemoryArrays.size() > kGlobalPowerupConfig;
+    if (powerupKnown)
         copyDescriptor(FGlobalMemoryArrays.at(kGlobalPowerupConfig), *g.PowerupConfig);
-    for (TInstrumentData *region : {g.InputConfig.get(), g.OutputConfig.get(), g.PowerupConfig.get()})
+    for (TInstrumentData *region : {g.InputConfig.get(), g.OutputConfig.get()})
         readRegionTable(*region);
+    m_bPowerupRead = powerupKnown && readRegionTable(*g.PowerupConfig)
+                     && g.PowerupConfig->Data.size() > kPowerupPresetByte;
 
     TInstrumentData directory;
     GetPoolPtr(kSlotPresetDirectory, directory);
@@ -172,7 +180,10 @@ bool TInstrumentMemory::SPIReadPreset()
         const int subRecordSize = entry.iEntrySize;
         auto &preset = FPresets.emplace_back();
         QByteArray table;
-        readBlocks(entry.lRAMPtr, static_cast<quint64>(entry.iEntryCount) * subRecordSize, table);
+        // A table that could not be read holds no descriptors: the preset has no
+        // sub-records rather than sub-records at address 0.
+        if (!readBlocks(entry.lRAMPtr, static_cast<quint64>(entry.iEntryCount) * subRecordSize, table))
+            continue;
         for (int j = 0; j < entry.iEntryCount; ++j) {
             const TMainMemoryPool descriptor = decodeRegionDescriptor(table, static_cast<qint64>(j) * subRecordSize);
             auto subRecord = std::make_unique<TInstrumentData>();
@@ -200,6 +211,8 @@ bool TInstrumentMemory::SPIReadPreset()
 bool TInstrumentMemory::GetLoudnessConfig(TLoudnessSetup &setup)
 {
     setup.bValid = false;
+    if (!m_bPowerupRead)
+        return false;
     const quint8 presetNo = readU8(FGlobalPresetData.PowerupConfig->Data, kPowerupPresetByte);
     if (presetNo > kHighestPresetNo)
         return false;

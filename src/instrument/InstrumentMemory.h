@@ -88,4 +88,7 @@ private:
     QList<TMainMemoryPool> FGlobalMemoryArrays;
     std::vector<std::vector<std::unique_ptr<TInstrumentData>>> FPresets;
     TDisplayRecord FDisplayRec;
+    // The power-up configuration (which names the preset in use) was read whole by the
+    // last SPIReadPreset; a configuration built from unread bytes is never valid.
+    bool m_bPowerupRead = false;
 };

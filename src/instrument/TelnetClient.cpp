@@ -31,12 +31,12 @@ QString asciiText(const QByteArray &data)
     return sText;
 }
 
-QByteArray asciiBytes(const QString &sText)
+QByteArray latin1Bytes(const QString &sText)
 {
     QByteArray data;
     data.reserve(sText.size());
-    for (const QChar c : sText)
-        data.append(c.unicode() > 127 ? '?' : static_cast<char>(c.unicode()));
+    for (const char32_t c : sText.toUcs4())
+        data.append(c > 0xFF ? '?' : static_cast<char>(c));
     return data;
 }
 
@@ -87,6 +87,24 @@ void TelnetClient::disconnectFromHost()
         m_socket->disconnectFromHost();
 }
 
+QString TelnetClient::unsendableCharacters(const QString &sText)
+{
+    QString unsendable;
+    for (const char32_t c : sText.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (c > 0xFF && !unsendable.contains(character))
+            unsendable += character;
+    }
+    return unsendable;
+}
+
+void TelnetClient::abort()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_bConnected = false;
+}
+
 void TelnetClient::sendLine(const QString &sText)
 {
     sendText(sText + QStringLiteral("\r\n"));
@@ -97,7 +115,7 @@ void TelnetClient::sendText(const QString &sText)
     if (!m_telnet || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     // telnet_send escapes IAC only; the CR LF written by the caller goes out as it is.
-    const QByteArray data = asciiBytes(sText);
+    const QByteArray data = latin1Bytes(sText);
     telnet_send(m_telnet.get(), data.constData(), static_cast<size_t>(data.size()));
 }
 

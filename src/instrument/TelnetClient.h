@@ -14,8 +14,9 @@ union telnet_event_t;
 // A Telnet client for the instruments' network access. The protocol is libtelnet's:
 // the client accepts only the terminal-type option and answers the server's request
 // with the terminal type "dumb"; every other option the server offers or asks for is
-// refused (WONT/DONT), so the link stays a plain NVT line. Text travels as ASCII:
-// received bytes above 127 become "?", and so do characters outside ASCII on sending.
+// refused (WONT/DONT), so the link stays a plain NVT line. Received bytes above 127
+// become "?"; text is sent in the 8-bit code page the instruments' login expects
+// (Latin-1), a character outside it as "?" (unsendableCharacters finds them first).
 //
 // The object and its signals belong to the thread it lives in, which must run an
 // event loop; isConnected() may be read from any thread.
@@ -29,11 +30,17 @@ public:
 
     bool isConnected() const { return m_bConnected.load(); }
 
+    // The characters of sText that cannot be sent (outside Latin-1), each once, in
+    // order; empty when all can.
+    static QString unsendableCharacters(const QString &sText);
+
 public slots:
     // Opens a new Telnet session; the port is given with every connection. The
     // option state of an earlier session is forgotten.
     void connectToHost(const QString &sHostName, int iPort);
     void disconnectFromHost();
+    // Drops the connection at once, also one still being made.
+    void abort();
     // Writes the text followed by the line terminator CR LF.
     void sendLine(const QString &sText);
     // Writes the text as it is, for commands that carry their own terminator.

@@ -59,6 +59,11 @@ int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rIns
             iResult = tlRefused;
         }
     }
+    // A test that got no answer leaves nothing behind: a connection still being made
+    // would complete later and send the tested credentials after the operator was
+    // told "no response", and keep the next test from starting.
+    if (iResult == tlNoResponse)
+        Telnet.abort();
     Login.SetRXData(QStringLiteral(" "));
     return iResult;
 }

@@ -221,9 +221,14 @@ qint32 TksMeterCom::SPI1ReadRam(quint32 address, quint32 count, QByteArray &stre
     writeBytes(SerialCodec::memoryReadParameters(address, count));
     const bool complete = WaitForCount(FReadTimeout, static_cast<qint64>(count) + SerialCodec::kMemoryReadTrailerBytes);
     const QByteArray reply = receivedBytes();
-    if (complete && SerialCodec::hasMemoryReadTrailer(reply))
+    const bool trailed = complete && SerialCodec::hasMemoryReadTrailer(reply);
+    if (trailed)
         stream = reply.chopped(SerialCodec::kMemoryReadTrailerBytes);
     setListenerMode(true);
+    // A full-length reply that does not end in the trailer is not the memory asked for:
+    // a failed read, whatever its length.
+    if (complete && !trailed)
+        return -1;
     return static_cast<qint32>(reply.size() - SerialCodec::kMemoryReadTrailerBytes);
 }
 
@@ -231,6 +236,8 @@ qint64 TksMeterCom::SPI1ReadRam(quint32 address, quint32 count, char *buffer)
 {
     QByteArray stream;
     const qint32 received = SPI1ReadRam(address, count, stream);
+    if (received < 0)
+        return -1;
     if (received >= 0 && static_cast<quint32>(received) == count) {
         if (stream.size() < static_cast<qint64>(count))
             return -1;

@@ -100,13 +100,13 @@ public:
     bool SendCMD(const QString &sCommand, bool bGetAck);
 
     // Reads count bytes of instrument memory at address into stream. Returns the
-    // received length minus the 4-byte trailer whatever happened; the data is stored
-    // only when the reply closed with "OK" LF CR. A read is good only when the result
-    // equals count.
+    // received length minus the 4-byte trailer for a reply that came short, and -1 for
+    // a full-length reply that did not close with "OK" LF CR; the data is stored only
+    // when it did. A read is good only when the result equals count.
     qint32 SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream);
     // The same into a buffer of at least count bytes, filled only on a good read.
-    // Returns count on success, the bytes stored otherwise (normally 0), -1 when the
-    // reply claimed count bytes but held fewer.
+    // Returns count on success, -1 for a wrong trailer, the bytes stored otherwise
+    // (normally 0).
     qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
 
     bool GetScreenNo(qint32 &screen);

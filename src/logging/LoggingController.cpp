@@ -6,6 +6,9 @@
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
 #include "logging/LoggingWorkerInterface.h"
+#include "logging/StorageTexts.h"
+
+#include <QCoreApplication>
 
 #include <QMutexLocker>
 #include <QUuid>
@@ -44,9 +47,51 @@ TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database,
             m_socket.clearAcceptedSender();
         handlePendingReports();
     });
+    connectWriter();
 }
 
 TLoggingController::~TLoggingController() = default;
+
+void TLoggingController::connectWriter()
+{
+    connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
+    connect(&m_writer, &TSessionWriter::busyChanged, this, [this](bool bBusy) {
+        log(bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.|3")
+                  : QStringLiteral("Database free again: the waiting writes are stored.|1"));
+        emit databaseBusyChanged(bBusy, bBusy ? StorageTexts::DatabaseBusy(m_settings.iLNG) : QString());
+    });
+    connect(&m_writer, &TSessionWriter::writeFailed, this, [this](const QString &sFileName, const QString &sError) {
+        log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
+            + QStringLiteral(" Logging continues into memory.|4"));
+        emit messageRequested(MessageKind::Error, StorageTexts::WriteFailed(m_settings.iLNG, sFileName, sError));
+    });
+    connect(&m_writer, &TSessionWriter::recoveryWritten, this, [this](const QString &sFile, int iSamples) {
+        log(QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
+            + QStringLiteral(".|3"));
+        emit messageRequested(MessageKind::Warning, StorageTexts::RecoveryWritten(m_settings.iLNG, sFile, iSamples));
+    });
+    connect(&m_writer, &TSessionWriter::recoveryFailed, this, [this](const QString &sError) {
+        log(QStringLiteral("Could not write the unstored session data to a recovery file: ") + sError
+            + QStringLiteral("|4"));
+        emit messageRequested(MessageKind::Error, StorageTexts::RecoveryFailed(m_settings.iLNG, sError));
+    });
+}
+
+bool TLoggingController::waitUntilWritten(std::chrono::milliseconds timeout)
+{
+    return m_writer.waitUntilWritten(timeout);
+}
+
+void TLoggingController::finishStorage(std::chrono::milliseconds wait)
+{
+    // A session still open is stored as far as it got.
+    if (!m_sCurrentSession.isEmpty())
+        updateSession();
+    m_writer.finish(wait);
+    // The writer's last words are queued to this object; they are heard now, while
+    // the window can still show them.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 
 bool TLoggingController::bindMessageSocket()
 {
@@ -74,6 +119,9 @@ void TLoggingController::attachWorker(ILoggingWorker *worker)
     forgetWorker();
     const quint64 generation = ++m_workerGeneration;
     m_worker = worker;
+    // A connection starts knowing nothing of its instrument: a session must never be
+    // described by an instrument it was not logged from.
+    m_rInstrumentInfo = TUDPInstrumentInfo();
     {
         const QMutexLocker lock(&m_senderLock);
         m_senderGeneration = generation;
@@ -130,12 +178,14 @@ void TLoggingController::handlePendingReports()
     m_bHandlingReports = true;
     while (!m_pendingReports.isEmpty() && !m_socket.hasPendingDatagrams()) {
         const PendingReport report = m_pendingReports.takeFirst();
-        // A disconnected worker still reports its end. Once the operator has
-        // connected again, its closing reports must not be taken for the new
-        // connection's; only its end of session still counts.
-        if (report.generation != m_workerGeneration && m_worker && report.code != ThreadReport::LoggingStopped)
+        // A disconnected worker still reports as it winds down. The operator has left
+        // that connection: only its end (the last session's end, its closing) still
+        // counts, and not even that once another worker has been attached.
+        if (report.generation != m_workerGeneration
+            && (m_worker
+                || (report.code != ThreadReport::LoggingStopped && report.code != ThreadReport::Closed)))
             continue;
-        handleStatusReport(report.code);
+        reactToReport(report.generation, report.code);
     }
     m_bHandlingReports = false;
 }
@@ -195,7 +245,11 @@ void TLoggingController::disconnectWorker()
         forgetWorker();
     }
     updateSession();
+    // This connection's session ends here on the window side: the worker's own end
+    // report may be ignored (another connection already attached).
     m_sCurrentSession.clear();
+    if (std::exchange(m_bLoggingInProgress, false))
+        stopBlinking();
     emit guiStateRequested(GuiConnected);
 }
 
@@ -206,14 +260,17 @@ void TLoggingController::setSessionEndCheck(SessionEndCheck check)
 
 bool TLoggingController::IsPauseAvailable(const TUDPInstrumentInfo &info)
 {
-    // The version is checked part by part, not as one number.
+    // Versions compare as versions: major first, then minor (2.7 is newer than 1.36).
+    const auto atLeast = [&info](int major, int minor) {
+        return std::pair(info.iRunVerMajor, info.iRunVerMinor) >= std::pair(major, minor);
+    };
     switch (info.iTypeNo) {
     case 21:
     case 23:
-        return info.iRunVerMajor >= 1 && info.iRunVerMinor >= 36;
+        return atLeast(1, 36);
     case 22:
     case 24:
-        return info.iRunVerMajor >= 1 && info.iRunVerMinor >= 28;
+        return atLeast(1, 28);
     case 25:
     case 26:
         return true;
@@ -224,6 +281,12 @@ bool TLoggingController::IsPauseAvailable(const TUDPInstrumentInfo &info)
 
 void TLoggingController::handleStatusReport(int code)
 {
+    reactToReport(m_workerGeneration, code);
+}
+
+void TLoggingController::reactToReport(quint64 generation, int code)
+{
+    m_iReportGeneration = generation;
     switch (code) {
     case ThreadReport::Connecting:
         log(QStringLiteral("Connecting.|1"));
@@ -373,9 +436,9 @@ void TLoggingController::startSession(const QString &payload)
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");
-    if (!m_database.InsertSession(m_rSessionInfo))
-        log(QStringLiteral("Could not store session ") + m_sCurrentSession + QStringLiteral(": ")
-            + m_database.lastError() + QStringLiteral("|4"));
+    m_sSessionFile = m_database.fileName();
+    m_iSessionGeneration = m_workerGeneration;
+    m_writer.insertSession(m_sSessionFile, m_rSessionInfo);
     emit sessionStarted(m_rSessionInfo);
 }
 
@@ -395,20 +458,31 @@ void TLoggingController::storeSample(const QString &payload)
     if (!sTimeCode.endsWith(QStringLiteral(":00")))
         return;
     const TLoudnessSetup &setup = m_rSessionInfo.rLoudnessSetup;
-    if (m_database.InsertSessionData(m_rSessionInfo.sReportID, m_rSessionInfo.sReportVersion, sTimeCode,
-                                     setup.fMeterPeakLevel, setup.fGateLevel, m_rLoudnessData.nLoudnessHi,
-                                     m_rLoudnessData.nLoudnessLow, m_rLoudnessData.nInstantaneousPeak,
-                                     m_rLoudnessData.nLoudnessIntegrating, setup.iSlidingWindow,
-                                     m_rLoudnessData.iPeakChannel))
-        emit sampleStored(sTimeCode);
-    else
-        // The operator cannot be interrupted once a second; the log keeps the loss.
-        log(QStringLiteral("Could not store sample ") + sTimeCode + QStringLiteral(": ")
-            + m_database.lastError() + QStringLiteral("|4"));
+    TSampleRow row;
+    row.sReportID = m_rSessionInfo.sReportID;
+    row.sReportVersion = m_rSessionInfo.sReportVersion;
+    row.sTimeCode = sTimeCode;
+    row.fMeterPeakLimit = setup.fMeterPeakLevel;
+    row.fMeterLowLimit = setup.fGateLevel;
+    row.fLoudnessHi = m_rLoudnessData.nLoudnessHi;
+    row.fLoudnessLo = m_rLoudnessData.nLoudnessLow;
+    row.fInstantaneousPeak = m_rLoudnessData.nInstantaneousPeak;
+    row.fIntegrating = m_rLoudnessData.nLoudnessIntegrating;
+    row.iMeterTimeInterval = setup.iSlidingWindow;
+    row.iPeakChannel = m_rLoudnessData.iPeakChannel;
+    m_writer.insertSample(m_sSessionFile, row);
 }
 
 void TLoggingController::endSession()
 {
+    // A worker that opened no session (a failed connect or start) ends none: the last
+    // session stays as it was stored.
+    if (m_iReportGeneration != m_iSessionGeneration) {
+        stopBlinking();
+        m_bLoggingInProgress = false;
+        m_sCurrentSession.clear();
+        return;
+    }
     if (m_sessionEndCheck)
         m_sessionEndCheck(m_rSessionInfo);
     updateSession();
@@ -419,9 +493,12 @@ void TLoggingController::endSession()
 
 void TLoggingController::updateSession()
 {
-    if (!m_database.UpdateSession(m_rSessionInfo))
-        log(QStringLiteral("Could not update session ") + m_rSessionInfo.sReportID + QStringLiteral(": ")
-            + m_database.lastError() + QStringLiteral("|4"));
+    // No session was opened since the start (it failed before the configuration), or
+    // the last one belongs to an earlier connection: there is no row of this one to
+    // update, and the previous session's must not be touched.
+    if (m_rSessionInfo.sReportID.isEmpty() || m_iSessionGeneration != m_workerGeneration)
+        return;
+    m_writer.updateSession(m_sSessionFile, m_rSessionInfo);
 }
 
 void TLoggingController::setLoggingStatus(int status)

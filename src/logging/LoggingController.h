@@ -6,15 +6,17 @@
 // connection state, the live values, the identity of the connected instrument and the
 // session being logged, and it is the only place where sessions and samples reach the
 // session database (a session row when the worker's configuration arrives, one row per
-// stored sample, the session update when logging stops). It sends the window's
-// commands to the worker and parks and unparks it.
+// stored sample, the session update when logging stops). Those writes are handed to
+// its TSessionWriter, which stores them in order on a thread of its own, so a locked
+// or failing file never holds up the window. It sends the window's commands to the
+// worker and parks and unparks it.
 //
 // Whatever the user interface must do in answer (refresh a grid, show a message, make
 // the timecode blink) is announced by a signal; the widgets only connect to them and
 // keep no connection state of their own.
 //
-// Ownership: the main window owns the settings, the database object and the log and
-// passes them in; the controller changes the settings fields it is responsible for
+// Ownership: the main window owns the settings, the database object (the controller
+// takes only its file name, at each session start) and the log and passes them in; the controller changes the settings fields it is responsible for
 // (rActiveNetworkCFG.iLoggingStatus, sInstrumentName and iSerialNo, TCCtrl.TCPaused)
 // in place, so the settings stay the one record of them, and reads iLNG for the
 // language of its texts. It owns the message socket. It never owns the worker.
@@ -27,6 +29,7 @@
 #include "core/SharedRecords.h"
 #include "logging/Datagram.h"
 #include "logging/MessageSocket.h"
+#include "logging/SessionWriter.h"
 #include "logging/ThreadMessages.h"
 
 #include <QList>
@@ -94,12 +97,20 @@ public:
     void disconnectWorker();
 
     // The reaction to one status report of the current worker (ThreadReport codes);
-    // unknown codes are ignored.
+    // unknown codes are ignored. A session is ended only by the worker that opened it.
     void handleStatusReport(int code);
     // The reaction to one datagram the message socket accepted.
     void handleDatagram(const Datagram::Message &message);
 
     void setSessionEndCheck(SessionEndCheck check);
+
+    // Waits until every session row and sample handed to the writer is stored (or kept
+    // in memory after a failure for good); false when the file stayed locked that long.
+    bool waitUntilWritten(std::chrono::milliseconds timeout);
+    // At the end of the program: the writer gets up to `wait` to store what it holds,
+    // the rest goes to a recovery file, and what came of it is announced (messages,
+    // log) before this returns.
+    void finishStorage(std::chrono::milliseconds wait = TSessionWriter::kFinishWait);
 
     // Whether the instrument can pause a session, so the Start button offers
     // "Pause Logging" while logging.
@@ -149,11 +160,15 @@ signals:
     // clears the chart and shows its grids and the timecode label.
     void sessionStarted(const TSessionInfo &session);
     // A sample's row was stored in the session database.
-    void sampleStored(const QString &sTimeCode);
+    void sampleStored(const QString &sReportID, const QString &sTimeCode);
+    // Writes wait for another program's lock on the database file (the status bar
+    // says so), or go on again.
+    void databaseBusyChanged(bool bBusy, const QString &sText);
 
 private:
     void onWorkerReport(quint64 generation, int code);
     void handlePendingReports();
+    void reactToReport(quint64 generation, int code);
     void acceptSender(quint64 generation, const QHostAddress &address, quint16 port);
     void sendCommand(ThreadCommand::Code command);
     void forgetWorker();
@@ -162,6 +177,7 @@ private:
     void storeSample(const QString &payload);
     void endSession();
     void updateSession();
+    void connectWriter();
     void setLoggingStatus(int status);
     void stopBlinking();
     void showTimeCode(const QString &text);
@@ -192,9 +208,17 @@ private:
         int code;
     };
     QList<PendingReport> m_pendingReports;
+    // The worker generation of the report being handled, and the one whose
+    // configuration opened the session in m_rSessionInfo (0: none).
+    quint64 m_iReportGeneration = 0;
+    quint64 m_iSessionGeneration = 0;
     bool m_bHandlingReports = false;
 
     SessionEndCheck m_sessionEndCheck;
+
+    TSessionWriter m_writer;
+    // The database file of the session being logged, or of the last one.
+    QString m_sSessionFile;
 
     TSessionInfo m_rSessionInfo;
     TLoudnessData m_rLoudnessData;

@@ -7,6 +7,7 @@
 #include "instrument/TelnetClient.h"
 #include "logging/Datagram.h"
 #include "logging/DatagramSender.h"
+#include "logging/SerialPortClaims.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -16,6 +17,7 @@
 
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #if defined(__GNUC__)
 #include <cxxabi.h>
@@ -154,7 +156,10 @@ void TLoggingThread::postCommand(ThreadCommand::Code command)
         }
         if (!autostart)
             transition(WaitingForStart, Logging);
-        report(state());
+        // A paused instrument stays paused: the window must go on showing that, not
+        // "logging".
+        const int shownPause = m_iShownPause.load();
+        report(state() == Logging && shownPause != 0 ? shownPause : state());
         break;
     }
     case ThreadCommand::TogglePause:
@@ -213,6 +218,12 @@ void TLoggingThread::waitForWake(std::chrono::milliseconds timeout)
     std::unique_lock lock(m_lock);
     m_wakeCondition.wait_for(lock, timeout, [this] { return m_bWake; });
     m_bWake = false;
+}
+
+void TLoggingThread::pauseUnlessClosing(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_lock);
+    m_wakeCondition.wait_for(lock, duration, [this] { return iThreadState == Closing; });
 }
 
 bool TLoggingThread::timecodeControlAutostart()
@@ -319,8 +330,11 @@ void TLoggingThread::run()
     m_sender = nullptr;
     // Here rather than in the destructor: leaving command mode waits for the
     // instrument, which the user-interface thread must not.
-    if (isSerial())
+    if (isSerial()) {
         COM.Close();
+        if (std::exchange(m_bPortClaimed, false))
+            SerialPortClaims::release(rActiveNetworkCFG.iPort);
+    }
 }
 
 void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
@@ -384,6 +398,13 @@ void TLoggingThread::connectInstrument()
         }
     } else {
         ok = connectNetwork();
+        if (ok) {
+            // All a network instrument tells of itself is its banner.
+            TUDPInstrumentInfo identity;
+            identity.sTypeName = sInstrumentName;
+            identity.iSerialNo = iSerialNumber;
+            sendDatagram(Datagram::Identity, Datagram::identityPayload(identity));
+        }
     }
     if (!ok)
         setState(Closing);
@@ -397,7 +418,10 @@ void TLoggingThread::connectInstrument()
 bool TLoggingThread::connectSerial()
 {
     COM.setPort(rActiveNetworkCFG.iPort);
-    if (!COM.Open()) {
+    // A worker of an earlier connection may still be saying goodbye on this port.
+    m_bPortClaimed = SerialPortClaims::claim(rActiveNetworkCFG.iPort, m_timings.portWait,
+                                             [this] { return state() == Closing; });
+    if (!m_bPortClaimed || !COM.Open()) {
         report(ThreadReport::PortNotOpened);
         return false;
     }
@@ -445,9 +469,17 @@ bool TLoggingThread::connectNetwork()
             const QMutexLocker lock(&m_failureLock);
             return m_bConnectFailed;
         };
-        const int polls = rounds(m_timings.loginWait, m_timings.loginPoll);
-        for (int sleeps = 0; !m_login->LoginComplete() && !connectFailed() && sleeps < polls; ++sleeps)
-            sleepFor(m_timings.loginPoll);
+        // A disconnect (or the window closing) ends the wait at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_login->LoginComplete() && !connectFailed() && state() != Closing
+               && waited.elapsed() < m_timings.loginWait.count())
+            waitForWake(m_timings.loginPoll);
+        if (state() == Closing) {
+            // The operator has left this connection: nothing to report about it.
+            disconnectTelnet();
+            return false;
+        }
         const bool failed = !m_login->LoginComplete() && connectFailed();
         if (m_login->LoginComplete()) {
             // An instrument that refuses the credentials sends its banner and then
@@ -495,6 +527,9 @@ bool TLoggingThread::connectNetwork()
 
 void TLoggingThread::startLogging()
 {
+    // Lines still waiting were sent before this start (the last ones of the previous
+    // session, or of a stopped instrument); their timecodes are not this session's.
+    m_rx.clear();
     callOnUiThread([this] {
         const QMutexLocker lock(&m_timecodeLock);
         ReloadTimecodeControl(m_settings.TCCtrl, TCCtrl);
@@ -558,9 +593,9 @@ void TLoggingThread::startTextCommand()
 {
     for (int i = 0; i < 3; ++i) {
         SendTextCommand(kTextStop, false);
-        sleepFor(m_timings.stopCommandPause);
+        pauseUnlessClosing(m_timings.stopCommandPause);
     }
-    sleepFor(m_timings.startCommandPause);
+    pauseUnlessClosing(m_timings.startCommandPause);
 
     // The command's reply is taken with it; the initialization line is the next text.
     if (!SendTextCommand(kTextStart, true)) {
@@ -588,7 +623,7 @@ void TLoggingThread::startTextCommand()
     m_sStartText = sRXData;
     if (!SendLoudnessSetup()) {
         transition(Logging, TimedOut);
-        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + m_rx.pendingText()
+        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + sRXData
                 + QStringLiteral(")|4"));
     }
 }
@@ -634,10 +669,11 @@ bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
     if (!bWantReply)
         return true;
     const int polls = rounds(m_timings.replyWait, m_timings.replyPoll);
-    for (int poll = 0; poll < polls; ++poll) {
+    for (int poll = 0; poll < polls && state() != Closing; ++poll) {
         if (m_rx.hasCompleteText()) {
-            m_rx.takeText();
-            m_rx.clear();
+            // What came in the same chunk after the reply (the initialization line
+            // after the start command's "OK") is the next text, not part of the reply.
+            m_rx.takeFirstLine();
             return true;
         }
         sleepFor(m_timings.replyPoll);
@@ -673,8 +709,10 @@ void TLoggingThread::receiveLoop(QString &sLastTimeCode, bool &bPauseNotified)
         if (m_rx.hasCompleteText())
             handleText(m_rx.takeText(), sLastTimeCode, bPauseNotified);
     }
-    // A toggle that did not reach the instrument before logging stopped is dropped.
+    // A toggle that did not reach the instrument before logging stopped is dropped, and
+    // so is text that arrived after the last one handled: it belongs to no session now.
     m_iPendingPauseToggles = 0;
+    m_rx.clear();
 }
 
 void TLoggingThread::sendPendingPauseToggles()
@@ -713,6 +751,7 @@ void TLoggingThread::handleText(const QString &sRXData, QString &sLastTimeCode, 
             if (!bPauseNotified) {
                 report(ThreadReport::Paused);
                 bPauseNotified = true;
+                m_iShownPause = ThreadReport::Paused;
             }
             sendDatagram(Datagram::Timecode, Datagram::timecodePayload(record.sTimeCode));
         } else if (state() == WaitingForStart) {
@@ -721,6 +760,7 @@ void TLoggingThread::handleText(const QString &sRXData, QString &sLastTimeCode, 
             if (bPauseNotified) {
                 report(state());
                 bPauseNotified = false;
+                m_iShownPause = 0;
             }
             sLastTimeCode = record.sTimeCode;
             sendSample(record);
@@ -729,6 +769,7 @@ void TLoggingThread::handleText(const QString &sRXData, QString &sLastTimeCode, 
             if (!bPauseNotified) {
                 report(ThreadReport::WaitingForTC);
                 bPauseNotified = true;
+                m_iShownPause = ThreadReport::WaitingForTC;
             }
         }
 

@@ -83,6 +83,8 @@ struct TLoggingThreadTimings
     // A network command's reply line.
     std::chrono::milliseconds replyWait{1200};
     std::chrono::milliseconds replyPoll{10};
+    // The serial port is still held by the worker of the previous connection.
+    std::chrono::milliseconds portWait{10000};
 };
 
 class TLoggingThread : public ILoggingWorker
@@ -148,6 +150,8 @@ private:
     // Sleeps until a command, an arriving text or the timeout, whichever is first.
     void waitForWake(std::chrono::milliseconds timeout);
     void wake();
+    // Sleeps for the duration, or until the worker is closing.
+    void pauseUnlessClosing(std::chrono::milliseconds duration);
     bool timecodeControlAutostart();
 
     // Outputs.
@@ -173,6 +177,9 @@ private:
     std::condition_variable m_wakeCondition;
     bool m_bWake = false;
     std::atomic<int> m_iPendingPauseToggles{0};
+    // The pause the window was last told of (report Paused or WaitingForTC), 0 once
+    // logging was reported again.
+    std::atomic<int> m_iShownPause{0};
     std::atomic<bool> m_bAbandoned{false};
 
     QMutex m_timecodeLock; // TCCtrl is reloaded on the user-interface thread
@@ -193,6 +200,7 @@ private:
     int iPeakCount = 0;
     QString m_sStartText; // the text that held the initialization line
     qint32 iLastScreenNo = 0;
+    bool m_bPortClaimed = false; // worker thread
 
     std::unique_ptr<QThread> m_thread;
 };

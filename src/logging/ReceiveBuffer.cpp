@@ -48,6 +48,29 @@ QString TReceiveBuffer::takeText()
     return complete;
 }
 
+QString TReceiveBuffer::takeFirstLine()
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!m_complete)
+        return {};
+    const QStringView complete = QStringView(m_text).left(m_completeLength);
+    qsizetype end = complete.indexOf(QLatin1String("\r\n"));
+    const qsizetype other = complete.indexOf(QLatin1String("\n\r"));
+    if (end < 0 || (other >= 0 && other < end))
+        end = other;
+    if (end < 0) {
+        QString line = m_text.left(m_completeLength);
+        m_text.remove(0, m_completeLength);
+        m_completeLength = 0;
+        m_complete = false;
+        return line;
+    }
+    QString line = m_text.left(end);
+    m_text.remove(0, end + 2);
+    m_completeLength -= end + 2;
+    return line;
+}
+
 QString TReceiveBuffer::pendingText() const
 {
     const QMutexLocker lock(&m_mutex);

@@ -28,6 +28,11 @@ public:
     // arrived after the last completion stays collected for the next line.
     QString takeText();
 
+    // Takes the first line of the complete text: up to its first CR LF or LF CR, which
+    // is dropped, or all of it when it holds none. The rest of the complete text stays
+    // complete (a command's reply followed in the same chunk by the next line).
+    QString takeFirstLine();
+
     // Everything received and not yet taken, complete or not (for diagnostics).
     QString pendingText() const;
 

@@ -154,9 +154,25 @@ bool TfrmAddNetworkInstrument::validatePort()
     return false;
 }
 
+bool TfrmAddNetworkInstrument::validateCredentials()
+{
+    const QString sUnsendable = TelnetClient::unsendableCharacters(editUserName->text() + editPassword->text());
+    if (sUnsendable.isEmpty())
+        return true;
+    // The catalogue has no row for this; the text is the editor's own.
+    const QString sText = m_settings.iLNG == Catalogue::kDanish
+        ? QStringLiteral("Brugernavn og adgangskode sendes til instrumentet med vesteuropæiske tegn "
+                         "(Latin-1); disse tegn kan ikke sendes: %1\r\rRet venligst brugernavn eller adgangskode.")
+        : QStringLiteral("The user name and password are sent to the instrument in Western European "
+                         "characters (Latin-1); these characters cannot be sent: %1\r\rPlease correct the "
+                         "user name or password.");
+    ShowMessageDialog(this, sText.arg(sUnsendable), TMsgDlgType::Error, mbOK, m_settings.iLNG);
+    return false;
+}
+
 void TfrmAddNetworkInstrument::btnOKClick()
 {
-    if (m_bTesting || !validatePort())
+    if (m_bTesting || !validatePort() || !validateCredentials())
         return;
     m_iTag = 1;
     accept();
@@ -193,7 +209,7 @@ void TfrmAddNetworkInstrument::setBusy(bool bBusy)
 
 void TfrmAddNetworkInstrument::btnTestConnClick()
 {
-    if (m_bTesting || !validatePort())
+    if (m_bTesting || !validatePort() || !validateCredentials())
         return;
     const int iLNG = m_settings.iLNG;
 

@@ -70,6 +70,8 @@ private:
     void btnOKClick();
     void btnTestConnClick();
     bool validatePort();
+    // The user name and password hold only characters the login can be sent in.
+    bool validateCredentials();
     void setBusy(bool bBusy);
 
     const TSettings &m_settings;

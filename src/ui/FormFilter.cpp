@@ -316,6 +316,8 @@ void TfrmFilter::showEvent(QShowEvent *event)
 
 void TfrmFilter::btnOKClick()
 {
+    // Both lists hold the eight bounds in the order they are checked, so the first
+    // failing bound's message is the one shown.
     const QList<SampleFilter::TLevelBound> rules = SampleFilter::LevelBounds(Settings());
     const QList<LevelBound> bounds = boundsInCheckOrder();
     for (int i = 0; i < bounds.size(); ++i) {

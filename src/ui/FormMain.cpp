@@ -260,6 +260,9 @@ void TfrmMain::connectController()
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
     connect(c, &C::sessionStarted, this, &TfrmMain::SessionStarted);
+    // Panel 0 is otherwise empty.
+    connect(c, &C::databaseBusyChanged, this,
+            [this](bool, const QString &sText) { m_statusPanels->setText(0, sText); });
     c->setSessionEndCheck([this](TSessionInfo &session) { SessionEndCheck(session); });
 }
 
@@ -453,6 +456,8 @@ void TfrmMain::FormClose()
     const WaitCursor cursor;
     m_controller->disconnectWorker();
     m_controller->closeMessageSocket();
+    // Every sample is stored, or written to a recovery file the operator is told of.
+    m_controller->finishStorage();
 
     if (isMaximized()) {
         // The place and size stay as the file holds them, for when it is restored.

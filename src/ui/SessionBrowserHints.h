@@ -12,7 +12,6 @@
 
 class QTableView;
 class TDatabasePage;
-class TSessionListModel;
 
 namespace SessionHints {
 

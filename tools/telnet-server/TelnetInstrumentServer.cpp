@@ -302,7 +302,23 @@ TelnetInstrumentServer::~TelnetInstrumentServer() = default;
 
 bool TelnetInstrumentServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, port);
+    const int delay = m_options.iHandshakeDelayMs;
+    if (delay > 0)
+        m_server->setListenBacklogSize(0);
+    if (!m_server->listen(QHostAddress::LocalHost, port))
+        return false;
+    if (delay > 0) {
+        // With a queue of length 0 the system completes one handshake and then drops
+        // every connect request until that connection is accepted.
+        m_server->pauseAccepting();
+        m_queuePlug = new QTcpSocket(this);
+        m_queuePlug->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        QTimer::singleShot(delay, this, [this] {
+            m_queuePlug->abort();
+            m_server->resumeAccepting();
+        });
+    }
+    return true;
 }
 
 quint16 TelnetInstrumentServer::port() const

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTcpServer;
+class QTcpSocket;
 
 // How the loopback Telnet server behaves.
 struct TelnetServerOptions
@@ -30,6 +31,10 @@ struct TelnetServerOptions
     bool bPromptWithNegotiation = false;
     // Time the instrument takes to check the credentials before the banner.
     int iBannerDelayMs = 0;
+    // For this long after listen() the listen queue is kept full, so a client's TCP
+    // handshake is not answered until its connect attempt is retried after that (the
+    // system retries after one second, then three). Set before listen().
+    int iHandshakeDelayMs = 0;
     Fault fault = Fault::None;
 };
 
@@ -84,6 +89,8 @@ private:
     void acceptConnections();
 
     QTcpServer *m_server;
+    // The connection that fills the listen queue while handshakes are held back.
+    QTcpSocket *m_queuePlug = nullptr;
     TelnetServerOptions m_options;
     QList<Session *> m_sessions;
 };

@@ -4,7 +4,9 @@
 // logging as soon as the worker is ready and logs until it is killed or the
 // connection ends. Every sample whose database insert has returned is printed as
 // "stored <report id> <timecode>" on its own flushed line, so a test that kills the
-// process knows which samples the file must hold.
+// process knows which samples the file must hold. SIGTERM or SIGINT (Ctrl-C) end it
+// as the window's Disconnect does: the session is ended and stored, the instrument
+// stops logging, and the program exits with 0.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -13,16 +15,22 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
 
+#include "TerminationRequests.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTextStream>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
 
 constexpr int kPort = 1;
+// How long a terminated logger waits for its worker to say goodbye to the instrument.
+constexpr int kStopWaitMs = 15000;
 
 // The serial device given on the command line, as COM1.
 class DeviceMapping : public ComPortMapping
@@ -41,6 +49,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexo-headless-logger"));
+    const TerminationRequests termination;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -92,11 +101,13 @@ int main(int argc, char *argv[])
     TLoggingController controller(settings, db, log);
     if (!controller.bindMessageSocket())
         return 1;
-    QObject::connect(&controller, &TLoggingController::sampleStored, &app, [&](const QString &sTimeCode) {
-        out << "stored " << controller.rSessionInfo().sReportID << ' ' << sTimeCode << Qt::endl;
-    });
+    QObject::connect(&controller, &TLoggingController::sampleStored, &app,
+                     [&out](const QString &sReportID, const QString &sTimeCode) {
+                         out << "stored " << sReportID << ' ' << sTimeCode << Qt::endl;
+                     });
 
-    auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+    const QPointer<TLoggingThread> worker =
+        new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
     controller.attachWorker(worker);
     // After the controller's own reaction to the same report.
     QObject::connect(worker, &ILoggingWorker::statusReported, &app, [&controller, started = false](int code) mutable {
@@ -105,5 +116,18 @@ int main(int argc, char *argv[])
     }, Qt::QueuedConnection);
     // The worker deletes itself when its connection has ended.
     QObject::connect(worker, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    return app.exec();
+    QObject::connect(&termination, &TerminationRequests::requested, &app, [&controller, &worker, &err] {
+        err << "Terminated: ending the session." << Qt::endl;
+        if (!worker) {
+            QCoreApplication::quit();
+            return;
+        }
+        controller.disconnectWorker();
+        QTimer::singleShot(kStopWaitMs, QCoreApplication::instance(), &QCoreApplication::quit);
+    });
+    const int result = app.exec();
+    // A worker that did not finish in time is stopped and joined here.
+    delete worker.data();
+    controller.finishStorage();
+    return result;
 }

@@ -113,8 +113,13 @@ void InstrumentSimulator::handleLine(const QByteArray &line)
     }
     if (isTextCommandModel()) {
         if (line == ".SP15,18") {
-            sendOK();
-            m_initLineDelay.start();
+            if (m_config.initWithOk) {
+                send(QByteArrayLiteral("OK\r\n") + initLine());
+                startLogging();
+            } else {
+                sendOK();
+                m_initLineDelay.start();
+            }
             return;
         }
         if (line == ".SP15,19") {
@@ -172,11 +177,14 @@ void InstrumentSimulator::handleParameters(Pending kind, const QByteArray &bytes
         const quint32 count = longWord(2);
         if (count > kLargestRead)
             return;
-        const QByteArray data = m_memory.read(longWord(0), count);
-        if (m_config.shortRead)
+        const quint32 address = longWord(0);
+        const QByteArray data = m_memory.read(address, count);
+        // With a fault address the read faults hit only the reads that start there.
+        const bool faulty = m_config.faultAddress < 0 || address == static_cast<quint32>(m_config.faultAddress);
+        if (faulty && m_config.shortRead)
             send(data.left(data.size() / 2));
         else
-            send(data + (m_config.badTrailer ? "OK\r\n" : "OK\n\r"));
+            send(data + (faulty && m_config.badTrailer ? "OK\r\n" : "OK\n\r"));
         return;
     }
     case Pending::DspBlock: {

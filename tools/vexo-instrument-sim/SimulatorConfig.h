@@ -42,10 +42,13 @@ struct SimulatorConfig
     bool noVersion = false;    // the version request goes unanswered
     bool shortRead = false;    // memory reads send half their data and no trailer
     bool badTrailer = false;   // memory reads close with "OK" CR LF instead of "OK" LF CR
+    qint64 faultAddress = -1;  // short-read and bad-trailer only for reads starting here (-1: every read)
     int stallAfter = -1;       // after this many data lines the instrument goes silent
     int dropAfter = -1;        // network: each connection closes after this many data lines
     bool refuseLogin = false;  // network: banner, then the connection closes, whatever the credentials
     bool noPrompt = false;     // network: the connection is accepted but never prompted
+    bool slowHandshake = false; // network: for 2 s after start, TCP handshakes go unanswered
+    bool initWithOk = false;   // text command: the initialization line comes in one write with the "OK"
 
     bool verbose = false;      // traffic to standard error
 };

@@ -49,9 +49,13 @@ const char kDescription[] =
     "(status record with a wrong checksum), no-eeprom (EEPROM reads unanswered),\n"
     "no-version (version request unanswered), short-read (memory reads send half their\n"
     "data and no trailer), bad-trailer (memory reads close with \"OK\" CR LF instead of\n"
-    "\"OK\" LF CR). Network mode: refuse-login (the banner, then the connection closes,\n"
+    "\"OK\" LF CR); with --fault-address A those two hit only the memory reads that start\n"
+    "at address A. Text-command models in either mode: init-with-ok (the initialization\n"
+    "line comes in the same write as the \"OK\" of \".SP15,18\"). Network mode: refuse-login (the banner, then the connection closes,\n"
     "whatever the credentials), no-prompt (the connection is accepted and the options\n"
-    "negotiated, but no prompt ever comes). Both modes: --stall-after N (after N data\n"
+    "negotiated, but no prompt ever comes), slow-handshake (for 2 s after the start no\n"
+    "TCP handshake is answered; a connect attempt completes when the system retries\n"
+    "it after that). Both modes: --stall-after N (after N data\n"
     "lines the instrument goes silent for good; a network connection stays open).\n"
     "Network mode: --drop-after N (each connection is closed after its N-th data line).";
 
@@ -84,7 +88,8 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     const QCommandLineOption start(QStringLiteral("start-timecode"), QStringLiteral("Timecode of the first data line, hh:mm:ss:ff (default 10:00:00:00)."), QStringLiteral("timecode"));
     const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("Seconds of timecode per second of real time, above 0 (default 1)."), QStringLiteral("factor"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the level generator; equal seeds give equal data (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer (serial); refuse-login or no-prompt (network)."), QStringLiteral("kind"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer (serial); init-with-ok (text command); refuse-login, no-prompt or slow-handshake (network)."), QStringLiteral("kind"));
+    const QCommandLineOption faultAddress(QStringLiteral("fault-address"), QStringLiteral("Serial: short-read and bad-trailer hit only memory reads starting at this address."), QStringLiteral("address"));
     const QCommandLineOption stall(QStringLiteral("stall-after"), QStringLiteral("Go silent for good after this many data lines."), QStringLiteral("lines"));
     const QCommandLineOption network(QStringLiteral("network"), QStringLiteral("Serve a network instrument over Telnet on 127.0.0.1 instead of a serial one."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Network: TCP port 1-65535 on 127.0.0.1 (default: a free port)."), QStringLiteral("n"));
@@ -93,7 +98,7 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     const QCommandLineOption unitName(QStringLiteral("unit-name"), QStringLiteral("Network: unit name in the banner (default \"Vexo Simulator\")."), QStringLiteral("name"));
     const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("Network: close each connection after this many data lines, at least 1."), QStringLiteral("lines"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Write the traffic to standard error."));
-    parser.addOptions({hwid, usbSerial, serial, package, firmware, fpga, preset, active, screen, start, speed, seed, fault, stall,
+    parser.addOptions({hwid, usbSerial, serial, package, firmware, fpga, preset, active, screen, start, speed, seed, fault, faultAddress, stall,
                        network, port, user, password, unitName, drop, verbose});
 
     QTextStream err(stderr);
@@ -182,12 +187,22 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
             config.shortRead = true;
         else if (kind == QLatin1String("bad-trailer"))
             config.badTrailer = true;
+        else if (kind == QLatin1String("init-with-ok"))
+            config.initWithOk = true;
         else if (kind == QLatin1String("refuse-login") && config.network)
             config.refuseLogin = true;
+        else if (kind == QLatin1String("slow-handshake") && config.network)
+            config.slowHandshake = true;
         else if (kind == QLatin1String("no-prompt") && config.network)
             config.noPrompt = true;
         else
             return fail(QStringLiteral("Unknown fault \"%1\" for this mode; see --help.").arg(kind));
+    }
+    if (parser.isSet(faultAddress)) {
+        quint32 address = 0;
+        if (config.network || !readNumber(parser.value(faultAddress), 0xFFFFFFFFu, address))
+            return fail(QStringLiteral("--fault-address needs a serial instrument and an address."));
+        config.faultAddress = address;
     }
     config.verbose = parser.isSet(verbose);
     return config;

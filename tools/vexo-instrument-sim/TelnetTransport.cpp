@@ -15,6 +15,8 @@ TelnetServerOptions serverOptions(const SimulatorConfig &config)
         options.fault = TelnetServerOptions::Fault::NoPrompt;
     else if (config.refuseLogin)
         options.fault = TelnetServerOptions::Fault::RefuseLogin;
+    if (config.slowHandshake)
+        options.iHandshakeDelayMs = 2000;
     return options;
 }
 

@@ -1,0 +1,278 @@
+#include "logging/SessionWriter.h"
+
+#include "database/dbSQLite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// Between two attempts on a locked file.
+constexpr std::chrono::milliseconds kRetryPause{100};
+
+} // namespace
+
+TSessionWriter::TSessionWriter(QObject *parent)
+    : QObject(parent)
+    , m_thread([this] { run(); })
+{
+}
+
+TSessionWriter::~TSessionWriter()
+{
+    finish(kFinishWait);
+}
+
+void TSessionWriter::insertSession(const QString &sFileName, const TSessionInfo &session)
+{
+    Operation operation;
+    operation.kind = Operation::Kind::InsertSession;
+    operation.sFileName = sFileName;
+    operation.session = session;
+    enqueue(std::move(operation));
+}
+
+void TSessionWriter::insertSample(const QString &sFileName, const TSampleRow &sample)
+{
+    Operation operation;
+    operation.kind = Operation::Kind::InsertSample;
+    operation.sFileName = sFileName;
+    operation.sample = sample;
+    enqueue(std::move(operation));
+}
+
+void TSessionWriter::updateSession(const QString &sFileName, const TSessionInfo &session)
+{
+    Operation operation;
+    operation.kind = Operation::Kind::UpdateSession;
+    operation.sFileName = sFileName;
+    operation.session = session;
+    enqueue(std::move(operation));
+}
+
+void TSessionWriter::enqueue(Operation operation)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_bFinished)
+            return;
+        m_queue.push_back(std::move(operation));
+    }
+    m_changed.notify_all();
+}
+
+bool TSessionWriter::waitUntilWritten(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, timeout, [this] { return m_queue.empty(); });
+}
+
+void TSessionWriter::finish(std::chrono::milliseconds wait)
+{
+    {
+        std::unique_lock lock(m_lock);
+        if (m_bFinished)
+            return;
+        m_bFinished = true;
+        m_bStopWhenDone = true;
+        m_changed.notify_all();
+        if (!m_changed.wait_for(lock, wait, [this] { return m_queue.empty(); }))
+            m_bGiveUp = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TSessionWriter::run()
+{
+    for (;;) {
+        Operation operation;
+        {
+            std::unique_lock lock(m_lock);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_bStopWhenDone || m_bGiveUp; });
+            if (m_bGiveUp || m_queue.empty())
+                break;
+            operation = m_queue.front();
+        }
+        const Outcome outcome = perform(operation);
+        if (outcome == Outcome::Busy) {
+            if (!std::exchange(m_bBusy, true))
+                emit busyChanged(true);
+            std::unique_lock lock(m_lock);
+            m_changed.wait_for(lock, kRetryPause, [this] { return m_bGiveUp; });
+            continue;
+        }
+        if (std::exchange(m_bBusy, false))
+            emit busyChanged(false);
+        if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample)
+            emit sampleStored(operation.sample.sReportID, operation.sample.sTimeCode);
+        if (operation.kind == Operation::Kind::UpdateSession && !m_unstored.isEmpty())
+            writeRecovery();
+        {
+            const std::lock_guard lock(m_lock);
+            m_queue.pop_front();
+        }
+        m_changed.notify_all();
+    }
+
+    // Still waiting for a lock when the program ends: what is left goes where the
+    // failed rows go.
+    {
+        const std::lock_guard lock(m_lock);
+        for (const Operation &operation : m_queue)
+            m_unstored.append(operation);
+        m_queue.clear();
+    }
+    m_changed.notify_all();
+    if (std::exchange(m_bBusy, false))
+        emit busyChanged(false);
+    if (!m_unstored.isEmpty())
+        writeRecovery();
+    m_database.reset();
+}
+
+TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
+{
+    if (operation.kind != Operation::Kind::InsertSample)
+        m_latestSession.insert(operation.session.sReportID, operation.session);
+    // A new session tries the chosen file again.
+    if (operation.kind == Operation::Kind::InsertSession)
+        m_bFailed = false;
+    if (m_bFailed) {
+        m_unstored.append(operation);
+        return Outcome::Kept;
+    }
+
+    if (!m_database) {
+        m_database = std::make_unique<TdbSQLite>();
+        m_database->setBusyTimeoutMs(static_cast<int>(kLockWait.count()));
+    }
+    QString sError;
+    // A connection keeps writing into a file that was deleted under it, where nobody
+    // will ever find the rows.
+    if (!QFileInfo::exists(operation.sFileName)) {
+        m_database->close();
+        sError = QStringLiteral("The database file does not exist any more.");
+    } else if (((m_database->fileName() == operation.sFileName && m_database->Connected())
+                || m_database->OpenSQLiteDB(operation.sFileName))
+               && execute(*m_database, operation)) {
+        return Outcome::Stored;
+    } else if (m_database->lastErrorWasBusy()) {
+        return Outcome::Busy;
+    } else {
+        sError = m_database->lastError();
+        m_database->close();
+    }
+    m_bFailed = true;
+    m_unstored.append(operation);
+    emit writeFailed(operation.sFileName, sError);
+    return Outcome::Kept;
+}
+
+bool TSessionWriter::execute(TdbSQLite &database, const Operation &operation)
+{
+    switch (operation.kind) {
+    case Operation::Kind::InsertSession:
+        return database.InsertSession(operation.session);
+    case Operation::Kind::UpdateSession:
+        return database.UpdateSession(operation.session);
+    case Operation::Kind::InsertSample: {
+        const TSampleRow &s = operation.sample;
+        return database.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit,
+                                          s.fMeterLowLimit, s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak,
+                                          s.fIntegrating, s.iMeterTimeInterval, s.iPeakChannel);
+    }
+    }
+    return false;
+}
+
+void TSessionWriter::writeRecovery()
+{
+    QString sError;
+    if (m_sRecoveryFile.isEmpty() || !QFileInfo::exists(m_sRecoveryFile)) {
+        m_recoveredSessions.clear();
+        m_sRecoveryFile = createRecoveryFile(m_unstored.constFirst().sFileName, sError);
+        if (m_sRecoveryFile.isEmpty()) {
+            emit recoveryFailed(sError);
+            return;
+        }
+    }
+
+    TdbSQLite recovery;
+    QStringList sessions;
+    for (const Operation &operation : std::as_const(m_unstored)) {
+        if (!sessions.contains(operation.reportId()))
+            sessions << operation.reportId();
+    }
+    int iSamples = 0;
+    bool bNewSession = false;
+    const auto write = [&] {
+        if (!recovery.OpenSQLiteDB(m_sRecoveryFile))
+            return false;
+        // The session row first, as in any database: the samples need it to be found.
+        for (const QString &sReportID : std::as_const(sessions)) {
+            if (m_recoveredSessions.contains(sReportID))
+                continue;
+            TSessionInfo session = m_latestSession.value(sReportID);
+            session.sReportID = sReportID;
+            if (!recovery.InsertSession(session))
+                return false;
+            m_recoveredSessions.insert(sReportID);
+            bNewSession = true;
+        }
+        for (const Operation &operation : std::as_const(m_unstored)) {
+            if (operation.kind != Operation::Kind::InsertSample)
+                continue;
+            if (!execute(recovery, operation))
+                return false;
+            ++iSamples;
+        }
+        for (const QString &sReportID : std::as_const(sessions)) {
+            if (m_latestSession.contains(sReportID) && !recovery.UpdateSession(m_latestSession.value(sReportID)))
+                return false;
+        }
+        return true;
+    };
+    if (!write()) {
+        // Written again into a new file next time, so no row is there twice.
+        emit recoveryFailed(recovery.lastError().isEmpty() ? m_sRecoveryFile : recovery.lastError());
+        m_sRecoveryFile.clear();
+        return;
+    }
+    m_unstored.clear();
+    // A later update of a session already there is no news to the operator.
+    if (bNewSession || iSamples > 0)
+        emit recoveryWritten(m_sRecoveryFile, iSamples);
+}
+
+QString TSessionWriter::createRecoveryFile(const QString &sFailedFile, QString &sError) const
+{
+    const QFileInfo failed(sFailedFile);
+    const QString sStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString sBaseName = (failed.completeBaseName().isEmpty() ? QStringLiteral("Vexo Logging")
+                                                                    : failed.completeBaseName())
+        + QStringLiteral(" - recovered ") + sStamp;
+    // Beside the failed file where that folder still takes a file; otherwise where the
+    // operator looks next.
+    const QStringList folders{failed.absolutePath(),
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                              QDir::homePath(), QDir::tempPath()};
+    for (const QString &sFolder : folders) {
+        if (sFolder.isEmpty() || !QDir(sFolder).exists())
+            continue;
+        for (int attempt = 1; attempt < 100; ++attempt) {
+            const QString sName = attempt == 1 ? sBaseName : sBaseName + QStringLiteral(" (%1)").arg(attempt);
+            const QString sFile = QDir(sFolder).filePath(sName + QStringLiteral(".DB3"));
+            TdbSQLite database;
+            const TCreateDBResult result = database.CreateSQLiteDB(sFile);
+            if (result == TCreateDBResult::Created)
+                return sFile;
+            sError = database.lastError();
+            if (result == TCreateDBResult::Failed)
+                break;
+        }
+    }
+    return {};
+}

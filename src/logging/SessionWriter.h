@@ -1,0 +1,136 @@
+#pragma once
+
+// The store of the logging session: the session row, its samples and its updates go,
+// in the order they were handed over, through one queue to a thread of its own with
+// its own database connection. The user-interface thread only enqueues, so the window
+// never waits for the file.
+//
+// - A file another program holds locked delays the writes; they are retried until the
+//   lock goes, never dropped. busyChanged tells the window while they wait.
+// - Any other failure (the file deleted, the disk full, the medium gone) is a failure
+//   for good: writeFailed tells the window at once, and from then on what belongs to
+//   that session is kept in memory. When the session ends (its update) or the writer
+//   finishes, the rows not stored are written into a new database
+//   file beside the failed one ("<name> - recovered <date> <time>.DB3"), together with
+//   the session row; recoveryWritten says where. A new session tries the chosen file
+//   again.
+// - Every row is its own transaction, so a crash loses at most the row being written.
+//
+// Call everything on the thread that created the writer; its signals arrive there,
+// queued.
+
+#include "core/SharedRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TdbSQLite;
+
+// One sample row of kst_loudness_levels as the session stores it.
+struct TSampleRow
+{
+    QString sReportID;
+    QString sReportVersion;
+    QString sTimeCode;
+    double fMeterPeakLimit = 0.0;
+    double fMeterLowLimit = 0.0;
+    double fLoudnessHi = 0.0;
+    double fLoudnessLo = 0.0;
+    double fInstantaneousPeak = 0.0;
+    double fIntegrating = 0.0;
+    int iMeterTimeInterval = 0;
+    int iPeakChannel = 0;
+};
+
+class TSessionWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long one statement waits for another program's lock before the writer
+    // reports the file busy and tries again.
+    static constexpr std::chrono::milliseconds kLockWait{200};
+    // How long finishing waits for a locked file before the rest goes to recovery.
+    static constexpr std::chrono::milliseconds kFinishWait{10000};
+
+    explicit TSessionWriter(QObject *parent = nullptr);
+    // Finishes as finish() does, with kFinishWait.
+    ~TSessionWriter() override;
+    TSessionWriter(const TSessionWriter &) = delete;
+    TSessionWriter &operator=(const TSessionWriter &) = delete;
+
+    void insertSession(const QString &sFileName, const TSessionInfo &session);
+    void insertSample(const QString &sFileName, const TSampleRow &sample);
+    // The session's end: its row is rewritten, and rows that could not be stored are
+    // written to the recovery file now.
+    void updateSession(const QString &sFileName, const TSessionInfo &session);
+
+    // Waits until everything handed over has been stored, or kept in memory after a
+    // failure for good. False when the time ran out first (the file stayed locked).
+    bool waitUntilWritten(std::chrono::milliseconds timeout);
+
+    // The end: waits up to `wait` for the queue to be written; what is still waiting
+    // then (the file stays locked) or was kept after a failure goes into the recovery
+    // file. Stops the thread; later calls hand nothing over.
+    void finish(std::chrono::milliseconds wait = kFinishWait);
+
+signals:
+    // Writes are waiting for another program's lock on the file (true), or go on (false).
+    void busyChanged(bool bBusy);
+    void sampleStored(const QString &sReportID, const QString &sTimeCode);
+    // Writes to the file failed for good; the session goes on into memory.
+    void writeFailed(const QString &sFileName, const QString &sError);
+    // The rows not stored, iSamples samples among them, are in sRecoveryFile.
+    void recoveryWritten(const QString &sRecoveryFile, int iSamples);
+    // Not even the recovery file could be written; the rows stay in memory and the
+    // next session end tries again.
+    void recoveryFailed(const QString &sError);
+
+private:
+    struct Operation
+    {
+        enum class Kind { InsertSession, InsertSample, UpdateSession };
+        Kind kind = Kind::InsertSample;
+        QString sFileName;
+        TSessionInfo session;
+        TSampleRow sample;
+        QString reportId() const { return kind == Kind::InsertSample ? sample.sReportID : session.sReportID; }
+    };
+    enum class Outcome { Stored, Busy, Kept };
+
+    void enqueue(Operation operation);
+    void run();
+    Outcome perform(const Operation &operation);
+    // On the connection as it is open.
+    static bool execute(TdbSQLite &database, const Operation &operation);
+    void writeRecovery();
+    QString createRecoveryFile(const QString &sFailedFile, QString &sError) const;
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Operation> m_queue;
+    bool m_bStopWhenDone = false;
+    bool m_bGiveUp = false;
+    bool m_bFinished = false;
+
+    // Only the writer thread touches these.
+    std::unique_ptr<TdbSQLite> m_database;
+    bool m_bBusy = false;
+    bool m_bFailed = false;
+    QList<Operation> m_unstored;
+    QHash<QString, TSessionInfo> m_latestSession;
+    QString m_sRecoveryFile;
+    QSet<QString> m_recoveredSessions;
+
+    std::thread m_thread;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the operator is told about the store of the logging session, in English and
+// Danish (the language index as the catalogue's: 1 Danish, anything else English).
+// The catalogue's numbered table has no rows for these.
+
+#include <QString>
+
+namespace StorageTexts {
+
+// The status bar's text while writes wait for another program's lock on the file.
+QString DatabaseBusy(int iLNG);
+// Writes to sFileName failed for good with sError; logging goes on into memory.
+QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError);
+// The rows that could not be stored, iSamples samples among them, are in sRecoveryFile.
+QString RecoveryWritten(int iLNG, const QString &sRecoveryFile, int iSamples);
+// The rows could not be written to a recovery file either.
+QString RecoveryFailed(int iLNG, const QString &sError);
+
+} // namespace StorageTexts
