@@ -10,7 +10,11 @@
 #include "core/SettingsFile.h"
 #include "ui/DesktopSeam.h"
 #include "ui/DialogSeam.h"
+#include "ui/ChartTab.h"
+#include "ui/ChartTabs.h"
 #include "ui/ExportCommands.h"
+#include "ui/FormMain.h"
+#include "ui/MainMenu.h"
 #include "ui/FormWaitIndicator.h"
 
 #include <QApplication>
@@ -176,6 +180,37 @@ private slots:
         QCOMPARE(messages, QStringList{QStringLiteral("File Access Denied, please select another filename.")});
         QVERIFY(!bOpened);
         QVERIFY(window.isEnabled());
+    }
+
+    // The chart tab's export menu reaches the writer in the running window, and the
+    // document describes the tab's session.
+    void fromTheChartTab()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("tab.PDF"));
+        DialogSeam::ScopedAnswerers answers(
+            [](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); },
+            [](QDialog &dialog) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            },
+            [&](const DialogSeam::TFileRequest &) { return file; });
+        QStringList opened;
+        DesktopSeam::ScopedOpener opener([&](const QString &sFile) {
+            opened << sFile;
+            return true;
+        });
+        TfrmMain window(folder.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TLoadedSession session = ExportFixture::inMemory(30);
+        session.rSessionInfo.sShowTitle = QStringLiteral("Tab Session");
+        TChartTab *tab = window.chartTabs().AddChart(session);
+        QVERIFY(tab);
+        window.PageCtrl().setCurrentWidget(tab);
+        window.menu().popExportToPDF->trigger();
+        QCOMPARE(opened, QStringList{file});
+        QVERIFY(PdfReadBack::text(file).contains(QStringLiteral("Tab Session")));
     }
 
     void clipboard()

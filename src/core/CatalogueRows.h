@@ -156,6 +156,7 @@ enum Row : int {
     CreatingPdfFile = 127,
     CreatingCsvFile = 128,
     LoadingData = 129,
+    SessionHasNoValidData = 130,
     UnnamedSession = 131, // "Unnamed session.", with the full stop
     ConnectedToInstrument = 133,
     CouldNotOpenPort = 134,

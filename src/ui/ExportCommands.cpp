@@ -8,7 +8,9 @@
 #include "export/CsvExport.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "ui/ChartTab.h"
 #include "ui/DesktopSeam.h"
+#include "ui/SessionChart.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormWaitIndicator.h"
 #include "ui/MessageDialog.h"
@@ -148,6 +150,23 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
     }
     pauseBeforeViewer();
     DesktopSeam::openDocument(sFile);
+}
+
+void TExportCommands::ChartExportChosen(TChartTab *tab, TChartExport kind)
+{
+    if (!tab)
+        return;
+    switch (kind) {
+    case TChartExport::PDF:
+        ChartExportPDF(ChartPdf::TLayout::SidePanel, tab->sessionTexts(), *tab->chart());
+        break;
+    case TChartExport::PDFFullPage:
+        ChartExportPDF(ChartPdf::TLayout::FullPage, tab->sessionTexts(), *tab->chart());
+        break;
+    case TChartExport::Clipboard:
+        CopyChartToClipboard(*tab->chart());
+        break;
+    }
 }
 
 void TExportCommands::CopyChartToClipboard(QCustomPlot &chart)

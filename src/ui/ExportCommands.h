@@ -7,6 +7,7 @@
 // case. The writers read the loaded session and the settings, never the widgets.
 
 #include "export/ChartPdf.h"
+#include "ui/ChartTabs.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 class QCustomPlot;
 class QPainter;
 class QWidget;
+class TChartTab;
 class TfrmWaitIndicator;
 struct TLoadedSession;
 struct TSessionTexts;
@@ -42,6 +44,8 @@ public:
     // The chart of a chart tab: `texts` are the tab's own session texts; `chart` is
     // drawn at the document's proportions without being changed.
     void ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, QCustomPlot &chart);
+    // The entry chosen in a chart tab's export menu, for that tab.
+    void ChartExportChosen(TChartTab *tab, TChartExport kind);
     // The chart as shown, as a picture on the clipboard.
     static void CopyChartToClipboard(QCustomPlot &chart);
     // Draws the chart as vectors into the target, laid out at the document's

@@ -15,6 +15,8 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
 #include "logging/ReceiveBuffer.h"
+#include "ui/ChartTab.h"
+#include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/ExportCommands.h"
 #include "ui/FormAbout.h"
@@ -162,6 +164,7 @@ void TfrmMain::buildControls()
     m_PageCtrl->addTab(m_loggingPage, QString());
     m_PageCtrl->addTab(m_databasePage, QString());
     setCentralWidget(m_PageCtrl);
+    m_chartTabs = new TChartTabs(*this);
     styleMenus();
     m_sessionBrowser = new TSessionBrowser(*this, m_loadedSession);
 }
@@ -274,6 +277,7 @@ void TfrmMain::connectControls()
     connect(page.btnStopLog, &QToolButton::clicked, this, &TfrmMain::btnStopLogClick);
     connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
     connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
+    connect(m_databasePage->btnChart, &QToolButton::clicked, m_chartTabs, &TChartTabs::btnChartClick);
     connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
     connect(m_menu->mnuDBSelect, &QAction::triggered, this, &TfrmMain::mnuDBSelectClick);
@@ -283,6 +287,7 @@ void TfrmMain::connectControls()
     m_exportCommands = new TExportCommands(*this, *m_frmWaitIndicator, m_loadedSession, m_settings, this);
     connect(m_databasePage->popExportCSV, &QAction::triggered, m_exportCommands, &TExportCommands::popExportCSVClick);
     connect(m_databasePage->popExportPDF, &QAction::triggered, m_exportCommands, &TExportCommands::popExportPDFClick);
+    connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
     // The Options dialog is not part of the program yet; an item that answers nothing
     // must not look as if it would.
     m_menu->mnuOptions->setEnabled(false);

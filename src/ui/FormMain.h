@@ -37,6 +37,7 @@ class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
 class QTabWidget;
+class TChartTabs;
 class TDatabasePage;
 class TExportCommands;
 class TSessionBrowser;
@@ -118,6 +119,8 @@ public:
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
+    // The chart tabs after the two pages, with the chart export menu.
+    TChartTabs &chartTabs() { return *m_chartTabs; }
 
     // The dialogs, each made once with the window.
     TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
@@ -207,6 +210,7 @@ private:
     TLoggingPage *m_loggingPage = nullptr;
     TDatabasePage *m_databasePage = nullptr;
     TSessionBrowser *m_sessionBrowser = nullptr;
+    TChartTabs *m_chartTabs = nullptr;
 
     // The catalogue entry the Start button shows: start, pause or resume.
     int m_iStartCaptionEntry = Catalogue::StartLogging;

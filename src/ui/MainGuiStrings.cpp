@@ -11,6 +11,7 @@
 #include "logging/LoggingController.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
@@ -88,6 +89,7 @@ void TfrmMain::UpdateGUIStrings()
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_loggingPage), text(Catalogue::LoggingTab));
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(Catalogue::DatabaseTab));
     m.popTabClose->setText(text(Catalogue::CloseTab));
+    m_chartTabs->UpdateStrings(iLNG);
 
     db.sessionList->setLanguage(iLNG);
 
