@@ -117,7 +117,9 @@ struct WindowRig
               [](QDialog &dialog) {
                   dialog.reject();
                   return int(QDialog::Rejected);
-              })
+              },
+              // An export chosen from a chart tab's menu is cancelled at its file chooser.
+              [](const DialogSeam::TFileRequest &) { return QString(); })
         , window(std::make_unique<TfrmMain>(folder))
     {
         window->show();

@@ -90,6 +90,7 @@ enum Row : int {
     PeakLevelMinLabel = 68,
     IntegratingMaxLabel = 69,
     IntegratingMinLabel = 70,
+    LevelLabel = 71,
     TimeCodeLabel = 72,
     ShorttermMaxLabel = 73,
     ShorttermMinLabel = 74,
@@ -143,9 +144,17 @@ enum Row : int {
     SessionIdHintLabel = 116,
     AlignedTcStartLabel = 117,
     AlignedTcEndLabel = 118,
+    TcStartLabel = 119,
+    TcEndLabel = 120,
     DbfsSuffix = 121, // " dBFS", to follow a value
     Dbfs = 122,
     NoMatchingData = 123,
+    // Exports.
+    SelectFilename = 124,
+    PdfFileFilter = 125,
+    CsvFileFilter = 126,
+    CreatingPdfFile = 127,
+    CreatingCsvFile = 128,
     LoadingData = 129,
     SessionHasNoValidData = 130,
     UnnamedSession = 131, // "Unnamed session.", with the full stop
@@ -210,6 +219,9 @@ enum Row : int {
     DateCheck = 184,
     InvalidStartTime = 185,
     InvalidEndTime = 186,
+    LevelReportCreatedWith = 187,
+    CanNotWriteFile = 188,
+    PageOfPages = 189,
 
     // Timecode control.
     StartTime = 190,

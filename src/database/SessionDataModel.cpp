@@ -1,10 +1,8 @@
 #include "database/SessionDataModel.h"
 
 #include "core/MessageCatalogue.h"
-#include "core/NumberText.h"
+#include "database/SessionCells.h"
 #include "database/SessionSamples.h"
-
-using DataSelection::DataColumn;
 
 TSessionDataModel::TSessionDataModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -26,17 +24,7 @@ QString TSessionDataModel::cellText(int row, int column) const
 {
     if (!m_samples || row < 0 || row >= m_samples->size() || column < 0 || column >= m_columns.size())
         return {};
-    const TSessionSample &sample = m_samples->at(row);
-    switch (m_columns.at(column).kind) {
-    case DataColumn::Number: return QString::number(row + 1);
-    case DataColumn::TimeCode: return m_samples->timeCode(row).toString();
-    case DataColumn::PeakChannel: return QString::number(sample.iPeakChannel);
-    case DataColumn::PeakLevel: return NumberText::fixedOne(sample.fInstantaneousPeak);
-    case DataColumn::ShortTermMax: return NumberText::fixedOne(sample.fLoudnessHi);
-    case DataColumn::ShortTermMin: return NumberText::fixedOne(sample.fLoudnessLo);
-    case DataColumn::Integrating: return NumberText::fixedOne(sample.fLoudnessInt);
-    }
-    return {};
+    return SessionCells::Text(*m_samples, row, m_columns.at(column).kind);
 }
 
 QVariant TSessionDataModel::data(const QModelIndex &index, int role) const

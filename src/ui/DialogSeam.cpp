@@ -73,6 +73,15 @@ QString chooseFile(QWidget *parent, const TFileRequest &request)
 {
     if (g_file)
         return g_file(request);
+    if (request.bSave && (!request.sFileName.isEmpty() || !request.sDefaultSuffix.isEmpty())) {
+        QFileDialog dialog(parent, request.sCaption, request.sDirectory, request.sFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.sDefaultSuffix);
+        dialog.selectFile(request.sFileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
     if (request.bSave)
         return QFileDialog::getSaveFileName(parent, request.sCaption, request.sDirectory, request.sFilter);
     return QFileDialog::getOpenFileName(parent, request.sCaption, request.sDirectory, request.sFilter);

@@ -35,6 +35,10 @@ struct TFileRequest
     QString sCaption;
     QString sDirectory;
     QString sFilter;
+    // Save choosers: the proposed file name, and the suffix (without a point) added
+    // when the operator types none.
+    QString sFileName;
+    QString sDefaultSuffix;
 };
 
 using MessageAnswerer = std::function<int(const TMessageRequest &)>;

@@ -15,8 +15,10 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
 #include "logging/ReceiveBuffer.h"
+#include "ui/ChartTab.h"
 #include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
+#include "ui/ExportCommands.h"
 #include "ui/FormAbout.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/FormDBSelect.h"
@@ -285,6 +287,10 @@ void TfrmMain::connectControls()
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
     connect(m_menu->mnuOptions, &QAction::triggered, this, &TfrmMain::mnuOptionsClick);
+    m_exportCommands = new TExportCommands(*this, *m_frmWaitIndicator, m_loadedSession, m_settings, this);
+    connect(m_databasePage->popExportCSV, &QAction::triggered, m_exportCommands, &TExportCommands::popExportCSVClick);
+    connect(m_databasePage->popExportPDF, &QAction::triggered, m_exportCommands, &TExportCommands::popExportPDFClick);
+    connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -40,6 +40,7 @@ class TfrmWaitIndicator;
 class QTabWidget;
 class TChartTabs;
 class TDatabasePage;
+class TExportCommands;
 class TSessionBrowser;
 class TLoggingController;
 class TLoggingPage;
@@ -126,6 +127,8 @@ public:
     TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
     TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
     TfrmOptions &frmOptions() { return *m_frmOptions; }
+    // The export commands of the database page and the chart tabs.
+    TExportCommands &exportCommands() { return *m_exportCommands; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();
@@ -208,6 +211,7 @@ private:
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
     TfrmOptions *m_frmOptions = nullptr;
+    TExportCommands *m_exportCommands = nullptr;
     // The toolkit's own dialogs and menus speak the interface language too.
     ToolkitTranslation m_toolkitTranslation;
 

@@ -1,5 +1,7 @@
 #include "ui/Pictures.h"
 
+#include "core/OrganisationLogo.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -435,25 +437,11 @@ QImage productLogo(QSize size)
 
 QImage organisationLogo(QSize size)
 {
-    return centredIn(size, QSizeF(200, 60), [](QPainter &p) {
-        p.setPen(QPen(kNavy, 7));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(30, 30), 22, 22);
-        p.setPen(QPen(kOrange, 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(18, 18, 24, 24), 30 * 16, 120 * 16);
-        const QString name = QStringLiteral("Orvane");
-        const QRectF room(60, 0, 136, 60);
-        QFont font(QStringLiteral("Sans Serif"));
-        font.setBold(true);
-        // The font's width varies by platform: take the largest size that fits.
-        int pixelSize = 36;
-        do {
-            font.setPixelSize(pixelSize);
-        } while (QFontMetricsF(font).horizontalAdvance(name) > room.width() && --pixelSize > 8);
-        p.setFont(font);
-        p.setPen(kNavy);
-        p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, name);
-    });
+    QImage result(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    OrganisationLogo::Draw(painter, QRectF(QPointF(0, 0), QSizeF(result.size())));
+    return result;
 }
 
 QImage disabledForm(const QImage &source)

@@ -1,0 +1,205 @@
+// Timing of the exports for a 24-hour session (86,400 samples, six data columns):
+//   - the CSV writer against a plain SQLiteCpp loop that selects the same rows and
+//     writes them with fprintf (both from the database file, and the writer alone);
+//   - the PDF session report (about 1,730 pages) and its resident memory growth;
+//   - the chart PDF document with the session's chart drawn as vectors.
+// Prints its figures; run build/bench/bench_exports.
+
+#include "core/OptionRecords.h"
+#include "database/LoadedSession.h"
+#include "database/SessionRow.h"
+#include "database/SessionTexts.h"
+#include "database/dbResultSet.h"
+#include "database/dbSQLite.h"
+#include "export/ChartPdf.h"
+#include "export/CsvExport.h"
+#include "export/ExportOptions.h"
+#include "export/PdfReport.h"
+#include "ui/ExportCommands.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <qcustomplot.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int kSamples = 86400;
+const QString kReportId = QStringLiteral("BENCH-SESSION");
+
+// Resident and peak resident memory of the process, in kB.
+qint64 statusField(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Processor time of the process in ms: the machine may be shared, and wall time then
+// says more about the neighbours than about the code.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void writeDatabase(const QString &sFile)
+{
+    TdbSQLite db;
+    TSessionInfo session;
+    session.sReportID = kReportId;
+    session.sShowTitle = QStringLiteral("Day");
+    session.sShowNumber = QStringLiteral("1");
+    session.sTimeCodeStart = QStringLiteral("00:00:00:00");
+    session.sTimeCodeEnd = QStringLiteral("23:59:59:00");
+    if (db.CreateSQLiteDB(sFile) != TCreateDBResult::Created || !db.InsertSession(session) || !db.UpdateSession(session))
+        qFatal("cannot create the database");
+    db.close();
+    SQLite::Database raw(sFile.toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction transaction(raw);
+    SQLite::Statement insert(raw, "INSERT INTO kst_loudness_levels (sReportId,iVersion,sTimeCode,iPeakChannel,"
+                                  "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,1,?,?,?,?,?,?)");
+    for (int s = 0; s < kSamples; ++s) {
+        char timeCode[16];
+        std::snprintf(timeCode, sizeof timeCode, "%02d:%02d:%02d:00", s / 3600, s / 60 % 60, s % 60);
+        insert.bind(1, kReportId.toStdString());
+        insert.bind(2, timeCode);
+        insert.bind(3, s % 97 == 0 ? 1 : 0);
+        insert.bind(4, -1.0 - (s % 400) * 0.1);
+        insert.bind(5, -10.0 - (s % 300) * 0.1);
+        insert.bind(6, -30.0 - (s % 200) * 0.1);
+        insert.bind(7, -23.0 - (s % 50) * 0.1);
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+TLoadedSession load(const QString &sFile)
+{
+    TdbSQLite db;
+    TLoadedSession session;
+    TdbResultSet sessions;
+    db.OpenSQLiteDB(sFile);
+    db.RetreiveSessionList(sessions);
+    sessions.first();
+    session.rSessionInfo = SessionRow::Read(sessions);
+    db.RetreiveSessionSamples(kReportId, {}, session.samples);
+    session.statistics = TSessionStatistics::Compute(session.samples);
+    return session;
+}
+
+double plainLoop(const QString &sDatabase, const QString &sTarget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    SQLite::Database db(sDatabase.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement select(db, "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessInt "
+                                 "FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId");
+    select.bind(1, kReportId.toStdString());
+    FILE *out = std::fopen(sTarget.toLocal8Bit().constData(), "wb");
+    int row = 0;
+    while (select.executeStep()) {
+        std::fprintf(out, "%d;%s;%d;%.1f;%.1f;%.1f;\r\n", ++row, select.getColumn(0).getText(),
+                     select.getColumn(1).getInt(), select.getColumn(2).getDouble(), select.getColumn(3).getDouble(),
+                     select.getColumn(4).getDouble());
+    }
+    std::fclose(out);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("day.DB3"));
+    writeDatabase(database);
+    const TExportOptions options;
+
+    // CSV: the baseline, then load and write, then the writer alone.
+    double cpu = cpuMs();
+    const double baseline = plainLoop(database, dir.filePath(QStringLiteral("plain.csv")));
+    const double baselineCpu = cpuMs() - cpu;
+    QElapsedTimer timer;
+    cpu = cpuMs();
+    timer.start();
+    TLoadedSession session = load(database);
+    TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions, 0);
+    const double loaded = timer.nsecsElapsed() / 1e6;
+    if (!CsvExport::ExportSessionCSV(dir.filePath(QStringLiteral("day.csv")), session, texts, options.DataOptions,
+                                     options.rCSVOptions, 0))
+        qFatal("CSV export failed");
+    const double csvTotal = timer.nsecsElapsed() / 1e6;
+    const double csvTotalCpu = cpuMs() - cpu;
+    const double csvWriter = csvTotal - loaded;
+    std::printf("CSV, %d samples x %d columns\n", session.samples.size(),
+                int(DataSelection::DataColumns(options.DataOptions).size()));
+    std::printf("  plain SQLiteCpp select + fprintf:      %8.1f ms wall %8.1f ms processor\n", baseline, baselineCpu);
+    std::printf("  load session + ExportSessionCSV:       %8.1f ms wall %8.1f ms processor  (ratio %.2f / %.2f)\n",
+                csvTotal, csvTotalCpu, csvTotal / baseline, csvTotalCpu / baselineCpu);
+    std::printf("  ExportSessionCSV alone:                %8.1f ms wall  (ratio %.2f)\n", csvWriter,
+                csvWriter / baseline);
+
+    // PDF report.
+    const qint64 rssBefore = statusField("VmRSS:");
+    timer.restart();
+    cpu = cpuMs();
+    if (!PdfReport::ExportSessionPDF(dir.filePath(QStringLiteral("day.pdf")), session, texts, options))
+        qFatal("PDF export failed");
+    const double report = timer.nsecsElapsed() / 1e6;
+    const double reportCpu = cpuMs() - cpu;
+    const qint64 peak = statusField("VmHWM:");
+    std::printf("PDF report, %d pages\n", PdfReport::PageCount(session.samples.size()));
+    std::printf("  ExportSessionPDF:                      %8.1f ms wall %8.1f ms processor\n", report, reportCpu);
+    std::printf("  resident memory growth (peak):         %8.1f MB\n", (peak - rssBefore) / 1024.0);
+    std::printf("  file size:                             %8.1f MB\n",
+                QFileInfo(dir.filePath(QStringLiteral("day.pdf"))).size() / 1048576.0);
+
+    // Chart PDF: the session's three curves on a plot of the tab's size.
+    QCustomPlot chart;
+    chart.resize(1200, 700);
+    QVector<double> keys(session.samples.size());
+    QVector<double> peakValues(keys.size()), intValues(keys.size()), hiValues(keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        keys[i] = i;
+        peakValues[i] = session.samples.at(i).fInstantaneousPeak;
+        intValues[i] = session.samples.at(i).fLoudnessInt;
+        hiValues[i] = session.samples.at(i).fLoudnessHi;
+    }
+    for (const QVector<double> *values : {&peakValues, &intValues, &hiValues})
+        chart.addGraph()->setData(keys, *values, true);
+    chart.rescaleAxes();
+    chart.replot();
+    for (const ChartPdf::TLayout layout : {ChartPdf::TLayout::SidePanel, ChartPdf::TLayout::FullPage}) {
+        timer.restart();
+        cpu = cpuMs();
+        const auto draw = [&chart](QPainter &painter, const QRectF &target) {
+            TExportCommands::DrawChart(chart, painter, target);
+        };
+        if (!ChartPdf::ExportChartPDF(dir.filePath(QStringLiteral("chart.pdf")), layout, texts, options.rPDFOptions, 0,
+                                      draw))
+            qFatal("chart export failed");
+        std::printf("Chart PDF (%s):%*s%8.1f ms wall %8.1f ms processor\n",
+                    layout == ChartPdf::TLayout::SidePanel ? "side panel" : "full page",
+                    layout == ChartPdf::TLayout::SidePanel ? 22 : 23, "", timer.nsecsElapsed() / 1e6, cpuMs() - cpu);
+    }
+    return 0;
+}

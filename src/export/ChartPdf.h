@@ -1,0 +1,38 @@
+#pragma once
+
+// The PDF document of a session chart, on an A4 landscape sheet in the page frame of
+// the session report: either the chart with a side panel (the user's image and text,
+// the session information, the loudness configuration and the statistics), or the
+// chart across the full width, optionally above a compact eight-column table of the
+// same texts.
+//
+// The chart itself is drawn by the caller into the rectangle it is given, at the
+// proportions of kChartSize, as vectors on the PDF painter; so the writer needs no
+// widget and the chart stays sharp when printed.
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+struct TPDFOptions;
+struct TSessionTexts;
+
+namespace ChartPdf {
+
+enum class TLayout { SidePanel, FullPage };
+
+// The chart's size in its own pixels; the document scales it to its width.
+inline constexpr QSizeF kChartSize{1450, 850};
+
+using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)>;
+
+// Writes the document, replacing an existing file. `texts` are the chart's own
+// session texts in the language iLNG. The full page carries the table when
+// options.bChartSessionInfo is set. False when the file could not be written.
+bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
+                    const TPDFOptions &options, int iLNG, const ChartPainter &drawChart);
+
+} // namespace ChartPdf

@@ -1,0 +1,29 @@
+#pragma once
+
+// The CSV file of a loaded session: an optional block of session information and
+// loudness configuration, then the data grid as it is shown (header row first, the
+// columns the statistics selection chooses, the rows the data filter kept).
+//
+// The file is Latin-1 on every platform, so it reads the same wherever it was
+// written; characters Latin-1 lacks become "?". Values are written as they stand: no
+// quoting, no escaping.
+
+#include "core/OptionRecords.h"
+
+#include <QString>
+
+struct TLoadedSession;
+struct TSessionTexts;
+
+namespace CsvExport {
+
+// Every "." and "," of the text replaced by the decimal text.
+QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar);
+
+// Writes the file, replacing an existing one. `texts` are the session's texts in the
+// language `iLNG`. False when the file could not be created or a write failed; what
+// was written until then stays in the file.
+bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                      const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
+
+} // namespace CsvExport

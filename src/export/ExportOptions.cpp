@@ -1,0 +1,17 @@
+#include "export/ExportOptions.h"
+
+#include "core/SettingsFile.h"
+
+TExportOptions TExportOptions::FromSettings(const TSettings &settings)
+{
+    TExportOptions options;
+    options.rCSVOptions = settings.rCSVOptions;
+    options.rPDFOptions = settings.rPDFOptions;
+    options.rTablePeakColorOptions = settings.rTablePeakColorOptions;
+    options.rTableSTMaxColorOptions = settings.rTableSTMaxColorOptions;
+    options.rTableSTMinColorOptions = settings.rTableSTMinColorOptions;
+    options.rTableIntColorOptions = settings.rTableIntColorOptions;
+    options.DataOptions = settings.DataOptions;
+    options.iLNG = settings.iLNG;
+    return options;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The options the session exports read, taken from the settings in one go so the
+// window and the command-line tool hand the writers exactly the same values.
+
+#include "core/OptionRecords.h"
+
+struct TSettings;
+
+struct TExportOptions
+{
+    TCSVOptions rCSVOptions;
+    TPDFOptions rPDFOptions;
+    TTableColorOptions rTablePeakColorOptions;
+    TTableColorOptions rTableSTMaxColorOptions;
+    TTableColorOptions rTableSTMinColorOptions;
+    TTableColorOptions rTableIntColorOptions;
+    TDataOptions DataOptions;
+    // 0 English, 1 Danish.
+    int iLNG = 0;
+
+    static TExportOptions FromSettings(const TSettings &settings);
+};

@@ -1,0 +1,244 @@
+#include "export/PdfPageFrame.h"
+
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
+#include "core/OptionRecords.h"
+#include "core/OrganisationContact.h"
+#include "core/OrganisationLogo.h"
+#include "core/ProgramVersion.h"
+#include "database/SessionTexts.h"
+#include "export/PdfText.h"
+
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPdfWriter>
+
+namespace {
+
+constexpr int kPointsPerInch = 72;
+constexpr qreal kMarginMm = 5.0;
+// Header cell: padding above the headline; footer cell: padding above and below.
+constexpr qreal kHeaderPaddingTop = 10;
+constexpr qreal kFooterPaddingTop = 10;
+constexpr qreal kFooterPaddingBottom = 10;
+// The two contact lines: their cells, the gap between them and the logo's width.
+constexpr qreal kLine1Cells[] = {76, 5, 60, 5, 50};
+constexpr qreal kLine2Cells[] = {160, 7, 160};
+constexpr qreal kLineGap = 3;
+constexpr qreal kFooterLogoWidth = 25;
+constexpr qreal kBulletDiameter = 1.8;
+// Page top line: the outer cells.
+constexpr qreal kTopLineSide = 100;
+
+qreal sum(const qreal *cells, int count)
+{
+    qreal total = 0;
+    for (int i = 0; i < count; ++i)
+        total += cells[i];
+    return total;
+}
+
+} // namespace
+
+QFont TReportFonts::Font(qreal size, bool bBold, bool bItalic)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    // At 72 dots per inch a point is a device unit.
+    font.setPointSizeF(size);
+    font.setBold(bBold);
+    font.setItalic(bItalic);
+    // Hinting snaps glyphs to a screen's pixels; on paper it only spoils the spacing.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+TReportFonts TReportFonts::Create()
+{
+    return {Font(12, true), Font(6, true), Font(6, false), Font(6, true),
+            Font(5, true),  Font(5, true, true), Font(4, true)};
+}
+
+TPdfPageFrame::TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation,
+                             const TPdfDocumentInfo &info)
+    : m_sFileName(sFileName), m_info(info), m_orientation(orientation), m_file(sFileName),
+      m_fonts(TReportFonts::Create())
+{
+}
+
+TPdfPageFrame::~TPdfPageFrame()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QString TPdfPageFrame::CreatorText()
+{
+    return QStringLiteral("Vexo Logging") + GetFmtFileVersion(QStringLiteral(" v.%d.%d.%d.%d."));
+}
+
+TPdfDocumentInfo TPdfPageFrame::SessionDocumentInfo(const TSessionTexts &texts)
+{
+    const auto value = [&texts](int row) { return texts.sessionInfo.value(row).sValue; };
+    return {value(3), value(1), value(1) + QStringLiteral(" - ") + value(2), value(7), CreatorText()};
+}
+
+QString TPdfPageFrame::ReplacePlaceholders(QString sText, const TSessionTexts &texts)
+{
+    static const char *const kPlaceholders[] = {"%TITLE%", "%NUMBER%", "%NAME%", "%FORMAT%", "%TCSTART%", "%TCEND%"};
+    for (int i = 0; i < int(std::size(kPlaceholders)); ++i)
+        sText.replace(QLatin1String(kPlaceholders[i]), texts.sessionInfo.value(i + 1).sValue, Qt::CaseSensitive);
+    return sText;
+}
+
+QString TPdfPageFrame::SecondHeadline(const TPDFOptions &options, const TSessionTexts &texts, int iLNG)
+{
+    if (options.sHeadline1.isEmpty())
+        return Catalogue::Format(Catalogue::LevelReportCreatedWith, iLNG, {CreatorText()});
+    return ReplacePlaceholders(options.sHeadline1, texts);
+}
+
+bool TPdfPageFrame::begin()
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    m_writer = std::make_unique<QPdfWriter>(&m_file);
+    m_writer->setResolution(kPointsPerInch);
+    m_writer->setTitle(m_info.sTitle);
+    m_writer->setCreator(m_info.sCreator);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), m_orientation,
+                                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                        QPageLayout::Millimeter));
+    if (!m_painter.begin(m_writer.get()))
+        return false;
+    m_webLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kWeb,
+                                           OrganisationContact::kWebUrl);
+    m_mailLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kMail,
+                                            QStringLiteral("mailto:") + OrganisationContact::kMail);
+    m_painter.setPen(Qt::black);
+    return true;
+}
+
+void TPdfPageFrame::setHeadlines(const QString &sHeadline, const QString &sSecondLine)
+{
+    m_sHeadline = sHeadline;
+    m_sSecondLine = sSecondLine;
+}
+
+QPaintDevice *TPdfPageFrame::device() const
+{
+    return m_writer.get();
+}
+
+qreal TPdfPageFrame::lineHeight(const QFont &font) const
+{
+    return QFontMetricsF(font, m_writer.get()).height();
+}
+
+qreal TPdfPageFrame::width() const
+{
+    // Whole points, as the tables are measured.
+    return qFloor(m_writer->pageLayout().paintRect(QPageLayout::Point).width());
+}
+
+qreal TPdfPageFrame::headerHeight() const
+{
+    qreal height = kHeaderPaddingTop + lineHeight(m_fonts.headline);
+    if (!m_sSecondLine.isEmpty())
+        height += lineHeight(m_fonts.headingItalic);
+    return height;
+}
+
+qreal TPdfPageFrame::footerHeight() const
+{
+    return kFooterPaddingTop + 2 * lineHeight(m_fonts.footer) + kLineGap + kFooterPaddingBottom;
+}
+
+QRectF TPdfPageFrame::bodyRect() const
+{
+    const QRectF paint = m_writer->pageLayout().paintRect(QPageLayout::Point);
+    const qreal top = headerHeight();
+    return QRectF(0, top, width(), paint.height() - top - footerHeight());
+}
+
+void TPdfPageFrame::drawFrame()
+{
+    QPainter &p = m_painter;
+    p.setPen(Qt::black);
+    qreal y = kHeaderPaddingTop;
+    p.setFont(m_fonts.headline);
+    const qreal headlineHeight = lineHeight(m_fonts.headline);
+    p.drawText(QRectF(0, y, width(), headlineHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               m_sHeadline);
+    if (!m_sSecondLine.isEmpty()) {
+        y += headlineHeight;
+        p.setFont(m_fonts.headingItalic);
+        p.drawText(QRectF(0, y, width(), lineHeight(m_fonts.headingItalic)),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_sSecondLine);
+    }
+    drawFooter();
+}
+
+void TPdfPageFrame::drawFooter()
+{
+    QPainter &p = m_painter;
+    const QRectF body = bodyRect();
+    const qreal W = width();
+    const qreal rowHeight = lineHeight(m_fonts.footer);
+    const qreal top = body.bottom() + kFooterPaddingTop;
+    p.setFont(m_fonts.footer);
+    p.setPen(Qt::black);
+
+    // Line 1: name, bullet, street, bullet, town; the logo directly to its right.
+    const qreal line1Width = sum(kLine1Cells, int(std::size(kLine1Cells)));
+    const QString line1[] = {OrganisationContact::kName, QString(), OrganisationContact::kStreet, QString(),
+                             OrganisationContact::kTown};
+    qreal x = qFloor((W - line1Width) / 2);
+    for (int i = 0; i < int(std::size(kLine1Cells)); ++i) {
+        const QRectF cell(x, top, kLine1Cells[i], rowHeight);
+        if (i % 2)
+            PdfText::DrawBullet(p, cell, kBulletDiameter);
+        else
+            p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, line1[i]);
+        x += kLine1Cells[i];
+    }
+    const qreal logoHeight = kFooterLogoWidth * OrganisationLogo::kDesignSize.height()
+                             / OrganisationLogo::kDesignSize.width();
+    OrganisationLogo::Draw(p, QRectF(x, top, kFooterLogoWidth, logoHeight));
+
+    // Line 2: the web address, a bullet and the mail address, both as links.
+    const qreal line2Width = sum(kLine2Cells, int(std::size(kLine2Cells)));
+    x = qFloor((W - line2Width) / 2);
+    const qreal y = top + rowHeight + kLineGap;
+    m_webLink->draw(p, QRectF(x, y, kLine2Cells[0], rowHeight), Qt::AlignRight);
+    PdfText::DrawBullet(p, QRectF(x + kLine2Cells[0], y, kLine2Cells[1], rowHeight), kBulletDiameter);
+    m_mailLink->draw(p, QRectF(x + kLine2Cells[0] + kLine2Cells[1], y, kLine2Cells[2], rowHeight), Qt::AlignLeft);
+}
+
+void TPdfPageFrame::drawTopLine(const QPointF &at, qreal lineWidth, const QString &sMiddle, const QString &sRight)
+{
+    QPainter &p = m_painter;
+    const qreal height = lineHeight(m_fonts.heading);
+    p.setPen(Qt::black);
+    p.setFont(m_fonts.headingItalic);
+    p.drawText(QRectF(at.x() + kTopLineSide, at.y(), lineWidth - 2 * kTopLineSide, height),
+               Qt::AlignCenter | Qt::TextSingleLine, sMiddle);
+    p.setFont(m_fonts.heading);
+    p.drawText(QRectF(at.x() + lineWidth - kTopLineSide, at.y(), kTopLineSide, height),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sRight);
+}
+
+bool TPdfPageFrame::newPage()
+{
+    return m_writer->newPage() && m_file.error() == QFileDevice::NoError;
+}
+
+bool TPdfPageFrame::finish()
+{
+    if (!m_painter.isActive())
+        return false;
+    m_painter.end();
+    m_writer.reset();
+    const bool bWritten = m_file.error() == QFileDevice::NoError && m_file.flush();
+    m_file.close();
+    return bWritten && PdfDocumentInfo::AppendInfo(m_sFileName, m_info);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The page frame every PDF document of the program shares: an A4 page in points with
+// 5 mm margins, the report fonts, the headline at the top, the contact footer with
+// the organisation's logo and its web and mail links at the bottom, the page top line
+// and the finishing of the file with its document information.
+//
+// Pages are written as they are finished, so a document of thousands of pages never
+// sits in memory. Layout lengths are points: the writer runs at 72 dots per inch.
+
+#include "export/PdfDocumentInfo.h"
+#include "export/PdfLink.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPdfWriter;
+struct TPDFOptions;
+struct TSessionTexts;
+
+// The report fonts; Liberation Sans stands in for Arial, with the same metrics.
+struct TReportFonts
+{
+    QFont headline;     // 12 bold
+    QFont label;        // 6 bold: labels of the information tables
+    QFont value;        // 6: values of the information tables, user text
+    QFont cell;         // 6 bold: statistics values and data cells
+    QFont heading;      // 5 bold: table header rows, statistics labels, page top line
+    QFont headingItalic;// 5 bold italic: the created-with line
+    QFont footer;       // 4 bold: contact footer
+
+    static TReportFonts Create();
+    // A report font of the given size in points.
+    static QFont Font(qreal size, bool bBold, bool bItalic = false);
+};
+
+class TPdfPageFrame
+{
+public:
+    TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation, const TPdfDocumentInfo &info);
+    ~TPdfPageFrame();
+    TPdfPageFrame(const TPdfPageFrame &) = delete;
+    TPdfPageFrame &operator=(const TPdfPageFrame &) = delete;
+
+    // "Vexo Logging v.1.0.0.1.": the creator of every document and the program named
+    // in the created-with line.
+    static QString CreatorText();
+    // The document information of a session: operator, title, "title - number",
+    // notes and the creator.
+    static TPdfDocumentInfo SessionDocumentInfo(const TSessionTexts &texts);
+    // The placeholders "%TITLE%", "%NUMBER%", "%NAME%", "%FORMAT%", "%TCSTART%" and
+    // "%TCEND%" replaced everywhere, case-sensitive, by the session's texts.
+    static QString ReplacePlaceholders(QString sText, const TSessionTexts &texts);
+    // The second headline: sHeadline1 with its placeholders replaced, or the
+    // created-with line when it is empty.
+    static QString SecondHeadline(const TPDFOptions &options, const TSessionTexts &texts, int iLNG);
+
+    // Opens the file and starts the first page. False when the file cannot be created.
+    bool begin();
+    // Sets the headline lines every page shows; the second may be empty. Call before
+    // the first startPage().
+    void setHeadlines(const QString &sHeadline, const QString &sSecondLine = QString());
+    // Draws the headline and footer of the current page.
+    void drawFrame();
+    // Ends the current page and starts the next. False when writing failed.
+    bool newPage();
+    // Writes the last page and the document information, closes the file. False when
+    // anything could not be written.
+    bool finish();
+
+    QPainter &painter() { return m_painter; }
+    QPaintDevice *device() const;
+    const TReportFonts &fonts() const { return m_fonts; }
+    // The usable width of the page body.
+    qreal width() const;
+    // The body of a page, between headline and footer, in page coordinates.
+    QRectF bodyRect() const;
+
+    // The page top line at (x, y): three borderless cells of 100, lineWidth - 200 and
+    // 100; the middle text centred in bold italic, the right text right-aligned.
+    void drawTopLine(const QPointF &at, qreal lineWidth, const QString &sMiddle, const QString &sRight);
+    // Height of a line of the given font.
+    qreal lineHeight(const QFont &font) const;
+
+private:
+    qreal headerHeight() const;
+    qreal footerHeight() const;
+    void drawFooter();
+
+    QString m_sFileName;
+    TPdfDocumentInfo m_info;
+    QPageLayout::Orientation m_orientation;
+    QFile m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    TReportFonts m_fonts;
+    QString m_sHeadline;
+    QString m_sSecondLine;
+    // The footer's web and mail links.
+    std::unique_ptr<TPdfLink> m_webLink;
+    std::unique_ptr<TPdfLink> m_mailLink;
+};

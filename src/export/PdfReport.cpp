@@ -1,0 +1,353 @@
+#include "export/PdfReport.h"
+
+#include "core/CatalogueRows.h"
+#include "core/ColorMath.h"
+#include "core/DataSelection.h"
+#include "core/MessageCatalogue.h"
+#include "core/NumberText.h"
+#include "core/OrganisationLogo.h"
+#include "core/ThresholdColor.h"
+#include "database/LoadedSession.h"
+#include "database/SessionCells.h"
+#include "database/SessionTexts.h"
+#include "export/ExportOptions.h"
+#include "export/PdfGlyphText.h"
+#include "export/PdfPageFrame.h"
+#include "export/PdfText.h"
+
+#include <QImage>
+#include <QImageReader>
+
+namespace PdfReport {
+
+namespace {
+
+// Top block: session table, configuration table, logo and user text.
+constexpr qreal kTopBlockY = 15;
+constexpr qreal kTopBlockCells[] = {210, 160, 196};
+constexpr qreal kSessionColumns[] = {70, 140};
+constexpr qreal kConfigurationColumns[] = {80, 80};
+constexpr qreal kInfoTablePadding = 3;
+// A gap between label and value, inside the label column.
+constexpr qreal kLabelGap = 2;
+// The statistics strip and the data tables.
+constexpr qreal kStripGap = 25 - 15; // below the top block, which starts at 15
+constexpr qreal kTableGap = 35 - 25; // between strip and data table
+constexpr qreal kFirstColumns = 65;
+constexpr qreal kCellPadding = 3;
+constexpr qreal kBorderWidth = 0.5;
+
+QColor qcolor(TColor color)
+{
+    const TColor resolved = ColorMath::resolveSystemColor(color);
+    return QColor(resolved.red(), resolved.green(), resolved.blue());
+}
+
+// The widths of a table of `count` columns, the first `first` of them `firstWidth`
+// wide: the others share what is left, whole points each, and the remainder goes to
+// column `widen`, so the table is exactly `total` wide.
+QList<qreal> columnWidths(int count, int first, qreal firstWidth, qreal total, int widen)
+{
+    QList<qreal> widths(count, firstWidth);
+    const int shared = count - first;
+    if (shared > 0) {
+        const qreal each = qFloor((total - first * firstWidth) / shared);
+        for (int i = first; i < count; ++i)
+            widths[i] = each;
+    }
+    qreal used = 0;
+    for (const qreal w : widths)
+        used += w;
+    widths[qBound(0, widen, count - 1)] += total - used;
+    return widths;
+}
+
+// The lines of a table: every column and row boundary.
+void drawGrid(QPainter &p, qreal x, const QList<qreal> &widths, const QList<qreal> &rowTops)
+{
+    QList<QLineF> lines;
+    qreal right = x;
+    for (const qreal w : widths)
+        right += w;
+    for (const qreal y : rowTops)
+        lines.append(QLineF(x, y, right, y));
+    qreal column = x;
+    for (int i = 0; i <= widths.size(); ++i) {
+        lines.append(QLineF(column, rowTops.first(), column, rowTops.last()));
+        if (i < widths.size())
+            column += widths[i];
+    }
+    p.setPen(QPen(Qt::black, kBorderWidth));
+    p.drawLines(lines);
+}
+
+class ReportWriter
+{
+public:
+    ReportWriter(TPdfPageFrame &frame, const TLoadedSession &session, const TSessionTexts &texts,
+                 const TExportOptions &options)
+        : m_frame(frame), m_p(frame.painter()), m_fonts(frame.fonts()), m_session(session), m_texts(texts),
+          m_options(options), m_columns(DataSelection::DataColumns(options.DataOptions)),
+          m_cells(m_fonts.cell, frame.device())
+    {
+    }
+
+    bool write(const Progress &progress);
+
+private:
+    qreal drawInfoTable(const QPointF &at, const qreal (&columns)[2], const QList<TSessionTextRow> &rows);
+    qreal drawTopBlock();
+    qreal drawStrip(qreal y);
+    qreal dataRowHeight() const;
+    void drawDataTable(qreal y, int firstRow, int rowCount);
+    QColor cellColor(DataSelection::DataColumn column, const QString &sText) const;
+
+    TPdfPageFrame &m_frame;
+    QPainter &m_p;
+    const TReportFonts &m_fonts;
+    const TLoadedSession &m_session;
+    const TSessionTexts &m_texts;
+    const TExportOptions &m_options;
+    const QList<DataSelection::TDataColumn> m_columns;
+    TPdfGlyphText m_cells;
+    // Width of the statistics strip; every data table is as wide.
+    qreal m_stripWidth = 0;
+};
+
+qreal ReportWriter::drawInfoTable(const QPointF &at, const qreal (&columns)[2], const QList<TSessionTextRow> &rows)
+{
+    qreal y = at.y() + kInfoTablePadding;
+    const qreal x = at.x() + kInfoTablePadding;
+    const qreal valueWidth = columns[1] - kInfoTablePadding;
+    for (const TSessionTextRow &row : rows) {
+        const qreal height = qMax(m_frame.lineHeight(m_fonts.label),
+                                  PdfText::WrappedHeight(m_fonts.value, m_frame.device(), valueWidth, row.sValue));
+        m_p.setPen(Qt::black);
+        m_p.setFont(m_fonts.label);
+        m_p.drawText(QRectF(x, y, columns[0] - kLabelGap, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                     row.sLabel);
+        PdfText::DrawWrapped(m_p, m_fonts.value, QRectF(x + columns[0], y, valueWidth, height), row.sValue,
+                             Qt::AlignLeft);
+        y += height;
+    }
+    return y - at.y();
+}
+
+qreal ReportWriter::drawTopBlock()
+{
+    const int iLNG = m_options.iLNG;
+    const auto info = [this](int row) { return m_texts.sessionInfo.value(row).sValue; };
+    const auto labelled = [iLNG](int entry, const QString &value) {
+        return TSessionTextRow{Catalogue::Text(entry, iLNG), value, {}};
+    };
+    const QList<TSessionTextRow> sessionRows = {
+        labelled(Catalogue::ShowTitleLabel, info(1)),     labelled(Catalogue::ShowNumberLabel, info(2)),
+        m_texts.rAnalysisDate,                            labelled(Catalogue::OperatorNameLabel, info(3)),
+        labelled(Catalogue::FormatLabel, info(4)),        labelled(Catalogue::AlignedTcStartLabel, info(5)),
+        labelled(Catalogue::AlignedTcEndLabel, info(6)),  labelled(Catalogue::NotesLabel, info(7)),
+    };
+    const QPointF origin(0, m_frame.bodyRect().top() + kTopBlockY);
+    qreal height = drawInfoTable(origin + QPointF(kInfoTablePadding, kInfoTablePadding), kSessionColumns, sessionRows);
+    height = qMax(height, drawInfoTable(origin + QPointF(kTopBlockCells[0] + kInfoTablePadding, kInfoTablePadding),
+                                        kConfigurationColumns, m_texts.configuration.mid(1)));
+
+    // The third cell: the user's logo (or the built-in one) on its right half, the
+    // user text from its top left corner.
+    const qreal cellX = kTopBlockCells[0] + kTopBlockCells[1] + kInfoTablePadding;
+    const qreal cellWidth = kTopBlockCells[2] - 2 * kInfoTablePadding;
+    const qreal cellY = origin.y() + 2 * kInfoTablePadding;
+    const qreal logoWidth = cellWidth / 2;
+    qreal logoHeight = 0;
+    QImage userImage;
+    if (!m_options.rPDFOptions.sUserImage.isEmpty())
+        userImage = QImageReader(m_options.rPDFOptions.sUserImage).read();
+    if (!userImage.isNull()) {
+        logoHeight = logoWidth * userImage.height() / userImage.width();
+        m_p.drawImage(QRectF(cellX + logoWidth, cellY, logoWidth, logoHeight), userImage);
+    } else {
+        logoHeight = logoWidth * OrganisationLogo::kDesignSize.height() / OrganisationLogo::kDesignSize.width();
+        OrganisationLogo::Draw(m_p, QRectF(cellX + logoWidth, cellY, logoWidth, logoHeight));
+    }
+    m_p.setPen(Qt::black);
+    m_p.setFont(m_fonts.value);
+    const qreal lineHeight = m_frame.lineHeight(m_fonts.value);
+    qreal y = cellY;
+    for (const QString &line : m_options.rPDFOptions.slUserText) {
+        m_p.drawText(QRectF(cellX, y, cellWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     line);
+        y += lineHeight;
+    }
+    height = qMax(height, qMax(y, cellY + logoHeight) - origin.y() + kInfoTablePadding);
+    return height + 2 * kInfoTablePadding;
+}
+
+qreal ReportWriter::drawStrip(qreal y)
+{
+    // The statistics the grid shows: its labels up to the first empty one.
+    QList<TSessionTextRow> statistics;
+    for (const TSessionTextRow &row : m_texts.statistics.mid(1)) {
+        if (row.sLabel.isEmpty())
+            break;
+        statistics.append(row);
+    }
+    // The statistics share what the first column leaves, whole points each.
+    const int k = qMax(1, int(statistics.size()));
+    const qreal each = qFloor((m_frame.width() - kFirstColumns) / k);
+    QList<qreal> shown = {kFirstColumns};
+    for (int i = 0; i < k; ++i)
+        shown.append(each);
+    m_stripWidth = kFirstColumns + k * each;
+
+    const qreal headerHeight = m_frame.lineHeight(m_fonts.heading) + 2 * kCellPadding;
+    const qreal rowHeight = m_frame.lineHeight(m_fonts.cell) + 2 * kCellPadding;
+    const QList<qreal> rowTops = {y, y + headerHeight, y + headerHeight + rowHeight, y + headerHeight + 2 * rowHeight};
+    m_p.fillRect(QRectF(0, rowTops[0], m_stripWidth, headerHeight), qcolor(m_options.rPDFOptions.clEvenLines));
+    m_p.fillRect(QRectF(0, rowTops[1], m_stripWidth, 2 * rowHeight), qcolor(m_options.rPDFOptions.clOddLines));
+
+    const auto cell = [&](int column, int row) {
+        qreal x = 0;
+        for (int i = 0; i < column; ++i)
+            x += shown[i];
+        return QRectF(x + kCellPadding, rowTops[row], shown[column] - 2 * kCellPadding,
+                      rowTops[row + 1] - rowTops[row]);
+    };
+    m_p.setPen(Qt::black);
+    m_p.setFont(m_fonts.heading);
+    m_p.drawText(cell(0, 1), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                 Catalogue::Text(Catalogue::LevelLabel, m_options.iLNG));
+    m_p.drawText(cell(0, 2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                 Catalogue::Text(Catalogue::TimeCodeLabel, m_options.iLNG));
+    for (int r = 0; r < statistics.size(); ++r) {
+        m_p.setFont(m_fonts.heading);
+        m_p.drawText(cell(r + 1, 0), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sLabel.chopped(1));
+        m_p.setFont(m_fonts.value);
+        m_p.drawText(cell(r + 1, 1), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sValue);
+        m_p.drawText(cell(r + 1, 2), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sTimeCode);
+    }
+    drawGrid(m_p, 0, shown, rowTops);
+    return rowTops.last() - y;
+}
+
+qreal ReportWriter::dataRowHeight() const
+{
+    return m_frame.lineHeight(m_fonts.cell) + 2 * kCellPadding;
+}
+
+QColor ReportWriter::cellColor(DataSelection::DataColumn column, const QString &sText) const
+{
+    using DataSelection::DataColumn;
+    if (column == DataColumn::Number || column == DataColumn::TimeCode)
+        return Qt::black;
+    // The value as the cell shows it, so the colour agrees with the text.
+    const std::optional<double> value = NumberText::parseReal(sText);
+    if (!value)
+        return Qt::black;
+    switch (column) {
+    case DataColumn::Number:
+    case DataColumn::TimeCode:
+        return Qt::black;
+    case DataColumn::PeakChannel:
+        return m_options.rTablePeakColorOptions.rMax.bEnabled && *value > 0 ? qcolor(Colors::clRed)
+                                                                             : QColor(Qt::black);
+    case DataColumn::PeakLevel:
+        return qcolor(ThresholdColor::TextColor(*value, m_options.rTablePeakColorOptions));
+    case DataColumn::ShortTermMax:
+        return qcolor(ThresholdColor::TextColor(*value, m_options.rTableSTMaxColorOptions));
+    case DataColumn::ShortTermMin:
+        return qcolor(ThresholdColor::TextColor(*value, m_options.rTableSTMinColorOptions));
+    case DataColumn::Integrating:
+        return qcolor(ThresholdColor::TextColor(*value, m_options.rTableIntColorOptions));
+    }
+    return Qt::black;
+}
+
+void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
+{
+    const int columnCount = int(m_columns.size());
+    const QList<qreal> widths = columnWidths(columnCount, 2, kFirstColumns, m_stripWidth, 1);
+    const qreal headerHeight = m_frame.lineHeight(m_fonts.heading) + 2 * kCellPadding;
+    const qreal rowHeight = dataRowHeight();
+    const QColor even = qcolor(m_options.rPDFOptions.clEvenLines);
+    const QColor odd = qcolor(m_options.rPDFOptions.clOddLines);
+
+    QList<qreal> rowTops = {y, y + headerHeight};
+    for (int i = 1; i <= rowCount; ++i)
+        rowTops.append(rowTops.last() + rowHeight);
+    m_p.fillRect(QRectF(0, rowTops[0], m_stripWidth, headerHeight), even);
+    for (int i = 1; i <= rowCount; ++i)
+        m_p.fillRect(QRectF(0, rowTops[i], m_stripWidth, rowHeight), i % 2 ? odd : even);
+
+    m_p.setPen(Qt::black);
+    m_p.setFont(m_fonts.heading);
+    qreal x = 0;
+    for (int c = 0; c < columnCount; ++c) {
+        m_p.drawText(QRectF(x, rowTops[0], widths[c], headerHeight), Qt::AlignCenter | Qt::TextSingleLine,
+                     Catalogue::Text(m_columns[c].iHeaderEntry, m_options.iLNG));
+        x += widths[c];
+    }
+    for (int i = 0; i < rowCount; ++i) {
+        x = 0;
+        for (int c = 0; c < columnCount; ++c) {
+            const QString text = SessionCells::Text(m_session.samples, firstRow + i, m_columns[c].kind);
+            m_cells.add(QRectF(x, rowTops[i + 1], widths[c], rowHeight), text, cellColor(m_columns[c].kind, text));
+            x += widths[c];
+        }
+    }
+    m_cells.flush(m_p);
+    drawGrid(m_p, 0, widths, rowTops);
+}
+
+bool ReportWriter::write(const Progress &progress)
+{
+    const int rows = m_session.samples.size();
+    const int pages = PageCount(rows);
+    const QRectF body = m_frame.bodyRect();
+    const QString sTopMiddle = TPdfPageFrame::SecondHeadline(m_options.rPDFOptions, m_texts, m_options.iLNG);
+
+    int firstRow = 0;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !m_frame.newPage())
+            return false;
+        m_frame.drawFrame();
+        qreal tableY = 0;
+        if (page == 1) {
+            const qreal topBlock = drawTopBlock();
+            const qreal strip = drawStrip(body.top() + kTopBlockY + topBlock + kStripGap);
+            tableY = body.top() + kTopBlockY + topBlock + kStripGap + strip + kTableGap;
+        } else {
+            tableY = body.top() + qFloor((body.height() - kRowsPerPage * dataRowHeight()) / 2);
+        }
+        const int pageRows = qMin(page == 1 ? kRowsFirstPage : kRowsPerPage, rows - firstRow);
+        drawDataTable(tableY, firstRow, pageRows);
+        firstRow += pageRows;
+        m_frame.drawTopLine(QPointF(0, body.top()), m_stripWidth, sTopMiddle,
+                            Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG,
+                                              {QString::number(page), QString::number(pages)}));
+        if (progress)
+            progress(page, pages);
+    }
+    return true;
+}
+
+} // namespace
+
+int PageCount(int iDataRows)
+{
+    if (iDataRows <= kRowsFirstPage)
+        return 1;
+    return 1 + (iDataRows - kRowsFirstPage + kRowsPerPage - 1) / kRowsPerPage;
+}
+
+bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                      const TExportOptions &options, const Progress &progress)
+{
+    TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
+    if (!frame.begin())
+        return false;
+    frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
+    ReportWriter writer(frame, session, texts, options);
+    const bool bWritten = writer.write(progress);
+    return frame.finish() && bWritten;
+}
+
+} // namespace PdfReport

@@ -1,0 +1,34 @@
+#pragma once
+
+// The PDF session report: an A4 document of the loaded session with its information,
+// its loudness configuration, its statistics and every data row as the data grid
+// shows it, in the threshold colours of the grid, 40 rows on the first page and 50 on
+// every further one.
+
+#include <QString>
+
+#include <functional>
+
+struct TExportOptions;
+struct TLoadedSession;
+struct TSessionTexts;
+
+namespace PdfReport {
+
+inline constexpr int kRowsFirstPage = 40;
+inline constexpr int kRowsPerPage = 50;
+
+// Pages for the given number of data rows: 1 up to 40 rows, then one per 50 more.
+int PageCount(int iDataRows);
+
+// Called after each page with the page just written (from 1) and the page count, so
+// a window can keep painting while a long report is written.
+using Progress = std::function<void(int iPage, int iPages)>;
+
+// Writes the report, replacing an existing file. `texts` are the session's texts in
+// the language of `options`. False when the file could not be created or written;
+// the file is closed either way.
+bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                      const TExportOptions &options, const Progress &progress = {});
+
+} // namespace PdfReport

@@ -1,0 +1,29 @@
+#pragma once
+
+// Text pieces of the PDF documents: cell texts that wrap inside their column and the
+// footer bullet.
+
+#include <QRectF>
+#include <QString>
+
+class QFont;
+class QPainter;
+class QPaintDevice;
+
+namespace PdfText {
+
+// Longest a wrapped cell text may grow; the rest is cut with an ellipsis, so a long
+// note cannot push the tables off the page.
+inline constexpr int kMaxWrappedLines = 4;
+
+// Height the text takes in a column of the given width, wrapped at word boundaries
+// (or anywhere in a word longer than the column), at most kMaxWrappedLines lines.
+qreal WrappedHeight(const QFont &font, QPaintDevice *device, qreal width, const QString &sText);
+// Draws it so, from the rectangle's top, with the horizontal alignment given.
+void DrawWrapped(QPainter &painter, const QFont &font, const QRectF &rect, const QString &sText,
+                 Qt::Alignment horizontal);
+
+// The footer bullet: a filled black circle centred in the rectangle.
+void DrawBullet(QPainter &painter, const QRectF &rect, qreal diameter);
+
+} // namespace PdfText

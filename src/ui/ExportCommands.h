@@ -1,0 +1,63 @@
+#pragma once
+
+// The export commands of the window: the session on the database page as a CSV file
+// or a PDF report, and a session chart as a PDF document or a clipboard picture.
+// Each asks for the file name, disables the window and shows the wait indicator while
+// the library's writer works, reports a failure, and gives the window back in every
+// case. The writers read the loaded session and the settings, never the widgets.
+
+#include "export/ChartPdf.h"
+#include "ui/ChartTabs.h"
+
+#include <QObject>
+#include <QString>
+
+class QCustomPlot;
+class QPainter;
+class QWidget;
+class TChartTab;
+class TfrmWaitIndicator;
+struct TLoadedSession;
+struct TSessionTexts;
+struct TSettings;
+
+class TExportCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The pause between writing a PDF document and opening it, with the wait indicator
+    // still up, so the file is complete on disk before a viewer reads it.
+    static constexpr int kViewerPauseMs = 3000;
+
+    TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
+                    const TSettings &settings, QObject *parent = nullptr);
+
+    // "title - number", or the title alone when there is no number.
+    static QString ProposedFileName(const QString &sTitle, const QString &sNumber);
+    // A chooser filter from the catalogue's "text|pattern|text|pattern" form.
+    static QString ChooserFilter(const QString &sCatalogueFilter);
+
+    void popExportCSVClick();
+    void popExportPDFClick();
+
+    // The chart of a chart tab: `texts` are the tab's own session texts; `chart` is
+    // drawn at the document's proportions without being changed.
+    void ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, QCustomPlot &chart);
+    // The entry chosen in a chart tab's export menu, for that tab.
+    void ChartExportChosen(TChartTab *tab, TChartExport kind);
+    // The chart as shown, as a picture on the clipboard.
+    static void CopyChartToClipboard(QCustomPlot &chart);
+    // Draws the chart as vectors into the target, laid out at the document's
+    // proportions; the chart is laid out for its own widget again afterwards.
+    static void DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target);
+
+private:
+    QString askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix) const;
+    void error(const QString &sText) const;
+
+    QWidget &m_mainWindow;
+    TfrmWaitIndicator &m_waitIndicator;
+    const TLoadedSession &m_session;
+    const TSettings &m_settings;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// Reads a PDF file back with poppler's command-line tools, as a reader would see it.
+
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace PdfReadBack {
+
+inline QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// pdfinfo's fields by name ("Pages", "Title", "Author" ...).
+inline QMap<QString, QString> info(const QString &sFile)
+{
+    QMap<QString, QString> fields;
+    for (const QString &line : run(QStringLiteral("pdfinfo"), {sFile}).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return fields;
+}
+
+// The text of one page (from 1), or of the whole document for page 0, in reading
+// order with each table row on its own line.
+inline QString text(const QString &sFile, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return run(QStringLiteral("pdftotext"), arguments << sFile << QStringLiteral("-"));
+}
+
+// One page rendered at the resolution.
+inline QImage render(const QString &sFile, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                                     QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                                     QStringLiteral("-l"), QString::number(page), sFile, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// The raw bytes, for what the tools do not show (link annotations).
+inline QByteArray bytes(const QString &sFile)
+{
+    QFile file(sFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace PdfReadBack

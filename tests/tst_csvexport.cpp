@@ -1,0 +1,164 @@
+// The CSV file byte for byte: the information block, the line ends, the separator
+// after every value, the decimal conversion of header and cells, the labels of the
+// language, Latin-1 on disk, and a target that cannot be written.
+
+#include "ExportFixture.h"
+
+#include "database/SessionTexts.h"
+#include "export/CsvExport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TCSVOptions)
+Q_DECLARE_METATYPE(TDataOptions)
+
+namespace {
+
+TDataOptions minMaxColumns()
+{
+    TDataOptions options;
+    options.bEnableShortTerm = false;
+    options.bEnableShortTermMax = true;
+    options.bEnableShortTermMin = true;
+    return options;
+}
+
+QByteArray latin1(const QString &text)
+{
+    return text.toLatin1();
+}
+
+} // namespace
+
+class TestCsvExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytes_data()
+    {
+        QTest::addColumn<TCSVOptions>("options");
+        QTest::addColumn<TDataOptions>("dataOptions");
+        QTest::addColumn<int>("iLNG");
+        // The first eight lines of the block (without line ends); empty when it is off.
+        QTest::addColumn<QStringList>("blockHead");
+        QTest::addColumn<QString>("data");
+
+        const QStringList english = {"Show Title.:;Evening News", "Show Number.:;42", "Operator Name.:;Åse Ørsted",
+                                     "Format.:;HD 25i",           "TC Start.:;10:00:00:00", "TC End.:;10:00:01:00",
+                                     "Notes.:;Live, studio 2",    "Instrument Type.:;LM6"};
+        TCSVOptions defaults;
+        QTest::newRow("defaults") << defaults << TDataOptions{} << 0 << english
+                                  << "#;Timecode;Peak Channel;Peak Level;Shortterm;Integrating;\r\n"
+                                     "1;10:00:00:00;2;-1,0;-15,0;-23,0;\r\n"
+                                     "2;10:00:01:00;0;-2,0;-15,5;-23,1;\r\n";
+
+        TCSVOptions lfOnly = defaults;
+        lfOnly.bCSVCR = false;
+        QTest::newRow("LF only") << lfOnly << TDataOptions{} << 0 << english
+                                 << "#;Timecode;Peak Channel;Peak Level;Shortterm;Integrating;\n"
+                                    "1;10:00:00:00;2;-1,0;-15,0;-23,0;\n2;10:00:01:00;0;-2,0;-15,5;-23,1;\n";
+        TCSVOptions crOnly = defaults;
+        crOnly.bCSVLF = false;
+        QTest::newRow("CR only") << crOnly << TDataOptions{} << 0 << english
+                                 << "#;Timecode;Peak Channel;Peak Level;Shortterm;Integrating;\r"
+                                    "1;10:00:00:00;2;-1,0;-15,0;-23,0;\r2;10:00:01:00;0;-2,0;-15,5;-23,1;\r";
+        TCSVOptions noLineEnds = lfOnly;
+        noLineEnds.bCSVLF = false;
+        QTest::newRow("no line ends, block keeps CR LF")
+            << noLineEnds << TDataOptions{} << 0 << english
+            << "#;Timecode;Peak Channel;Peak Level;Shortterm;Integrating;"
+               "1;10:00:00:00;2;-1,0;-15,0;-23,0;2;10:00:01:00;0;-2,0;-15,5;-23,1;";
+
+        // The header passes the conversion too: "Shortterm Max." ends in the decimal text.
+        QTest::newRow("header converted") << defaults << minMaxColumns() << 0 << english
+                                          << "#;Timecode;Peak Channel;Peak Level;Shortterm Max,;Shortterm Min,;"
+                                             "Integrating;\r\n"
+                                             "1;10:00:00:00;2;-1,0;-15,0;-30,0;-23,0;\r\n"
+                                             "2;10:00:01:00;0;-2,0;-15,5;-31,0;-23,1;\r\n";
+        TCSVOptions tabAndPoint = defaults;
+        tabAndPoint.sCSVSeparationChar = QStringLiteral("\t");
+        tabAndPoint.sCSVDecimalChar = QStringLiteral(".");
+        tabAndPoint.bCSVSessionInfo = false;
+        QTest::newRow("tab, point, no block")
+            << tabAndPoint << minMaxColumns() << 0 << QStringList()
+            << "#\tTimecode\tPeak Channel\tPeak Level\tShortterm Max.\tShortterm Min.\tIntegrating\t\r\n"
+               "1\t10:00:00:00\t2\t-1.0\t-15.0\t-30.0\t-23.0\t\r\n2\t10:00:01:00\t0\t-2.0\t-15.5\t-31.0\t-23.1\t\r\n";
+        TCSVOptions semicolonDecimal = defaults;
+        semicolonDecimal.sCSVDecimalChar = QStringLiteral(";");
+        semicolonDecimal.bCSVSessionInfo = false;
+        QTest::newRow("decimal text equal to the separator")
+            << semicolonDecimal << TDataOptions{} << 0 << QStringList()
+            << "#;Timecode;Peak Channel;Peak Level;Shortterm;Integrating;\r\n"
+               "1;10:00:00:00;2;-1;0;-15;0;-23;0;\r\n2;10:00:01:00;0;-2;0;-15;5;-23;1;\r\n";
+
+        QTest::newRow("Danish") << defaults << TDataOptions{} << 1
+                                << QStringList{"Programtitel.:;Evening News", "Programnummer.:;42",
+                                               "Operatørnavn.:;Åse Ørsted", "Format.:;HD 25i",
+                                               "TC Start.:;10:00:00:00", "TC Stop.:;10:00:01:00",
+                                               "Noter.:;Live, studio 2", "Instrumenttype.:;LM6"}
+                                << "#;Tidskode;Peak-kanal;Peak-niveau;Shortterm;Integreret;\r\n"
+                                   "1;10:00:00:00;2;-1,0;-15,0;-23,0;\r\n"
+                                   "2;10:00:01:00;0;-2,0;-15,5;-23,1;\r\n";
+    }
+
+    void bytes()
+    {
+        QFETCH(TCSVOptions, options);
+        QFETCH(TDataOptions, dataOptions);
+        QFETCH(int, iLNG);
+        QFETCH(QStringList, blockHead);
+        QFETCH(QString, data);
+
+        const TLoadedSession session = ExportFixture::inMemory(2);
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, dataOptions, iLNG);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("session.CSV"));
+        QVERIFY(CsvExport::ExportSessionCSV(file, session, texts, dataOptions, options, iLNG));
+
+        QByteArray expected;
+        if (!blockHead.isEmpty()) {
+            QStringList block = blockHead;
+            // The configuration lines: label, separator and the value as the grid shows it.
+            for (int row = 2; row < texts.configuration.size(); ++row)
+                block << texts.configuration.at(row).sLabel + ";" + texts.configuration.at(row).sValue;
+            QCOMPARE(block.size(), 18);
+            expected = latin1(block.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        }
+        expected += latin1(data);
+
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected);
+    }
+
+    // Latin-1 whatever the platform: letters it has are one byte, others become "?".
+    void latin1OnDisk()
+    {
+        TLoadedSession session = ExportFixture::inMemory(1);
+        session.rSessionInfo.sShowTitle = QStringLiteral("Ørsted Ω 1");
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.csv"));
+        QVERIFY(CsvExport::ExportSessionCSV(file, session, texts, {}, {}, 0));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readLine().startsWith(QByteArray("Show Title.:;\xD8rsted ? 1\r\n")));
+    }
+
+    void unwritableTarget()
+    {
+        const TLoadedSession session = ExportFixture::inMemory(1);
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
+        QTemporaryDir dir;
+        QVERIFY(!CsvExport::ExportSessionCSV(dir.filePath(QStringLiteral("missing/x.csv")), session, texts, {}, {},
+                                             0));
+        QVERIFY(!CsvExport::ExportSessionCSV(dir.path(), session, texts, {}, {}, 0));
+    }
+};
+
+
+QTEST_GUILESS_MAIN(TestCsvExport)
+#include "tst_csvexport.moc"

@@ -1,0 +1,218 @@
+// The window's export commands and the vexo-export tool: the save dialog's request,
+// the window given back in every case, entry 188 on failure, the viewer asked to open
+// the report; the tool writes the same CSV bytes and the same report text for the
+// same session and settings, and says clearly what went wrong when it cannot.
+
+#include "ExportFixture.h"
+#include "PdfReadBack.h"
+
+#include "core/SettingsFile.h"
+#include "ui/DesktopSeam.h"
+#include "ui/DialogSeam.h"
+#include "ui/ExportCommands.h"
+#include "ui/FormWaitIndicator.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QString sError;
+};
+
+ToolResult runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VEXO_EXPORT_TOOL), arguments);
+    if (!tool.waitForFinished(120000))
+        return {};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+QByteArray contents(const QString &sFile)
+{
+    return PdfReadBack::bytes(sFile);
+}
+
+// Settings that differ from the defaults wherever the exports look.
+TSettings stationSettings()
+{
+    TSettings settings;
+    settings.iLNG = 1;
+    settings.rCSVOptions.sCSVDecimalChar = QStringLiteral(".");
+    settings.rCSVOptions.bCSVLF = false;
+    settings.rPDFOptions.sHeadline = QStringLiteral("%TITLE% (%NAME%)");
+    settings.rPDFOptions.slUserText = {QStringLiteral("Station 7")};
+    settings.rTablePeakColorOptions.rMax = {true, -6.0, Colors::clRed};
+    settings.DataOptions.bEnableShortTerm = false;
+    settings.DataOptions.bEnableShortTermMin = true;
+    return settings;
+}
+
+} // namespace
+
+class TestExportTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sDatabase = m_dir.filePath(QStringLiteral("station.DB3"));
+        ExportFixture::writeDatabase(m_sDatabase, ExportFixture::sessionInfo(), 91);
+        m_settings = stationSettings();
+        m_sINI = m_dir.filePath(QStringLiteral("VexoLogging.INI"));
+        QVERIFY(m_settings.WriteIni(m_sINI, 1, 1));
+    }
+
+    void toolAndWindowWriteTheSame()
+    {
+        const TLoadedSession session = ExportFixture::load(m_sDatabase, ExportFixture::sessionInfo().sReportID);
+        QWidget window;
+        TfrmWaitIndicator wait(&window);
+        TExportCommands commands(window, wait, session, m_settings);
+
+        QList<DialogSeam::TFileRequest> requests;
+        QString target;
+        QStringList opened;
+        bool bDisabledWhileWriting = false;
+        DialogSeam::ScopedAnswerers answers(
+            [](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); }, {},
+            [&](const DialogSeam::TFileRequest &request) {
+                requests << request;
+                return target;
+            });
+        DesktopSeam::ScopedOpener opener([&](const QString &sFile) {
+            opened << sFile;
+            bDisabledWhileWriting = !window.isEnabled() && wait.isVisible();
+            return true;
+        });
+
+        target = m_dir.filePath(QStringLiteral("window.CSV"));
+        commands.popExportCSVClick();
+        target = m_dir.filePath(QStringLiteral("window.PDF"));
+        commands.popExportPDFClick();
+
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].sCaption, QStringLiteral("Vælg venligst et filnavn."));
+        QCOMPARE(requests[0].sFileName, QStringLiteral("Evening News - 42"));
+        QCOMPARE(requests[0].sDefaultSuffix, QStringLiteral("CSV"));
+        QCOMPARE(requests[0].sFilter, QStringLiteral("CSV-filer (*.CSV);;Alle filer (*.*)"));
+        QCOMPARE(requests[1].sDefaultSuffix, QStringLiteral("PDF"));
+        QCOMPARE(requests[1].sFilter, QStringLiteral("PDF-filer (*.PDF);;Alle filer (*.*)"));
+        QCOMPARE(opened, QStringList{target});
+        QVERIFY(bDisabledWhileWriting);
+        QVERIFY(window.isEnabled());
+        QVERIFY(!wait.isVisible());
+
+        const QString toolCsv = m_dir.filePath(QStringLiteral("tool.CSV"));
+        const QString toolPdf = m_dir.filePath(QStringLiteral("tool.PDF"));
+        const ToolResult result = runTool({"--database", m_sDatabase, "--title", "Evening News", "--number", "42",
+                                           "--settings", m_sINI, "--csv", toolCsv, "--pdf", toolPdf});
+        QCOMPARE(result.exitCode, 0);
+        const QByteArray windowCsv = contents(m_dir.filePath(QStringLiteral("window.CSV")));
+        QVERIFY(windowCsv.contains("Programtitel.:;Evening News\r\n"));
+        QVERIFY(windowCsv.contains("1;10:00:00:00;2;-1.0;-30.0;-23.0;\r2;"));
+        QCOMPARE(contents(toolCsv), windowCsv);
+        const QString windowText = PdfReadBack::text(target);
+        QVERIFY(windowText.contains(QStringLiteral("Evening News (Åse Ørsted)")));
+        QVERIFY(windowText.contains(QStringLiteral("Side 3 af 3.")));
+        QCOMPARE(PdfReadBack::text(toolPdf), windowText);
+    }
+
+    void windowReportsFailure()
+    {
+        const TLoadedSession session = ExportFixture::inMemory(2);
+        QWidget window;
+        TfrmWaitIndicator wait(&window);
+        TSettings settings;
+        TExportCommands commands(window, wait, session, settings);
+        const QString target = m_dir.filePath(QStringLiteral("missing/folder.CSV"));
+        QStringList messages;
+        DialogSeam::ScopedAnswerers answers(
+            [&](const DialogSeam::TMessageRequest &request) {
+                messages << request.sText;
+                return int(DialogSeam::mbOK);
+            },
+            {}, [&](const DialogSeam::TFileRequest &) { return target; });
+        bool bOpened = false;
+        DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
+
+        commands.popExportCSVClick();
+        commands.popExportPDFClick();
+        const QString expected = QStringLiteral("Can not write the file %1, please verify that the file is not "
+                                                "writeprotected or opened by another process.")
+                                     .arg(target);
+        QCOMPARE(messages, QStringList({expected, expected}));
+        QVERIFY(!bOpened);
+        QVERIFY(window.isEnabled());
+        QVERIFY(!wait.isVisible());
+    }
+
+    void cancelledDialogWritesNothing()
+    {
+        const TLoadedSession session = ExportFixture::inMemory(2);
+        QWidget window;
+        TfrmWaitIndicator wait(&window);
+        TSettings settings;
+        TExportCommands commands(window, wait, session, settings);
+        int iMessages = 0;
+        DialogSeam::ScopedAnswerers answers(
+            [&](const DialogSeam::TMessageRequest &) { return ++iMessages; }, {},
+            [](const DialogSeam::TFileRequest &) { return QString(); });
+        commands.popExportCSVClick();
+        commands.popExportPDFClick();
+        QCOMPARE(iMessages, 0);
+        QVERIFY(window.isEnabled());
+        // A session without a number proposes its title alone.
+        QCOMPARE(TExportCommands::ProposedFileName(QStringLiteral("News"), QString()), QStringLiteral("News"));
+    }
+
+    void toolFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        const QString csv = m_dir.filePath(QStringLiteral("x.csv"));
+        QTest::newRow("no session given") << QStringList{"--database", m_sDatabase, "--csv", csv} << 1
+                                          << "--report-id";
+        QTest::newRow("missing database")
+            << QStringList{"--database", m_dir.filePath("none.DB3"), "--report-id", "X", "--csv", csv} << 2
+            << "is not a readable session database";
+        QTest::newRow("unknown session") << QStringList{"--database", m_sDatabase, "--report-id", "X", "--csv", csv}
+                                         << 3 << "No such session";
+        QTest::newRow("no samples in the filter")
+            << QStringList{"--database", m_sDatabase, "--title", "Evening News", "--number", "42", "--tc-start",
+                           "23:00:00:00", "--csv", csv}
+            << 4 << "no samples";
+        QTest::newRow("unwritable target")
+            << QStringList{"--database", m_sDatabase, "--title", "Evening News", "--number", "42", "--pdf",
+                           m_dir.filePath("missing/x.pdf")}
+            << 6 << "Cannot write";
+    }
+
+    void toolFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const ToolResult result = runTool(arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.sError.contains(message), qPrintable(result.sError));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sDatabase;
+    QString m_sINI;
+    TSettings m_settings;
+};
+
+QTEST_MAIN(TestExportTool)
+#include "tst_exporttool.moc"

@@ -1,0 +1,201 @@
+// The PDF session report read back as a reader sees it: page count and page numbers,
+// the headline placeholders, the document information, the statistics strip, the
+// column headers of the language, the footer links, and the threshold colours of the
+// data cells on a rendered page.
+
+#include "ExportFixture.h"
+#include "PdfReadBack.h"
+
+#include "database/SessionTexts.h"
+#include "export/ExportOptions.h"
+#include "export/PdfReport.h"
+
+#include <QTest>
+
+namespace {
+
+QString writeReport(const QTemporaryDir &dir, const TLoadedSession &session, const TExportOptions &options)
+{
+    const QString file = dir.filePath(QStringLiteral("report.PDF"));
+    const TSessionTexts texts =
+        SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions, options.iLNG);
+    if (!PdfReport::ExportSessionPDF(file, session, texts, options))
+        return QString();
+    return file;
+}
+
+enum Hue { Red = 1, Green = 2, Blue = 4 };
+
+// Which of the pure hues the page shows (text pixels of that colour).
+int huesOn(const QImage &page)
+{
+    int counts[3] = {0, 0, 0};
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            counts[0] += r > 180 && g < 80 && b < 80;
+            counts[1] += g > 180 && r < 80 && b < 80;
+            counts[2] += b > 180 && r < 80 && g < 80;
+        }
+    }
+    return (counts[0] > 5 ? Red : 0) | (counts[1] > 5 ? Green : 0) | (counts[2] > 5 ? Blue : 0);
+}
+
+} // namespace
+
+class TestPdfReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("40 rows") << 40 << 1;
+        QTest::newRow("41 rows") << 41 << 2;
+        QTest::newRow("90 rows") << 90 << 2;
+        QTest::newRow("91 rows") << 91 << 3;
+    }
+
+    void pages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QCOMPARE(PdfReport::PageCount(rows), pages);
+
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, ExportFixture::inMemory(rows), TExportOptions{});
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(PdfReadBack::info(file).value(QStringLiteral("Pages")).toInt(), pages);
+        QVERIFY(PdfReadBack::text(file, 1).contains(QStringLiteral("Page 1 of %1.").arg(pages)));
+        // The last page ends with the last row and carries its own number.
+        const QString last = PdfReadBack::text(file, pages);
+        QVERIFY(last.contains(QStringLiteral("Page %1 of %1.").arg(pages)));
+        QVERIFY(last.contains(ExportFixture::timeCodeOf(rows - 1)));
+        // The last page starts right after the rows of the pages before it.
+        const int firstOnLast = pages == 1 ? 0 : 40 + (pages - 2) * 50;
+        QVERIFY(last.contains(ExportFixture::timeCodeOf(firstOnLast)));
+        if (firstOnLast > 0)
+            QVERIFY(!last.contains(ExportFixture::timeCodeOf(firstOnLast - 1)));
+    }
+
+    void headlineAndDocumentInformation()
+    {
+        TExportOptions options;
+        options.rPDFOptions.sHeadline = QStringLiteral("%TITLE%/%title%/%NUMBER%%NUMBER%/%NAME%/%FORMAT%/%TCSTART%-%TCEND%");
+        options.rPDFOptions.sHeadline1 = QStringLiteral("Checked by %NAME%");
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, ExportFixture::inMemory(3), options);
+        QVERIFY(!file.isEmpty());
+
+        const QString page = PdfReadBack::text(file, 1);
+        QVERIFY2(page.contains(QStringLiteral("Evening News/%title%/4242/Åse Ørsted/HD 25i/10:00:00:00-10:00:01:00")),
+                 qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("Checked by Åse Ørsted")));
+        QVERIFY(!page.contains(QStringLiteral("Level Report created with")));
+
+        const QMap<QString, QString> info = PdfReadBack::info(file);
+        QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("Evening News"));
+        QCOMPARE(info.value(QStringLiteral("Author")), QStringLiteral("Åse Ørsted"));
+        QCOMPARE(info.value(QStringLiteral("Subject")), QStringLiteral("Evening News - 42"));
+        QCOMPARE(info.value(QStringLiteral("Keywords")), QStringLiteral("Live, studio 2"));
+        QCOMPARE(info.value(QStringLiteral("Creator")), QStringLiteral("Vexo Logging v.1.0.0.1."));
+
+        // The footer's addresses are links a reader can follow.
+        const QByteArray raw = PdfReadBack::bytes(file);
+        QVERIFY(raw.contains("/URI (https://www.orvane.example)"));
+        QVERIFY(raw.contains("/URI (mailto:info@orvane.example)"));
+    }
+
+    void createdWithLineAndStrip()
+    {
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, ExportFixture::inMemory(3), TExportOptions{});
+        const QString page = PdfReadBack::text(file, 1);
+        QVERIFY(page.contains(QStringLiteral("Level Report created with Vexo Logging v.1.0.0.1.")));
+        // The strip: statistic names without their last character, level and timecode rows.
+        for (const char *text : {"Peak Level.", "Peak Count.", "Shortterm.", "Integrating.", "Level.:", "Time Code.:"})
+            QVERIFY2(page.contains(QLatin1String(text)), text);
+        QVERIFY(page.contains(QRegularExpression(QStringLiteral("Level\\.:\\s+-1\\.0\\s+dBFS\\s+1\\s+-15\\.0 LUFS\\s+"
+                                                                "-23\\.2 LUFS"))));
+    }
+
+    void danish()
+    {
+        TExportOptions options;
+        options.iLNG = 1;
+        options.DataOptions.bEnableShortTerm = false;
+        options.DataOptions.bEnableShortTermMax = true;
+        options.DataOptions.bEnableShortTermMin = true;
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, ExportFixture::inMemory(41), options);
+        const QString second = PdfReadBack::text(file, 2);
+        QVERIFY(second.contains(QStringLiteral("Side 2 af 2.")));
+        QVERIFY(second.contains(QRegularExpression(
+            QStringLiteral("#\\s+Tidskode\\s+Peak-kanal\\s+Peak-niveau\\s+Shortterm maks\\.\\s+Shortterm min\\.\\s+"
+                           "Integreret"))));
+        const QString first = PdfReadBack::text(file, 1);
+        QVERIFY(first.contains(QStringLiteral("Level Report oprettet med Vexo Logging v.1.0.0.1.")));
+        QVERIFY(first.contains(QStringLiteral("Niveau.:")));
+        QVERIFY(first.contains(QStringLiteral("Programtitel.:")));
+    }
+
+    void cellColours_data()
+    {
+        QTest::addColumn<double>("peak");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("maxEnabled");
+        QTest::addColumn<bool>("minEnabled");
+        QTest::addColumn<bool>("defaultEnabled");
+        QTest::addColumn<int>("hues");
+
+        // rMax -6 red, rMin -20 green, rDefault blue.
+        QTest::newRow("at the maximum") << -6.0 << 0 << true << true << true << int(Red);
+        QTest::newRow("at the minimum") << -20.0 << 0 << true << true << true << int(Green);
+        QTest::newRow("between") << -10.0 << 0 << true << true << true << int(Blue);
+        QTest::newRow("max and min off: default") << -3.0 << 0 << false << false << true << int(Blue);
+        QTest::newRow("nothing enabled: black") << -3.0 << 0 << false << false << false << 0;
+        QTest::newRow("channel 1 red with the maximum on") << -10.0 << 1 << true << false << false << int(Red);
+        QTest::newRow("channel 0 black") << -10.0 << 0 << true << false << false << 0;
+        QTest::newRow("channel 1 black with the maximum off") << -10.0 << 1 << false << false << true << int(Blue);
+    }
+
+    void cellColours()
+    {
+        QFETCH(double, peak);
+        QFETCH(int, channel);
+        QFETCH(bool, maxEnabled);
+        QFETCH(bool, minEnabled);
+        QFETCH(bool, defaultEnabled);
+        QFETCH(int, hues);
+
+        TExportOptions options;
+        options.rTablePeakColorOptions.rMax = {maxEnabled, -6.0, Colors::clRed};
+        options.rTablePeakColorOptions.rMin = {minEnabled, -20.0, Colors::clLime};
+        options.rTablePeakColorOptions.rDefault = {defaultEnabled, 0.0, Colors::clBlue};
+        TLoadedSession session;
+        session.rSessionInfo = ExportFixture::sessionInfo();
+        for (int i = 0; i < 3; ++i)
+            session.samples.append(ExportFixture::timeCodeOf(i), peak, -20.0, -30.0, -23.0, channel);
+        session.statistics = TSessionStatistics::Compute(session.samples);
+
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, session, options);
+        const QImage page = PdfReadBack::render(file, 1, 100);
+        QVERIFY(!page.isNull());
+        QCOMPARE(huesOn(page), hues);
+    }
+
+    void unwritableTarget()
+    {
+        QTemporaryDir dir;
+        const TLoadedSession session = ExportFixture::inMemory(1);
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
+        QVERIFY(!PdfReport::ExportSessionPDF(dir.filePath(QStringLiteral("no/such/folder.pdf")), session, texts, {}));
+    }
+};
+
+QTEST_MAIN(TestPdfReport)
+#include "tst_pdfreport.moc"
