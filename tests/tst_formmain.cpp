@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <memory>
 
 using namespace DialogSeam;
@@ -608,6 +609,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
     rig.worker->report(ThreadReport::Ready);
     QCOMPARE(page.btnStartLog->text(), text(98));
 
+    QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
     TdbResultSet rows;
     QVERIFY(rig.window->SQLConnection().RetreiveSessionList(rows));
     QCOMPARE(rows.rowCount(), 1);
@@ -710,6 +712,8 @@ void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed()
     rig.worker->report(ThreadReport::LoggingStopped);
     QCOMPARE(rig.messages, QStringList{text(135)});
 
+    // The session row is written by the store's own thread.
+    QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
     TdbResultSet rows;
     QVERIFY(rig.window->SQLConnection().RetreiveSessionList(rows));
     QCOMPARE(rows.text(QStringLiteral("sNotes")), storedNotes);
