@@ -10,6 +10,7 @@
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
+#include "logging/ThreadMessages.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -126,6 +127,17 @@ struct Rig
 
     // The reports from index from on.
     QList<int> reportsFrom(qsizetype from) const { return reports.mid(from); }
+
+    // The reports from index from on without "closed": the worker repeats it as its
+    // state, at the end of its run and when it is destroyed, and how often it does so
+    // is nobody's concern. That it ends closed is (endedClosed).
+    QList<int> meaningfulReports(qsizetype from = 0) const
+    {
+        QList<int> meaningful = reports.mid(from);
+        meaningful.removeAll(int(ThreadReport::Closed));
+        return meaningful;
+    }
+    bool endedClosed() const { return !reports.isEmpty() && reports.last() == ThreadReport::Closed; }
 
     TdbResultSet sessions()
     {

@@ -283,9 +283,14 @@ void tst_MainWindowE2E::operatorLogsASession()
             QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsPaused), kWait);
             QCOMPARE(page.btnStartLog->text(), text(99));
             QVERIFY(page.tmrBlink->isActive());
-            const qsizetype atPause = stored.count();
-            QTest::qWait(500);
             // Shown while paused, not stored.
+            QSignalSpy shown(&window->controller(), &TLoggingController::timeCodeTextChanged);
+            QVERIFY(window->controller().waitUntilWritten(std::chrono::seconds(10)));
+            QCoreApplication::processEvents();
+            const qsizetype atPause = stored.count();
+            QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 3, kWait);
+            QVERIFY(window->controller().waitUntilWritten(std::chrono::seconds(10)));
+            QCoreApplication::processEvents();
             QCOMPARE(stored.count(), atPause);
             QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsLogging), kWait);

@@ -185,9 +185,14 @@ private slots:
 
         QSignalSpy disconnected(&client.telnet, &TelnetClient::disconnected);
         client.command(QStringLiteral(".SP15,18"));
-        // Ten line intervals after the third line would have been sent.
-        QTest::qWait(200 + 3 * 100 + 1000);
-        QCOMPARE(disconnected.size(), dropped ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(samples(client.rx.pendingText()).size(), 3, 5000);
+        if (dropped) {
+            QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        } else {
+            // Ten line intervals: a stalled instrument neither sends nor hangs up.
+            QTest::qWait(10 * 100);
+            QCOMPARE(disconnected.size(), 0);
+        }
         QCOMPARE(client.telnet.isConnected(), !dropped);
         QCOMPARE(samples(client.rx.pendingText()).size(), 3);
 
