@@ -8,10 +8,6 @@
 
 using namespace LoggingRig;
 
-#define START_SIMULATOR(name, ...)                                                                                     \
-    SimulatorProcess name(QStringList{__VA_ARGS__});                                                                   \
-    QVERIFY2(name.isRunning(), "the simulator did not start")
-
 namespace {
 
 using Reports = QList<int>;
