@@ -10,7 +10,7 @@
 #include "instrument/ComPortMapping.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/FormInstrumentSelect.h"

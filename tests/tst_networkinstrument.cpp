@@ -7,8 +7,8 @@
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
-#include "logging/LoudnessDataParser.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/LoudnessDataParser.h"
+#include "instrument/ReceiveBuffer.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

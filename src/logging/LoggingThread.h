@@ -45,8 +45,8 @@
 #include "instrument/TelnetLogin.h"
 #include "instrument/ksMeterCOM.h"
 #include "logging/LoggingWorkerInterface.h"
-#include "logging/LoudnessDataParser.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/LoudnessDataParser.h"
+#include "instrument/ReceiveBuffer.h"
 #include "logging/ThreadTimecodeControl.h"
 
 #include <QMutex>

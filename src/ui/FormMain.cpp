@@ -14,7 +14,7 @@
 #include "instrument/TelnetClient.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
 #include "ui/DatabasePage.h"
 #include "ui/FormAbout.h"
 #include "ui/FormAddNetworkInstrument.h"

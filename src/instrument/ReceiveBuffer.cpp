@@ -1,4 +1,4 @@
-#include "ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
 
 #include "instrument/LineEnd.h"
 
