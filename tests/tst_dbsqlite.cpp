@@ -472,7 +472,10 @@ private slots:
                   "INSERT INTO kst_loudness_levels VALUES (1,'ABC-2',1,2460001.5,'01:00:00:00',0,-6.5,-22.0,"
                   "-24.25,-23.0);"
                   "INSERT INTO kst_loudness_levels VALUES (2,'ABC-2',1,2460001.5000115,'01:00:01:00',2,0.1,"
-                  "-21.0,-23.0,-22.95);");
+                  "-21.0,-23.0,-22.95);"
+                  // Infinities and texts that only look like numbers.
+                  "INSERT INTO kst_loudness_levels VALUES (3,'ABC-3',1,9e999,'02:00:00:00',1,-9e999,'1,000',"
+                  "'nan','inf');");
         QCOMPARE(written, QString());
 
         TdbSQLite db;
@@ -500,6 +503,13 @@ private slots:
         QCOMPARE(column(samples, "fLoudnessLo"), (QStringList{"-24.25", "-23"}));
         QCOMPARE(column(samples, "dtDateTime"), (QStringList{"2460001.5", "2460001.5000115"}));
         QCOMPARE(column(samples, "iPeakChannel"), (QStringList{"0", "2"}));
+
+        // No level of a file is infinite or read from a text that is no plain decimal.
+        TdbResultSet damaged;
+        QVERIFY(db.RetreiveSessionData("ABC-3", {}, damaged));
+        damaged.first();
+        for (const char *name : {"dtDateTime", "fInstantaneousPeak", "fLoudnessHi", "fLoudnessLo", "fLoudnessInt"})
+            QCOMPARE(damaged.real(name), 0.0);
 
         // What this program then writes stays readable by the other client.
         QVERIFY(insertSample(db, "ABC-1", {"00:00:00:00", 0, -1.5, -2.5, -3.5, -4.5}));

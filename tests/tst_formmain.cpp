@@ -157,7 +157,7 @@ QStringList headers(const QTableView *table)
     return result;
 }
 
-QStringList column(const TInfoGrid *grid, int col)
+QStringList column(const InformationGrid *grid, int col)
 {
     QStringList result;
     for (int row = 1; row < grid->rowCount(); ++row)
@@ -380,10 +380,10 @@ void tst_FormMain::gridRowsFollowTheStatisticsSelection()
     rig.window->UpdateSGLoudnessData(sample(QStringLiteral("10:00:01:00"), -23.45));
     QCOMPARE(column(rig.page().sgLoudnessData, 1).mid(0, 7),
              (QStringList{"10:00:01:00", "-20.0", "-30.0", "-23.4", "-3.3", "7", QString()}));
-    QCOMPARE(rig.page().ChartLogging->pointCount(), 1);
+    QCOMPARE(rig.page().ChartLogging->sampleCount(), 1);
     // Relabelling rewrites the values but adds no point to the chart.
     rig.window->UpdateGUIStrings();
-    QCOMPARE(rig.page().ChartLogging->pointCount(), 1);
+    QCOMPARE(rig.page().ChartLogging->sampleCount(), 1);
 
     // No timecode: the values go.
     rig.window->UpdateSGLoudnessData(TLoudnessData{});
@@ -581,7 +581,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
 
     rig.datagram(Datagram::Sample, Datagram::samplePayload(sample(QStringLiteral("10:00:00:00"), -23.0)));
     rig.datagram(Datagram::Sample, Datagram::samplePayload(sample(QStringLiteral("10:00:01:00"), -22.96)));
-    QCOMPARE(page.ChartLogging->pointCount(), 2);
+    QCOMPARE(page.ChartLogging->sampleCount(), 2);
     QCOMPARE(page.ChartLogging->timeCodes(), (QStringList{"10:00:00:00", "10:00:01:00"}));
     QCOMPARE(page.ChartLogging->graph(1)->data()->size(), 2);
     QCOMPARE(page.sgLoudnessData->cell(1, 1), QStringLiteral("10:00:01:00"));

@@ -230,7 +230,7 @@ void tst_MainWindowE2E::operatorLogsASession()
         QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 5, kWait);
         QVERIFY(page.btnStopLog->isEnabled());
         QCOMPARE(page.sgSessionInfo->cell(1, 1), user.sessionTexts.at(0));
-        QTRY_VERIFY(page.ChartLogging->pointCount() >= 5);
+        QTRY_VERIFY(page.ChartLogging->sampleCount() >= 5);
         QVERIFY(page.lblTimeCode->isVisible());
         sFirstShown = page.ChartLogging->timeCodes().first();
         QCOMPARE(page.sgLoudnessData->cell(1, 1).size(), 11);

@@ -563,7 +563,7 @@ void tst_SessionBrowser::statisticsDoubleClickShowsTheSample()
     fillFile(file);
     Rig rig(file);
     rig.load(0);
-    TInfoGrid *statistics = rig.db().sgDBLoudnessMax;
+    InformationGrid *statistics = rig.db().sgDBLoudnessMax;
     // Row 1: the highest peak, at 10:00:40:00, the 41st sample.
     const QPoint at = statistics->visualRect(statistics->model()->index(1, 1)).center();
     QTest::mousePress(statistics->viewport(), Qt::LeftButton, {}, at);

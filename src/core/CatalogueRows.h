@@ -147,6 +147,7 @@ enum Row : int {
     Dbfs = 122,
     NoMatchingData = 123,
     LoadingData = 129,
+    SessionHasNoValidData = 130,
     UnnamedSession = 131, // "Unnamed session.", with the full stop
     ConnectedToInstrument = 133,
     CouldNotOpenPort = 134,

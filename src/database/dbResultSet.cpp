@@ -106,8 +106,11 @@ double TdbResultSet::real(const QString &column) const
     switch (v.typeId()) {
     case QMetaType::LongLong:
         return static_cast<double>(v.toLongLong());
-    case QMetaType::Double:
-        return v.toDouble();
+    case QMetaType::Double: {
+        // A file written elsewhere may hold an infinite real; no level is.
+        const double stored = v.toDouble();
+        return std::isfinite(stored) ? stored : 0.0;
+    }
     case QMetaType::QString:
         return NumberText::parseReal(v.toString()).value_or(0.0);
     default:

@@ -39,7 +39,8 @@ public:
     bool atEnd() const { return m_current >= rowCount(); }
 
     // Columns are found by name, ignoring case as SQL does. A NULL value, an unknown
-    // column name and reading past the last row all give empty text or 0.
+    // column name and reading past the last row all give empty text or 0; so does a
+    // real that is not a finite number.
     QString text(const QString &column) const;
     double real(const QString &column) const;
     // Text that is not a number reads as 0; a real read as an integer is truncated

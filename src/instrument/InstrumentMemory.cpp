@@ -42,13 +42,21 @@ struct FlashRange
     bool isEmpty() const { return highestEnd <= lowest; }
 };
 
-void fillFromFlash(TInstrumentData &region, const QByteArray &flash, quint64 lowest)
+// Regions of a sound memory map do not overlap, so together they copy about the
+// flash read once; damaged descriptors that each claim the whole span would copy it
+// for every sub-record (gigabytes). The budget leaves such regions empty.
+void fillFromFlash(TInstrumentData &region, const QByteArray &flash, quint64 lowest, quint64 &budget)
 {
     const quint64 offset = region.iFLASHAddress - lowest;
-    const quint64 length = flashLength(region);
-    region.Data = offset < static_cast<quint64>(flash.size())
-                      ? flash.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(std::min<quint64>(length, flash.size() - offset)))
-                      : QByteArray();
+    const quint64 length = offset < static_cast<quint64>(flash.size())
+                               ? std::min<quint64>(flashLength(region), flash.size() - offset)
+                               : 0;
+    if (length == 0 || length > budget) {
+        region.Data.clear();
+        return;
+    }
+    budget -= length;
+    region.Data = flash.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length));
 }
 
 } // namespace
@@ -105,9 +113,13 @@ bool TInstrumentMemory::ReadGlobalArrays()
     TInstrumentData table;
     GetPoolPtr(kSlotGlobalArrays, table);
     FGlobalMemoryArrays.clear();
-    const quint32 length = table.iRamEntryCount * table.iRamEntryLength;
+    const quint64 length = static_cast<quint64>(table.iRamEntryCount) * table.iRamEntryLength;
+    // Counts come from the instrument: a table larger than any read the link makes is
+    // damaged, and reading it would wait and allocate for gigabytes.
+    if (!blockReadLength(length))
+        return false;
     QByteArray data;
-    if (ICOM->SPI1ReadRam(table.iRAMAddress, length, data) != static_cast<qint64>(length))
+    if (ICOM->SPI1ReadRam(table.iRAMAddress, static_cast<quint32>(length), data) != static_cast<qint64>(length))
         return false;
     FGlobalMemoryArrays = decodeRegionTable(data, static_cast<int>(table.iRamEntryCount));
     return true;
@@ -147,7 +159,9 @@ bool TInstrumentMemory::ReadScreenInfo()
     readRegionTable(region);
     const TDataPtr display = decodeDataPtr(region.Data, kDataPtrDisplay * static_cast<qint64>(region.iRamEntryLength));
     QByteArray record;
-    ICOM->SPI1ReadRam(display.lRAMPtr, static_cast<quint32>(display.iEntrySize) * display.iEntryCount, record);
+    const quint64 length = static_cast<quint64>(display.iEntrySize) * display.iEntryCount;
+    if (blockReadLength(length))
+        ICOM->SPI1ReadRam(display.lRAMPtr, static_cast<quint32>(length), record);
     FDisplayRec = decodeDisplayRecord(record);
     return true;
 }
@@ -175,7 +189,11 @@ bool TInstrumentMemory::SPIReadPreset()
     TInstrumentData directory;
     GetPoolPtr(kSlotPresetDirectory, directory);
     readRegionTable(directory);
-    for (quint32 i = 0; i < directory.iRamEntryCount; ++i) {
+    // The counts are the instrument's: only the presets that can ever be chosen are
+    // read, and only the sub-records whose descriptors arrived, so a damaged directory
+    // can neither keep the link reading nor fill memory.
+    const quint32 presetCount = std::min<quint32>(directory.iRamEntryCount, kHighestPresetNo + 1);
+    for (quint32 i = 0; i < presetCount; ++i) {
         const TDataPtr entry = decodeDataPtr(directory.Data, static_cast<qint64>(i) * directory.iRamEntryLength);
         const int subRecordSize = entry.iEntrySize;
         auto &preset = FPresets.emplace_back();
@@ -184,7 +202,9 @@ bool TInstrumentMemory::SPIReadPreset()
         // sub-records rather than sub-records at address 0.
         if (!readBlocks(entry.lRAMPtr, static_cast<quint64>(entry.iEntryCount) * subRecordSize, table))
             continue;
-        for (int j = 0; j < entry.iEntryCount; ++j) {
+        const qsizetype arrived = table.size() / std::max(subRecordSize, kRegionDescriptorBytes);
+        const int subRecordCount = static_cast<int>(std::min<qsizetype>(entry.iEntryCount, arrived));
+        for (int j = 0; j < subRecordCount; ++j) {
             const TMainMemoryPool descriptor = decodeRegionDescriptor(table, static_cast<qint64>(j) * subRecordSize);
             auto subRecord = std::make_unique<TInstrumentData>();
             subRecord->iRAMAddress = descriptor.RamRecordPtr;
@@ -199,11 +219,13 @@ bool TInstrumentMemory::SPIReadPreset()
     QByteArray flashData;
     if (!flash.isEmpty())
         readBlocks(static_cast<quint32>(flash.lowest), flash.highestEnd - flash.lowest, flashData);
-    fillFromFlash(*g.PresetNames, flashData, flash.lowest);
-    fillFromFlash(*g.PANData, flashData, flash.lowest);
+    // Room for some overlap, none for a span copied per sub-record.
+    quint64 budget = 4 * static_cast<quint64>(flashData.size());
+    fillFromFlash(*g.PresetNames, flashData, flash.lowest, budget);
+    fillFromFlash(*g.PANData, flashData, flash.lowest, budget);
     for (auto &preset : FPresets) {
         for (auto &subRecord : preset)
-            fillFromFlash(*subRecord, flashData, flash.lowest);
+            fillFromFlash(*subRecord, flashData, flash.lowest, budget);
     }
     return true;
 }

@@ -59,7 +59,6 @@ public:
     int Port() const { return FPort; }
     void setPort(int port) { FPort = port; }
     bool CommandMode() const { return FCommandMode; }
-    void setCommandMode(bool value) { SetCommandMode(value); }
     int Timeout() const { return FTimeout; }
     void setTimeout(int rounds) { FTimeout = rounds; }
     // The wait for a memory read's data. Only tests shorten it, so that a read the
@@ -103,11 +102,13 @@ public:
     // received length minus the 4-byte trailer for a reply that came short, and -1 for
     // a full-length reply that did not close with "OK" LF CR; the data is stored only
     // when it did. A read is good only when the result equals count.
-    qint32 SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream);
+    // Virtual, as are the two below, so that the memory-map reader can be run over a
+    // simulated memory.
+    virtual qint32 SPI1ReadRam(quint32 address, quint32 count, QByteArray &stream);
     // The same into a buffer of at least count bytes, filled only on a good read.
     // Returns count on success, -1 for a wrong trailer, the bytes stored otherwise
     // (normally 0).
-    qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
+    virtual qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
 
     bool GetScreenNo(qint32 &screen);
     bool SetScreenNo(quint32 screen);     // 0..65535

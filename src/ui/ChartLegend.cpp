@@ -4,7 +4,11 @@
 #include "core/MessageCatalogue.h"
 #include "core/SharedRecords.h"
 
+#include "ui/LoudnessGraph.h"
+
 #include <qcustomplot.h>
+
+#include <optional>
 
 namespace ChartLegend {
 
@@ -79,16 +83,58 @@ void colourAxis(QCPAxis *axis, const QColor &colour)
     axis->setLabelColor(colour);
 }
 
-void setRange(QCPAxis *axis, double fMin, double fMax)
+// The range an axis shows between its 10-pixel margins.
+const char *const kInnerRangeProperty = "vexoInnerRange";
+constexpr double kAxisEndRoom = 10.0;
+
+void padAxis(QCPAxis *axis)
 {
-    axis->setRange(fMin, fMax);
+    const QVariant inner = axis->property(kInnerRangeProperty);
+    if (!inner.isValid())
+        return;
+    const QPointF ends = inner.toPointF();
+    const double pixels = axis->orientation() == Qt::Vertical ? axis->axisRect()->height() : axis->axisRect()->width();
+    const double span = ends.y() - ends.x();
+    // Before the first layout the axis has no length; a tenth of the span will do.
+    const double room = pixels > 4 * kAxisEndRoom ? span * kAxisEndRoom / (pixels - 2 * kAxisEndRoom) : span / 10.0;
+    const QCPRange padded(ends.x() - room, ends.y() + room);
+    if (padded != axis->range())
+        axis->setRange(padded);
 }
 
-// Automatic scaling leaves some room at both ends, so no line runs along the frame.
-void rescaleWithMargin(QCPAxis *axis)
+// The extent of the shown series drawn against an axis, if any has points.
+std::optional<QCPRange> shownExtent(const QCustomPlot &chart, const QCPAxis *axis)
 {
-    axis->rescale(true);
-    axis->scaleRange(1.1, axis->range().center());
+    std::optional<QCPRange> extent;
+    for (int i = 0; i < chart.graphCount(); ++i) {
+        const QCPGraph *graph = chart.graph(i);
+        if (!graph->visible() || graph->valueAxis() != axis)
+            continue;
+        std::optional<QCPRange> range;
+        if (const auto *loudness = dynamic_cast<const TLoudnessGraph *>(graph)) {
+            range = loudness->valueExtent();
+        } else {
+            bool bFound = false;
+            const QCPRange found = graph->getValueRange(bFound);
+            if (bFound)
+                range = found;
+        }
+        if (!range)
+            continue;
+        extent = extent ? QCPRange(qMin(extent->lower, range->lower), qMax(extent->upper, range->upper)) : *range;
+    }
+    return extent;
+}
+
+void rescaleToShown(const QCustomPlot &chart, QCPAxis *axis)
+{
+    std::optional<QCPRange> extent = shownExtent(chart, axis);
+    if (!extent)
+        return;
+    // A flat curve gets a little room above and below.
+    if (extent->size() <= 0.0)
+        extent = QCPRange(extent->lower - 1.0, extent->upper + 1.0);
+    SetAxisRange(axis, extent->lower, extent->upper);
 }
 
 void replaceLegendItems(QCustomPlot &chart)
@@ -133,7 +179,10 @@ void Install(QCustomPlot &chart, TChartOptions &options, std::function<int()> la
                          chart.replot();
                      });
     // Legend entries come and go with the series; new ones get their check box too.
+    // The 10-pixel room at the ends of the value axes follows the axes' height.
     QObject::connect(&chart, &QCustomPlot::beforeReplot, &chart, [&chart] {
+        padAxis(chart.yAxis);
+        padAxis(chart.yAxis2);
         for (int i = 0; i < chart.graphCount(); ++i) {
             QCPAbstractLegendItem *item = chart.legend->itemWithPlottable(chart.graph(i));
             if (item && !dynamic_cast<CheckableLegendItem *>(item)) {
@@ -153,7 +202,7 @@ void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG)
     const bool bSTMax = shown(chart, ShortTermMax);
 
     if (bInt || bSTMax) {
-        setRange(left, options.fLeftAxisMin, options.fLeftAxisMax);
+        SetAxisRange(left, options.fLeftAxisMin, options.fLeftAxisMax);
         left->setProperty(kAutoScaleLeftProperty, options.bLeftAxisAutoScale);
         colourAxis(left, ToQColor(bInt ? options.clIntColor : options.clSTMaxColor));
         QString title;
@@ -171,7 +220,7 @@ void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG)
         if (QCPGraph *peak = graphAt(chart, Peak))
             peak->setValueAxis(right);
     } else if (bPeak) {
-        setRange(left, options.fRightAxisMin, options.fRightAxisMax);
+        SetAxisRange(left, options.fRightAxisMin, options.fRightAxisMax);
         left->setProperty(kAutoScaleLeftProperty, options.bRightAxisAutoScale);
         left->setLabel(right->label());
         colourAxis(left, right->labelColor());
@@ -189,14 +238,19 @@ void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG)
     options.bSTMaxEnabled = bSTMax;
 }
 
+void SetAxisRange(QCPAxis *axis, double fMin, double fMax)
+{
+    axis->setProperty(kInnerRangeProperty, QPointF(fMin, fMax));
+    padAxis(axis);
+}
+
 void RescaleAutomaticAxes(QCustomPlot &chart, const TChartOptions &options)
 {
     const QVariant leftAuto = chart.yAxis->property(kAutoScaleLeftProperty);
     if (leftAuto.isValid() ? leftAuto.toBool() : options.bLeftAxisAutoScale)
-        rescaleWithMargin(chart.yAxis);
+        rescaleToShown(chart, chart.yAxis);
     if (options.bRightAxisAutoScale)
-        rescaleWithMargin(chart.yAxis2);
-    chart.xAxis->rescale(true);
+        rescaleToShown(chart, chart.yAxis2);
 }
 
 } // namespace ChartLegend

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QCPAxis;
 class QCustomPlot;
 
 namespace ChartLegend {
@@ -32,7 +33,12 @@ void Install(QCustomPlot &chart, TChartOptions &options, std::function<int()> la
 // and 2 in bIntEnabled, bPeakEnabled and bSTMaxEnabled.
 void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG);
 
-// Scales the axes that scale automatically to the points shown.
+// Gives a value axis the range from fMin to fMax with 10 pixels of room at both ends,
+// kept as the axis's height changes.
+void SetAxisRange(QCPAxis *axis, double fMin, double fMax);
+
+// Scales the value axes that scale automatically to the series shown on them (the
+// whole session, whatever part of it the time axis shows).
 void RescaleAutomaticAxes(QCustomPlot &chart, const TChartOptions &options);
 
 // A chart colour as the chart draws it.

@@ -75,13 +75,13 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     sgSessions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     styleTable(sgSessions);
 
-    sgDBSessionInfo = new TInfoGrid(TInfoGridKind::DBSessionInfo, this);
+    sgDBSessionInfo = new InformationGrid(TInfoGridKind::DBSessionInfo, this);
     sgDBSessionInfo->setObjectName(QStringLiteral("sgDBSessionInfo"));
-    sgDBLoudnessConfig = new TInfoGrid(TInfoGridKind::DBLoudnessConfig, this);
+    sgDBLoudnessConfig = new InformationGrid(TInfoGridKind::DBLoudnessConfig, this);
     sgDBLoudnessConfig->setObjectName(QStringLiteral("sgDBLoudnessConfig"));
-    sgDBLoudnessMax = new TInfoGrid(TInfoGridKind::DBLoudnessMax, this);
+    sgDBLoudnessMax = new InformationGrid(TInfoGridKind::DBLoudnessMax, this);
     sgDBLoudnessMax->setObjectName(QStringLiteral("sgDBLoudnessMax"));
-    for (TInfoGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax}) {
+    for (InformationGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax}) {
         grid->setFixedHeight(sgDBLoudnessConfig->sizeHint().height());
         grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }

@@ -5,6 +5,7 @@
 // the grid of its samples. The grids are views over item models that the session
 // browser fills; the popup menus hang on the list and the export button.
 
+#include "ui/InformationGrid.h"
 #include "ui/StringGrid.h"
 
 #include <QWidget>
@@ -33,11 +34,11 @@ public:
     // report id, full title, number and timecodes for drawing, hints and actions.
     QTableView *sgSessions;
     // 2 x 8: title, then the session's texts and timecodes; the notes take the rest.
-    TInfoGrid *sgDBSessionInfo;
+    InformationGrid *sgDBSessionInfo;
     // 2 x 12: instrument type and the loudness configuration.
-    TInfoGrid *sgDBLoudnessConfig;
+    InformationGrid *sgDBLoudnessConfig;
     // 3 x 12: label, value and timecode of each statistic.
-    TInfoGrid *sgDBLoudnessMax;
+    InformationGrid *sgDBLoudnessMax;
     // One column per shown field, one row per sample.
     QTableView *sgDBData;
 

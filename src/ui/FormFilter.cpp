@@ -26,16 +26,6 @@ enum : int { kTagCancel = 0, kTagOK = 1 };
 const QString kAboveDefault = QStringLiteral("-80.0");
 const QString kBelowDefault = QStringLiteral("0.0");
 
-QLineEdit *makeTimeEdit(const QString &sName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(QStringLiteral("00"), parent);
-    edit->setObjectName(sName);
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
-    edit->setEnabled(false);
-    return edit;
-}
-
 } // namespace
 
 TfrmFilter::TfrmFilter(int iLNG, QWidget *parent)
@@ -145,16 +135,18 @@ QWidget *TfrmFilter::makeTimeRow(TimeRow &row, const QString &sSide)
     // The row stands for the label drawing the colons between the edits.
     auto *time = new QWidget(this);
     row.lblTime = time;
-    row.editHr = makeTimeEdit(QStringLiteral("editTC%1Hr").arg(sSide), time);
-    row.editMin = makeTimeEdit(QStringLiteral("editTC%1Min").arg(sSide), time);
-    row.editSec = makeTimeEdit(QStringLiteral("editTC%1Sec").arg(sSide), time);
-    row.editFrame = makeTimeEdit(QStringLiteral("editTC%1Frame").arg(sSide), time);
+    row.editHr = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Hr").arg(sSide), time);
+    row.editMin = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Min").arg(sSide), time);
+    row.editSec = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Sec").arg(sSide), time);
+    row.editFrame = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Frame").arg(sSide), time);
     auto *layout = new QHBoxLayout(time);
     layout->setContentsMargins(0, 0, 0, 0);
     const QList<QLineEdit *> edits{row.editHr, row.editMin, row.editSec, row.editFrame};
     for (int i = 0; i < edits.size(); ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral(":"), time));
+        // Every edit starts disabled; the frame edit stays so, as a bound has frame 00.
+        edits.at(i)->setEnabled(false);
         layout->addWidget(edits.at(i));
     }
     layout->addStretch();

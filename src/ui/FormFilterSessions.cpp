@@ -22,15 +22,6 @@ namespace {
 
 enum : int { kTagCancel = 0, kTagOK = 1 };
 
-QLineEdit *makeTimeEdit(const QString &sName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(QStringLiteral("00"), parent);
-    edit->setObjectName(sName);
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
-    return edit;
-}
-
 QDateEdit *makeDatePicker(const QString &sName, const QDate &date, QWidget *parent)
 {
     auto *picker = new QDateEdit(date, parent);
@@ -142,9 +133,9 @@ QWidget *TfrmFilterSessions::makeTimeRow(TimeRow &row, const QString &sLabelName
     auto *time = new QWidget(this);
     time->setObjectName(sLabelName);
     row.lblTime = time;
-    row.editHr = makeTimeEdit(QStringLiteral("editTC%1Hr").arg(sSide), time);
-    row.editMin = makeTimeEdit(QStringLiteral("editTC%1Min").arg(sSide), time);
-    row.editSec = makeTimeEdit(QStringLiteral("editTC%1Sec").arg(sSide), time);
+    row.editHr = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Hr").arg(sSide), time);
+    row.editMin = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Min").arg(sSide), time);
+    row.editSec = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Sec").arg(sSide), time);
     auto *layout = new QHBoxLayout(time);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(row.editHr);

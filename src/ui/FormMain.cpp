@@ -11,16 +11,18 @@
 #include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
 #include "instrument/NetworkLogin.h"
+#include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
-#include "instrument/ReceiveBuffer.h"
+#include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/FormAbout.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/FormDBSelect.h"
 #include "ui/FormInstrumentSelect.h"
 #include "ui/FormLicenses.h"
+#include "ui/FormOptions.h"
 #include "ui/FormSessionInfo.h"
 #include "ui/FormTCControl.h"
 #include "ui/FormWaitIndicator.h"
@@ -161,6 +163,7 @@ void TfrmMain::buildControls()
     m_PageCtrl->addTab(m_loggingPage, QString());
     m_PageCtrl->addTab(m_databasePage, QString());
     setCentralWidget(m_PageCtrl);
+    m_chartTabs = new TChartTabs(*this);
     styleMenus();
     m_sessionBrowser = new TSessionBrowser(*this, m_loadedSession);
 }
@@ -180,6 +183,7 @@ void TfrmMain::buildDialogs()
         new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login, *m_log, this);
     m_frmAbout = new TfrmAbout(this);
     m_frmLicenses = new TfrmLicenses(this);
+    m_frmOptions = new TfrmOptions(*this);
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this,
             [this](const QString &, const QString &sStatusText) {
@@ -270,15 +274,14 @@ void TfrmMain::connectControls()
     connect(page.btnStopLog, &QToolButton::clicked, this, &TfrmMain::btnStopLogClick);
     connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
     connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
+    connect(m_databasePage->btnChart, &QToolButton::clicked, m_chartTabs, &TChartTabs::btnChartClick);
     connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
     connect(m_menu->mnuDBSelect, &QAction::triggered, this, &TfrmMain::mnuDBSelectClick);
     connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
-    // The Options dialog is not part of the program yet; an item that answers nothing
-    // must not look as if it would.
-    m_menu->mnuOptions->setEnabled(false);
+    connect(m_menu->mnuOptions, &QAction::triggered, this, &TfrmMain::mnuOptionsClick);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -303,10 +306,8 @@ void TfrmMain::FormShow()
     openLastDatabase();
     showActiveInstrumentPanels();
 
-    const TTimecodeControl &tc = m_settings.TCCtrl;
-    m_loggingPage->chkAutoStart->setVisible(tc.OptionEnabled);
-    m_loggingPage->chkAutoStart->setChecked(tc.Enabled);
-    m_menu->mnuTCControl->setVisible(tc.OptionEnabled);
+    m_loggingPage->chkAutoStart->setChecked(m_settings.TCCtrl.Enabled);
+    ShowTimecodeControlOption();
 
     // Runs once the window is on screen.
     QMetaObject::invokeMethod(this, &TfrmMain::StartUpMessage, Qt::QueuedConnection);
@@ -594,7 +595,7 @@ void TfrmMain::tmrBlinkTimer()
 
 void TfrmMain::RefreshInstrumentInfo()
 {
-    TInfoGrid *grid = m_loggingPage->sgInstrumentInfo;
+    InformationGrid *grid = m_loggingPage->sgInstrumentInfo;
     grid->setTitle(Catalogue::Text(Catalogue::InstrumentInformation, m_settings.iLNG));
     const QList<TInfoGridRow> rows =
         UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl, m_settings.iLNG, grid->cell(1, 4));
@@ -620,7 +621,7 @@ void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
 
 void TfrmMain::writeLoudnessDataValues(const TLoudnessData &data)
 {
-    TInfoGrid *grid = m_loggingPage->sgLoudnessData;
+    InformationGrid *grid = m_loggingPage->sgLoudnessData;
     const int lastRow = grid->rowCount() - 1;
     if (data.sTimeCode.isEmpty()) {
         grid->clearColumn(1, 1, lastRow);
@@ -662,7 +663,7 @@ void TfrmMain::RefreshChartLoggingSettings()
 
 void TfrmMain::SessionEndCheck(TSessionInfo &session)
 {
-    TInfoGrid *grid = m_loggingPage->sgSessionInfo;
+    InformationGrid *grid = m_loggingPage->sgSessionInfo;
     QStringList edited;
     for (int row = 1; row <= kSessionInfoRows; ++row)
         edited << grid->cell(1, row);

@@ -34,10 +34,12 @@ class TfrmAddNetworkInstrument;
 class TfrmDBSelect;
 class TfrmInstrumentSelect;
 class TfrmLicenses;
+class TfrmOptions;
 class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
 class QTabWidget;
+class TChartTabs;
 class TDatabasePage;
 class TSessionBrowser;
 class TLoggingController;
@@ -95,13 +97,13 @@ public:
     void UpdateSGLoudnessSetup(const TSessionInfo &session);
 
     TSettings &settings() { return m_settings; }
+    // The settings file the window reads at start and writes at close.
+    const QString &sINI() const { return m_sINI; }
     // The session loaded on the database page, which its grids, charts and exports read.
     const TLoadedSession &loadedSession() const { return m_loadedSession; }
     TdbSQLite &SQLConnection() { return *m_SQLConnection; }
     ApplicationLog &log() { return *m_log; }
     TLoggingController &controller() { return *m_controller; }
-    const QString &sDataFolder() const { return m_sDataFolder; }
-    const QString &sINI() const { return m_sINI; }
 
     TLoggingPage &loggingPage() { return *m_loggingPage; }
     TDatabasePage &databasePage() { return *m_databasePage; }
@@ -109,13 +111,13 @@ public:
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
+    // The chart tabs after the two pages, with the chart export menu.
+    TChartTabs &chartTabs() { return *m_chartTabs; }
 
     // The dialogs, each made once with the window.
     TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
-    TfrmDBSelect &frmDBSelect() { return *m_frmDBSelect; }
     TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
-    TfrmTCControl &frmTCControl() { return *m_frmTCControl; }
-    TfrmInstrumentSelect &frmInstrumentSelect() { return *m_frmInstrumentSelect; }
+    TfrmOptions &frmOptions() { return *m_frmOptions; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();
@@ -123,6 +125,14 @@ public:
     void mnuTCControlClick();
     void mnuAboutClick();
     void mnuLicenseClick();
+    void mnuOptionsClick();
+
+    // After the Options dialog took its entries over: the timecode control offer,
+    // every text in the chosen language, the data grid and the live chart follow.
+    void OptionsApplied();
+    // Deletes the settings file and reads every default. False, with nothing
+    // changed, when the file is there and cannot be deleted.
+    bool RestoreDefaultSettings();
 
 signals:
     // The start-up offer of the database dialog is done (or was not needed).
@@ -147,6 +157,9 @@ private:
     void applyWindowGeometry();
     void openLastDatabase();
     void showActiveInstrumentPanels();
+    // The auto-start box and the timecode control menu entry are there exactly when
+    // the feature is offered; a hidden box is switched off.
+    void ShowTimecodeControlOption();
     void endLaunchedWorkers();
 
     void RefreshInstrumentInfo();
@@ -186,6 +199,7 @@ private:
     TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
+    TfrmOptions *m_frmOptions = nullptr;
     // The toolkit's own dialogs and menus speak the interface language too.
     ToolkitTranslation m_toolkitTranslation;
 
@@ -195,6 +209,7 @@ private:
     TLoggingPage *m_loggingPage = nullptr;
     TDatabasePage *m_databasePage = nullptr;
     TSessionBrowser *m_sessionBrowser = nullptr;
+    TChartTabs *m_chartTabs = nullptr;
 
     // The catalogue entry the Start button shows: start, pause or resume.
     int m_iStartCaptionEntry = Catalogue::StartLogging;

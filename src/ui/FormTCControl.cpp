@@ -16,20 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *makeTimeEdit(const QString &sName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(sName);
-    edit->setAlignment(Qt::AlignCenter);
-    // Room for two digits and the frame, whatever the font.
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
-    return edit;
-}
-
-} // namespace
-
 TfrmTCControl::TfrmTCControl(TSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
@@ -77,10 +63,10 @@ TfrmTCControl::Side TfrmTCControl::makeSide(const QString &sName, const QString 
     side.chkEnabled->setObjectName(QStringLiteral("chkEnabled") + sName);
     side.lblTime = new QLabel(QStringLiteral("Time :"), side.grp);
     side.lblTime->setObjectName(sTimeLabel);
-    side.editHr = makeTimeEdit(QStringLiteral("editTC%1Hr").arg(sName), side.grp);
-    side.editMin = makeTimeEdit(QStringLiteral("editTC%1Min").arg(sName), side.grp);
-    side.editSec = makeTimeEdit(QStringLiteral("editTC%1Sec").arg(sName), side.grp);
-    side.editFrame = makeTimeEdit(QStringLiteral("editTC%1Frame").arg(sName), side.grp);
+    side.editHr = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Hr").arg(sName), side.grp);
+    side.editMin = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Min").arg(sName), side.grp);
+    side.editSec = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Sec").arg(sName), side.grp);
+    side.editFrame = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Frame").arg(sName), side.grp);
     side.editFrame->setText(QStringLiteral("00"));
     side.editFrame->setEnabled(false);
 

@@ -1,19 +1,19 @@
 #pragma once
 
-// The live chart of the logging page: the peak level on the right axis, the
-// integrated loudness and the short-term maximum on the left axis, one point per
-// sample with its timecode as the bottom label, and the cursors of the chart options
-// as level lines across the chart.
+// The live chart of the logging page: the loudness chart of the session being
+// logged, one point per sample as it arrives. A new sample costs the same at the
+// start of a session and after a day of samples: the points are appended, the axes
+// follow the running extents of the curves, the labels are made only for the ticks
+// in view, and a chart that is not on screen only keeps the data. Zoomed in, the
+// chart stays where the operator put it until the zoom is reset.
 
-#include "core/OptionRecords.h"
-
-#include <qcustomplot.h>
+#include "ui/LoudnessChart.h"
 
 #include <QStringList>
 
 struct TLoudnessData;
 
-class TLiveChart : public QCustomPlot
+class TLiveChart : public TLoudnessChart
 {
     Q_OBJECT
 
@@ -30,14 +30,11 @@ public:
     // Legend and axes stay hidden until the first session starts.
     void ShowAxesAndLegend();
 
-    int pointCount() const;
     const QStringList &timeCodes() const { return m_timeCodes; }
 
-private:
-    void rebuildCursors();
-    void stretchCursors();
+    int sampleCount() const override;
+    QString timeCode(qint64 iSample) const override;
 
-    TChartOptions &m_options;
+private:
     QStringList m_timeCodes;
-    QList<QCPGraph *> m_cursors;
 };

@@ -68,16 +68,16 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     // Keeps the row's height while the picture and the timecode blink.
     buttons->addStrut(36);
 
-    sgSessionInfo = new TInfoGrid(TInfoGridKind::SessionInfo, this);
+    sgSessionInfo = new InformationGrid(TInfoGridKind::SessionInfo, this);
     sgSessionInfo->setObjectName(QStringLiteral("sgSessionInfo"));
-    sgInstrumentInfo = new TInfoGrid(TInfoGridKind::InstrumentInfo, this);
+    sgInstrumentInfo = new InformationGrid(TInfoGridKind::InstrumentInfo, this);
     sgInstrumentInfo->setObjectName(QStringLiteral("sgInstrumentInfo"));
-    sgLoudnessCFG = new TInfoGrid(TInfoGridKind::LoudnessCFG, this);
+    sgLoudnessCFG = new InformationGrid(TInfoGridKind::LoudnessCFG, this);
     sgLoudnessCFG->setObjectName(QStringLiteral("sgLoudnessCFG"));
-    sgLoudnessData = new TInfoGrid(TInfoGridKind::LoudnessData, this);
+    sgLoudnessData = new InformationGrid(TInfoGridKind::LoudnessData, this);
     sgLoudnessData->setObjectName(QStringLiteral("sgLoudnessData"));
 
-    for (TInfoGrid *grid : {sgSessionInfo, sgInstrumentInfo, sgLoudnessCFG, sgLoudnessData})
+    for (InformationGrid *grid : {sgSessionInfo, sgInstrumentInfo, sgLoudnessCFG, sgLoudnessData})
         grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *left = new QVBoxLayout;

@@ -4,6 +4,7 @@
 // the timecode control check box, the status picture and the timecode, the four
 // information grids and the live chart. What they do is the main window's business.
 
+#include "ui/InformationGrid.h"
 #include "ui/StringGrid.h"
 
 #include <QIcon>
@@ -32,13 +33,13 @@ public:
     QLabel *lblTimeCode;
     QLabel *imgStat;
     // 2 x 6: title, then title, number, operator, format and notes of the session.
-    TInfoGrid *sgSessionInfo;
-    // 2 x 11: the instrument's name, serial number, port or host, status.
-    TInfoGrid *sgInstrumentInfo;
+    InformationGrid *sgSessionInfo;
+    // 2 x 6: the instrument's name, serial number, port or host, status.
+    InformationGrid *sgInstrumentInfo;
     // 2 x 11: the session's loudness configuration.
-    TInfoGrid *sgLoudnessCFG;
+    InformationGrid *sgLoudnessCFG;
     // 2 x 11: timecode and the latest values chosen by the statistics selection.
-    TInfoGrid *sgLoudnessData;
+    InformationGrid *sgLoudnessData;
     TLiveChart *ChartLogging;
     // 500 ms, initially off: blinks the timecode and the status picture.
     QTimer *tmrBlink;

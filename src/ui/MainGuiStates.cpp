@@ -8,13 +8,17 @@
 #include "core/MessageCatalogue.h"
 #include "logging/LoggingController.h"
 #include "ui/DatabasePage.h"
+#include "ui/FormOptions.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
 #include "ui/SessionBrowser.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
@@ -33,6 +37,7 @@ void TfrmMain::SetMainGUI(int iState)
     TLoggingPage &log = *m_loggingPage;
     TDatabasePage &db = *m_databasePage;
     TMainMenu &menu = *m_menu;
+    TfrmOptions &options = *m_frmOptions;
     const int iLNG = m_settings.iLNG;
 
     switch (iState) {
@@ -46,10 +51,17 @@ void TfrmMain::SetMainGUI(int iState)
         menu.mnuDBSelect->setEnabled(true);
         menu.mnuInstrumentSelect->setEnabled(true);
         log.imgStat->setVisible(false);
+        options.grpDefaultSettings()->setEnabled(true);
+        options.chkDefaultSettings()->setEnabled(true);
+        // The button still waits for its check box.
+        options.btnDefaultSettings()->setEnabled(options.chkDefaultSettings()->isChecked());
         break;
     case gsConnecting:
         menu.mnuDBSelect->setEnabled(false);
         menu.mnuInstrumentSelect->setEnabled(false);
+        options.grpDefaultSettings()->setEnabled(false);
+        options.chkDefaultSettings()->setEnabled(false);
+        options.btnDefaultSettings()->setEnabled(false);
         break;
     case gsConnected:
         log.sgSessionInfo->setEditable(false);
@@ -62,6 +74,8 @@ void TfrmMain::SetMainGUI(int iState)
         log.imgStat->setVisible(true);
         menu.mnuDBSelect->setEnabled(false);
         menu.mnuInstrumentSelect->setEnabled(false);
+        options.grpDefaultSettings()->setEnabled(false);
+        options.btnDefaultSettings()->setEnabled(false);
         break;
     case gsLogging:
         if (IsPauseAvailable())

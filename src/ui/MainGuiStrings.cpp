@@ -11,6 +11,7 @@
 #include "logging/LoggingController.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/LoggingPage.h"
 #include "ui/MainMenu.h"
@@ -24,7 +25,7 @@
 namespace {
 
 // Writes labels into column 0 from row `first` on, one catalogue entry a row.
-void writeLabels(TInfoGrid *grid, int first, std::initializer_list<int> entries, int iLNG)
+void writeLabels(InformationGrid *grid, int first, std::initializer_list<int> entries, int iLNG)
 {
     int row = first;
     for (const int entry : entries)
@@ -51,7 +52,7 @@ void TfrmMain::UpdateGUIStrings()
     TDatabasePage &db = *m_databasePage;
 
     // The grids find their special cells by texts of the current language.
-    for (TInfoGrid *grid : {log.sgSessionInfo, log.sgInstrumentInfo, log.sgLoudnessCFG, log.sgLoudnessData,
+    for (InformationGrid *grid : {log.sgSessionInfo, log.sgInstrumentInfo, log.sgLoudnessCFG, log.sgLoudnessData,
                             db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgDBLoudnessMax})
         grid->setLanguage(iLNG);
     db.sgDBLoudnessMax->setIntColorOptions(m_settings.rTableIntColorOptions);
@@ -88,6 +89,7 @@ void TfrmMain::UpdateGUIStrings()
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_loggingPage), text(Catalogue::LoggingTab));
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(Catalogue::DatabaseTab));
     m.popTabClose->setText(text(Catalogue::CloseTab));
+    m_chartTabs->UpdateStrings(iLNG);
 
     db.sessionList->setLanguage(iLNG);
 
@@ -101,7 +103,7 @@ void TfrmMain::UpdateGUIStrings()
                 iLNG);
 
     {
-        TInfoGrid *grid = db.sgDBLoudnessMax;
+        InformationGrid *grid = db.sgDBLoudnessMax;
         grid->setTitle(text(Catalogue::SessionStatistics));
         int row = 1;
         for (const DataSelection::TStatisticsRow &statistic : DataSelection::StatisticsRows(m_settings.DataOptions))
@@ -120,7 +122,7 @@ void TfrmMain::UpdateGUIStrings()
     writeLabels(log.sgLoudnessCFG, 1, kConfigurationLabels, iLNG);
 
     {
-        TInfoGrid *grid = log.sgLoudnessData;
+        InformationGrid *grid = log.sgLoudnessData;
         grid->setTitle(text(Catalogue::InstrumentData));
         grid->setCell(0, 1, text(Catalogue::TimeCodeLabel));
         int row = 2;

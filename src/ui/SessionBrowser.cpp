@@ -166,7 +166,7 @@ void TSessionBrowser::forgetSelection()
     m_page.popSessionDelete->setEnabled(false);
     hideData();
     m_main.SetMainGUI(TfrmMain::gsNoSessionData);
-    for (TInfoGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
+    for (InformationGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
         grid->clearColumn(1, 1, grid->rowCount() - 1);
     m_page.sgDBLoudnessMax->clearColumn(2, 1, m_page.sgDBLoudnessMax->rowCount() - 1);
 }
@@ -185,7 +185,7 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
         m_page.sgDBSessionInfo->setCell(1, row, texts.sessionInfo.at(row).sValue);
     for (int row = 1; row < texts.configuration.size(); ++row)
         m_page.sgDBLoudnessConfig->setCell(1, row, texts.configuration.at(row).sValue);
-    TInfoGrid *grid = m_page.sgDBLoudnessMax;
+    InformationGrid *grid = m_page.sgDBLoudnessMax;
     for (int row = 1; row < texts.statistics.size(); ++row) {
         const TSessionTextRow &text = texts.statistics.at(row);
         grid->setCell(0, row, text.sLabel);

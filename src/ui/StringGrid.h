@@ -11,9 +11,6 @@
 
 class QAbstractItemModel;
 
-// The information grids of the main window.
-using TInfoGrid = InformationGrid;
-
 namespace StringGrid {
 
 // A read-only table with a header row over the model, which it takes as its child.

@@ -107,3 +107,12 @@ void TimeEditChain::movePrevious(int index)
     previous->deselect();
     previous->setCursorPosition(std::max<int>(0, static_cast<int>(previous->text().size()) - 1));
 }
+
+QLineEdit *TimeEditChain::CreateEdit(const QString &sName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(QStringLiteral("00"), parent);
+    edit->setObjectName(sName);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    return edit;
+}

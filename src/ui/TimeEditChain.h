@@ -23,6 +23,7 @@
 #include <QObject>
 
 class QLineEdit;
+class QWidget;
 
 class TimeEditChain : public QObject
 {
@@ -30,6 +31,10 @@ class TimeEditChain : public QObject
 
 public:
     TimeEditChain(const QList<QLineEdit *> &edits, QObject *parent = nullptr);
+
+    // A two-digit time edit as every time dialog shows it: "00", centred, as wide as
+    // two digits and a frame in its font.
+    static QLineEdit *CreateEdit(const QString &sName, QWidget *parent);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,64 @@
+// Datagrams as the main window's message socket receives them, from any local sender:
+// the decoder's acceptance test, then every payload reader over whatever payload gets
+// through. Readers must keep every level finite; building a datagram from a payload
+// and decoding it again must give the filtered payload back.
+
+#include "logging/Datagram.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void readEveryPayload(const QString &payload)
+{
+    TLoudnessData data;
+    Datagram::readSamplePayload(payload, data);
+    for (double level : {data.nMeterPeakLimit, data.nMeterLowLimit, data.nLoudnessHi, data.nLoudnessLow,
+                         data.nLoudnessIntegrating, data.nInstantaneousPeak})
+        require(std::isfinite(level));
+    Datagram::readTimecodePayload(payload, data);
+
+    TLoudnessSetup setup;
+    Datagram::readConfigurationPayload(payload, setup);
+    for (double level : {setup.fGateLevel, setup.fReferenceLevel, setup.fMeterPeakLevel})
+        require(std::isfinite(level));
+
+    TUDPInstrumentInfo info;
+    Datagram::readIdentityPayload(payload, info);
+
+    // What the worker would send from the values read must read back to the same.
+    TLoudnessData again;
+    Datagram::readSamplePayload(Datagram::samplePayload(data), again);
+    require(again.iPeakChannel == data.iPeakChannel && again.iPeakCount == data.iPeakCount);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    const QByteArray datagram(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+    const std::optional<Datagram::Message> message = Datagram::decode(datagram);
+    if (message) {
+        require(datagram.size() > 4 && datagram.back() == 0 && message->workerNumber == 0);
+        readEveryPayload(message->payload);
+    }
+    // The readers also see text that never passed the acceptance test.
+    const QString raw = QString::fromLatin1(datagram);
+    readEveryPayload(raw);
+
+    // A datagram without payload is four bytes, which the acceptance test refuses.
+    const QString filtered = Datagram::filterPayload(raw).left(Datagram::kMaxPayload);
+    const std::optional<Datagram::Message> decoded = Datagram::decode(Datagram::encode(Datagram::Sample, 0, raw));
+    require(decoded.has_value() == !filtered.isEmpty());
+    if (decoded)
+        require(decoded->code == Datagram::Sample && decoded->payload == filtered);
+    return 0;
+}

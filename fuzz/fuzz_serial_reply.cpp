@@ -1,0 +1,178 @@
+// Replies of a serial instrument as the link assembles them: the input plays the
+// instrument on a pseudo-terminal and answers a command line, a memory read or (with
+// no command) the listener, in chunks whose sizes it chooses. A reply must never be
+// taken for more than arrived: a command's reply is a prefix of what was sent, a
+// good memory read holds exactly the bytes asked for, and the listener gets only
+// whole lines.
+
+#include "instrument/ComPortMapping.h"
+#include "instrument/ksMeterCOM.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+constexpr int kPort = 1;
+
+// The instrument's side of a pseudo-terminal. Command mode is always granted; any
+// other command line is answered with the reply set for it, in chunks.
+class Instrument : public ComPortMapping
+{
+public:
+    Instrument()
+    {
+        char name[128] = {};
+        termios raw{};
+        cfmakeraw(&raw);
+        require(openpty(&m_master, &m_slave, name, &raw, nullptr) == 0);
+        m_device = QString::fromLocal8Bit(name);
+        ComPortMapping::setActive(this);
+        m_reader = std::thread([this] { serve(); });
+        m_reader.detach();
+    }
+
+    QString deviceForPort(int port) const override { return port == kPort ? m_device : QString(); }
+    int portForDevice(const QString &device) const override { return device == m_device ? kPort : 0; }
+    QList<TComPortEntry> availablePorts() const override { return {{kPort, m_device}}; }
+
+    void setReply(const QByteArray &reply, int largestChunk)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_reply = reply;
+        m_largestChunk = largestChunk;
+        m_answered = false;
+    }
+    bool answered() const { return m_answered.load(); }
+    void write(const QByteArray &bytes, int largestChunk) { writeInChunks(bytes, largestChunk); }
+
+private:
+    void serve()
+    {
+        QByteArray line;
+        char byte = 0;
+        while (::read(m_master, &byte, 1) == 1) {
+            line.append(byte);
+            if (byte != '\n')
+                continue;
+            // Parameter bytes of a memory read may hold a line feed: only command
+            // lines are answered.
+            if (line.contains("@AT+++")) {
+                writeInChunks("OK\r\n", 4);
+            } else if (line.contains("@AT")) {
+                QByteArray reply;
+                int largest = 1;
+                {
+                    QMutexLocker lock(&m_mutex);
+                    reply = m_reply;
+                    largest = m_largestChunk;
+                }
+                writeInChunks(reply, largest);
+                m_answered = true;
+            }
+            line.clear();
+        }
+    }
+
+    void writeInChunks(const QByteArray &bytes, int largestChunk)
+    {
+        for (qsizetype pos = 0; pos < bytes.size();) {
+            const qsizetype length = 1 + static_cast<uint8_t>(bytes.at(pos)) % largestChunk;
+            const QByteArray chunk = bytes.mid(pos, length);
+            require(::write(m_master, chunk.constData(), static_cast<size_t>(chunk.size())) == chunk.size());
+            pos += chunk.size();
+            usleep(100);
+        }
+    }
+
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_device;
+    std::thread m_reader;
+    QMutex m_mutex;
+    QByteArray m_reply;
+    int m_largestChunk = 1;
+    std::atomic<bool> m_answered{true};
+};
+
+bool endsWithLineEnd(const QString &text)
+{
+    return text.endsWith(QLatin1String("\r\n")) || text.endsWith(QLatin1String("\n\r"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_serial_reply";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static Instrument instrument;
+    static QMutex linesMutex;
+    static QStringList lines;
+    static TksMeterCom *link = [] {
+        auto *com = new TksMeterCom;
+        com->setPort(kPort);
+        com->setTimeout(2);
+        com->setReadTimeout(3);
+        com->setOnRXString([](const QString &line) {
+            QMutexLocker lock(&linesMutex);
+            lines.append(line);
+        });
+        require(com->Open());
+        return com;
+    }();
+
+    if (size < 3)
+        return 0;
+    const int mode = data[0] % 3;
+    const int largest = 1 + data[1] % 48;
+    const QByteArray reply(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+
+    if (mode == 0) {
+        instrument.setReply(reply, largest);
+        QString response;
+        if (link->SendCMD(QStringLiteral("@ATGETEE"), response)) {
+            require(endsWithLineEnd(response));
+            require(reply.startsWith(response.toLatin1()));
+        }
+    } else if (mode == 1) {
+        const quint32 count = static_cast<uint8_t>(reply.at(0)) % 64;
+        instrument.setReply(reply, largest);
+        QByteArray stream;
+        const qint32 received = link->SPI1ReadRam(0x1000, count, stream);
+        require(stream.isEmpty() || reply.startsWith(stream));
+        if (received == static_cast<qint32>(count) && !stream.isEmpty())
+            require(stream.size() == static_cast<qsizetype>(count));
+    } else {
+        {
+            QMutexLocker lock(&linesMutex);
+            lines.clear();
+        }
+        instrument.write(reply, largest);
+        usleep(2000);
+        QMutexLocker lock(&linesMutex);
+        for (const QString &line : lines)
+            require(endsWithLineEnd(line));
+    }
+    // The instrument finishes its answer before the next run starts.
+    for (int i = 0; i < 200 && !instrument.answered(); ++i)
+        usleep(500);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the live chart and the session charts share: the series in their order (0 the
+// peak level on the right axis, 1 the integrated loudness and 2 the short-term
+// maximum on the left axis, then the cursors of the chart options as level lines),
+// one point per sample with the sample number as key and its timecode as the bottom
+// label turned by 90 degrees, axis titles and ranges from the chart options, the
+// legend with check boxes through the one legend handler, and zoom, pan and
+// read-out along the time axis.
+//
+// The legend sits in a strip above the curves, so it never hides data, with room at
+// both ends of the strip for the chart's buttons. Axis titles that do not fit the
+// height of the chart are broken into lines, then set smaller.
+//
+// A chart that is not on screen keeps no paint buffers and does not draw; it draws
+// again when it is shown.
+
+#include "core/OptionRecords.h"
+
+#include <qcustomplot.h>
+
+#include <functional>
+
+class TChartNavigator;
+class TLoudnessGraph;
+struct TReadOutLine;
+
+class TLoudnessChart : public QCustomPlot
+{
+    Q_OBJECT
+
+public:
+    // The number of samples on the chart and the timecode of one of them.
+    virtual int sampleCount() const = 0;
+    virtual QString timeCode(qint64 iSample) const = 0;
+
+    // Series 0 to 2 and the cursors after them.
+    TLoudnessGraph *series(int index) const;
+    QList<TLoudnessGraph *> cursorSeries() const { return m_cursors; }
+    TChartNavigator &navigator() const { return *m_navigator; }
+
+    // The read-out of one sample: its timecode, then a line per shown series.
+    QList<TReadOutLine> ReadOutLines(int iSample) const;
+
+protected:
+    // iStripHeight is the height of the strip above the curves; iButtonRoom the width
+    // kept free at each end of it for buttons.
+    TLoudnessChart(TChartOptions &options, std::function<int()> language, int iStripHeight, int iButtonRoom,
+                   QWidget *parent);
+
+    // Colours, widths, axis titles and ranges, legend titles and cursors from the
+    // chart options, the loudness unit named after iScaleMode. With bShowAll all three
+    // series are shown, otherwise as the options' shown flags say; then the legend
+    // handler lays out the axes for them.
+    void ApplyOptions(int iScaleMode, int iLNG, bool bShowAll);
+    // The cursor lines run from the first sample to the last.
+    void StretchCursors();
+
+    TChartOptions &options() const { return m_options; }
+    int language() const { return m_language(); }
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildCursors();
+    void fitLegend();
+    void fitAxisTitle(QCPAxis *axis);
+
+    TChartOptions &m_options;
+    std::function<int()> m_language;
+    // The strip above the curves: at least this high, higher when the legend needs it.
+    QCPLayoutInset *m_strip;
+    int m_iStripHeight;
+    int m_iButtonRoom;
+    QList<TLoudnessGraph *> m_cursors;
+    TChartNavigator *m_navigator;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+// One curve of a loudness chart: a line without point marks that casts a shadow one
+// pixel to the right and one pixel down.
+//
+// A curve of samples (keys 0, 1, 2, ... in order) keeps the lowest and highest value
+// of every block of 4, 8, 16, ... samples as they are added. Seen whole, a day of
+// samples comes to the screen as a lowest and a highest value per pixel column, read
+// from those blocks: drawing it costs the same after a minute as after a day, and an
+// axis scaling to the curve reads its extent without walking the points.
+
+#include <qcustomplot.h>
+
+#include <optional>
+#include <vector>
+
+class TLoudnessGraph : public QCPGraph
+{
+    Q_OBJECT
+
+public:
+    TLoudnessGraph(QCPAxis *keyAxis, QCPAxis *valueAxis);
+
+    // Replaces the points; keys ascending.
+    void setPoints(const QVector<QCPGraphData> &points);
+    // Appends one point after the last.
+    void addPoint(double fKey, double fValue);
+    void clearPoints();
+
+    // The lowest and highest value, none without points.
+    std::optional<QCPRange> valueExtent() const { return m_extent; }
+
+protected:
+    void getOptimizedLineData(QVector<QCPGraphData> *lineData, const QCPGraphDataContainer::const_iterator &begin,
+                              const QCPGraphDataContainer::const_iterator &end) const override;
+    void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
+
+private:
+    struct TSpan
+    {
+        float fMin;
+        float fMax;
+    };
+
+    void extend(double fValue);
+    void addToBlocks(qsizetype iSample, double fValue);
+
+    std::optional<QCPRange> m_extent;
+    // Whether the keys are the sample numbers 0, 1, 2, ...; only such curves have blocks.
+    bool m_bSampleKeys = true;
+    // m_blocks[level]: lowest and highest value of each block of 4 << level samples.
+    std::vector<std::vector<TSpan>> m_blocks;
+};

@@ -1,0 +1,172 @@
+#pragma once
+
+// The page panels of the Options dialog, laid out with their controls. Every control
+// carries the name the settings know it by; the dialog loads, enables and applies
+// them. The texts are the dialog's own and stay English.
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TColorSwatch;
+
+// One row of a table colour rule: high, default or low.
+struct TColorRuleRow
+{
+    QCheckBox *chk = nullptr;
+    // The level and its unit; the default row has neither.
+    QLineEdit *edit = nullptr;
+    QLabel *lblUnit = nullptr;
+    QLabel *lblColour = nullptr;
+    TColorSwatch *swatch = nullptr;
+};
+
+struct TColorRuleGroup
+{
+    QGroupBox *grp = nullptr;
+    TColorRuleRow high;
+    TColorRuleRow def;
+    TColorRuleRow low;
+};
+
+// One chart series: shown or not, its line width and colour.
+struct TSeriesControls
+{
+    QCheckBox *chkVisible = nullptr;
+    QLabel *lblLineWidth = nullptr;
+    QLineEdit *editLineWidth = nullptr;
+    QLabel *lblColour = nullptr;
+    TColorSwatch *swatch = nullptr;
+};
+
+struct TAxisControls
+{
+    QCheckBox *chkAuto = nullptr;
+    QLabel *lblMin = nullptr;
+    QLineEdit *editMin = nullptr;
+    QLabel *lblMax = nullptr;
+    QLineEdit *editMax = nullptr;
+};
+
+struct TCursorControls
+{
+    QCheckBox *chkEnabled = nullptr;
+    QCheckBox *chkVisible = nullptr;
+    QLabel *lblName = nullptr;
+    QLineEdit *editName = nullptr;
+    QLabel *lblLevel = nullptr;
+    QLineEdit *editLevel = nullptr;
+    QLabel *lblLineWidth = nullptr;
+    QLineEdit *editLineWidth = nullptr;
+    QLabel *lblColour = nullptr;
+    TColorSwatch *swatch = nullptr;
+};
+
+struct TDefaultPage
+{
+    QWidget *pnl = nullptr;
+    QComboBox *cboLanguage = nullptr;
+    QCheckBox *chkAskForSessionInfo = nullptr;
+    QCheckBox *chkAllowSessionEdit = nullptr;
+    QGroupBox *grpDefaultSettings = nullptr;
+    QCheckBox *chkDefaultSettings = nullptr;
+    QPushButton *btnDefaultSettings = nullptr;
+};
+
+struct TTableColorPage
+{
+    QWidget *pnl = nullptr;
+    TColorRuleGroup peak;
+    TColorRuleGroup stMax;
+    TColorRuleGroup stMin;
+    TColorRuleGroup integrating;
+};
+
+struct TChartIntPage
+{
+    QWidget *pnl = nullptr;
+    TSeriesControls integrating;
+    TSeriesControls stMax;
+    TAxisControls axis;
+};
+
+struct TChartPeakPage
+{
+    QWidget *pnl = nullptr;
+    TSeriesControls peak;
+    TAxisControls axis;
+};
+
+struct TChartCursorsPage
+{
+    QWidget *pnl = nullptr;
+    TCursorControls cursor1;
+    TCursorControls cursor2;
+};
+
+struct TPdfPage
+{
+    QWidget *pnl = nullptr;
+    QLineEdit *editPDFHeadline = nullptr;
+    QLineEdit *editPDFHeadline1 = nullptr;
+    QLineEdit *editPDFLogoPath = nullptr;
+    QPushButton *btnPDFLogo = nullptr;
+    QPlainTextEdit *memoPDFUserInfo = nullptr;
+    // The normal report font, written in its own face and style.
+    QLabel *lblPDFFontNormal = nullptr;
+    TColorSwatch *imgPDFFontColourNormal = nullptr;
+    TColorSwatch *imgPDFOddColour = nullptr;
+    TColorSwatch *imgPDFEvenColor = nullptr;
+    QCheckBox *chkPDFChartSessionInfo = nullptr;
+};
+
+struct TCsvPage
+{
+    QWidget *pnl = nullptr;
+    QLineEdit *editCSVSeparationChar = nullptr;
+    QLineEdit *editCSVDecimalSeparator = nullptr;
+    QCheckBox *chkCSVCR = nullptr;
+    QCheckBox *chkCSVLF = nullptr;
+    QCheckBox *chkCSVIncludeSessionInfo = nullptr;
+};
+
+struct TTimecodePage
+{
+    QWidget *pnl = nullptr;
+    QRadioButton *rdoInstrumentTime = nullptr;
+    QRadioButton *rdoLocalPCTime = nullptr;
+    QCheckBox *chkEnableSyncRTC = nullptr;
+    QCheckBox *chkEnableAdvancedTC = nullptr;
+};
+
+struct TDataSelectPage
+{
+    QWidget *pnl = nullptr;
+    QListWidget *chkListDataTypes = nullptr;
+    QPushButton *btnDefaultDataTypes = nullptr;
+};
+
+namespace OptionsPages {
+
+TDefaultPage MakeDefaultPage(QWidget *parent);
+TTableColorPage MakeTableColorPage(QWidget *parent);
+TChartIntPage MakeChartIntPage(QWidget *parent);
+TChartPeakPage MakeChartPeakPage(QWidget *parent);
+TChartCursorsPage MakeChartCursorsPage(QWidget *parent);
+TPdfPage MakePdfPage(QWidget *parent);
+TCsvPage MakeCsvPage(QWidget *parent);
+TTimecodePage MakeTimecodePage(QWidget *parent);
+// The advanced node's own page holds nothing; its child carries the data fields.
+QWidget *MakeAdvancedPage(QWidget *parent);
+// The check list of the data fields, with the items given.
+TDataSelectPage MakeDataSelectPage(QWidget *parent, const QStringList &items);
+
+} // namespace OptionsPages

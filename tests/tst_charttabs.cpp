@@ -1,0 +1,556 @@
+// The session charts in their tabs, drawn for real off screen: series and axes as the
+// chart options and the legend say, the tabs of the main window, the session copy of
+// a chart, and zoom, pan and read-out along the time axis of both charts.
+
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
+#include "core/SharedRecords.h"
+#include "database/LoadedSession.h"
+#include "database/SessionRow.h"
+#include "database/dbResultSet.h"
+#include "database/dbSQLite.h"
+#include "ui/ChartLegend.h"
+#include "ui/ChartNavigator.h"
+#include "ui/ChartTab.h"
+#include "ui/ChartTabs.h"
+#include "ui/DialogSeam.h"
+#include "ui/FormMain.h"
+#include "ui/FormWaitIndicator.h"
+#include "ui/LiveChart.h"
+#include "ui/LoudnessGraph.h"
+#include "ui/MainMenu.h"
+#include "ui/SessionChart.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace DialogSeam;
+
+namespace {
+
+QString timeCodeOf(int second)
+{
+    return QStringLiteral("%1:%2:%3:00")
+        .arg(10 + second / 3600, 2, 10, QLatin1Char('0'))
+        .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(second % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A session of `count` samples whose levels tell the samples apart.
+TLoadedSession sessionOf(const QString &sTitle, int count, int iScaleMode = 0)
+{
+    TLoadedSession session;
+    session.rSessionInfo.sShowTitle = sTitle;
+    session.rSessionInfo.sShowNumber = QStringLiteral("7");
+    session.rSessionInfo.rLoudnessSetup.iScaleMode = iScaleMode;
+    for (int i = 0; i < count; ++i)
+        session.samples.append(timeCodeOf(i), -10.0 - i % 7, -20.0 - i % 5, -40.0, -23.0 - i % 3, i % 2);
+    session.statistics = TSessionStatistics::Compute(session.samples);
+    return session;
+}
+
+// A chart of its own, on screen at a real size.
+struct ChartRig
+{
+    explicit ChartRig(const TLoadedSession &session, QSize size = QSize(900, 500))
+        : chart(std::make_shared<const TLoadedSession>(session), options, [this] { return iLNG; })
+    {
+        chart.resize(size);
+        chart.show();
+        if (!QTest::qWaitForWindowExposed(&chart))
+            qWarning("chart not exposed");
+        chart.replot();
+    }
+
+    // Clicks the legend entry of a series.
+    void clickLegend(int series)
+    {
+        chart.replot();
+        QCPAbstractLegendItem *item = chart.legend->itemWithPlottable(chart.graph(series));
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, item->rect().center());
+    }
+
+    int iLNG = 0;
+    TChartOptions options;
+    TSessionChart chart;
+};
+
+QPoint pointOf(const QCustomPlot &chart, double key)
+{
+    return QPoint(int(chart.xAxis->coordToPixel(key)), chart.axisRect()->rect().center().y());
+}
+
+void wheel(QCustomPlot &chart, QPoint at, int steps)
+{
+    QWheelEvent event(at, chart.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&chart, &event);
+}
+
+void drag(QCustomPlot &chart, QPoint from, QPoint to)
+{
+    QTest::mousePress(&chart, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, chart.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &move);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, to);
+}
+
+// The main window on a folder of its own, with every message recorded.
+struct WindowRig
+{
+    explicit WindowRig(const QString &folder)
+        : answerers(
+              [this](const TMessageRequest &request) {
+                  messages << request.sText;
+                  return int(mbOK);
+              },
+              // The start-up offer of the database dialog is declined.
+              [](QDialog &dialog) {
+                  dialog.reject();
+                  return int(QDialog::Rejected);
+              })
+        , window(std::make_unique<TfrmMain>(folder))
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+        QCoreApplication::processEvents();
+        messages.clear();
+    }
+
+    TChartTabs &tabs() { return window->chartTabs(); }
+    QTabWidget &pages() { return window->PageCtrl(); }
+
+    void rightClickTab(int index)
+    {
+        QTabBar *bar = pages().tabBar();
+        const QPoint at = bar->tabRect(index).center();
+        QTest::mousePress(bar, Qt::RightButton, {}, at);
+        QTest::mouseRelease(bar, Qt::RightButton, {}, at);
+    }
+
+    QStringList messages;
+    ScopedAnswerers answerers;
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace
+
+class TestChartTabs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seriesInOrder_data()
+    {
+        QTest::addColumn<bool>("bCursor1");
+        QTest::addColumn<bool>("bCursor2");
+        QTest::addColumn<QStringList>("cursorNames");
+
+        QTest::newRow("no cursor") << false << false << QStringList{};
+        QTest::newRow("cursor 1") << true << false << QStringList{"Limit"};
+        // The second cursor alone is the fourth series.
+        QTest::newRow("cursor 2 alone") << false << true << QStringList{"Target"};
+        QTest::newRow("both cursors") << true << true << QStringList{"Limit", "Target"};
+    }
+
+    void seriesInOrder()
+    {
+        QFETCH(bool, bCursor1);
+        QFETCH(bool, bCursor2);
+        QFETCH(QStringList, cursorNames);
+
+        TChartOptions options;
+        options.bCursor1Enable = bCursor1;
+        options.bCursor2Enable = bCursor2;
+        options.sCursor1Name = QStringLiteral("Limit");
+        options.sCursor2Name = QStringLiteral("Target");
+        options.fCursor1 = -1.0;
+        options.fCursor2 = -23.0;
+        options.bCursor1Visible = true;
+        options.bCursor2Visible = false;
+        options.clPeakColor = TColor::fromRgb(200, 0, 0);
+        options.iIntLineWidth = 3;
+        options.bSTMaxEnabled = false;
+        const TLoadedSession session = sessionOf(QStringLiteral("News"), 50, 1);
+        TSessionChart chart(std::make_shared<const TLoadedSession>(session), options, [] { return 0; });
+
+        QCOMPARE(chart.graphCount(), 3 + int(cursorNames.size()));
+        QCOMPARE(chart.graph(0)->name(), QStringLiteral("Peak Level ( dBFS )."));
+        QCOMPARE(chart.graph(1)->name(), QStringLiteral("Integrating ( LUFS )."));
+        QCOMPARE(chart.graph(2)->name(), QStringLiteral("Shortterm Max. ( LUFS )."));
+        QCOMPARE(chart.graph(0)->valueAxis(), chart.yAxis2);
+        QCOMPARE(chart.graph(1)->valueAxis(), chart.yAxis);
+        QCOMPARE(chart.graph(2)->valueAxis(), chart.yAxis);
+        QCOMPARE(chart.graph(0)->pen().color(), QColor(200, 0, 0));
+        QCOMPARE(chart.graph(1)->pen().width(), 3);
+        QVERIFY(chart.graph(0)->visible());
+        QVERIFY(!chart.graph(2)->visible());
+        QCOMPARE(ChartLegend::ScaleMode(chart), 1);
+        QCOMPARE(chart.yAxis->label(), QStringLiteral("Integrating\nLUFS"));
+        QVERIFY(chart.yAxis->labelFont().bold());
+        QCOMPARE(chart.yAxis->labelFont().pointSize(), 10);
+
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(chart.graph(i)->data()->size(), 50);
+        QCOMPARE(chart.graph(0)->data()->at(8)->value, session.samples.at(8).fInstantaneousPeak);
+        QCOMPARE(chart.graph(1)->data()->at(8)->value, session.samples.at(8).fLoudnessInt);
+        QCOMPARE(chart.graph(2)->data()->at(8)->value, session.samples.at(8).fLoudnessHi);
+        QCOMPARE(chart.timeCode(8), timeCodeOf(8));
+
+        for (int i = 0; i < cursorNames.size(); ++i) {
+            const QCPGraph *cursor = chart.graph(3 + i);
+            QCOMPARE(cursor->name(), cursorNames.at(i));
+            QCOMPARE(cursor->valueAxis(), chart.yAxis);
+            const double level = cursorNames.at(i) == QStringLiteral("Limit") ? -1.0 : -23.0;
+            // The level line spans the session.
+            QCOMPARE(cursor->data()->constBegin()->value, level);
+            QCOMPARE((cursor->data()->constEnd() - 1)->value, level);
+            QCOMPARE((cursor->data()->constEnd() - 1)->key, 49.0);
+            QCOMPARE(cursor->visible(), cursorNames.at(i) == QStringLiteral("Limit"));
+        }
+    }
+
+    void legendRearrangesAxes()
+    {
+        ChartRig rig(sessionOf(QStringLiteral("News"), 120));
+        rig.options.fRightAxisMin = -30.0;
+        rig.options.fRightAxisMax = 3.0;
+        rig.options.bRightAxisAutoScale = false;
+        TSessionChart &chart = rig.chart;
+
+        rig.clickLegend(ChartLegend::Integrating);
+        QVERIFY(!chart.graph(ChartLegend::Integrating)->visible());
+        QCOMPARE(chart.yAxis->label(), QStringLiteral("Shortterm Max.\nLU"));
+        QVERIFY(!rig.options.bIntEnabled);
+
+        // Both loudness series off: the peak moves to the left axis with its title and range.
+        rig.clickLegend(ChartLegend::ShortTermMax);
+        QCOMPARE(chart.graph(ChartLegend::Peak)->valueAxis(), chart.yAxis);
+        QCOMPARE(chart.yAxis->label(), QStringLiteral("Peak Level\ndBFS"));
+        QVERIFY(chart.yAxis->visible());
+        QVERIFY(!chart.yAxis2->visible());
+        QVERIFY(chart.yAxis->range().lower < -30.0 && chart.yAxis->range().lower > -32.0);
+        QVERIFY(chart.yAxis->range().upper > 3.0 && chart.yAxis->range().upper < 5.0);
+
+        // All off: no axis at all, and the options remember it for the next chart.
+        rig.clickLegend(ChartLegend::Peak);
+        QVERIFY(!chart.yAxis->visible());
+        QVERIFY(!chart.yAxis2->visible());
+        QVERIFY(!rig.options.bPeakEnabled && !rig.options.bIntEnabled && !rig.options.bSTMaxEnabled);
+        TSessionChart next(std::make_shared<const TLoadedSession>(sessionOf(QStringLiteral("Next"), 5)), rig.options,
+                           [] { return 0; });
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!next.graph(i)->visible());
+        QVERIFY(!next.yAxis->visible() && !next.yAxis2->visible());
+
+        // The peak back on alone stays on the left axis.
+        rig.clickLegend(ChartLegend::Peak);
+        QCOMPARE(chart.graph(ChartLegend::Peak)->valueAxis(), chart.yAxis);
+        QVERIFY(chart.yAxis->visible());
+    }
+
+    void filteredChartShowsTheFilteredSamples()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("charts.DB3"));
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(file), TCreateDBResult::Created);
+        QVERIFY(db.OpenSQLiteDB(file));
+        TSessionInfo info;
+        info.sReportID = QStringLiteral("0A0B0C0D-0000-0000-0000-000000000001");
+        info.sReportVersion = QStringLiteral("1");
+        info.sShowTitle = QStringLiteral("Filtered");
+        QVERIFY(db.InsertSession(info));
+        for (int i = 0; i < 60; ++i)
+            QVERIFY(db.InsertSessionData(info.sReportID, info.sReportVersion, timeCodeOf(i), 0, 0, -20.0, -30.0,
+                                         i < 20 ? -1.0 : -12.0, -23.0, 0, 0));
+
+        TLoadedSession loaded;
+        TdbResultSet list;
+        QVERIFY(db.RetreiveSessionList(list));
+        loaded.rSessionInfo = SessionRow::Read(list);
+        loaded.rDataFilter = {QStringLiteral("fInstantaneousPeak>?"), {-5.0}};
+        QVERIFY(db.RetreiveSessionSamples(loaded.rSessionInfo.sReportID, loaded.rDataFilter, loaded.samples));
+        loaded.statistics = TSessionStatistics::Compute(loaded.samples);
+
+        QTemporaryDir folder;
+        WindowRig rig(folder.path());
+        TChartTab *tab = rig.tabs().AddChart(loaded);
+        QCOMPARE(tab->chart()->sampleCount(), 20);
+        QCOMPARE(tab->chart()->graph(ChartLegend::Peak)->data()->size(), 20);
+        QCOMPARE(tab->chart()->timeCode(19), timeCodeOf(19));
+        QCOMPARE(tab->chart()->xAxis->range().upper, 19.0);
+        QCOMPARE(rig.pages().tabText(rig.pages().indexOf(tab)), QStringLiteral("Filtered"));
+        QVERIFY(rig.messages.isEmpty());
+    }
+
+    void tabsOpenAndClose()
+    {
+        QTemporaryDir folder;
+        WindowRig rig(folder.path());
+        QList<TChartTab *> made;
+        for (const char *title : {"First", "Second", "Third"})
+            made << rig.tabs().AddChart(sessionOf(QString::fromLatin1(title), 30));
+        QCOMPARE(rig.pages().count(), 5);
+        QCOMPARE(rig.pages().currentWidget(), made.at(2));
+        QCOMPARE(made.at(0)->objectName(), QStringLiteral("tsChart3"));
+        QCOMPARE(made.at(2)->objectName(), QStringLiteral("tsChart5"));
+        QCOMPARE(made.at(1)->tabId(), 2);
+        QCOMPARE(made.at(1)->btnChartExport()->property("tag").toInt(), 2);
+        QCOMPARE(made.at(1)->btnChartExport()->size(), QSize(120, 33));
+        QVERIFY(rig.window->isEnabled());
+        QVERIFY(!rig.window->frmWaitIndicator().isVisible());
+
+        // The logging and the database page have no close menu and never close.
+        QMenu *popTab = rig.window->menu().popTab;
+        for (int page : {0, 1}) {
+            rig.rightClickTab(page);
+            QCOMPARE(rig.pages().currentIndex(), page);
+            QVERIFY(!popTab->isVisible());
+            rig.tabs().popTabCloseClick();
+            QCOMPARE(rig.pages().count(), 5);
+        }
+
+        // A right click selects a chart tab and offers to close it.
+        rig.rightClickTab(3);
+        QCOMPARE(rig.pages().currentWidget(), made.at(1));
+        QVERIFY(popTab->isVisible());
+        popTab->hide();
+        QPointer<TChartTab> closed = made.at(1);
+        rig.window->menu().popTabClose->trigger();
+        QVERIFY(closed.isNull());
+        QCOMPARE(rig.tabs().chartTabs(), (QList<TChartTab *>{made.at(0), made.at(2)}));
+        QCOMPARE(made.at(0)->tabId(), 1);
+        QCOMPARE(made.at(2)->tabId(), 3);
+        QCOMPARE(rig.pages().tabText(2), QStringLiteral("First"));
+        QCOMPARE(rig.pages().tabText(3), QStringLiteral("Third"));
+        // Numbers are never given twice.
+        QCOMPARE(rig.tabs().AddChart(sessionOf(QStringLiteral("Fourth"), 3))->tabId(), 4);
+    }
+
+    void timecodeControlOnlyOnTheLoggingPage()
+    {
+        QTemporaryDir folder;
+        WindowRig rig(folder.path());
+        QAction *item = rig.window->menu().mnuTCControl;
+        // Shown when the settings offer timecode control; a hidden item is never enabled.
+        item->setVisible(true);
+        rig.tabs().AddChart(sessionOf(QStringLiteral("Chart"), 3));
+        QVERIFY(!item->isEnabled());
+        rig.pages().setCurrentIndex(1);
+        QVERIFY(!item->isEnabled());
+        rig.pages().setCurrentIndex(0);
+        QVERIFY(item->isEnabled());
+    }
+
+    void exportMenuNamesItsTab()
+    {
+        QTemporaryDir folder;
+        WindowRig rig(folder.path());
+        TChartTab *first = rig.tabs().AddChart(sessionOf(QStringLiteral("First"), 3));
+        rig.tabs().AddChart(sessionOf(QStringLiteral("Second"), 3));
+        QSignalSpy chosen(&rig.tabs(), &TChartTabs::chartExportRequested);
+        rig.pages().setCurrentWidget(first);
+        QMenu *menu = rig.window->menu().popExportChart;
+        first->btnChartExport()->click();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 3);
+        menu->hide();
+        rig.window->menu().popExportToPDFFullPage->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).value<TChartTab *>(), first);
+        QCOMPARE(chosen.at(0).at(1).value<TChartExport>(), TChartExport::PDFFullPage);
+    }
+
+    void sessionWithoutData()
+    {
+        QTemporaryDir folder;
+        WindowRig rig(folder.path());
+        TChartTab *tab = rig.tabs().AddChart(sessionOf(QStringLiteral("Empty"), 0));
+        QVERIFY(tab);
+        QCOMPARE(rig.pages().currentWidget(), tab);
+        QVERIFY(tab->btnChartExport()->isVisible());
+        for (int i = 0; i < tab->chart()->graphCount(); ++i)
+            QCOMPARE(tab->chart()->graph(i)->data()->size(), 0);
+        QCOMPARE(rig.messages, QStringList{Catalogue::Text(Catalogue::SessionHasNoValidData, 0)});
+        QCOMPARE(tab->sessionTexts().sessionInfo.at(1).sValue, QStringLiteral("Empty"));
+        QVERIFY(tab->sessionTexts().statistics.at(1).sValue.isEmpty());
+        QVERIFY(rig.window->isEnabled());
+        QVERIFY(!rig.window->frmWaitIndicator().isVisible());
+        // Drawing and reading out an empty chart is harmless.
+        tab->chart()->replot();
+        QTest::mouseMove(tab->chart(), tab->chart()->axisRect()->rect().center());
+        QCOMPARE(tab->chart()->navigator().readOutSample(), -1);
+    }
+
+    void chartKeepsItsOwnSession()
+    {
+        QTemporaryDir folder;
+        WindowRig rig(folder.path());
+        TChartTab *first = rig.tabs().AddChart(sessionOf(QStringLiteral("Morning"), 40));
+        const TSessionTexts texts = first->sessionTexts();
+        rig.window->settings().iLNG = 1;
+        rig.tabs().AddChart(sessionOf(QStringLiteral("Evening"), 10, 1));
+        QCOMPARE(first->sessionTexts(), texts);
+        QCOMPARE(first->sessionTexts().sessionInfo.at(1).sValue, QStringLiteral("Morning"));
+        QCOMPARE(first->session().rSessionInfo.sShowTitle, QStringLiteral("Morning"));
+        QCOMPARE(first->session().samples.size(), 40);
+        QCOMPARE(first->chart()->sampleCount(), 40);
+        QVERIFY(!first->sessionTexts().statistics.at(1).sValue.isEmpty());
+    }
+
+    void zoomPanAndReset()
+    {
+        ChartRig rig(sessionOf(QStringLiteral("Long"), 1000));
+        TSessionChart &chart = rig.chart;
+        TChartNavigator &navigator = chart.navigator();
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 999.0));
+        QVERIFY(!navigator.isZoomed());
+
+        // The wheel zooms around the mouse: the sample under it stays put.
+        const QPoint at = pointOf(chart, 250.0);
+        wheel(chart, at, 3);
+        QVERIFY(chart.xAxis->range().size() < 999.0);
+        QCOMPARE(qRound(chart.xAxis->pixelToCoord(at.x())), 250);
+        QVERIFY(navigator.isZoomed());
+        QVERIFY(navigator.btnResetZoom()->isVisible());
+
+        // Dragging to the right shows earlier samples, never before the first.
+        const double size = chart.xAxis->range().size();
+        const double lower = chart.xAxis->range().lower;
+        drag(chart, at, at + QPoint(100, 0));
+        QVERIFY(chart.xAxis->range().lower < lower);
+        QCOMPARE(chart.xAxis->range().size(), size);
+        drag(chart, at, at + QPoint(800, 0));
+        QCOMPARE(chart.xAxis->range().lower, 0.0);
+        QCOMPARE(chart.xAxis->range().size(), size);
+
+        // However far it zooms in, a few samples stay in view, each with its timecode.
+        wheel(chart, at, 60);
+        QCOMPARE(chart.xAxis->range().size(), TChartNavigator::kMinimumSamplesShown);
+        chart.replot();
+        const QVector<double> ticks = chart.xAxis->tickVector();
+        QVERIFY(ticks.size() >= int(TChartNavigator::kMinimumSamplesShown));
+        for (int i = 1; i < ticks.size(); ++i)
+            QCOMPARE(ticks.at(i) - ticks.at(i - 1), 1.0);
+        QCOMPARE(chart.xAxis->tickVectorLabels().first(), timeCodeOf(int(ticks.first())));
+
+        // Zooming out stops at the whole session; a double click returns there too.
+        wheel(chart, at, -200);
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 999.0));
+        QVERIFY(!navigator.isZoomed());
+        wheel(chart, at, 4);
+        QTest::mouseDClick(&chart, Qt::LeftButton, {}, at);
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 999.0));
+        QVERIFY(!navigator.btnResetZoom()->isVisible());
+        wheel(chart, at, 4);
+        navigator.btnResetZoom()->click();
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 999.0));
+    }
+
+    void labelsFitTheAxis()
+    {
+        // A day of samples: labels never crowd, whatever the width.
+        ChartRig rig(sessionOf(QStringLiteral("Day"), 86400), QSize(800, 500));
+        const QVector<double> ticks = rig.chart.xAxis->tickVector();
+        const QFontMetrics metrics(rig.chart.xAxis->tickLabelFont());
+        QVERIFY(ticks.size() > 5);
+        const double pixelsPerTick = rig.chart.xAxis->coordToPixel(ticks.at(1)) - rig.chart.xAxis->coordToPixel(ticks.at(0));
+        QVERIFY2(pixelsPerTick >= metrics.height(), qPrintable(QString::number(pixelsPerTick)));
+        QCOMPARE(rig.chart.xAxis->tickVectorLabels().at(1), timeCodeOf(int(ticks.at(1))));
+    }
+
+    void aWholeDayKeepsItsPeaks()
+    {
+        // One short peak among a day of quiet samples must still reach the screen.
+        TLoadedSession session;
+        for (int i = 0; i < 86400; ++i)
+            session.samples.append(timeCodeOf(i), i == 50001 ? -1.0 : -30.0, -40.0, -50.0, -45.0, 0);
+        ChartRig rig(session, QSize(800, 400));
+        rig.options.bRightAxisAutoScale = false;
+        rig.options.fRightAxisMin = -40.0;
+        rig.options.fRightAxisMax = 0.0;
+        rig.clickLegend(ChartLegend::Integrating);
+        rig.clickLegend(ChartLegend::ShortTermMax);
+        const QImage image = rig.chart.toPixmap().toImage();
+        const QRect area = rig.chart.axisRect()->rect();
+        const QColor peak = rig.chart.graph(ChartLegend::Peak)->pen().color();
+        int top = area.bottom();
+        for (int y = area.top(); y <= area.bottom() && top == area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixelColor(x, y) == peak) {
+                    top = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(qAbs(rig.chart.yAxis->pixelToCoord(top) - -1.0) < 0.5, qPrintable(QString::number(top)));
+    }
+
+    void readOutFollowsTheMouse()
+    {
+        ChartRig rig(sessionOf(QStringLiteral("Read"), 100, 1));
+        TSessionChart &chart = rig.chart;
+        rig.clickLegend(ChartLegend::ShortTermMax);
+        QTest::mouseMove(&chart, pointOf(chart, 42.0));
+        QCOMPARE(chart.navigator().readOutSample(), 42);
+        const QList<TReadOutLine> lines = chart.navigator().readOut().lines();
+        QStringList texts;
+        for (const TReadOutLine &line : lines)
+            texts << line.sText;
+        const TSessionSample &sample = sessionOf(QString(), 100).samples.at(42);
+        QCOMPARE(texts, (QStringList{timeCodeOf(42), QStringLiteral("Peak Level: %1.0 dBFS").arg(sample.fInstantaneousPeak),
+                                     QStringLiteral("Integrating: %1.0 LUFS").arg(sample.fLoudnessInt)}));
+        // Outside the curves it goes away.
+        QTest::mouseMove(&chart, QPoint(2, 2));
+        QCOMPARE(chart.navigator().readOutSample(), -1);
+    }
+
+    void liveChartStopsFollowingWhileZoomed()
+    {
+        TChartOptions options;
+        TLiveChart chart(options, [] { return 0; });
+        chart.resize(900, 400);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.RefreshSettings(0, 0);
+        chart.ShowAxesAndLegend();
+        const auto add = [&chart](int count) {
+            for (int i = 0; i < count; ++i) {
+                TLoudnessData data;
+                data.sTimeCode = timeCodeOf(chart.sampleCount());
+                data.nInstantaneousPeak = -5.0;
+                data.nLoudnessIntegrating = -23.0;
+                data.nLoudnessHi = -20.0 - i % 4;
+                chart.AddSample(data);
+            }
+        };
+        add(200);
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 199.0));
+        chart.replot();
+        wheel(chart, pointOf(chart, 100.0), 3);
+        const QCPRange zoomed = chart.xAxis->range();
+        add(50);
+        QCOMPARE(chart.xAxis->range(), zoomed);
+        chart.navigator().ShowWhole();
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 249.0));
+        add(1);
+        QCOMPARE(chart.xAxis->range(), QCPRange(0.0, 250.0));
+        // The left axis follows the curves' extent: -23 to -20, with room at both ends.
+        QVERIFY(chart.yAxis->range().lower < -23.0 && chart.yAxis->range().upper > -20.0);
+        QVERIFY(chart.yAxis->range().size() < 4.0);
+    }
+};
+
+QTEST_MAIN(TestChartTabs)
+#include "tst_charttabs.moc"

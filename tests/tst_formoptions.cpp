@@ -1,0 +1,936 @@
+// The Options dialog with its real controls, opened from the main window's menu:
+// what OK takes over and in which order, the enabling rules, the data-field groups,
+// the page tree, restoring the defaults, and the main window following the result.
+
+#include "SessionFileFixture.h"
+#include "core/CatalogueRows.h"
+#include "core/ColorMath.h"
+#include "core/DataSelection.h"
+#include "core/MessageCatalogue.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
+#include "ui/ChartLegend.h"
+#include "ui/ColorSwatch.h"
+#include "ui/DatabasePage.h"
+#include "ui/DialogSeam.h"
+#include "ui/FormFilter.h"
+#include "ui/FormMain.h"
+#include "ui/FormOptions.h"
+#include "ui/LiveChart.h"
+#include "ui/LoggingPage.h"
+#include "ui/MainMenu.h"
+#include "ui/SessionBrowser.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <memory>
+
+using namespace DialogSeam;
+
+namespace {
+
+const QStringList kPages{"pnlDefault", "pnlTableColor", "pnlChartInt", "pnlChartPeak", "pnlChartCursors",
+                         "pnlPDF",     "pnlCSVFile",    "pnlTC",       "pnlAdvanced",  "pnlDataSelect"};
+
+// The colour the colour chooser answers with, the n-th time it is asked.
+QColor chosenColour(int n)
+{
+    return QColor(10 + n, 20 + 2 * n, 30 + 3 * n);
+}
+
+TColor asTColor(const QColor &colour)
+{
+    return TColor::fromRgb(quint8(colour.red()), quint8(colour.green()), quint8(colour.blue()));
+}
+
+// A main window on a settings folder of its own; every message, file and colour
+// chooser answered and recorded.
+struct Rig
+{
+    explicit Rig(const QString &folder)
+        : answerers(
+              [this](const TMessageRequest &request) {
+                  messages << request.sText;
+                  return request.buttons & mbYes ? messageAnswer : int(mbOK);
+              },
+              [this](QDialog &dialog) {
+                  if (onDialog)
+                      return onDialog(dialog);
+                  dialog.reject();
+                  return int(QDialog::Rejected);
+              },
+              [this](const TFileRequest &request) {
+                  fileFilters << request.sFilter;
+                  return chosenFile;
+              },
+              [this](const QColor &) { return chosenColour(++coloursChosen); })
+        , window(std::make_unique<TfrmMain>(folder))
+    {
+    }
+
+    // Opens the dialog from the menu and runs `step` on it while it is shown. A dialog
+    // the step leaves open is cancelled; the result says whether it was left open.
+    bool options(const std::function<void(QDialog &)> &step)
+    {
+        bool bLeftOpen = false;
+        onDialog = [&](QDialog &dialog) {
+            dialog.show();
+            step(dialog);
+            bLeftOpen = dialog.isVisible();
+            if (bLeftOpen)
+                dialog.reject();
+            return dialog.result();
+        };
+        window->menu().mnuOptions->trigger();
+        onDialog = {};
+        return bLeftOpen;
+    }
+
+    TSettings &settings() { return window->settings(); }
+
+    QStringList messages;
+    int messageAnswer = mbYes;
+    QString chosenFile;
+    QStringList fileFilters;
+    int coloursChosen = 0;
+    std::function<int(QDialog &)> onDialog;
+    ScopedAnswerers answerers;
+    std::unique_ptr<TfrmMain> window;
+};
+
+template <typename T>
+T *child(const QDialog &dialog, const QString &name)
+{
+    T *widget = dialog.findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+void type(const QDialog &dialog, const QString &edit, const QString &text)
+{
+    auto *line = child<QLineEdit>(dialog, edit);
+    // The operator cannot type into a disabled edit, and neither may the test.
+    if (!line->isEnabled())
+        qFatal("%s is disabled", qPrintable(edit));
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Delete);
+}
+
+// Near the left edge: a check box answers only on its indicator and text, which need
+// not reach the middle of a box stretched over a layout cell.
+void click(const QDialog &dialog, const QString &button)
+{
+    auto *widget = child<QAbstractButton>(dialog, button);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
+}
+
+void clickSwatch(const QDialog &dialog, const QString &swatch)
+{
+    QTest::mouseClick(child<QLabel>(dialog, swatch), Qt::LeftButton);
+}
+
+void pressOK(const QDialog &dialog)
+{
+    click(dialog, QStringLiteral("btnOK"));
+}
+
+QTreeWidgetItem *node(const QDialog &dialog, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found =
+        child<QTreeWidget>(dialog, "treeOptions")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1)
+        qFatal("no node %s", qPrintable(text));
+    return found.first();
+}
+
+void clickNode(const QDialog &dialog, const QString &text)
+{
+    auto *tree = child<QTreeWidget>(dialog, "treeOptions");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node(dialog, text)).center());
+}
+
+// The page panels shown now.
+QStringList shownPages(const QDialog &dialog)
+{
+    QStringList shown;
+    for (const QString &page : kPages) {
+        if (child<QWidget>(dialog, page)->isVisible())
+            shown << page;
+    }
+    return shown;
+}
+
+// Toggles an item of the data-field list the way the keyboard does.
+void toggleDataField(const QDialog &dialog, const QString &text)
+{
+    auto *list = child<QListWidget>(dialog, "chkListDataTypes");
+    list->setCurrentItem(list->findItems(text, Qt::MatchExactly).first());
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+QStringList checkedDataFields(const QDialog &dialog)
+{
+    auto *list = child<QListWidget>(dialog, "chkListDataTypes");
+    QStringList checked;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            checked << list->item(row)->text();
+    }
+    return checked;
+}
+
+// Every editable control of the dialog as "name=state".
+QStringList controlStates(const QDialog &dialog)
+{
+    QStringList states;
+    for (const QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+        if (!edit->objectName().isEmpty())
+            states << edit->objectName() + "=" + edit->text();
+    }
+    for (const QAbstractButton *box : dialog.findChildren<QAbstractButton *>()) {
+        if (box->isCheckable())
+            states << box->objectName() + "=" + QString::number(box->isChecked());
+    }
+    for (const TColorSwatch *swatch : dialog.findChildren<TColorSwatch *>())
+        states << swatch->objectName() + "=" + QString::number(swatch->color().value, 16);
+    states << "cboLanguage=" + QString::number(child<QComboBox>(dialog, "cboLanguage")->currentIndex());
+    states << "memoPDFUserInfo=" + child<QPlainTextEdit>(dialog, "memoPDFUserInfo")->toPlainText();
+    states << "chkListDataTypes=" + checkedDataFields(dialog).join(u',');
+    states.sort();
+    return states;
+}
+
+QString text(int entry, int iLNG)
+{
+    return Catalogue::Text(entry, iLNG);
+}
+
+QStringList headers(const QTableView *table)
+{
+    QStringList result;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        result << table->model()->headerData(column, Qt::Horizontal).toString();
+    return result;
+}
+
+// The settings the dialog edits, compared one record at a time so a failure names it.
+void compareEdited(const TSettings &actual, const TSettings &expected)
+{
+    QCOMPARE(actual.iLNG, expected.iLNG);
+    QCOMPARE(actual.bAskForSessionInfo, expected.bAskForSessionInfo);
+    QCOMPARE(actual.bAllowSessionInfoEdit, expected.bAllowSessionInfoEdit);
+    QVERIFY(actual.rTablePeakColorOptions == expected.rTablePeakColorOptions);
+    QVERIFY(actual.rTableSTMaxColorOptions == expected.rTableSTMaxColorOptions);
+    QVERIFY(actual.rTableSTMinColorOptions == expected.rTableSTMinColorOptions);
+    QVERIFY(actual.rTableIntColorOptions == expected.rTableIntColorOptions);
+    QVERIFY(actual.rChartOptions == expected.rChartOptions);
+    QCOMPARE(actual.rPDFOptions.slUserText, expected.rPDFOptions.slUserText);
+    QVERIFY(actual.rPDFOptions == expected.rPDFOptions);
+    QVERIFY(actual.rCSVOptions == expected.rCSVOptions);
+    QCOMPARE(actual.TCCtrl.OptionEnabled, expected.TCCtrl.OptionEnabled);
+    QCOMPARE(actual.TCCtrl.SyncRTC, expected.TCCtrl.SyncRTC);
+    QCOMPARE(actual.iTimesource, expected.iTimesource);
+    QVERIFY(actual.DataOptions == expected.DataOptions);
+}
+
+} // namespace
+
+class tst_FormOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void levelsTakeEitherSeparator_data();
+    void levelsTakeEitherSeparator();
+    void badEntriesAreRefusedWithTheirMessage_data();
+    void badEntriesAreRefusedWithTheirMessage();
+    void entriesBeforeAFailureStayTakenOver();
+    void dataFieldsChooseOneFormPerGroup_data();
+    void dataFieldsChooseOneFormPerGroup();
+    void pageTreeShowsThePageOfEachNode_data();
+    void pageTreeShowsThePageOfEachNode();
+    void enablingRulesFollowTheBoxes();
+    void everyControlSurvivesOkAndTheSettingsFile();
+    void advancedTimecodeOptionShowsTheAutoStartBox();
+    void restoringDefaults_data();
+    void restoringDefaults();
+    void defaultSettingsGroupFollowsTheConnection_data();
+    void defaultSettingsGroupFollowsTheConnection();
+    void mainWindowFollowsLanguageColoursAndDataFields();
+};
+
+void tst_FormOptions::levelsTakeEitherSeparator_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("left axis, comma") << "chkAxisLeftAuto" << "editAxisLeftMin" << "-23,5" << "-23.5" << -23.5;
+    QTest::newRow("cursor 2, point") << "chkSeriesCursor2Enabled" << "editChartCursor2Level" << "-31.25" << "-31.25"
+                                     << -31.25;
+    QTest::newRow("short-term minimum rule, comma") << "chkTableSTMinColorLow" << "editTableSTMinColorLow" << "-40,5"
+                                                    << "-40.5" << -40.5;
+}
+
+void tst_FormOptions::levelsTakeEitherSeparator()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QString sAfterOK;
+    QVERIFY(!rig.options([&](QDialog &dialog) {
+        click(dialog, box);
+        type(dialog, edit, typed);
+        pressOK(dialog);
+        sAfterOK = child<QLineEdit>(dialog, edit)->text();
+    }));
+    QCOMPARE(rig.messages, QStringList());
+    QCOMPARE(sAfterOK, shown);
+    const TSettings &s = rig.settings();
+    const double stored = edit == "editAxisLeftMin"         ? s.rChartOptions.fLeftAxisMin
+                          : edit == "editChartCursor2Level" ? s.rChartOptions.fCursor2
+                                                            : s.rTableSTMinColorOptions.rMin.fLevel;
+    QCOMPARE(stored, value);
+}
+
+void tst_FormOptions::badEntriesAreRefusedWithTheirMessage_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+
+    const QString width = QStringLiteral("Please enter a valid line width between 1 and 9 for %1.");
+    QTest::newRow("cursor 1 width 0") << "chkSeriesCursor1Enabled" << "editSeriesCursor1LineWidth" << "0" << "0"
+                                      << width.arg("Cursor 1");
+    QTest::newRow("cursor 2 width letter") << "chkSeriesCursor2Enabled" << "editSeriesCursor2LineWidth" << "x" << "x"
+                                           << width.arg("Cursor 2");
+    QTest::newRow("peak width empty") << "" << "editSeriesPeakLineWidth" << "" << "" << width.arg("the Peak Level graph");
+    // The edit takes one character: typing 10 leaves 1, which is a width.
+    QTest::newRow("integrating width 10") << "" << "editSeriesIntLineWidth" << "10" << "1" << QString();
+    QTest::newRow("integrating width 0") << "" << "editSeriesIntLineWidth" << "0" << "0"
+                                         << width.arg("the Integrating graph");
+    QTest::newRow("short-term width letter") << "" << "editSeriesSTMaxLineWidth" << "-" << "-"
+                                             << width.arg("the Shortterm graph");
+    QTest::newRow("right axis maximum") << "chkAxisRightAuto" << "editAxisRightMax" << "1,000.5" << "1,000.5"
+                                        << "Please enter a valid maximum value for the right axis.";
+    QTest::newRow("peak rule high") << "chkTablePeakColorHigh" << "editTablePeakColorHigh" << "abc" << "abc"
+                                    << "Please enter a valid maximum value for the \"Table Peak Colour\".";
+    QTest::newRow("integrating rule low") << "chkTableIntColorLow" << "editTableIntColorLow" << "" << ""
+                                          << "Please enter a valid minimum value for the \"Integrating Colour\".";
+}
+
+void tst_FormOptions::badEntriesAreRefusedWithTheirMessage()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    const TSettings before = rig.settings();
+    QString sAfterOK;
+    const bool bLeftOpen = rig.options([&](QDialog &dialog) {
+        if (!box.isEmpty())
+            click(dialog, box);
+        type(dialog, edit, typed);
+        pressOK(dialog);
+        sAfterOK = child<QLineEdit>(dialog, edit)->text();
+    });
+    // The refused text stays for the operator to correct.
+    QCOMPARE(sAfterOK, shown);
+    if (message.isEmpty()) {
+        QVERIFY(!bLeftOpen);
+        QCOMPARE(rig.messages, QStringList());
+        QCOMPARE(rig.settings().rChartOptions.iIntLineWidth, 1);
+        return;
+    }
+    QVERIFY(bLeftOpen);
+    QCOMPARE(rig.messages, QStringList{message});
+    // Only the axis switches come before the levels.
+    TChartOptions expected = before.rChartOptions;
+    expected.bRightAxisAutoScale = box != "chkAxisRightAuto";
+    QVERIFY(rig.settings().rChartOptions == expected);
+    QVERIFY(rig.settings().rTablePeakColorOptions == before.rTablePeakColorOptions);
+    QVERIFY(rig.settings().rTableIntColorOptions == before.rTableIntColorOptions);
+}
+
+void tst_FormOptions::entriesBeforeAFailureStayTakenOver()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QVERIFY(rig.options([&](QDialog &dialog) {
+        for (const char *box : {"chkAxisLeftAuto", "chkAxisRightAuto", "chkSeriesCursor1Enabled",
+                                "chkSeriesCursor2Enabled", "chkTablePeakColorHigh"})
+            click(dialog, box);
+        type(dialog, "editAxisLeftMin", "-50");
+        type(dialog, "editAxisRightMax", "-2,5");
+        type(dialog, "editChartCursor1Level", "-10,5");
+        type(dialog, "editChartCursor2Level", "low");
+        type(dialog, "editTablePeakColorHigh", "-1");
+        type(dialog, "editSeriesCursor1LineWidth", "5");
+        click(dialog, "chkSeriesPeakVisible");
+        child<QComboBox>(dialog, "cboLanguage")->setCurrentIndex(1);
+        pressOK(dialog);
+    }));
+    QCOMPARE(rig.messages, QStringList{"Please enter a valid level for cursor 2."});
+    const TSettings &s = rig.settings();
+    const TSettings defaults;
+    // Taken over: the axis switches and the levels before the bad one.
+    QCOMPARE(s.rChartOptions.bLeftAxisAutoScale, false);
+    QCOMPARE(s.rChartOptions.bRightAxisAutoScale, false);
+    QCOMPARE(s.rChartOptions.fLeftAxisMin, -50.0);
+    QCOMPARE(s.rChartOptions.fRightAxisMax, -2.5);
+    QCOMPARE(s.rChartOptions.fCursor1, -10.5);
+    // Not taken over: the bad level and everything after it.
+    QCOMPARE(s.rChartOptions.fCursor2, defaults.rChartOptions.fCursor2);
+    QCOMPARE(s.rTablePeakColorOptions.rMax.fLevel, defaults.rTablePeakColorOptions.rMax.fLevel);
+    QCOMPARE(s.rChartOptions.bPeakEnabled, true);
+    QCOMPARE(s.rChartOptions.iCursor1LineWidth, 1);
+    QCOMPARE(s.rChartOptions.bCursor1Enable, false);
+    QCOMPARE(s.rTablePeakColorOptions.rMax.bEnabled, false);
+    QCOMPARE(s.iLNG, 0);
+}
+
+void tst_FormOptions::dataFieldsChooseOneFormPerGroup_data()
+{
+    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QStringList>("checked");
+
+    const QStringList defaults{"Peak Level.", "Peak Channel.", "Peak Count.", "Shortterm.", "Integrating."};
+    QTest::newRow("as stored") << QStringList{} << defaults;
+    QTest::newRow("a minimum unchecks its value")
+        << QStringList{"Shortterm Min."}
+        << QStringList{"Peak Level.", "Peak Channel.", "Peak Count.", "Shortterm Min.", "Integrating."};
+    QTest::newRow("the value unchecks minimum and maximum")
+        << QStringList{"Shortterm Min.", "Shortterm Max.", "Shortterm."} << defaults;
+    QTest::newRow("minimum and maximum together")
+        << QStringList{"Integrating Min.", "Integrating Max."}
+        << QStringList{"Peak Level.", "Peak Channel.", "Peak Count.", "Shortterm.", "Integrating Min.",
+                       "Integrating Max."};
+    QTest::newRow("peak maximum unchecks peak level")
+        << QStringList{"Peak Level Max."}
+        << QStringList{"Peak Level Max.", "Peak Channel.", "Peak Count.", "Shortterm.", "Integrating."};
+    QTest::newRow("channel and count are free")
+        << QStringList{"Peak Channel.", "Peak Count."} << QStringList{"Peak Level.", "Shortterm.", "Integrating."};
+    QTest::newRow("unchecking a value checks nothing")
+        << QStringList{"Integrating."} << QStringList{"Peak Level.", "Peak Channel.", "Peak Count.", "Shortterm."};
+    QTest::newRow("Default after changes")
+        << QStringList{"Peak Level Min.", "Shortterm Max.", "Peak Count.", "Integrating Max.", "Default"} << defaults;
+}
+
+void tst_FormOptions::dataFieldsChooseOneFormPerGroup()
+{
+    QFETCH(QStringList, toggled);
+    QFETCH(QStringList, checked);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QStringList shown;
+    rig.options([&](QDialog &dialog) {
+        clickNode(dialog, "Data Selection.");
+        for (const QString &field : toggled) {
+            if (field == "Default")
+                click(dialog, "btnDefaultDataTypes");
+            else
+                toggleDataField(dialog, field);
+        }
+        shown = checkedDataFields(dialog);
+        pressOK(dialog);
+    });
+    QCOMPARE(shown, checked);
+    const TDataOptions &o = rig.settings().DataOptions;
+    const bool flags[] = {o.bEnablePeakLevel,     o.bEnablePeakLevelMin,  o.bEnablePeakLevelMax,
+                          o.bEnablePeakChannel,   o.bEnablePeakCount,     o.bEnableShortTerm,
+                          o.bEnableShortTermMin,  o.bEnableShortTermMax,  o.bEnableIntegrating,
+                          o.bEnableIntegratingMin, o.bEnableIntegratingMax};
+    const QStringList items{"Peak Level.",    "Peak Level Min.", "Peak Level Max.",  "Peak Channel.",
+                            "Peak Count.",    "Shortterm.",      "Shortterm Min.",   "Shortterm Max.",
+                            "Integrating.",   "Integrating Min.", "Integrating Max."};
+    QStringList stored;
+    for (int i = 0; i < items.size(); ++i) {
+        if (flags[i])
+            stored << items.at(i);
+    }
+    QCOMPARE(stored, checked);
+}
+
+void tst_FormOptions::pageTreeShowsThePageOfEachNode_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("page");
+    const QList<QPair<const char *, const char *>> nodes{
+        {"Global Options.", "pnlDefault"},       {"Table Options.", ""},          {"Table Colour Rules.", "pnlTableColor"},
+        {"Chart Options.", ""},                 {"Loudness Graph.", "pnlChartInt"}, {"Peak Level Graph.", "pnlChartPeak"},
+        {"Cursors.", "pnlChartCursors"},        {"Export Options.", ""},         {"PDF Files.", "pnlPDF"},
+        {"CSV Files.", "pnlCSVFile"},           {"Timecode Options.", "pnlTC"},  {"Advanced Options.", "pnlAdvanced"},
+        {"Data Selection.", "pnlDataSelect"},
+    };
+    for (const auto &[node, page] : nodes)
+        QTest::newRow(node) << QString::fromLatin1(node) << QString::fromLatin1(page);
+}
+
+void tst_FormOptions::pageTreeShowsThePageOfEachNode()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, page);
+    const QStringList expected = page.isEmpty() ? QStringList{} : QStringList{page};
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QStringList firstShown, shown, shownAgain;
+    rig.options([&](QDialog &dialog) {
+        firstShown = shownPages(dialog);
+        clickNode(dialog, node);
+        shown = shownPages(dialog);
+        click(dialog, "btnCancel");
+    });
+    // The page stays for the next opening.
+    rig.options([&](QDialog &dialog) { shownAgain = shownPages(dialog); });
+    QCOMPARE(firstShown, QStringList{"pnlDefault"});
+    QCOMPARE(shown, expected);
+    QCOMPARE(shownAgain, expected);
+
+    const QStringList order{"Global Options.", "Table Options.", "Table Colour Rules.", "Chart Options.",
+                            "Loudness Graph.", "Peak Level Graph.", "Cursors.", "Export Options.", "PDF Files.",
+                            "CSV Files.", "Timecode Options.", "Advanced Options.", "Data Selection."};
+    QStringList tree;
+    const auto &frm = static_cast<const QDialog &>(rig.window->frmOptions());
+    for (QTreeWidgetItemIterator it(child<QTreeWidget>(frm, "treeOptions")); *it; ++it)
+        tree << (*it)->text(0);
+    QCOMPARE(tree, order);
+}
+
+void tst_FormOptions::enablingRulesFollowTheBoxes()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    TSettings &s = rig.settings();
+    s.rChartOptions.bLeftAxisAutoScale = false;
+    s.rChartOptions.bIntEnabled = false;
+    s.rChartOptions.bCursor2Enable = true;
+    s.rTableSTMaxColorOptions.rMin.bEnabled = true;
+    struct TState
+    {
+        QString sName;
+        bool bEnabled;
+    };
+    QList<QList<TState>> states;
+    bool bSwatchShown[4] = {};
+    const auto record = [&](const QDialog &dialog) {
+        QList<TState> row;
+        for (const char *name : {"editAxisLeftMin", "editAxisLeftMax", "editAxisRightMin", "editSeriesIntLineWidth",
+                                 "pnlSeriesIntLineColor", "editSeriesPeakLineWidth", "chkSeriesCursor1Visible",
+                                 "editChartCursor1Level", "pnlSeriesCursor1LineColor", "chkSeriesCursor2Visible",
+                                 "editTableSTMaxColorLow", "pnlTableSTMaxLow", "editTableSTMaxColorHigh",
+                                 "pnlTableSTMaxDefault", "btnDefaultSettings"})
+            row.append({name, child<QWidget>(dialog, name)->isEnabled()});
+        states.append(row);
+    };
+    rig.options([&](QDialog &dialog) {
+        record(dialog);
+        bSwatchShown[0] = !child<QLabel>(dialog, "imgSeriesIntLineColor")->isHidden();
+        bSwatchShown[1] = !child<QLabel>(dialog, "imgTableSTMaxLow")->isHidden();
+        for (const char *box : {"chkAxisLeftAuto", "chkAxisRightAuto", "chkSeriesIntVisible", "chkSeriesPeakVisible",
+                                "chkSeriesCursor1Enabled", "chkSeriesCursor2Enabled", "chkTableSTMaxColorLow",
+                                "chkTableSTMaxColorHigh", "chkTableSTMaxColorDefault", "chkDefaultSettings"})
+            click(dialog, box);
+        record(dialog);
+        bSwatchShown[2] = !child<QLabel>(dialog, "imgSeriesIntLineColor")->isHidden();
+        bSwatchShown[3] = !child<QLabel>(dialog, "imgTableSTMaxLow")->isHidden();
+    });
+    const QList<bool> loaded{true, true, false, false, false, true, false, false, false, true,
+                             true, true, false, false, false};
+    const QList<bool> flipped{false, false, true, true, true, false, true, true, true, false,
+                              false, false, true, true, true};
+    for (int i = 0; i < loaded.size(); ++i) {
+        QVERIFY2(states[0][i].bEnabled == loaded[i], qPrintable("loaded: " + states[0][i].sName));
+        QVERIFY2(states[1][i].bEnabled == flipped[i], qPrintable("clicked: " + states[1][i].sName));
+    }
+    QCOMPARE((QList<bool>{bSwatchShown[0], bSwatchShown[1], bSwatchShown[2], bSwatchShown[3]}),
+             (QList<bool>{false, true, true, false}));
+}
+
+void tst_FormOptions::everyControlSurvivesOkAndTheSettingsFile()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.chosenFile = QStringLiteral("/srv/logos/station.bmp");
+
+    // Swatches in the order they are clicked below; each gets the next chosen colour.
+    const QStringList swatches{
+        "imgTablePeakHigh",      "imgTablePeakDefault",     "imgTablePeakLow",        "imgTableSTMaxHigh",
+        "imgTableSTMaxDefault",  "imgTableSTMaxLow",        "imgTableSTMinHigh",      "imgTableSTMinDefault",
+        "imgTableSTMinLow",      "imgTableIntHigh",         "imgTableIntDefault",     "imgTableIntLow",
+        "imgSeriesIntLineColor", "imgSeriesSTMaxLineColor", "imgSeriesPeakLineColor", "imgSeriesCursor1LineColor",
+        "imgSeriesCursor2LineColor", "imgPDFOddColour",     "imgPDFEvenColor",        "imgPDFFontColourNormal"};
+    const auto colour = [&](const QString &swatch) { return asTColor(chosenColour(int(swatches.indexOf(swatch)) + 1)); };
+    const QStringList rules{"TablePeak", "TableSTMax", "TableSTMin", "TableInt"};
+
+    QStringList edited;
+    QVERIFY(!rig.options([&](QDialog &dialog) {
+        child<QComboBox>(dialog, "cboLanguage")->setCurrentIndex(1);
+        click(dialog, "chkAskForSessionInfo");
+        click(dialog, "chkAllowSessionEdit");
+
+        clickNode(dialog, "Table Colour Rules.");
+        for (int i = 0; i < rules.size(); ++i) {
+            for (const char *side : {"High", "Default", "Low"}) {
+                click(dialog, "chk" + rules[i] + "Color" + side);
+                clickSwatch(dialog, "img" + rules[i] + side);
+            }
+            type(dialog, "edit" + rules[i] + "ColorHigh", QStringLiteral("-%1,5").arg(i + 1));
+            type(dialog, "edit" + rules[i] + "ColorLow", QStringLiteral("-%1,0").arg(40 + i));
+        }
+
+        clickNode(dialog, "Loudness Graph.");
+        type(dialog, "editSeriesIntLineWidth", "3");
+        type(dialog, "editSeriesSTMaxLineWidth", "4");
+        clickSwatch(dialog, "imgSeriesIntLineColor");
+        clickSwatch(dialog, "imgSeriesSTMaxLineColor");
+        click(dialog, "chkAxisLeftAuto");
+        type(dialog, "editAxisLeftMin", "-70,5");
+        type(dialog, "editAxisLeftMax", "-3,0");
+
+        clickNode(dialog, "Peak Level Graph.");
+        type(dialog, "editSeriesPeakLineWidth", "2");
+        clickSwatch(dialog, "imgSeriesPeakLineColor");
+        click(dialog, "chkSeriesPeakVisible");
+        click(dialog, "chkAxisRightAuto");
+        type(dialog, "editAxisRightMin", "-60,0");
+        type(dialog, "editAxisRightMax", "-1,0");
+
+        clickNode(dialog, "Cursors.");
+        click(dialog, "chkSeriesCursor1Enabled");
+        click(dialog, "chkSeriesCursor1Visible");
+        type(dialog, "editCursor1Name", "Ref A");
+        type(dialog, "editChartCursor1Level", "-23,0");
+        type(dialog, "editSeriesCursor1LineWidth", "5");
+        clickSwatch(dialog, "imgSeriesCursor1LineColor");
+        click(dialog, "chkSeriesCursor2Enabled");
+        type(dialog, "editCursor2Name", "Ref B");
+        type(dialog, "editChartCursor2Level", "-31,5");
+        type(dialog, "editSeriesCursor2LineWidth", "6");
+        clickSwatch(dialog, "imgSeriesCursor2LineColor");
+
+        clickNode(dialog, "PDF Files.");
+        type(dialog, "editPDFHeadline", "%TITLE% / %NAME%");
+        type(dialog, "editPDFHeadline1", "Second");
+        click(dialog, "btnPDFLogo");
+        child<QPlainTextEdit>(dialog, "memoPDFUserInfo")->setPlainText("Studio 4\n\nCopenhagen");
+        clickSwatch(dialog, "imgPDFOddColour");
+        clickSwatch(dialog, "imgPDFEvenColor");
+        clickSwatch(dialog, "imgPDFFontColourNormal");
+        click(dialog, "chkPDFChartSessionInfo");
+
+        clickNode(dialog, "CSV Files.");
+        type(dialog, "editCSVSeparationChar", "|");
+        type(dialog, "editCSVDecimalSeparator", ".");
+        click(dialog, "chkCSVCR");
+        click(dialog, "chkCSVIncludeSessionInfo");
+
+        clickNode(dialog, "Timecode Options.");
+        click(dialog, "rdoLocalPCTime");
+        click(dialog, "chkEnableSyncRTC");
+        click(dialog, "chkEnableAdvancedTC");
+
+        clickNode(dialog, "Data Selection.");
+        for (const char *field : {"Peak Level Max.", "Peak Channel.", "Integrating Min."})
+            toggleDataField(dialog, field);
+
+        pressOK(dialog);
+        edited = controlStates(dialog);
+    }));
+    QCOMPARE(rig.messages, QStringList());
+    QCOMPARE(rig.coloursChosen, int(swatches.size()));
+    QCOMPARE(rig.fileFilters, QStringList{"Bitmaps (*.bmp);;All files (*.*)"});
+
+    TSettings expected;
+    expected.iLNG = 1;
+    expected.bAskForSessionInfo = false;
+    expected.bAllowSessionInfoEdit = true;
+    TTableColorOptions *tables[] = {&expected.rTablePeakColorOptions, &expected.rTableSTMaxColorOptions,
+                                    &expected.rTableSTMinColorOptions, &expected.rTableIntColorOptions};
+    for (int i = 0; i < rules.size(); ++i) {
+        tables[i]->rMax = {true, -(i + 1.5), colour("img" + rules[i] + "High")};
+        tables[i]->rDefault = {true, 0.0, colour("img" + rules[i] + "Default")};
+        tables[i]->rMin = {true, -(40.0 + i), colour("img" + rules[i] + "Low")};
+    }
+    TChartOptions &chart = expected.rChartOptions;
+    chart.iIntLineWidth = 3;
+    chart.iSTMaxLineWidth = 4;
+    chart.clIntColor = colour("imgSeriesIntLineColor");
+    chart.clSTMaxColor = colour("imgSeriesSTMaxLineColor");
+    chart.bLeftAxisAutoScale = false;
+    chart.fLeftAxisMin = -70.5;
+    chart.fLeftAxisMax = -3.0;
+    chart.iPeakLineWidth = 2;
+    chart.clPeakColor = colour("imgSeriesPeakLineColor");
+    chart.bPeakEnabled = false;
+    chart.bRightAxisAutoScale = false;
+    chart.fRightAxisMin = -60.0;
+    chart.fRightAxisMax = -1.0;
+    chart.bCursor1Enable = true;
+    chart.bCursor1Visible = true;
+    chart.sCursor1Name = "Ref A";
+    chart.fCursor1 = -23.0;
+    chart.iCursor1LineWidth = 5;
+    chart.clCursor1Color = colour("imgSeriesCursor1LineColor");
+    chart.bCursor2Enable = true;
+    chart.sCursor2Name = "Ref B";
+    chart.fCursor2 = -31.5;
+    chart.iCursor2LineWidth = 6;
+    chart.clCursor2Color = colour("imgSeriesCursor2LineColor");
+    TPDFOptions &pdf = expected.rPDFOptions;
+    pdf.sHeadline = "%TITLE% / %NAME%";
+    pdf.sHeadline1 = "Second";
+    pdf.sUserImage = "/srv/logos/station.bmp";
+    pdf.slUserText = QStringList{"Studio 4", "", "Copenhagen"};
+    pdf.clOddLines = colour("imgPDFOddColour");
+    pdf.clEvenLines = colour("imgPDFEvenColor");
+    pdf.FontNormal.Color = colour("imgPDFFontColourNormal");
+    pdf.bChartSessionInfo = false;
+    expected.rCSVOptions = TCSVOptions{"|", ".", true, false, false};
+    expected.iTimesource = 1;
+    expected.TCCtrl.SyncRTC = false;
+    expected.TCCtrl.OptionEnabled = true;
+    expected.DataOptions = TDataOptions{false, false, true, false, true, true, false, false, false, true, false};
+
+    compareEdited(rig.settings(), expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Through the file and into the dialog of another window.
+    const QString sINI = QDir(dir.path()).filePath("VexoLogging.INI");
+    QVERIFY(rig.settings().WriteIni(sINI, 1, 0));
+    QTemporaryDir otherDir;
+    Rig other(otherDir.path());
+    QVERIFY(other.settings().ReadIni(sINI, 1));
+    compareEdited(other.settings(), expected);
+    QStringList loaded;
+    other.options([&](QDialog &dialog) { loaded = controlStates(dialog); });
+    QCOMPARE(loaded, edited);
+}
+
+void tst_FormOptions::advancedTimecodeOptionShowsTheAutoStartBox()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    TLoggingPage &page = rig.window->loggingPage();
+    QAction *menuEntry = rig.window->menu().mnuTCControl;
+    rig.settings().TCCtrl.OptionEnabled = true;
+    rig.settings().TCCtrl.Enabled = true;
+    page.chkAutoStart->setChecked(true);
+    rig.window->OptionsApplied();
+    QVERIFY(page.chkAutoStart->isVisibleTo(rig.window.get()));
+    QVERIFY(menuEntry->isVisible());
+
+    rig.options([](QDialog &dialog) {
+        click(dialog, "chkEnableAdvancedTC");
+        pressOK(dialog);
+    });
+    QVERIFY(!page.chkAutoStart->isVisibleTo(rig.window.get()));
+    QVERIFY(!page.chkAutoStart->isChecked());
+    QVERIFY(!menuEntry->isVisible());
+    QCOMPARE(rig.settings().TCCtrl.OptionEnabled, false);
+    QCOMPARE(rig.settings().TCCtrl.Enabled, false);
+
+    rig.options([](QDialog &dialog) {
+        click(dialog, "chkEnableAdvancedTC");
+        pressOK(dialog);
+    });
+    QVERIFY(page.chkAutoStart->isVisibleTo(rig.window.get()));
+    QVERIFY(!page.chkAutoStart->isChecked());
+    QVERIFY(menuEntry->isVisible());
+}
+
+void tst_FormOptions::restoringDefaults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("file deleted") << "written" << int(mbYes) << true;
+    QTest::newRow("file never written") << "none" << int(mbYes) << true;
+    QTest::newRow("file cannot be deleted") << "undeletable" << int(mbYes) << false;
+    QTest::newRow("not confirmed") << "written" << int(mbNo) << false;
+}
+
+void tst_FormOptions::restoringDefaults()
+{
+    QFETCH(QString, file);
+    QFETCH(int, answer);
+    QFETCH(bool, restored);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.messageAnswer = answer;
+    TSettings &s = rig.settings();
+    s.iLNG = 1;
+    s.rChartOptions.fCursor2 = -12.0;
+    s.DataOptions.bEnablePeakCount = false;
+    TInstrumentInfo instrument;
+    instrument.sInstrumentName = "Studio";
+    instrument.sHostName = "10.0.0.7";
+    instrument.bValid = true;
+    s.aNetworkInstruments = {instrument};
+    s.rFilterOptions.bEnablePeakOver = true;
+    s.rFilterOptions.sPeakOver = "-12.0";
+    rig.window->sessionBrowser().RestoreFilterOptions();
+    rig.window->UpdateGUIStrings();
+
+    const QString sINI = rig.window->sINI();
+    if (file == "written")
+        QVERIFY(s.WriteIni(sINI, 1, 0));
+    // A folder in the file's place cannot be deleted as a file.
+    if (file == "undeletable")
+        QVERIFY(QDir().mkpath(sINI + "/held"));
+    const TSettings before = s;
+
+    const bool bLeftOpen = rig.options([](QDialog &dialog) {
+        QVERIFY(!child<QPushButton>(dialog, "btnDefaultSettings")->isEnabled());
+        click(dialog, "chkDefaultSettings");
+        click(dialog, "btnDefaultSettings");
+    });
+    QCOMPARE(rig.messages, QStringList{"Are you sure you wish to restore all settings to default?"});
+    QCOMPARE(bLeftOpen, !restored);
+    QCOMPARE(QFileInfo::exists(sINI), file != "none" && !restored);
+    if (!restored) {
+        compareEdited(s, before);
+        QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == before.rFilterOptions);
+        QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 1));
+        return;
+    }
+    compareEdited(s, TSettings());
+    // The instruments stay known; no database is open any more.
+    QCOMPARE(s.aNetworkInstruments.size(), qsizetype(1));
+    QVERIFY(s.sDatabaseFileName.isEmpty());
+    QVERIFY(!rig.window->loggingPage().btnConnect->isEnabled());
+    // The data filter dialog holds the defaults too, so they are what is written at close.
+    QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == TFilterSettings());
+    QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
+}
+
+void tst_FormOptions::defaultSettingsGroupFollowsTheConnection_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::newRow("not connected") << 0 << false << QList<bool>{true, true, false};
+    QTest::newRow("not connected, box checked") << 0 << true << QList<bool>{true, true, true};
+    QTest::newRow("connecting") << 1 << true << QList<bool>{false, false, false};
+    QTest::newRow("connected") << 2 << true << QList<bool>{false, true, false};
+    QTest::newRow("logging keeps it") << 3 << true << QList<bool>{true, true, true};
+    QTest::newRow("database state keeps it") << 6 << true << QList<bool>{true, true, true};
+}
+
+void tst_FormOptions::defaultSettingsGroupFollowsTheConnection()
+{
+    QFETCH(int, state);
+    QFETCH(bool, checked);
+    QFETCH(QList<bool>, enabled);
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    TfrmOptions &options = rig.window->frmOptions();
+    options.chkDefaultSettings()->setChecked(checked);
+    rig.window->SetMainGUI(0);
+    rig.window->SetMainGUI(state);
+    // Each control's own switch; the group's switch disables what it holds on screen.
+    QCOMPARE((QList<bool>{options.grpDefaultSettings()->isEnabled(), options.chkDefaultSettings()->isEnabledTo(
+                                                                         options.grpDefaultSettings()),
+                          options.btnDefaultSettings()->isEnabledTo(options.grpDefaultSettings())}),
+             enabled);
+}
+
+void tst_FormOptions::mainWindowFollowsLanguageColoursAndDataFields()
+{
+    SessionFileFixture file;
+    const QString sReportId = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+    file.session(sReportId, QStringLiteral("Morning show"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+    for (int i = 0; i < 5; ++i)
+        file.sample(sReportId, QStringLiteral("10:00:0%1:00").arg(i), 0, -20.0, -18.0, -30.0, -24.0 + i);
+    {
+        QSettings ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
+        ini.setValue(QStringLiteral("Window/ActivePage"), 1);
+    }
+    Rig rig(file.dir.path());
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QCoreApplication::processEvents();
+    TDatabasePage &db = rig.window->databasePage();
+    const auto loadSession = [&] {
+        db.sgSessions->setCurrentIndex(db.sessionList->index(0, 0));
+        emit db.sgSessions->doubleClicked(db.sessionList->index(0, 0));
+        QCoreApplication::processEvents();
+    };
+    loadSession();
+    QCOMPARE(db.sessionData->rowCount(), 5);
+    TLiveChart &chart = *rig.window->loggingPage().ChartLogging;
+    // A session has been logged: the live chart shows its legend.
+    chart.ShowAxesAndLegend();
+
+    rig.options([](QDialog &dialog) {
+        child<QComboBox>(dialog, "cboLanguage")->setCurrentIndex(1);
+        clickNode(dialog, "Table Colour Rules.");
+        click(dialog, "chkTableIntColorHigh");
+        type(dialog, "editTableIntColorHigh", "-22,0");
+        clickSwatch(dialog, "imgTableIntHigh");
+        clickNode(dialog, "Data Selection.");
+        toggleDataField(dialog, "Shortterm Max.");
+        toggleDataField(dialog, "Peak Channel.");
+        pressOK(dialog);
+    });
+    QCOMPARE(rig.messages, QStringList());
+    const int da = 1;
+    const TColor chosen = asTColor(chosenColour(1));
+    QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
+    QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
+
+    // The session shown again, in the new columns, labels and colours.
+    loadSession();
+    QCOMPARE(headers(db.sgDBData), (QStringList{text(59, da), text(60, da), text(62, da), text(63, da), text(66, da)}));
+    QStringList labels;
+    for (int row = 1; row < db.sgDBLoudnessMax->rowCount(); ++row)
+        labels << db.sgDBLoudnessMax->cell(0, row);
+    QCOMPARE(labels.mid(0, 5), (QStringList{text(57, da), text(78, da), text(73, da), text(76, da), QString()}));
+    const int integratedRow = int(labels.indexOf(text(76, da))) + 1;
+    const TInfoCellLook statistic = db.sgDBLoudnessMax->cellLook(1, integratedRow);
+    QCOMPARE(statistic.clText.value, chosen.value);
+    QVERIFY(statistic.bBold);
+
+    // Samples 2 to 4 reach -22: filled with the tint of the chosen colour.
+    const QImage grid = db.sgDBData->viewport()->grab().toImage();
+    const auto fill = [&](int row) {
+        return grid.pixelColor(db.sgDBData->visualRect(db.sessionData->index(row, 4)).topLeft() + QPoint(4, 4));
+    };
+    const TColor tint = ColorMath::Tint(chosen);
+    QCOMPARE(fill(1), QColor(Qt::white));
+    QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
+}
+
+QTEST_MAIN(tst_FormOptions)
+#include "tst_formoptions.moc"
