@@ -4,7 +4,7 @@
 
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
-#include "logging/LoudnessDataParser.h"
+#include "instrument/LoudnessDataParser.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

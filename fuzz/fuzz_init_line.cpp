@@ -2,7 +2,7 @@
 // parser and checks that it writes nothing but the configuration fields it owns, and
 // that a line it accepts holds codes and levels the rest of the program can use.
 
-#include "logging/LoudnessDataParser.h"
+#include "instrument/LoudnessDataParser.h"
 
 #include <QByteArray>
 

@@ -3,8 +3,8 @@
 // text between chunks. No character other than a removed line end may be lost,
 // doubled or reordered, and every taken text goes through the sample-line parser.
 
-#include "logging/LoudnessDataParser.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/LoudnessDataParser.h"
+#include "instrument/ReceiveBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

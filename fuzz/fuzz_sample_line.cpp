@@ -3,7 +3,7 @@
 // possibly unfinished, valid records with a well-formed timecode and finite levels,
 // and the time source changing nothing but the timecode.
 
-#include "logging/LoudnessDataParser.h"
+#include "instrument/LoudnessDataParser.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

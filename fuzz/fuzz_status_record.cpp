@@ -1,6 +1,7 @@
 // The instrument's binary identification replies: the status record and the flash
 // identity, as they come off the wire.
 
+#include "instrument/LineEnd.h"
 #include "instrument/SerialCodec.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SerialCodec::decodeFlashIdentity(reply, info);
     if (info.SPI0FlashUID.size() > SerialCodec::kFlashUidMax)
         __builtin_trap();
-    SerialCodec::endsWithLineEnd(reply);
+    LineEnd::endsWithLineEnd(reply);
     SerialCodec::hasMemoryReadTrailer(reply);
     return 0;
 }

@@ -9,8 +9,8 @@
 // starts are dropped by the next run's StartLogin, as they are when a login is retried.
 
 #include "instrument/NetworkLogin.h"
+#include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
-#include "logging/ReceiveBuffer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,15 +4,17 @@
 // (settings, a real database file, the log and the logging controller with its real
 // message socket), the worker, and the reports the worker posted, in order.
 
+#include "SimulatorProcess.h"
+
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
+#include "logging/ThreadMessages.h"
 
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +23,6 @@ using namespace std::chrono_literals;
 
 namespace LoggingRig {
 
-constexpr int kSimulatorPort = 7;
 // A COM number no device stands behind.
 constexpr int kMissingPort = 8;
 
@@ -34,6 +35,7 @@ inline TLoggingThreadTimings quickTimings()
     timings.receivePoll = 20ms;
     timings.loginWait = 2000ms;
     timings.loginPoll = 50ms;
+    timings.loginRefusalWait = 100ms;
     timings.initWait = 1500ms;
     timings.initPoll = 10ms;
     timings.stopCommandPause = 10ms;
@@ -41,42 +43,6 @@ inline TLoggingThreadTimings quickTimings()
     return timings;
 }
 
-// The simulator program: on a pseudo-terminal, reachable as COM7 while it runs, or
-// with --network on a Telnet port of 127.0.0.1.
-class SimulatorProcess : public ComPortMapping
-{
-public:
-    explicit SimulatorProcess(const QStringList &arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VEXO_INSTRUMENT_SIM), arguments);
-        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
-            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        ComPortMapping::setActive(this);
-    }
-    // The Telnet port in network mode ("127.0.0.1:<port>").
-    quint16 networkPort() const { return m_device.section(u':', 1).toUShort(); }
-    ~SimulatorProcess() override
-    {
-        ComPortMapping::setActive(nullptr);
-        kill();
-    }
-    bool isRunning() const { return !m_device.isEmpty(); }
-    // The instrument is gone at once, as when its cable is pulled.
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString deviceForPort(int port) const override { return port == kSimulatorPort ? m_device : QString(); }
-    int portForDevice(const QString &device) const override { return device == m_device ? kSimulatorPort : 0; }
-    QList<TComPortEntry> availablePorts() const override { return {{kSimulatorPort, m_device}}; }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
 
 struct Rig
 {
@@ -126,6 +92,17 @@ struct Rig
 
     // The reports from index from on.
     QList<int> reportsFrom(qsizetype from) const { return reports.mid(from); }
+
+    // The reports from index from on without "closed": the worker repeats it as its
+    // state, at the end of its run and when it is destroyed, and how often it does so
+    // is nobody's concern. That it ends closed is (endedClosed).
+    QList<int> meaningfulReports(qsizetype from = 0) const
+    {
+        QList<int> meaningful = reports.mid(from);
+        meaningful.removeAll(int(ThreadReport::Closed));
+        return meaningful;
+    }
+    bool endedClosed() const { return !reports.isEmpty() && reports.last() == ThreadReport::Closed; }
 
     TdbResultSet sessions()
     {

@@ -65,14 +65,15 @@ private slots:
 #endif
     }
 
-    void listedPortsHaveTheirNumbers()
+    // Devices come in the system's order; the list is by number, numbers of each kind
+    // compared as numbers (COM10 after COM2), devices without a number left out.
+    void portsAreListedByNumber()
     {
-        const QList<TComPortEntry> ports = ComPortMapping::active().availablePorts();
-        for (qsizetype i = 0; i < ports.size(); ++i) {
-            QCOMPARE(ComPortMapping::active().deviceForPort(ports[i].iPort), ports[i].sDevice);
-            if (i > 0)
-                QVERIFY(ports[i - 1].iPort < ports[i].iPort);
-        }
+        const QStringList devices{"/dev/ttyACM0", "/dev/ttyS10", "/dev/pts/3", "/dev/ttyUSB1",
+                                  "/dev/ttyS2",   "/dev/ttyS0",  "/dev/ttyUSB0"};
+        const QList<TComPortEntry> expected{{1, "/dev/ttyS0"},     {3, "/dev/ttyS2"},     {11, "/dev/ttyS10"},
+                                            {101, "/dev/ttyUSB0"}, {102, "/dev/ttyUSB1"}, {201, "/dev/ttyACM0"}};
+        QCOMPARE(ComPortMapping().numberedPorts(devices), expected);
     }
 
     void replacedMappingIsInForce()

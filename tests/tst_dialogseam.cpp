@@ -69,21 +69,35 @@ private slots:
     // and the pressed one comes back.
     void realMessageBoxReturnsThePressedButton()
     {
-        QTimer::singleShot(0, [] {
+        // The box is looked at from the event loop of its own exec. Whatever it shows,
+        // it is closed there and its captions are checked after it returned: a check
+        // failing inside the callback would leave the box open and the test waiting.
+        QStringList captions;
+        bool seen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            const QList<QAbstractButton *> buttons = box->buttons();
-            QStringList captions;
-            for (QAbstractButton *button : buttons)
+            if (!box)
+                return;
+            poll.stop();
+            seen = true;
+            QAbstractButton *yes = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
                 captions << button->text();
-            captions.sort();
-            QCOMPARE(captions, (QStringList{"Ja", "Nej"}));
-            for (QAbstractButton *button : buttons) {
                 if (button->text() == "Ja")
-                    button->click();
+                    yes = button;
             }
+            if (yes)
+                yes->click();
+            else
+                box->done(-1);
         });
-        QCOMPARE(ShowMessageDialog(nullptr, "Spørgsmål", TMsgDlgType::Confirmation, mbYes | mbNo, 1), int(mbYes));
+        poll.start(10);
+        const int answer = ShowMessageDialog(nullptr, "Spørgsmål", TMsgDlgType::Confirmation, mbYes | mbNo, 1);
+        QVERIFY(seen);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Ja", "Nej"}));
+        QCOMPARE(answer, int(mbYes));
     }
 };
 

@@ -3,12 +3,14 @@
 // validation and connection tests against the loopback Telnet server, and the
 // search of the COM ports with the instrument simulator on a pseudo-terminal.
 
+#include "SimulatorProcess.h"
+
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "instrument/ComPortMapping.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/FormInstrumentSelect.h"
@@ -19,7 +21,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,10 +211,8 @@ private slots:
 
     void findSearchesThePortsInOrder()
     {
-        QProcess simulator;
-        simulator.start(QStringLiteral(VEXO_INSTRUMENT_SIM), {"--hwid", "0", "--usb-serial", "000B3C001234"});
-        QVERIFY(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000));
-        const QString sDevice = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        START_SIMULATOR(simulator, "--hwid", "0", "--usb-serial", "000B3C001234");
+        const QString sDevice = simulator.device();
         FixedPorts ports({{9, "/nonexistent/ttyX9"}, {7, sDevice}, {2, "/nonexistent/ttyX2"}});
         Fixture f;
         f.show();
@@ -237,9 +236,6 @@ private slots:
         expected.bComPort = true;
         QCOMPARE(f.settings.rActiveNetworkCFG, expected);
         QVERIFY(f.log.lines().last().endsWith("|1"));
-
-        simulator.kill();
-        simulator.waitForFinished(5000);
     }
 
     void contextMenuFollowsTheNode()

@@ -1,6 +1,8 @@
 // The serial link and the memory map reader against the instrument simulator,
 // over a real pseudo-terminal reached through a replaced COM port mapping.
 
+#include "SimulatorProcess.h"
+
 #include "instrument/ComPortMapping.h"
 #include "instrument/InstrumentMemory.h"
 #include "instrument/InstrumentModels.h"
@@ -8,41 +10,11 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
-constexpr int kPort = 7;
-
-// The simulator program on a pseudo-terminal, reachable as COM7 while it runs.
-class Simulator : public ComPortMapping
-{
-public:
-    explicit Simulator(const QStringList &arguments)
-    {
-        m_process.start(QStringLiteral(VEXO_INSTRUMENT_SIM), arguments);
-        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
-            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        ComPortMapping::setActive(this);
-    }
-    ~Simulator() override
-    {
-        ComPortMapping::setActive(nullptr);
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool isRunning() const { return !m_device.isEmpty(); }
-
-    QString deviceForPort(int port) const override { return port == kPort ? m_device : QString(); }
-    int portForDevice(const QString &device) const override { return device == m_device ? kPort : 0; }
-    QList<TComPortEntry> availablePorts() const override { return {{kPort, m_device}}; }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
 
 // Collects what the link hands to its listener (on the link's own thread).
 class LineCollector
@@ -73,15 +45,11 @@ private:
 
 bool openLink(TksMeterCom &com)
 {
-    com.setPort(kPort);
+    com.setPort(kSimulatorPort);
     return com.Open();
 }
 
 } // namespace
-
-#define START_SIMULATOR(name, ...)                                                                                     \
-    Simulator name(QStringList{__VA_ARGS__});                                                                          \
-    QVERIFY2(name.isRunning(), "the simulator did not start")
 
 class TestKsMeterCom : public QObject
 {

@@ -1,4 +1,5 @@
 #include "core/ApplicationLog.h"
+#include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
 #include "logging/DatagramSender.h"
@@ -56,7 +57,8 @@ public:
         connect(&controller, &C::blinkingRequested, this, [this](bool on) { events << (on ? "blink:on" : "blink:off"); });
         connect(&controller, &C::timeCodeTextChanged, this, [this](const QString &t) { events << "timecode:" + t; });
         connect(&controller, &C::timeCodeLabelShowRequested, this, [this] { events << "labelShown"; });
-        connect(&controller, &C::startButtonCaptionRequested, this, [this](const QString &t) { events << "caption:" + t; });
+        connect(&controller, &C::startButtonCaptionRequested, this,
+                [this](Catalogue::Row row) { events << "caption:" + Catalogue::Text(row, 0); });
         connect(&controller, &C::guiStateRequested, this, [this](int state) { events << "gui:" + QString::number(state); });
         connect(&controller, &C::messageRequested, this, [this](C::MessageKind kind, const QString &text) {
             events << (kind == C::MessageKind::Error     ? "error:" + text
@@ -333,7 +335,7 @@ private slots:
             << "Logging Started.|1" << false;
         QTest::newRow("8 logging, Danish")
             << 8 << 1 << 25 << 3
-            << QStringList{"caption:Pause Logning", "blink:off", "grid", "picture:Play", "waitClose"}
+            << QStringList{"caption:Pause Logging", "blink:off", "grid", "picture:Play", "waitClose"}
             << "Logging Started.|1" << false;
         QTest::newRow("8 logging, cannot pause") << 8 << 0 << 27 << 3
                                                  << QStringList{"blink:off", "grid", "picture:Play", "waitClose"}

@@ -70,37 +70,37 @@ private slots:
 
         const QStringList logging{"--hwid", "0xDC", "--speed", "20"};
         const QStringList network{"--network", "--speed", "20"};
-        // The failure's report, the state (9), the end of the receive loop (7), the
-        // end of the run (9) and the destructor (9).
+        // The failure's report and the end of the receive loop (7); "closed" as often as
+        // the worker likes (see meaningfulReports).
         QTest::newRow("port not opened") << Fixture::Nothing << QStringList{} << Action::Connect
-                                         << Reports{1, 16, 9, 7, 9, 9} << "ConnectInstrument: False|1";
+                                         << Reports{1, 16, 7} << "ConnectInstrument: False|1";
         QTest::newRow("no instrument") << Fixture::Simulator << QStringList{"--fault", "silent"} << Action::Connect
-                                       << Reports{1, 17, 9, 7, 9, 9} << "ConnectInstrument: False|1";
+                                       << Reports{1, 17, 7} << "ConnectInstrument: False|1";
         QTest::newRow("memory map unreadable")
             << Fixture::Simulator << QStringList{"--fault", "bad-trailer"} << Action::Connect
-            << Reports{1, 18, 9, 7, 9, 9} << "Main Memory Pool Read Error.";
+            << Reports{1, 18, 7} << "Main Memory Pool Read Error.";
         // Identified and read, so connected, but it cannot log.
         QTest::newRow("log stop refused") << Fixture::LogStopRefused << QStringList{} << Action::Connect
-                                          << Reports{1, 3, 18, 9, 7, 9, 9} << "ConnectInstrument: True|1";
+                                          << Reports{1, 3, 18, 7} << "ConnectInstrument: True|1";
         QTest::newRow("setup menu on screen") << Fixture::Simulator << QStringList{"--screen", "3"} << Action::Start
-                                              << Reports{1, 3, 5, 21, 9, 7, 9, 9} << "Thread Ready.|1";
+                                              << Reports{1, 3, 5, 21, 7} << "Thread Ready.|1";
         QTest::newRow("login refused") << Fixture::Simulator << QStringList{"--network", "--fault", "refuse-login"}
-                                       << Action::Connect << Reports{1, 12, 9, 7, 9, 9}
+                                       << Action::Connect << Reports{1, 12, 7}
                                        << "Incorrect instrument username or password.|3";
         QTest::newRow("no login response") << Fixture::Simulator << QStringList{"--network", "--fault", "no-prompt"}
-                                           << Action::Connect << Reports{1, 11, 9, 7, 9, 9}
+                                           << Action::Connect << Reports{1, 11, 7}
                                            << "Instrument is not responding to login request.|3";
-        // Silence: the time-out (10), the end of the loop, the state (10), closed.
+        // Silence: the time-out (10), the end of the loop, the state (10).
         QTest::newRow("serial silence") << Fixture::Simulator << logging + QStringList{"--stall-after", "12"}
-                                        << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10, 9} << "Telnet Timeout.|4";
+                                        << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
         QTest::newRow("network silence") << Fixture::Simulator << network + QStringList{"--stall-after", "12"}
-                                         << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10, 9} << "Telnet Timeout.|4";
+                                         << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
         // A serial port that goes away falls silent.
         QTest::newRow("serial link dropped") << Fixture::Simulator << logging << Action::LogThenUnplug
-                                             << Reports{1, 3, 5, 6, 8, 10, 7, 10, 9} << "Telnet Timeout.|4";
+                                             << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
         // A Telnet link that drops is lost at once (4).
         QTest::newRow("network link dropped") << Fixture::Simulator << network + QStringList{"--drop-after", "12"}
-                                              << Action::Log << Reports{1, 3, 5, 6, 8, 7, 4, 9} << "Idle.|1";
+                                              << Action::Log << Reports{1, 3, 5, 6, 8, 7, 4} << "Idle.|1";
     }
     void failureEndsTheWorker()
     {
@@ -142,7 +142,8 @@ private slots:
             process->kill();
         }
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 20000);
-        QTRY_COMPARE(rig.reports, reports);
+        QTRY_COMPARE(rig.meaningfulReports(), reports);
+        QTRY_VERIFY(rig.endedClosed());
         QVERIFY2(!rig.log.lines().filter(logLine).isEmpty(), qPrintable(rig.log.lines().join(u'\n')));
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsDisconnected));
 

@@ -86,7 +86,8 @@ private slots:
         }
         rig.controller.disconnectWorker();
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
-        QTRY_COMPARE(rig.reports, (Reports{1, 3, 5, 6, 8, 7, 5, 6, 8, 7, 5, 7, 9, 9}));
+        QTRY_COMPARE(rig.meaningfulReports(), (Reports{1, 3, 5, 6, 8, 7, 5, 6, 8, 7, 5, 7}));
+        QTRY_VERIFY(rig.endedClosed());
 
         TdbResultSet sessions = rig.sessions();
         QCOMPARE(sessions.rowCount(), 2);
@@ -216,7 +217,8 @@ private slots:
 
         delete rig.worker.data();
         QVERIFY(rig.worker.isNull());
-        QTRY_COMPARE(rig.reportsFrom(5), (Reports{7, 9, 9}));
+        QTRY_COMPARE(rig.meaningfulReports(5), (Reports{7}));
+        QTRY_VERIFY(rig.endedClosed());
         QCOMPARE(rig.sampleTimecodes(rig.sessions().text(QStringLiteral("sReportId"))), QStringList{"10:00:00:00"});
     }
 

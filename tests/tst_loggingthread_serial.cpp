@@ -8,10 +8,6 @@
 
 using namespace LoggingRig;
 
-#define START_SIMULATOR(name, ...)                                                                                     \
-    SimulatorProcess name(QStringList{__VA_ARGS__});                                                                   \
-    QVERIFY2(name.isRunning(), "the simulator did not start")
-
 namespace {
 
 using Reports = QList<int>;
@@ -54,7 +50,8 @@ private:
         const qsizetype first = rig.reports.size();
         rig.controller.disconnectWorker();
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
-        QTRY_COMPARE(rig.reportsFrom(first), (Reports{7, 9, 9}));
+        QTRY_COMPARE(rig.meaningfulReports(first), (Reports{7}));
+        QTRY_VERIFY(rig.endedClosed());
     }
 
     // The session rows and their samples: one row per second of timecode between the
@@ -168,11 +165,15 @@ private slots:
         QCOMPARE(rig.reportsFrom(3), (Reports{6, 8}));
 
         // Paused samples are shown, not stored; the first one is reported once.
+        QSignalSpy shown(&rig.controller, &TLoggingController::timeCodeTextChanged);
         rig.controller.togglePause();
         QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(5), (Reports{24}), 5000);
         const qsizetype atPause = stored.count();
-        QTest::qWait(400);
-        QCOMPARE(stored.count(), atPause);
+        const QString reportId = rig.controller.sCurrentSession();
+        const qsizetype rowsAtPause = rig.sampleTimecodes(reportId).size();
+        const qsizetype shownAtPause = shown.count();
+        QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= shownAtPause + 3, 5000);
+        QCOMPARE(rig.sampleTimecodes(reportId).size(), rowsAtPause);
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsPaused));
 
         // The first sample after the pause reports the logging state again.
@@ -184,7 +185,8 @@ private slots:
 
         logSession(rig, stored, 5);
         disconnect(rig);
-        QCOMPARE(rig.reports, (Reports{1, 3, 5, 6, 8, 24, 8, 7, 5, 6, 8, 7, 5, 7, 9, 9}));
+        QCOMPARE(rig.meaningfulReports(), (Reports{1, 3, 5, 6, 8, 24, 8, 7, 5, 6, 8, 7, 5, 7}));
+        QVERIFY(rig.endedClosed());
 
         TdbResultSet sessions = rig.sessions();
         QCOMPARE(sessions.rowCount(), 2);
@@ -223,7 +225,8 @@ private slots:
         logSession(rig, stored, 6);
         logSession(rig, stored, 6);
         disconnect(rig);
-        QCOMPARE(rig.reports, (Reports{1, 3, 5, 6, 8, 7, 5, 6, 8, 7, 5, 7, 9, 9}));
+        QCOMPARE(rig.meaningfulReports(), (Reports{1, 3, 5, 6, 8, 7, 5, 6, 8, 7, 5, 7}));
+        QVERIFY(rig.endedClosed());
 
         TdbResultSet sessions = rig.sessions();
         QCOMPARE(sessions.rowCount(), 2);

@@ -1,5 +1,5 @@
 #include "core/NumberText.h"
-#include "logging/LoudnessDataParser.h"
+#include "instrument/LoudnessDataParser.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -6,6 +6,8 @@
 // close; then the session file, the settings file and a second window on them.
 // Also: the worker thread never outlives the window.
 
+#include "SimulatorProcess.h"
+
 #include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
@@ -26,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -42,44 +43,7 @@ using namespace DialogSeam;
 
 namespace {
 
-constexpr int kSimulatorComPort = 7;
 constexpr int kWait = 15000;
-
-// The simulator program, on a pseudo-terminal reachable as COM7, or with --network
-// on a Telnet port of 127.0.0.1.
-class Simulator : public ComPortMapping
-{
-public:
-    explicit Simulator(const QStringList &arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VEXO_INSTRUMENT_SIM), arguments);
-        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
-            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        ComPortMapping::setActive(this);
-    }
-    ~Simulator() override
-    {
-        ComPortMapping::setActive(nullptr);
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool isRunning() const { return !m_device.isEmpty(); }
-    quint16 networkPort() const { return m_device.section(u':', 1).toUShort(); }
-
-    QString deviceForPort(int port) const override { return port == kSimulatorComPort ? m_device : QString(); }
-    int portForDevice(const QString &device) const override { return device == m_device ? kSimulatorComPort : 0; }
-    QList<TComPortEntry> availablePorts() const override
-    {
-        if (m_device.startsWith(QLatin1Char('/')))
-            return {{kSimulatorComPort, m_device}};
-        return {};
-    }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
 
 // Threads of this process that run a logging worker.
 int workerThreads()
@@ -169,7 +133,7 @@ struct Operator
     void chooseInstrument(TfrmInstrumentSelect &dialog)
     {
         auto &tree = *dialog.findChild<QTreeWidget *>(QStringLiteral("treeInstrument"));
-        QString node = QStringLiteral("COM%1").arg(kSimulatorComPort);
+        QString node = QStringLiteral("COM%1").arg(kSimulatorPort);
         if (iNetworkPort != 0) {
             // Added through the popup menu of the network branch.
             QTreeWidgetItem *branch = tree.topLevelItem(1);
@@ -221,7 +185,7 @@ void tst_MainWindowE2E::operatorLogsASession()
 {
     QFETCH(bool, network);
     QFETCH(QStringList, arguments);
-    Simulator simulator(arguments);
+    SimulatorProcess simulator(arguments);
     QVERIFY(simulator.isRunning());
     QTemporaryDir dir;
     Operator user;
@@ -283,9 +247,14 @@ void tst_MainWindowE2E::operatorLogsASession()
             QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsPaused), kWait);
             QCOMPARE(page.btnStartLog->text(), text(99));
             QVERIFY(page.tmrBlink->isActive());
-            const qsizetype atPause = stored.count();
-            QTest::qWait(500);
             // Shown while paused, not stored.
+            QSignalSpy shown(&window->controller(), &TLoggingController::timeCodeTextChanged);
+            QVERIFY(window->controller().waitUntilWritten(std::chrono::seconds(10)));
+            QCoreApplication::processEvents();
+            const qsizetype atPause = stored.count();
+            QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 3, kWait);
+            QVERIFY(window->controller().waitUntilWritten(std::chrono::seconds(10)));
+            QCoreApplication::processEvents();
             QCOMPARE(stored.count(), atPause);
             QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsLogging), kWait);
@@ -346,7 +315,7 @@ void tst_MainWindowE2E::operatorLogsASession()
         QCOMPARE(ini.value(QStringLiteral("Configuration/LastDB")).toString(), sDatabaseFile);
         QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/SerialPort")).toInt(), network ? 0 : 1);
         QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/Port")).toInt(),
-                 network ? int(simulator.networkPort()) : kSimulatorComPort);
+                 network ? int(simulator.networkPort()) : kSimulatorPort);
         QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/HostName")).toString(),
                  network ? QStringLiteral("127.0.0.1") : QString());
         QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 1000);
@@ -369,7 +338,7 @@ void tst_MainWindowE2E::operatorLogsASession()
     QCOMPARE(again.PageCtrl().currentIndex(), 1);
     const TInstrumentInfo &active = again.settings().rActiveNetworkCFG;
     QCOMPARE(active.bComPort, !network);
-    QCOMPARE(active.iPort, network ? int(simulator.networkPort()) : kSimulatorComPort);
+    QCOMPARE(active.iPort, network ? int(simulator.networkPort()) : kSimulatorPort);
     if (network) {
         QCOMPARE(active.sUserName, QStringLiteral("operator"));
         QCOMPARE(active.sPassword, QStringLiteral("secret"));
@@ -396,7 +365,7 @@ void tst_MainWindowE2E::theWorkerEndsWithTheWindow()
 {
     QFETCH(bool, logging);
     QFETCH(bool, closeFirst);
-    Simulator simulator({"--network", "--speed", "20", "--user", "operator", "--password", "secret"});
+    SimulatorProcess simulator({"--network", "--speed", "20", "--user", "operator", "--password", "secret"});
     QVERIFY(simulator.isRunning());
     QTemporaryDir dir;
     const QString sDatabaseFile = dir.filePath(QStringLiteral("sessions.DB3"));

@@ -92,7 +92,7 @@ private slots:
 
         QVERIFY(sender.send(Log, QStringLiteral("genuine")));
         QTRY_COMPARE(spy.count(), 1);
-        QTest::qWait(50);
+        QTRY_VERIFY(!socket.hasPendingDatagrams());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(messageAt(spy, 0).payload, QStringLiteral("genuine"));
     }
@@ -104,7 +104,7 @@ private slots:
         DatagramSender sender(0, socket.bind().value());
 
         QVERIFY(sender.send(Log, QStringLiteral("before registration")));
-        QTest::qWait(100);
+        QTRY_VERIFY(!socket.hasPendingDatagrams());
         QCOMPARE(spy.count(), 0);
 
         socket.setAcceptedSender(sender.localAddress(), sender.localPort());
@@ -113,7 +113,7 @@ private slots:
 
         socket.clearAcceptedSender();
         QVERIFY(sender.send(Log, QStringLiteral("after the worker ended")));
-        QTest::qWait(100);
+        QTRY_VERIFY(!socket.hasPendingDatagrams());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(messageAt(spy, 0).payload, QStringLiteral("while registered"));
     }

@@ -2,13 +2,14 @@
 // simulator in network mode on 127.0.0.1: login, banner, the start of a logging run
 // and the data lines, and the instrument's faults.
 
+#include "SimulatorProcess.h"
+
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
-#include "logging/LoudnessDataParser.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/LoudnessDataParser.h"
+#include "instrument/ReceiveBuffer.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,36 +21,6 @@ namespace {
 // A login takes about a second: two answers, each framed by pauses of 250 ms. A
 // silent instrument is given up after this wait.
 constexpr auto kLoginWait = 3s;
-
-// The simulator program serving a network instrument while it runs.
-class NetworkSimulator
-{
-public:
-    explicit NetworkSimulator(const QStringList &arguments)
-    {
-        m_process.start(QStringLiteral(VEXO_INSTRUMENT_SIM), QStringList{"--network"} + arguments);
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
-            return;
-        static const QRegularExpression address(QStringLiteral("^127\\.0\\.0\\.1:(\\d+)$"));
-        const QRegularExpressionMatch match = address.match(QString::fromLocal8Bit(m_process.readLine()).trimmed());
-        if (match.hasMatch())
-            m_port = match.captured(1).toInt();
-    }
-    ~NetworkSimulator()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    int port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
-};
-
-#define START_SIMULATOR(name, ...)                                                                                     \
-    NetworkSimulator name(QStringList{__VA_ARGS__});                                                                   \
-    QVERIFY2(name.port() > 0, "the simulator did not start")
 
 TInstrumentInfo instrumentAt(int port, const QString &sUserName, const QString &sPassword)
 {
@@ -111,14 +82,14 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, password);
         QFETCH(int, result);
-        START_SIMULATOR(sim, arguments);
+        START_SIMULATOR(sim, QStringList{"--network"} + arguments);
         Client client;
 
-        TInstrumentInfo record = instrumentAt(sim.port(), QStringLiteral("tech"), password);
+        TInstrumentInfo record = instrumentAt(sim.networkPort(), QStringLiteral("tech"), password);
         QCOMPARE(client.logIn(record), result);
         // A refusal closes the connection; a test without an answer drops its own.
         QCOMPARE(client.telnet.isConnected(), result == tlLoggedIn);
-        TInstrumentInfo expected = instrumentAt(sim.port(), QStringLiteral("tech"), password);
+        TInstrumentInfo expected = instrumentAt(sim.networkPort(), QStringLiteral("tech"), password);
         if (result == tlLoggedIn) {
             expected.iSerialNo = 4321;
             expected.sInstrumentName = QStringLiteral("Control Room B");
@@ -131,9 +102,9 @@ private slots:
     // data lines follow, one per second of timecode.
     void startsLoggingAfterLogin()
     {
-        START_SIMULATOR(sim, {"--start-timecode", "10:20:30:00", "--speed", "5"});
+        START_SIMULATOR(sim, {"--network", "--start-timecode", "10:20:30:00", "--speed", "5"});
         Client client;
-        TInstrumentInfo record = instrumentAt(sim.port(), QStringLiteral("operator"), QStringLiteral("secret"));
+        TInstrumentInfo record = instrumentAt(sim.networkPort(), QStringLiteral("operator"), QStringLiteral("secret"));
         QCOMPARE(client.logIn(record), tlLoggedIn);
 
         client.command(QStringLiteral(".SP15,19"));
@@ -178,16 +149,21 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(bool, dropped);
-        START_SIMULATOR(sim, {fault, "3", "--speed", "10"});
+        START_SIMULATOR(sim, {"--network", fault, "3", "--speed", "10"});
         Client client;
-        TInstrumentInfo record = instrumentAt(sim.port(), QStringLiteral("operator"), QStringLiteral("secret"));
+        TInstrumentInfo record = instrumentAt(sim.networkPort(), QStringLiteral("operator"), QStringLiteral("secret"));
         QCOMPARE(client.logIn(record), tlLoggedIn);
 
         QSignalSpy disconnected(&client.telnet, &TelnetClient::disconnected);
         client.command(QStringLiteral(".SP15,18"));
-        // Ten line intervals after the third line would have been sent.
-        QTest::qWait(200 + 3 * 100 + 1000);
-        QCOMPARE(disconnected.size(), dropped ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(samples(client.rx.pendingText()).size(), 3, 5000);
+        if (dropped) {
+            QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        } else {
+            // Ten line intervals: a stalled instrument neither sends nor hangs up.
+            QTest::qWait(10 * 100);
+            QCOMPARE(disconnected.size(), 0);
+        }
         QCOMPARE(client.telnet.isConnected(), !dropped);
         QCOMPARE(samples(client.rx.pendingText()).size(), 3);
 

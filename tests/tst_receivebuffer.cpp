@@ -1,4 +1,4 @@
-#include "logging/ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
 
 #include <QAtomicInteger>
 #include <QTest>

@@ -2,6 +2,7 @@
 // binary replies and memory map, without a port.
 
 #include "instrument/InstrumentModels.h"
+#include "instrument/LineEnd.h"
 #include "instrument/MemoryMapCodec.h"
 #include "instrument/SerialCodec.h"
 
@@ -95,7 +96,7 @@ private slots:
     {
         QFETCH(QByteArray, received);
         QFETCH(bool, complete);
-        QCOMPARE(endsWithLineEnd(received), complete);
+        QCOMPARE(LineEnd::endsWithLineEnd(received), complete);
     }
 
     void memoryReadTrailer()

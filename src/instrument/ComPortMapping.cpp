@@ -72,12 +72,25 @@ int ComPortMapping::portForDevice(const QString &device) const
 
 QList<TComPortEntry> ComPortMapping::availablePorts() const
 {
-    QList<TComPortEntry> ports;
+    QStringList devices;
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos) {
-        const int port = portForDevice(info.portName());
+#ifdef Q_OS_WIN
+        devices << info.portName();
+#else
+        devices << info.systemLocation();
+#endif
+    }
+    return numberedPorts(devices);
+}
+
+QList<TComPortEntry> ComPortMapping::numberedPorts(const QStringList &devices) const
+{
+    QList<TComPortEntry> ports;
+    for (const QString &device : devices) {
+        const int port = portForDevice(device);
         if (port > 0)
-            ports.append({port, info.systemLocation()});
+            ports.append({port, device});
     }
     std::stable_sort(ports.begin(), ports.end(),
                      [](const TComPortEntry &a, const TComPortEntry &b) { return a.iPort < b.iPort; });

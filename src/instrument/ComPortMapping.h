@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TComPortEntry
 {
@@ -35,6 +36,9 @@ public:
     virtual int portForDevice(const QString &device) const;
     // The serial ports present, each with its number, in ascending number order.
     virtual QList<TComPortEntry> availablePorts() const;
+    // The devices of a list (paths as the system lists them) that have a number, each
+    // with it, in ascending number order.
+    QList<TComPortEntry> numberedPorts(const QStringList &devices) const;
 
     // The mapping in force; the system's own unless replaced.
     static const ComPortMapping &active();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logging/ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
 
 #include <QMutex>
 #include <QObject>

@@ -91,11 +91,6 @@ bool hasMemoryReadTrailer(const QByteArray &reply)
     return reply.endsWith(QByteArrayLiteral("OK\n\r"));
 }
 
-bool endsWithLineEnd(const QByteArray &received)
-{
-    return received.endsWith("\r\n") || received.endsWith("\n\r");
-}
-
 bool beginsWithOK(const QByteArray &received)
 {
     return received.startsWith("OK");

@@ -46,8 +46,6 @@ QByteArray memoryReadParameters(quint32 address, quint32 count);
 // A memory read reply is trusted only when it closes with "OK" LF CR.
 bool hasMemoryReadTrailer(const QByteArray &reply);
 
-// A reply line is complete when the received bytes end with CR LF or LF CR.
-bool endsWithLineEnd(const QByteArray &received);
 bool beginsWithOK(const QByteArray &received);
 
 // (sum of bytes 0 .. n-2) modulo 256, exclusive-or 0x55.

@@ -1,10 +1,10 @@
 #include "instrument/TelnetLogin.h"
 
-#include "instrument/Banner.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
@@ -19,8 +19,22 @@ void runOneRound()
 
 } // namespace
 
+std::optional<TBannerFields> JudgeCompletedLogin(const TelnetClient &Telnet, const NetworkLogin &Login,
+                                                 const std::function<void()> &waitStep,
+                                                 std::chrono::milliseconds refusalWait)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do
+        waitStep();
+    while (Telnet.isConnected() && waited.elapsed() < refusalWait.count());
+    if (!Telnet.isConnected())
+        return std::nullopt;
+    return Banner::ExtractBanner(Login.RXData());
+}
+
 int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument,
-                QString &sFailure, std::chrono::milliseconds loginWait)
+                QString &sFailure, std::chrono::milliseconds loginWait, std::chrono::milliseconds refusalWait)
 {
     if (Telnet.isConnected())
         return tlNoResponse;
@@ -46,14 +60,9 @@ int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rIns
 
     int iResult = tlNoResponse;
     if (Login.LoginComplete()) {
-        // An instrument that refuses the login closes the connection right after the
-        // banner; give that close one more round to be seen before judging.
-        runOneRound();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (Telnet.isConnected()) {
-            const TBannerFields banner = Banner::ExtractBanner(Login.RXData());
-            rInstrument.iSerialNo = banner.iSerialNo;
-            rInstrument.sInstrumentName = banner.sUnitName;
+        if (const std::optional<TBannerFields> banner = JudgeCompletedLogin(Telnet, Login, runOneRound, refusalWait)) {
+            rInstrument.iSerialNo = banner->iSerialNo;
+            rInstrument.sInstrumentName = banner->sUnitName;
             iResult = tlLoggedIn;
         } else {
             iResult = tlRefused;

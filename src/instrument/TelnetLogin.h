@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/SharedRecords.h"
+#include "instrument/Banner.h"
 
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class NetworkLogin;
 class TelnetClient;
@@ -19,6 +22,18 @@ enum TTelnetLoginResult : int {
 
 // How long the login test waits for the banner.
 inline constexpr std::chrono::milliseconds kTelnetLoginWait{10000};
+// An instrument that refuses the credentials sends its banner and then closes the
+// connection; a link still open this long after the banner is logged in.
+inline constexpr std::chrono::milliseconds kLoginRefusalWait{500};
+
+// Judges a login whose banner has come, for the login test and the logging worker
+// alike: waitStep is called until the link closes or refusalWait has passed (it must
+// let the client's events be handled, or sleep while they are handled on the
+// client's thread). A link still open is logged in: the banner's serial number and
+// unit name come back. A closed one refused the login: nothing comes back.
+std::optional<TBannerFields> JudgeCompletedLogin(const TelnetClient &Telnet, const NetworkLogin &Login,
+                                                 const std::function<void()> &waitStep,
+                                                 std::chrono::milliseconds refusalWait = kLoginRefusalWait);
 
 // The main window's login test, run on the thread of Telnet and Login: connects to
 // the instrument of rInstrument, answers its prompts with its credentials and waits
@@ -26,6 +41,7 @@ inline constexpr std::chrono::milliseconds kTelnetLoginWait{10000};
 // is handled and the user interface stays painted). On success the serial number
 // and the unit name from the banner are written into rInstrument. On tlFailed the
 // caller shows sFailure to the operator. The caller disconnects the client
-// afterwards and clears the completed login. loginWait is shortened by tests only.
+// afterwards and clears the completed login. The waits are shortened by tests only.
 int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument,
-                QString &sFailure, std::chrono::milliseconds loginWait = kTelnetLoginWait);
+                QString &sFailure, std::chrono::milliseconds loginWait = kTelnetLoginWait,
+                std::chrono::milliseconds refusalWait = kLoginRefusalWait);

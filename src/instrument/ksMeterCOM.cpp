@@ -1,6 +1,7 @@
 #include "instrument/ksMeterCOM.h"
 
 #include "instrument/ComPortMapping.h"
+#include "instrument/LineEnd.h"
 #include "instrument/SerialCodec.h"
 
 #include <QCoreApplication>
@@ -30,26 +31,16 @@ void letPendingEventsRun()
     QCoreApplication::processEvents();
 }
 
-bool isLineEndAt(const QString &text, qsizetype i)
-{
-    return (text.at(i) == u'\r' && text.at(i + 1) == u'\n') || (text.at(i) == u'\n' && text.at(i + 1) == u'\r');
-}
-
 // Removes the first line that is exactly "OK", with its line end, from text.
 bool takeAcknowledgement(QString &text)
 {
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end + 1 < text.size() && !isLineEndAt(text, end))
-            ++end;
-        if (end + 1 >= text.size())
-            return false;
+    for (qsizetype end = LineEnd::indexOfLineEnd(text); end >= 0; end = LineEnd::indexOfLineEnd(text, start)) {
         if (QStringView(text).sliced(start, end - start) == u"OK") {
-            text.remove(start, end + 2 - start);
+            text.remove(start, end + LineEnd::kLength - start);
             return true;
         }
-        start = end + 2;
+        start = end + LineEnd::kLength;
     }
     return false;
 }
@@ -360,7 +351,7 @@ void TksMeterCom::CPRxChar(const QByteArray &chunk)
     {
         QMutexLocker lock(&m_rxMutex);
         sGlobalRXBuffer.append(chunk);
-        if (!SerialCodec::endsWithLineEnd(sGlobalRXBuffer))
+        if (!LineEnd::endsWithLineEnd(sGlobalRXBuffer))
             return;
         if (!bOnRXString) {
             bRXString = true;

@@ -2,6 +2,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
+#include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
@@ -16,12 +17,6 @@
 #include <utility>
 
 namespace {
-
-// GUI states the reports ask for.
-enum GuiState : int {
-    GuiDisconnected = 0,
-    GuiConnected = 2,
-};
 
 // Reports are logged as the worker's own lines; there is only ever worker 0.
 constexpr int kWorkerNumber = 0;
@@ -250,7 +245,7 @@ void TLoggingController::disconnectWorker()
     m_sCurrentSession.clear();
     if (std::exchange(m_bLoggingInProgress, false))
         stopBlinking();
-    emit guiStateRequested(GuiConnected);
+    emit guiStateRequested(gsConnected);
 }
 
 void TLoggingController::setSessionEndCheck(SessionEndCheck check)
@@ -299,7 +294,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         emit timeCodeLabelShowRequested();
         emit waitIndicatorRequested(Catalogue::Text(Catalogue::ConnectedToInstrument, m_settings.iLNG));
         emit statusPictureRequested(StatusPicture::Play);
-        emit guiStateRequested(GuiConnected);
+        emit guiStateRequested(gsConnected);
         break;
     case ThreadReport::Idle:
         log(QStringLiteral("Idle.|1"));
@@ -313,7 +308,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         if (m_worker)
             m_worker->park();
         emit statusPictureRequested(StatusPicture::Stop);
-        emit guiStateRequested(GuiConnected);
+        emit guiStateRequested(gsConnected);
         break;
     case ThreadReport::LoggingStarted:
         log(QStringLiteral("Logging Started.|1"));
@@ -328,7 +323,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
     case ThreadReport::Logging:
         log(QStringLiteral("Logging Started.|1"));
         if (IsPauseAvailable(m_rInstrumentInfo))
-            emit startButtonCaptionRequested(Catalogue::Text(Catalogue::PauseLogging, m_settings.iLNG));
+            emit startButtonCaptionRequested(Catalogue::PauseLogging);
         stopBlinking();
         setLoggingStatus(lsLogging);
         emit statusPictureRequested(StatusPicture::Play);
@@ -343,7 +338,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         m_bCanCloseMain = true;
         emit waitIndicatorCloseRequested();
         forgetWorker();
-        emit guiStateRequested(GuiDisconnected);
+        emit guiStateRequested(gsNotConnected);
         break;
     case ThreadReport::Timeout:
         log(QStringLiteral("Telnet Timeout.|4"));
@@ -381,7 +376,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         break;
     case ThreadReport::Paused:
         log(QStringLiteral("Logging paused.|1"));
-        emit startButtonCaptionRequested(Catalogue::Text(Catalogue::ResumeLogging, m_settings.iLNG));
+        emit startButtonCaptionRequested(Catalogue::ResumeLogging);
         pauseAt(lsPaused);
         break;
     case ThreadReport::WaitingForTC:

@@ -26,6 +26,7 @@
 // Everything here runs on the user-interface thread; the worker's reports reach it as
 // queued signals and its datagrams through the message socket.
 
+#include "core/CatalogueRows.h"
 #include "core/SharedRecords.h"
 #include "logging/Datagram.h"
 #include "logging/MessageSocket.h"
@@ -146,10 +147,10 @@ signals:
     // The timecode label's text; the label shows nothing else.
     void timeCodeTextChanged(const QString &text);
     void timeCodeLabelShowRequested();
-    // The Start button's caption while a session runs ("Pause Logging" or
-    // "Resume Logging" in the operator's language).
-    void startButtonCaptionRequested(const QString &caption);
-    // The window's controls must be set for this GUI state.
+    // The Start button's caption while a session runs: the catalogue row of "Pause
+    // Logging" or "Resume Logging", which the window shows in the operator's language.
+    void startButtonCaptionRequested(Catalogue::Row row);
+    // The window's controls must be set for this GUI state (TMainGuiState).
     void guiStateRequested(int state);
     // A message box; the text comes from the message catalogue, formatted, in the
     // operator's language.

@@ -1,7 +1,6 @@
 #include "logging/LoggingThread.h"
 
 #include "core/SettingsFile.h"
-#include "instrument/Banner.h"
 #include "instrument/InstrumentModels.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
@@ -40,6 +39,9 @@ constexpr quint32 kScreenLoudness = 15;
 const QString kTextStop = QStringLiteral(".SP15,19");
 const QString kTextStart = QStringLiteral(".SP15,18");
 const QString kLogStop = QStringLiteral("@ATLogStop");
+
+// How often the worker looks whether a refusing instrument has closed the link.
+constexpr std::chrono::milliseconds kRefusalPoll{10};
 
 int rounds(std::chrono::milliseconds total, std::chrono::milliseconds step)
 {
@@ -481,11 +483,12 @@ bool TLoggingThread::connectNetwork()
             return false;
         }
         const bool failed = !m_login->LoginComplete() && connectFailed();
+        std::optional<TBannerFields> banner;
         if (m_login->LoginComplete()) {
-            // An instrument that refuses the credentials sends its banner and then
-            // closes; give the close the time to arrive before judging the link.
-            sleepFor(m_timings.loginPoll);
-            result = Telnet->isConnected() ? Login::Ok : Login::Refused;
+            // The client's events run on the window's thread; this one only waits.
+            banner = JudgeCompletedLogin(*Telnet, *m_login, [] { sleepFor(kRefusalPoll); },
+                                         m_timings.loginRefusalWait);
+            result = banner ? Login::Ok : Login::Refused;
         } else if (failed) {
             QString sFailure;
             {
@@ -494,10 +497,9 @@ bool TLoggingThread::connectNetwork()
             }
             sendLog(failureText(QStringLiteral("ConnectionError"), sFailure) + QStringLiteral("|4"));
         }
-        if (result == Login::Ok) {
-            const TBannerFields banner = Banner::ExtractBanner(m_login->RXData());
-            iSerialNumber = banner.iSerialNo;
-            sInstrumentName = banner.sUnitName;
+        if (banner) {
+            iSerialNumber = banner->iSerialNo;
+            sInstrumentName = banner->sUnitName;
         }
         m_login->SetRXData(QStringLiteral(" "));
     }

@@ -42,10 +42,11 @@
 #include "core/SharedRecords.h"
 #include "core/TimecodeControl.h"
 #include "instrument/InstrumentMemory.h"
+#include "instrument/TelnetLogin.h"
 #include "instrument/ksMeterCOM.h"
 #include "logging/LoggingWorkerInterface.h"
-#include "logging/LoudnessDataParser.h"
-#include "logging/ReceiveBuffer.h"
+#include "instrument/LoudnessDataParser.h"
+#include "instrument/ReceiveBuffer.h"
 #include "logging/ThreadTimecodeControl.h"
 
 #include <QMutex>
@@ -74,6 +75,8 @@ struct TLoggingThreadTimings
     // The network login waits this long for the banner, looking this often.
     std::chrono::milliseconds loginWait{10000};
     std::chrono::milliseconds loginPoll{500};
+    // After the banner, the time a refusing instrument has to close the link.
+    std::chrono::milliseconds loginRefusalWait{kLoginRefusalWait};
     // A text-command instrument has this long to send its initialization line.
     std::chrono::milliseconds initWait{10000};
     std::chrono::milliseconds initPoll{250};

@@ -11,10 +11,10 @@
 #include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
 #include "instrument/NetworkLogin.h"
+#include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
-#include "logging/ReceiveBuffer.h"
 #include "ui/ChartTab.h"
 #include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
@@ -257,10 +257,7 @@ void TfrmMain::connectController()
     connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
     connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
     connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
-    connect(c, &C::startButtonCaptionRequested, this, [this](const QString &caption) {
-        setStartButton(caption == Catalogue::Text(Catalogue::ResumeLogging, m_settings.iLNG) ? Catalogue::ResumeLogging
-                                                                                             : Catalogue::PauseLogging);
-    });
+    connect(c, &C::startButtonCaptionRequested, this, &TfrmMain::setStartButton);
     connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);

@@ -10,6 +10,7 @@
 // the one that makes the logging thread; tests install one that makes a stand-in.
 
 #include "core/CatalogueRows.h"
+#include "core/MainGuiState.h"
 #include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
 #include "logging/LoggingWorkerInterface.h"
@@ -59,17 +60,8 @@ public:
     // False when no worker could be made.
     using WorkerLauncher = std::function<bool(TLoggingController &controller, const TSettings &settings)>;
 
-    // The GUI states of SetMainGUI.
-    enum GuiState : int {
-        gsNotConnected = 0,
-        gsConnecting = 1,
-        gsConnected = 2,
-        gsLogging = 3,
-        gsNoSessionData = 4,
-        gsSessionData = 5,
-        gsNoDatabase = 6,
-        gsDatabaseOpen = 7,
-    };
+    // The GUI states of SetMainGUI, also as TfrmMain::gsConnected and so on.
+    using enum TMainGuiState;
 
     // sDataFolder holds the settings file; empty means the per-user data folder.
     explicit TfrmMain(const QString &sDataFolder = QString(), QWidget *parent = nullptr);

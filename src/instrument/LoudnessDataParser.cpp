@@ -1,4 +1,4 @@
-#include "LoudnessDataParser.h"
+#include "instrument/LoudnessDataParser.h"
 
 #include "core/NumberText.h"
 

@@ -1,22 +1,17 @@
-#include "ReceiveBuffer.h"
+#include "instrument/ReceiveBuffer.h"
+
+#include "instrument/LineEnd.h"
 
 #include <QMutexLocker>
 
-namespace {
-
-bool endsWithLineTerminator(const QString &text)
-{
-    return text.endsWith(QLatin1String("\r\n")) || text.endsWith(QLatin1String("\n\r"));
-}
-
-} // namespace
+using namespace LineEnd;
 
 void TReceiveBuffer::AppendReceivedText(const QString &chunk)
 {
     const QMutexLocker lock(&m_mutex);
     m_text.append(chunk);
-    if (endsWithLineTerminator(m_text)) {
-        m_text.chop(2);
+    if (endsWithLineEnd(m_text)) {
+        m_text.chop(kLength);
         m_completeLength = m_text.size();
         m_complete = true; // an empty line is a complete text too
     }
@@ -54,10 +49,7 @@ QString TReceiveBuffer::takeFirstLine()
     if (!m_complete)
         return {};
     const QStringView complete = QStringView(m_text).left(m_completeLength);
-    qsizetype end = complete.indexOf(QLatin1String("\r\n"));
-    const qsizetype other = complete.indexOf(QLatin1String("\n\r"));
-    if (end < 0 || (other >= 0 && other < end))
-        end = other;
+    const qsizetype end = indexOfLineEnd(complete);
     if (end < 0) {
         QString line = m_text.left(m_completeLength);
         m_text.remove(0, m_completeLength);
@@ -66,8 +58,8 @@ QString TReceiveBuffer::takeFirstLine()
         return line;
     }
     QString line = m_text.left(end);
-    m_text.remove(0, end + 2);
-    m_completeLength -= end + 2;
+    m_text.remove(0, end + kLength);
+    m_completeLength -= end + kLength;
     return line;
 }
 
