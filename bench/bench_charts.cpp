@@ -112,18 +112,18 @@ void buildAndFirstPaint(const TLoadedSession &session, TChartOptions &options)
     TFigures figures;
     for (int run = 0; run < 7; ++run) {
         const TStep step;
-        TChartTab tab(run + 1, session, SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0),
-                      options, [] { return 0; });
+        TChartTab tab(run + 1, session, SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0), options,
+                      [] { return 0; });
         tab.resize(kChartSize);
         tab.chart()->resize(kChartSize);
         QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
         paint(*tab.chart(), image);
         figures.add(step);
     }
-    std::printf("24-hour chart tab built and first painted: median %.1f ms wall (best %.1f), %.1f ms processor "
-                "(budget 100 ms)\n",
-                median(figures.wall), *std::min_element(figures.wall.begin(), figures.wall.end()),
-                median(figures.cpu));
+    std::printf(
+        "24-hour chart tab built and first painted: median %.1f ms wall (best %.1f), %.1f ms processor "
+        "(budget 100 ms)\n",
+        median(figures.wall), *std::min_element(figures.wall.begin(), figures.wall.end()), median(figures.cpu));
 }
 
 void zoomAndPan(const TLoadedSession &session, TChartOptions &options)

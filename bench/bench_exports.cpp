@@ -66,13 +66,15 @@ void writeDatabase(const QString &sFile)
     session.sShowNumber = QStringLiteral("1");
     session.sTimeCodeStart = QStringLiteral("00:00:00:00");
     session.sTimeCodeEnd = QStringLiteral("23:59:59:00");
-    if (db.CreateSQLiteDB(sFile) != TCreateDBResult::Created || !db.InsertSession(session) || !db.UpdateSession(session))
+    if (db.CreateSQLiteDB(sFile) != TCreateDBResult::Created || !db.InsertSession(session)
+        || !db.UpdateSession(session))
         qFatal("cannot create the database");
     db.close();
     SQLite::Database raw(sFile.toStdString(), SQLite::OPEN_READWRITE);
     SQLite::Transaction transaction(raw);
-    SQLite::Statement insert(raw, "INSERT INTO kst_loudness_levels (sReportId,iVersion,sTimeCode,iPeakChannel,"
-                                  "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,1,?,?,?,?,?,?)");
+    SQLite::Statement insert(raw,
+                             "INSERT INTO kst_loudness_levels (sReportId,iVersion,sTimeCode,iPeakChannel,"
+                             "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,1,?,?,?,?,?,?)");
     for (int s = 0; s < kSamples; ++s) {
         char timeCode[16];
         std::snprintf(timeCode, sizeof timeCode, "%02d:%02d:%02d:00", s / 3600, s / 60 % 60, s % 60);
@@ -108,8 +110,9 @@ double plainLoop(const QString &sDatabase, const QString &sTarget)
     QElapsedTimer timer;
     timer.start();
     SQLite::Database db(sDatabase.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement select(db, "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessInt "
-                                 "FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId");
+    SQLite::Statement select(db,
+                             "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessInt "
+                             "FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId");
     select.bind(1, kReportId.toStdString());
     FILE *out = std::fopen(sTarget.toLocal8Bit().constData(), "wb");
     int row = 0;

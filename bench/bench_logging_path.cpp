@@ -3,8 +3,8 @@
 // small part of a second on any of them.
 
 #include "database/dbSQLite.h"
-#include "logging/Datagram.h"
 #include "instrument/LoudnessDataParser.h"
+#include "logging/Datagram.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -65,8 +65,8 @@ void storeSamples(benchmark::State &state)
                                      .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
                                      .arg(second % 60, 2, 10, QLatin1Char('0'));
         ++second;
-        if (!database.InsertSessionData(QStringLiteral("BENCH"), QStringLiteral("1"), timeCode, -1.0, -70.0,
-                                        -21.0, -24.5, -3.1, -23.0, 2, 1))
+        if (!database.InsertSessionData(QStringLiteral("BENCH"), QStringLiteral("1"), timeCode, -1.0, -70.0, -21.0,
+                                        -24.5, -3.1, -23.0, 2, 1))
             state.SkipWithError("insert failed");
     }
     state.SetItemsProcessed(state.iterations());

@@ -86,10 +86,11 @@ Timing bestOf(const std::function<void()> &round)
 void insertSession(SQLite::Database &db, const QString &reportId, const QString &title, double dtDateTime,
                    const QString &start, const QString &end)
 {
-    SQLite::Statement insert(db, "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,"
-                                 "sOperator,sFormat,sNotes,sTimeCodeStart,sTimeCodeEnd,iLoudnessScaleMode) "
-                                 "VALUES (?,1,?,'Ember Series|25|123456|3|1.40|12',?,'No 7','Operator','HD',"
-                                 "'Notes',?,?,0)");
+    SQLite::Statement insert(db,
+                             "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,"
+                             "sOperator,sFormat,sNotes,sTimeCodeStart,sTimeCodeEnd,iLoudnessScaleMode) "
+                             "VALUES (?,1,?,'Ember Series|25|123456|3|1.40|12',?,'No 7','Operator','HD',"
+                             "'Notes',?,?,0)");
     insert.bind(1, reportId.toStdString());
     insert.bind(2, dtDateTime);
     insert.bind(3, title.toStdString());
@@ -115,9 +116,10 @@ void makeDayFile(const QString &fileName)
     SQLite::Transaction transaction(db);
     insertSession(db, kDayReportId, QStringLiteral("A day of samples"), JulianDate::now(), timeCode(43200),
                   timeCode(43199));
-    SQLite::Statement insert(db, "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,"
-                                 "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
-                                 "VALUES (?,1,?,?,?,?,?,?,?)");
+    SQLite::Statement insert(db,
+                             "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,"
+                             "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
+                             "VALUES (?,1,?,?,?,?,?,?,?)");
     const std::string reportId = kDayReportId.toStdString();
     for (int i = 0; i < kSamples; ++i) {
         insert.bind(1, reportId);
@@ -142,7 +144,8 @@ void makeYearFile(const QString &fileName)
     SQLite::Transaction transaction(db);
     const double firstDay = JulianDate::fromDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     for (int i = 0; i < kSessions; ++i) {
-        const QString title = i % 10 == 0 ? QStringLiteral("Evening News %1").arg(i) : QStringLiteral("Programme %1").arg(i);
+        const QString title = i % 10 == 0 ? QStringLiteral("Evening News %1").arg(i)
+                                          : QStringLiteral("Programme %1").arg(i);
         insertSession(db, QStringLiteral("%1-0000-4000-8000-000000000000").arg(i, 8, 10, QLatin1Char('0')), title,
                       firstDay + i * 365.0 / kSessions, timeCode(i), timeCode(i + 1800));
     }
@@ -153,8 +156,9 @@ void makeYearFile(const QString &fileName)
 int plainLoop(const QString &fileName)
 {
     SQLite::Database db(fileName.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement select(db, "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,"
-                                 "iPeakChannel FROM kst_loudness_levels WHERE (sReportId=?) ORDER BY nId;");
+    SQLite::Statement select(db,
+                             "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,"
+                             "iPeakChannel FROM kst_loudness_levels WHERE (sReportId=?) ORDER BY nId;");
     select.bind(1, kDayReportId.toStdString());
     int rows = 0;
     double sum = 0.0;
@@ -260,12 +264,13 @@ int main(int argc, char **argv)
                 browserMs.wallMs / plainMs.wallMs, browserMs.cpuMs / plainMs.cpuMs);
     std::printf("  resident memory: idle %.1f MB, loaded %.1f MB, above idle %.1f MB (target <= 60)\n", idleMB,
                 loadedMB, loadedMB - idleMB);
-    std::printf("  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
-                "(target well under 16)\n",
-                pages, step, totalMs / pages, totalCpuMs / pages, worstMs);
+    std::printf(
+        "  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
+        "(target well under 16)\n",
+        pages, step, totalMs / pages, totalCpuMs / pages, worstMs);
     std::printf("%d sessions (best of %d rounds; wall clock / processor time):\n", kSessions, kRounds);
-    std::printf("  list all and paint:       %8.1f / %8.1f ms, %d listed (target < 500)\n", listMs.wallMs,
-                listMs.cpuMs, listed);
+    std::printf("  list all and paint:       %8.1f / %8.1f ms, %d listed (target < 500)\n", listMs.wallMs, listMs.cpuMs,
+                listed);
     std::printf("  filter by text and dates: %8.1f / %8.1f ms, %d listed (target < 500)\n", filterMs.wallMs,
                 filterMs.cpuMs, filtered);
     return 0;

@@ -10,16 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString sText =
-        QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString sText = QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const TBannerFields fields = Banner::ExtractBanner(sText);
 
     if (fields.iSerialNo < 0)
         std::abort();
     if (fields.sUnitName.contains(u'\n'))
         std::abort();
-    if (!fields.sUnitName.isEmpty()
-        && !sText.contains(Banner::kUnitNameLabel.toString() + fields.sUnitName))
+    if (!fields.sUnitName.isEmpty() && !sText.contains(Banner::kUnitNameLabel.toString() + fields.sUnitName))
         std::abort();
     return 0;
 }

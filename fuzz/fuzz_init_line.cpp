@@ -37,8 +37,7 @@ void parse(const QString &text)
 
     const TLoudnessSetup &s = info.rLoudnessSetup;
     require(s.iGateMode == kCodeNotReceived);
-    require(std::isfinite(s.fGateLevel) && std::isfinite(s.fReferenceLevel)
-            && std::isfinite(s.fMeterPeakLevel));
+    require(std::isfinite(s.fGateLevel) && std::isfinite(s.fReferenceLevel) && std::isfinite(s.fMeterPeakLevel));
     if (s.bValid)
         require(s.iSlidingWindow >= 0 && s.iSlidingWindow <= 4);
 

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // The first byte sets the largest chunk; each chunk's own first byte its length.
     const size_t largest = 1 + data[0] % 64;
-    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data + 1),
+                                             static_cast<qsizetype>(size - 1));
 
     TReceiveBuffer buffer;
     QString taken;

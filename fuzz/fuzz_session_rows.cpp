@@ -24,7 +24,11 @@ void require(bool condition)
 class Input
 {
 public:
-    Input(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    Input(const uint8_t *data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
     bool atEnd() const { return m_pos >= m_size; }
     uint8_t byte() { return atEnd() ? 0 : m_data[m_pos++]; }
     QByteArray bytes(size_t count)
@@ -63,12 +67,28 @@ QStringList columnsOf(SQLite::Database &db, const char *table)
 void bindValue(SQLite::Statement &insert, int index, Input &in, const QByteArray &reportId)
 {
     switch (in.byte() % 6) {
-    case 0: insert.bind(index); break;
-    case 1: insert.bind(index, in.value<int64_t>()); break;
-    case 2: insert.bind(index, in.value<double>()); break;
-    case 3: { const QByteArray text = in.bytes(in.byte() % 48); insert.bind(index, text.toStdString()); break; }
-    case 4: { const QByteArray blob = in.bytes(in.byte() % 16); insert.bind(index, blob.constData(), blob.size()); break; }
-    default: insert.bind(index, reportId.toStdString()); break;
+    case 0:
+        insert.bind(index);
+        break;
+    case 1:
+        insert.bind(index, in.value<int64_t>());
+        break;
+    case 2:
+        insert.bind(index, in.value<double>());
+        break;
+    case 3: {
+        const QByteArray text = in.bytes(in.byte() % 48);
+        insert.bind(index, text.toStdString());
+        break;
+    }
+    case 4: {
+        const QByteArray blob = in.bytes(in.byte() % 16);
+        insert.bind(index, blob.constData(), blob.size());
+        break;
+    }
+    default:
+        insert.bind(index, reportId.toStdString());
+        break;
     }
 }
 

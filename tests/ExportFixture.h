@@ -38,11 +38,26 @@ inline TSessionInfo sessionInfo()
 
 // The level columns follow simple patterns, so each row is easy to tell apart and
 // every threshold is crossed somewhere.
-inline double peakOf(int row) { return -1.0 - (row % 30); }
-inline double hiOf(int row) { return -15.0 - (row % 20) * 0.5; }
-inline double loOf(int row) { return -30.0 - (row % 10); }
-inline double intOf(int row) { return -23.0 - (row % 7) * 0.1; }
-inline int channelOf(int row) { return row % 5 == 0 ? 2 : 0; }
+inline double peakOf(int row)
+{
+    return -1.0 - (row % 30);
+}
+inline double hiOf(int row)
+{
+    return -15.0 - (row % 20) * 0.5;
+}
+inline double loOf(int row)
+{
+    return -30.0 - (row % 10);
+}
+inline double intOf(int row)
+{
+    return -23.0 - (row % 7) * 0.1;
+}
+inline int channelOf(int row)
+{
+    return row % 5 == 0 ? 2 : 0;
+}
 inline QString timeCodeOf(int row)
 {
     const int seconds = 10 * 3600 + row;
@@ -62,8 +77,9 @@ inline void writeDatabase(const QString &sFile, const TSessionInfo &session, int
     db.close();
     SQLite::Database raw(sFile.toStdString(), SQLite::OPEN_READWRITE);
     SQLite::Transaction transaction(raw);
-    SQLite::Statement insert(raw, "INSERT INTO kst_loudness_levels (sReportId,iVersion,sTimeCode,iPeakChannel,"
-                                  "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,1,?,?,?,?,?,?)");
+    SQLite::Statement insert(raw,
+                             "INSERT INTO kst_loudness_levels (sReportId,iVersion,sTimeCode,iPeakChannel,"
+                             "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,1,?,?,?,?,?,?)");
     for (int row = 0; row < rows; ++row) {
         insert.bind(1, session.sReportID.toStdString());
         insert.bind(2, timeCodeOf(row).toStdString());

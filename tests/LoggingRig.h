@@ -43,7 +43,6 @@ inline TLoggingThreadTimings quickTimings()
     return timings;
 }
 
-
 struct Rig
 {
     QTemporaryDir dir;
@@ -61,8 +60,8 @@ struct Rig
     bool open()
     {
         const QString file = dir.filePath(QStringLiteral("sessions.db"));
-        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created
-            && database.OpenSQLiteDB(file) && controller.bindMessageSocket();
+        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created && database.OpenSQLiteDB(file)
+               && controller.bindMessageSocket();
     }
 
     void useSerial(int port)
@@ -86,8 +85,9 @@ struct Rig
     {
         worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo(), timings);
         controller.attachWorker(worker);
-        QObject::connect(worker, &ILoggingWorker::statusReported, &reportContext,
-                         [this](int code) { reports << code; }, Qt::QueuedConnection);
+        QObject::connect(
+            worker, &ILoggingWorker::statusReported, &reportContext, [this](int code) { reports << code; },
+            Qt::QueuedConnection);
     }
 
     // The reports from index from on.

@@ -30,10 +30,11 @@ struct SessionFileFixture
     void session(const QString &reportId, const QString &title, const QDateTime &at, const QString &number = {},
                  const QString &instrument = QStringLiteral("Ember Series|25|123456|3|1.40|12"), int scaleMode = 0)
     {
-        SQLite::Statement insert(*db, "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,"
-                                      "sNo,sOperator,sFormat,sNotes,sTimeCodeStart,sTimeCodeEnd,iLoudnessScaleMode,"
-                                      "fLoudnessGateLevel) VALUES (?,1,?,?,?,?,'Operator','HD','Notes',"
-                                      "'10:00:00:00','10:00:09:00',?,-10)");
+        SQLite::Statement insert(*db,
+                                 "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,"
+                                 "sNo,sOperator,sFormat,sNotes,sTimeCodeStart,sTimeCodeEnd,iLoudnessScaleMode,"
+                                 "fLoudnessGateLevel) VALUES (?,1,?,?,?,?,'Operator','HD','Notes',"
+                                 "'10:00:00:00','10:00:09:00',?,-10)");
         insert.bind(1, reportId.toStdString());
         insert.bind(2, JulianDate::fromDateTime(at));
         insert.bind(3, instrument.toStdString());
@@ -47,9 +48,10 @@ struct SessionFileFixture
     void sample(const QString &reportId, const std::optional<QString> &timeCode, int peakChannel, double peak,
                 double hi, double lo, double integrated)
     {
-        SQLite::Statement insert(*db, "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,"
-                                      "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
-                                      "VALUES (?,1,2460000.5,?,?,?,?,?,?)");
+        SQLite::Statement insert(*db,
+                                 "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,"
+                                 "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
+                                 "VALUES (?,1,2460000.5,?,?,?,?,?,?)");
         insert.bind(1, reportId.toStdString());
         if (timeCode)
             insert.bind(2, timeCode->toStdString());

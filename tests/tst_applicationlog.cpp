@@ -11,6 +11,7 @@ class TestApplicationLog : public QObject
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
+    // clang-format off
     void lineNamesWriterAndLocalTime_data()
     {
         QTest::addColumn<int>("thread");
@@ -27,6 +28,7 @@ private slots:
         QTest::newRow("Danish locale") << -1 << evening << "da_DK" << "0|31-12-2023 23:59:59.999|UDP Port 50001 selected.|1";
         QTest::newRow("Arabic digits") << -1 << evening << "ar_EG" << "0|31-12-2023 23:59:59.999|UDP Port 50001 selected.|1";
     }
+    // clang-format on
 
     void lineNamesWriterAndLocalTime()
     {

@@ -7,6 +7,7 @@ class TestBanner : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void extractsSerialAndUnitName_data()
     {
         QTest::addColumn<QString>("text");
@@ -31,6 +32,7 @@ private slots:
         QTest::newRow("name without LF") << "Number: 42 Unit Name.: Stud" << 42 << "";
         QTest::newRow("empty text") << "" << 0 << "";
     }
+    // clang-format on
     void extractsSerialAndUnitName()
     {
         QFETCH(QString, text);

@@ -8,14 +8,14 @@
 #include "PdfReadBack.h"
 
 #include "core/SettingsFile.h"
-#include "ui/DesktopSeam.h"
-#include "ui/DialogSeam.h"
 #include "ui/ChartTab.h"
 #include "ui/ChartTabs.h"
+#include "ui/DesktopSeam.h"
+#include "ui/DialogSeam.h"
 #include "ui/ExportCommands.h"
 #include "ui/FormMain.h"
-#include "ui/MainMenu.h"
 #include "ui/FormWaitIndicator.h"
+#include "ui/MainMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,6 +64,7 @@ class TestChartExport : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void layouts_data()
     {
         QTest::addColumn<int>("layout");
@@ -84,6 +85,7 @@ private slots:
                                                  << QStringList{"Chart Session - 7"}
                                                  << QStringList{"Show Title.:", "Station text"};
     }
+    // clang-format on
 
     void layouts()
     {
@@ -120,7 +122,8 @@ private slots:
         QString proposed;
         QStringList opened;
         DialogSeam::ScopedAnswerers answers([](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); },
-                                            {}, [&](const DialogSeam::TFileRequest &request) {
+                                            {},
+                                            [&](const DialogSeam::TFileRequest &request) {
                                                 proposed = request.sFileName;
                                                 return file;
                                             });
@@ -188,13 +191,12 @@ private slots:
     {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("tab.PDF"));
-        DialogSeam::ScopedAnswerers answers(
-            [](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); },
-            [](QDialog &dialog) {
-                dialog.reject();
-                return int(QDialog::Rejected);
-            },
-            [&](const DialogSeam::TFileRequest &) { return file; });
+        DialogSeam::ScopedAnswerers answers([](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); },
+                                            [](QDialog &dialog) {
+                                                dialog.reject();
+                                                return int(QDialog::Rejected);
+                                            },
+                                            [&](const DialogSeam::TFileRequest &) { return file; });
         QStringList opened;
         DesktopSeam::ScopedOpener opener([&](const QString &sFile) {
             opened << sFile;
@@ -220,7 +222,8 @@ private slots:
         TExportCommands::CopyChartToClipboard(chart);
         const QImage copied = QApplication::clipboard()->image();
         QCOMPARE(copied.size(), chart.size());
-        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 };
 

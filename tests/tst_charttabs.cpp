@@ -109,17 +109,17 @@ struct WindowRig
 {
     explicit WindowRig(const QString &folder)
         : answerers(
-              [this](const TMessageRequest &request) {
-                  messages << request.sText;
-                  return int(mbOK);
-              },
-              // The start-up offer of the database dialog is declined.
-              [](QDialog &dialog) {
-                  dialog.reject();
-                  return int(QDialog::Rejected);
-              },
-              // An export chosen from a chart tab's menu is cancelled at its file chooser.
-              [](const DialogSeam::TFileRequest &) { return QString(); })
+            [this](const TMessageRequest &request) {
+                messages << request.sText;
+                return int(mbOK);
+            },
+            // The start-up offer of the database dialog is declined.
+            [](QDialog &dialog) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            },
+            // An export chosen from a chart tab's menu is cancelled at its file chooser.
+            [](const DialogSeam::TFileRequest &) { return QString(); })
         , window(std::make_unique<TfrmMain>(folder))
     {
         window->show();
@@ -152,6 +152,7 @@ class TestChartTabs : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void seriesInOrder_data()
     {
         QTest::addColumn<bool>("bCursor1");
@@ -164,6 +165,7 @@ private slots:
         QTest::newRow("cursor 2 alone") << false << true << QStringList{"Target"};
         QTest::newRow("both cursors") << true << true << QStringList{"Limit", "Target"};
     }
+    // clang-format on
 
     void seriesInOrder()
     {
@@ -467,7 +469,8 @@ private slots:
         const QVector<double> ticks = rig.chart.xAxis->tickVector();
         const QFontMetrics metrics(rig.chart.xAxis->tickLabelFont());
         QVERIFY(ticks.size() > 5);
-        const double pixelsPerTick = rig.chart.xAxis->coordToPixel(ticks.at(1)) - rig.chart.xAxis->coordToPixel(ticks.at(0));
+        const double pixelsPerTick = rig.chart.xAxis->coordToPixel(ticks.at(1))
+                                     - rig.chart.xAxis->coordToPixel(ticks.at(0));
         QVERIFY2(pixelsPerTick >= metrics.height(), qPrintable(QString::number(pixelsPerTick)));
         QCOMPARE(rig.chart.xAxis->tickVectorLabels().at(1), timeCodeOf(int(ticks.at(1))));
     }
@@ -511,8 +514,9 @@ private slots:
         for (const TReadOutLine &line : lines)
             texts << line.sText;
         const TSessionSample &sample = sessionOf(QString(), 100).samples.at(42);
-        QCOMPARE(texts, (QStringList{timeCodeOf(42), QStringLiteral("Peak Level: %1.0 dBFS").arg(sample.fInstantaneousPeak),
-                                     QStringLiteral("Integrating: %1.0 LUFS").arg(sample.fLoudnessInt)}));
+        QCOMPARE(texts,
+                 (QStringList{timeCodeOf(42), QStringLiteral("Peak Level: %1.0 dBFS").arg(sample.fInstantaneousPeak),
+                              QStringLiteral("Integrating: %1.0 LUFS").arg(sample.fLoudnessInt)}));
         // Outside the curves it goes away.
         QTest::mouseMove(&chart, QPoint(2, 2));
         QCOMPARE(chart.navigator().readOutSample(), -1);

@@ -11,6 +11,7 @@ class TestColorMath : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void blendsPerChannel_data()
     {
         QTest::addColumn<TColor>("clNew");
@@ -29,6 +30,7 @@ private slots:
         QTest::newRow("alpha beyond 1 is clamped") << Colors::clWhite << Colors::clBlack << 2.0 << Colors::clWhite;
         QTest::newRow("negative alpha is clamped") << Colors::clWhite << Colors::clBlack << -1.0 << Colors::clBlack;
     }
+    // clang-format on
     void blendsPerChannel()
     {
         QFETCH(TColor, clNew);
@@ -38,17 +40,13 @@ private slots:
         QCOMPARE(CalcOpacity(clNew, clOld, alpha).value, expected.value);
     }
 
-    void rgbToColorPutsRedInTheLowByte()
-    {
-        QCOMPARE(RGBToColor(0x12, 0x34, 0x56).value, quint32(0x563412));
-    }
+    void rgbToColorPutsRedInTheLowByte() { QCOMPARE(RGBToColor(0x12, 0x34, 0x56).value, quint32(0x563412)); }
 
     void systemColoursAreResolvedBeforeBlending()
     {
         const TColor clWindow(0xFF000005);
-        setSystemColorResolver([](TColor color) {
-            return color == TColor(0xFF000005) ? RGBToColor(100, 0, 0) : Colors::clBlack;
-        });
+        setSystemColorResolver(
+            [](TColor color) { return color == TColor(0xFF000005) ? RGBToColor(100, 0, 0) : Colors::clBlack; });
         const TColor blended = CalcOpacity(clWindow, Colors::clWhite, 0.5);
         // A resolver that answers with another system colour must not leak it.
         setSystemColorResolver([](TColor color) { return color; });

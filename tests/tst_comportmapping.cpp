@@ -9,6 +9,7 @@ class TestComPortMapping : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void numbersAndDevices_data()
     {
         QTest::addColumn<int>("port");
@@ -25,6 +26,7 @@ private slots:
         QTest::newRow("last modem-class device") << 300 << "/dev/ttyACM99";
 #endif
     }
+    // clang-format on
     void numbersAndDevices()
     {
         QFETCH(int, port);
@@ -34,6 +36,7 @@ private slots:
         QCOMPARE(mapping.portForDevice(device), port);
     }
 
+    // clang-format off
     void withoutCounterpart_data()
     {
         QTest::addColumn<QString>("device");
@@ -49,6 +52,7 @@ private slots:
         QTest::newRow("zero") << "COM0";
 #endif
     }
+    // clang-format on
     void withoutCounterpart()
     {
         QFETCH(QString, device);
@@ -69,7 +73,7 @@ private slots:
     // compared as numbers (COM10 after COM2), devices without a number left out.
     void portsAreListedByNumber()
     {
-        const QStringList devices{"/dev/ttyACM0", "/dev/ttyS10", "/dev/pts/3", "/dev/ttyUSB1",
+        const QStringList devices{"/dev/ttyACM0", "/dev/ttyS10", "/dev/pts/3",  "/dev/ttyUSB1",
                                   "/dev/ttyS2",   "/dev/ttyS0",  "/dev/ttyUSB0"};
         const QList<TComPortEntry> expected{{1, "/dev/ttyS0"},     {3, "/dev/ttyS2"},     {11, "/dev/ttyS10"},
                                             {101, "/dev/ttyUSB0"}, {102, "/dev/ttyUSB1"}, {201, "/dev/ttyACM0"}};
@@ -80,7 +84,10 @@ private slots:
     {
         struct Fixed : ComPortMapping
         {
-            QString deviceForPort(int port) const override { return port == 9 ? QStringLiteral("/dev/pts/9") : QString(); }
+            QString deviceForPort(int port) const override
+            {
+                return port == 9 ? QStringLiteral("/dev/pts/9") : QString();
+            }
         } fixed;
         ComPortMapping::setActive(&fixed);
         QCOMPARE(ComPortMapping::active().deviceForPort(9), QStringLiteral("/dev/pts/9"));

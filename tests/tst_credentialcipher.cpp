@@ -8,6 +8,7 @@ class TestCredentialCipher : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void roundTrip_data()
     {
         QTest::addColumn<QString>("credential");
@@ -20,6 +21,7 @@ private slots:
         QTest::newRow("outside latin-1") << u8"pass€ łódź" << u8"pass€ łódź";
         QTest::newRow("beyond the basic plane") << u8"🎚️level" << u8"🎚️level";
     }
+    // clang-format on
     void roundTrip()
     {
         QFETCH(QString, credential);
@@ -36,8 +38,8 @@ private slots:
     // 8-bit code page; they still read as they were typed.
     void olderLatin1FormStillReads()
     {
-        const TDecryptedCredential decrypted =
-            DecryptCredential(QStringLiteral("W9y1sbOZW+oDntj27I8XmPn6S7/C7lQLm7dFbR+u+tqhuxMaJAjHarXTSPGA8QlY3jFQccqx"));
+        const TDecryptedCredential decrypted = DecryptCredential(
+            QStringLiteral("W9y1sbOZW+oDntj27I8XmPn6S7/C7lQLm7dFbR+u+tqhuxMaJAjHarXTSPGA8QlY3jFQccqx"));
         QVERIFY(decrypted.bDeciphered);
         QCOMPARE(decrypted.sCredential, QString::fromUtf8(u8"Kødpølse-Æblegrød ß"));
     }
@@ -51,6 +53,7 @@ private slots:
         QCOMPARE(DecryptCredential(second).sCredential, QStringLiteral("secret"));
     }
 
+    // clang-format off
     void clearTextUsedAsStored_data()
     {
         QTest::addColumn<QString>("stored");
@@ -61,6 +64,7 @@ private slots:
         QTest::newRow("eight other characters") << "pass.wrd" << true;
         QTest::newRow("non-ascii") << u8"pæssw0rd" << true;
     }
+    // clang-format on
     void clearTextUsedAsStored()
     {
         QFETCH(QString, stored);
@@ -71,6 +75,7 @@ private slots:
         QCOMPARE(decrypted.sCredential, stored);
     }
 
+    // clang-format off
     void tamperedRecordFails_data()
     {
         QTest::addColumn<int>("position");
@@ -78,6 +83,7 @@ private slots:
         QTest::newRow("inside the credential") << 4;
         QTest::newRow("check value") << -1;
     }
+    // clang-format on
     void tamperedRecordFails()
     {
         QFETCH(int, position);

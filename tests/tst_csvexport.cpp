@@ -37,6 +37,7 @@ class TestCsvExport : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void bytes_data()
     {
         QTest::addColumn<TCSVOptions>("options");
@@ -103,6 +104,7 @@ private slots:
                                    "1;10:00:00:00;2;-1,0;-15,0;-23,0;\r\n"
                                    "2;10:00:01:00;0;-2,0;-15,5;-23,1;\r\n";
     }
+    // clang-format on
 
     void bytes()
     {
@@ -153,12 +155,10 @@ private slots:
         const TLoadedSession session = ExportFixture::inMemory(1);
         const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
         QTemporaryDir dir;
-        QVERIFY(!CsvExport::ExportSessionCSV(dir.filePath(QStringLiteral("missing/x.csv")), session, texts, {}, {},
-                                             0));
+        QVERIFY(!CsvExport::ExportSessionCSV(dir.filePath(QStringLiteral("missing/x.csv")), session, texts, {}, {}, 0));
         QVERIFY(!CsvExport::ExportSessionCSV(dir.path(), session, texts, {}, {}, 0));
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestCsvExport)
 #include "tst_csvexport.moc"

@@ -33,6 +33,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
     }
 
+    // clang-format off
     void encodedLayout_data()
     {
         QTest::addColumn<QString>("payload");
@@ -43,6 +44,7 @@ private slots:
         QTest::newRow("length counts kept characters") << "a?b\r\n"
                                                       << QByteArray("\x12\x00\x02" "ab" "\x00", 6);
     }
+    // clang-format on
     void encodedLayout()
     {
         QFETCH(QString, payload);
@@ -50,6 +52,7 @@ private slots:
         QCOMPARE(encode(Timecode, 0, payload), expected);
     }
 
+    // clang-format off
     void lengthByteOfLongPayloads_data()
     {
         QTest::addColumn<int>("length");
@@ -60,6 +63,7 @@ private slots:
         QTest::newRow("256 clamps") << 256 << 255;
         QTest::newRow("300 clamps") << 300 << 255;
     }
+    // clang-format on
     void lengthByteOfLongPayloads()
     {
         QFETCH(int, length);
@@ -77,6 +81,7 @@ private slots:
         QCOMPARE(datagram.back(), '\0');
     }
 
+    // clang-format off
     void filter_data()
     {
         QTest::addColumn<QString>("text");
@@ -93,6 +98,7 @@ private slots:
         QTest::newRow("numbers and timecode") << "-23.4|12:34:56:00|" << "-23.4|12:34:56:00|";
         QTest::newRow("text without survivors") << "?@\\^`~" << "";
     }
+    // clang-format on
     void filter()
     {
         QFETCH(QString, text);
@@ -103,6 +109,7 @@ private slots:
             QCOMPARE(decode(encode(Log, 0, text))->payload, arrives);
     }
 
+    // clang-format off
     void acceptance_data()
     {
         QTest::addColumn<QByteArray>("datagram");
@@ -115,6 +122,7 @@ private slots:
         QTest::newRow("no trailing 0") << QByteArray("\x0a\x00\x02xy", 5) << false << "";
         QTest::newRow("empty") << QByteArray() << false << "";
     }
+    // clang-format on
     void acceptance()
     {
         QFETCH(QByteArray, datagram);
@@ -136,6 +144,7 @@ private slots:
         QCOMPARE(message->code, quint8(99));
     }
 
+    // clang-format off
     void fieldSplitting_data()
     {
         QTest::addColumn<QString>("payload");
@@ -145,6 +154,7 @@ private slots:
         QTest::newRow("unclosed tail is missing") << "a|b" << QStringList{"a", "", ""};
         QTest::newRow("empty payload") << "" << QStringList{"", ""};
     }
+    // clang-format on
     void fieldSplitting()
     {
         QFETCH(QString, payload);
@@ -154,6 +164,7 @@ private slots:
             QCOMPARE(list.text(i), fields.at(i));
     }
 
+    // clang-format off
     void typedReaders_data()
     {
         QTest::addColumn<QString>("field");
@@ -166,6 +177,7 @@ private slots:
         QTest::newRow("empty") << "" << 7.0 << 7;
         QTest::newRow("text") << "abc" << 7.0 << 7;
     }
+    // clang-format on
     void typedReaders()
     {
         QFETCH(QString, field);
@@ -182,8 +194,7 @@ private slots:
 
     void samplePayloadText()
     {
-        QCOMPARE(samplePayload(sampleFixture()),
-                 QStringLiteral("12:34:56:00|-1|-70|-20.1|-22.4|-3.1|1|2|-23|5|-1|"));
+        QCOMPARE(samplePayload(sampleFixture()), QStringLiteral("12:34:56:00|-1|-70|-20.1|-22.4|-3.1|1|2|-23|5|-1|"));
     }
 
     void sampleRoundTrip()

@@ -180,6 +180,7 @@ private slots:
                  kStoredSessionsTable + ";\n" + kStoredLevelsTable + ";\n");
     }
 
+    // clang-format off
     void createNeverReplacesAnExistingFile_data()
     {
         QTest::addColumn<QByteArray>("contents");
@@ -187,6 +188,7 @@ private slots:
         QTest::newRow("text file") << QByteArray("not a database\n");
         QTest::newRow("database with a session") << QByteArray("database");
     }
+    // clang-format on
     void createNeverReplacesAnExistingFile()
     {
         QFETCH(QByteArray, contents);
@@ -224,6 +226,7 @@ private slots:
         QVERIFY(!QFile::exists(name));
     }
 
+    // clang-format off
     void verifyAcceptsOnlyADatabaseWithBothTables_data()
     {
         QTest::addColumn<QString>("kind");
@@ -235,6 +238,7 @@ private slots:
         QTest::newRow("sessions table only") << "sessions only" << false;
         QTest::newRow("samples table only") << "levels only" << false;
     }
+    // clang-format on
     void verifyAcceptsOnlyADatabaseWithBothTables()
     {
         QFETCH(QString, kind);
@@ -312,16 +316,36 @@ private slots:
         QCOMPARE(session.sShowTitle, QString()); // the caller's record is not changed
 
         const QString types = rawValue(
-            name, "SELECT typeof(nId)||typeof(sReportId)||typeof(iVersion)||typeof(dtDateTime)||typeof(sInstrument)"
-                  "||typeof(sTitle)||typeof(sNo)||typeof(sOperator)||typeof(sFormat)||typeof(sNotes)"
-                  "||typeof(sTimeCodeStart)||typeof(sTimeCodeEnd)||typeof(iLoudnessPeakMode)"
-                  "||typeof(iLoudnessCaptureMode)||typeof(iLoudnessScaleMode)||typeof(iLoudnessReferenceMode)"
-                  "||typeof(iLoudnessSlidingWindow)||typeof(fLoudnessGateLevel)||typeof(iLoudnessGateMode)"
-                  "||typeof(fLoudnessReferenceLevel)||typeof(fLoudnessPeakLevel)||typeof(iLoudnessFilter)"
-                  " FROM kst_sessions");
-        QCOMPARE(types, QStringLiteral("integer" "text" "integer" "real" "text" "text" "text" "text" "text" "text"
-                                       "null" "null" "integer" "integer" "integer" "integer" "integer" "real"
-                                       "integer" "real" "real" "integer"));
+            name,
+            "SELECT typeof(nId)||typeof(sReportId)||typeof(iVersion)||typeof(dtDateTime)||typeof(sInstrument)"
+            "||typeof(sTitle)||typeof(sNo)||typeof(sOperator)||typeof(sFormat)||typeof(sNotes)"
+            "||typeof(sTimeCodeStart)||typeof(sTimeCodeEnd)||typeof(iLoudnessPeakMode)"
+            "||typeof(iLoudnessCaptureMode)||typeof(iLoudnessScaleMode)||typeof(iLoudnessReferenceMode)"
+            "||typeof(iLoudnessSlidingWindow)||typeof(fLoudnessGateLevel)||typeof(iLoudnessGateMode)"
+            "||typeof(fLoudnessReferenceLevel)||typeof(fLoudnessPeakLevel)||typeof(iLoudnessFilter)"
+            " FROM kst_sessions");
+        QCOMPARE(types, QStringLiteral("integer"
+                                       "text"
+                                       "integer"
+                                       "real"
+                                       "text"
+                                       "text"
+                                       "text"
+                                       "text"
+                                       "text"
+                                       "text"
+                                       "null"
+                                       "null"
+                                       "integer"
+                                       "integer"
+                                       "integer"
+                                       "integer"
+                                       "integer"
+                                       "real"
+                                       "integer"
+                                       "real"
+                                       "real"
+                                       "integer"));
 
         TdbResultSet rows;
         QVERIFY(db.RetreiveSessionList(rows));
@@ -367,9 +391,13 @@ private slots:
         QCOMPARE(rows.real("fLoudnessGateLevel"), -10.0);
         QCOMPARE(rows.integer("iLoudnessFilter"), 1);
         QVERIFY(rows.real("dtDateTime") > insertedAt);
-        QCOMPARE(rawValue(name, "SELECT typeof(iVersion)||typeof(dtDateTime)||typeof(sTimeCodeStart)"
-                                "||typeof(fLoudnessGateLevel) FROM kst_sessions"),
-                 QStringLiteral("integer" "real" "text" "real"));
+        QCOMPARE(rawValue(name,
+                          "SELECT typeof(iVersion)||typeof(dtDateTime)||typeof(sTimeCodeStart)"
+                          "||typeof(fLoudnessGateLevel) FROM kst_sessions"),
+                 QStringLiteral("integer"
+                                "real"
+                                "text"
+                                "real"));
 
         // An empty title falls back again on update; an id that matches nothing changes
         // nothing and is a failure, not a success.
@@ -396,11 +424,20 @@ private slots:
         QVERIFY(insertSample(db, a, {"10:00:00:00", -1, -3.25, -18.0, -30.0, -23.5}));
         QVERIFY(insertSample(db, a, {"10:00:02:00", 3, 0.0, -1e-6, -100.0, -22.9}));
 
-        QCOMPARE(rawValue(name, "SELECT group_concat(t, ',') FROM (SELECT typeof(sReportId)||typeof(iVersion)"
-                                "||typeof(dtDateTime)||typeof(sTimeCode)||typeof(iPeakChannel)"
-                                "||typeof(fInstantaneousPeak)||typeof(fLoudnessHi)||typeof(fLoudnessLo)"
-                                "||typeof(fLoudnessInt) AS t FROM kst_loudness_levels WHERE nId=1)"),
-                 QStringLiteral("text" "integer" "real" "text" "integer" "real" "real" "real" "real"));
+        QCOMPARE(rawValue(name,
+                          "SELECT group_concat(t, ',') FROM (SELECT typeof(sReportId)||typeof(iVersion)"
+                          "||typeof(dtDateTime)||typeof(sTimeCode)||typeof(iPeakChannel)"
+                          "||typeof(fInstantaneousPeak)||typeof(fLoudnessHi)||typeof(fLoudnessLo)"
+                          "||typeof(fLoudnessInt) AS t FROM kst_loudness_levels WHERE nId=1)"),
+                 QStringLiteral("text"
+                                "integer"
+                                "real"
+                                "text"
+                                "integer"
+                                "real"
+                                "real"
+                                "real"
+                                "real"));
 
         TdbResultSet rows;
         QVERIFY(db.RetreiveSessionData(a, {}, rows));
@@ -517,12 +554,14 @@ private slots:
                  QStringLiteral("00:00:00:00|-3.5\n"));
     }
 
+    // clang-format off
     void hostileTextIsPlainText_data()
     {
         QTest::addColumn<QString>("text");
         for (const QString &text : kHostileTexts)
             QTest::newRow(qPrintable(text)) << text;
     }
+    // clang-format on
     void hostileTextIsPlainText()
     {
         QFETCH(QString, text);
@@ -542,8 +581,7 @@ private slots:
         // Stored exactly as typed, in every column, and nothing else changed.
         for (const char *col : {"sReportId", "sInstrument", "sTitle", "sNo", "sOperator", "sFormat", "sNotes",
                                 "sTimeCodeStart", "sTimeCodeEnd"}) {
-            QCOMPARE(rawCount(name, QStringLiteral("SELECT count(*) FROM kst_sessions WHERE %1=?").arg(col), text),
-                     1);
+            QCOMPARE(rawCount(name, QStringLiteral("SELECT count(*) FROM kst_sessions WHERE %1=?").arg(col), text), 1);
         }
         QCOMPARE(rawCount(name, "SELECT count(*) FROM kst_loudness_levels WHERE sReportId=?1 AND sTimeCode=?1", text),
                  1);
@@ -571,6 +609,7 @@ private slots:
         QCOMPARE(rows.rowCount(), 1);
     }
 
+    // clang-format off
     void sessionFilterWildcards_data()
     {
         QTest::addColumn<QString>("typed");
@@ -583,14 +622,15 @@ private slots:
         QTest::newRow("injection finds nothing") << "') OR 1=1 --" << QStringList{};
         QTest::newRow("no match") << "zzz" << QStringList{};
     }
+    // clang-format on
     void sessionFilterWildcards()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, expectedTitles);
         TdbSQLite db;
         openNewDatabase(db);
-        const QStringList titles{"News 100%", "Sport_A", "News 1000", "SportXA", "O'Brien live", "The \"Big\" one",
-                                 "Evening news"};
+        const QStringList titles{"News 100%",    "Sport_A",         "News 1000",   "SportXA",
+                                 "O'Brien live", "The \"Big\" one", "Evening news"};
         for (const QString &title : titles)
             QVERIFY(db.InsertSession(makeSession(title, title)));
 
@@ -626,8 +666,8 @@ private slots:
             {QStringLiteral("10:00:00:00"), -6.0, 0.0}};
         TdbResultSet rows;
         QVERIFY(db.RetreiveSessionData("S", filter, rows));
-        QCOMPARE(column(rows, "sTimeCode"), (QStringList{"09:59:59:00", "10:00:00:00", "10:00:01:00",
-                                                          "10:00:02:00", "10:00:03:00"}));
+        QCOMPARE(column(rows, "sTimeCode"),
+                 (QStringList{"09:59:59:00", "10:00:00:00", "10:00:01:00", "10:00:02:00", "10:00:03:00"}));
         const TSqlFilter bounded{QStringLiteral("sTimeCode>=? AND fInstantaneousPeak>=? AND fInstantaneousPeak<=?"),
                                  {QStringLiteral("10:00:00:00"), -6.0, 0.0}};
         QVERIFY(db.RetreiveSessionData("S", bounded, rows));

@@ -14,6 +14,7 @@ class TestDialogSeam : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void messageCaptionsFollowKindAndLanguage_data()
     {
         QTest::addColumn<int>("kind");
@@ -25,6 +26,7 @@ private slots:
         QTest::newRow("confirmation, Danish") << int(TMsgDlgType::Confirmation) << 1 << "Bekræft";
         QTest::newRow("plain has none") << int(TMsgDlgType::Custom) << 0 << "";
     }
+    // clang-format on
     void messageCaptionsFollowKindAndLanguage()
     {
         QFETCH(int, kind);

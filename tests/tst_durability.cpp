@@ -6,10 +6,10 @@
 
 #include <QProcess>
 
-#include <csignal>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -101,12 +101,14 @@ private slots:
         QVERIFY(stored.size() >= 3 * kRounds);
     }
 
+    // clang-format off
     void terminatedLoggerEndsItsSession_data()
     {
         QTest::addColumn<bool>("interrupt");
         QTest::newRow("SIGTERM") << false;
         QTest::newRow("SIGINT") << true;
     }
+    // clang-format on
 
     void terminatedLoggerEndsItsSession()
     {

@@ -81,12 +81,12 @@ private slots:
         QString target;
         QStringList opened;
         bool bDisabledWhileWriting = false;
-        DialogSeam::ScopedAnswerers answers(
-            [](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); }, {},
-            [&](const DialogSeam::TFileRequest &request) {
-                requests << request;
-                return target;
-            });
+        DialogSeam::ScopedAnswerers answers([](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); },
+                                            {},
+                                            [&](const DialogSeam::TFileRequest &request) {
+                                                requests << request;
+                                                return target;
+                                            });
         DesktopSeam::ScopedOpener opener([&](const QString &sFile) {
             opened << sFile;
             bDisabledWhileWriting = !window.isEnabled() && wait.isVisible();
@@ -145,8 +145,9 @@ private slots:
 
         commands.popExportCSVClick();
         commands.popExportPDFClick();
-        const QString expected = QStringLiteral("Can not write the file %1, please verify that the file is not "
-                                                "writeprotected or opened by another process.")
+        const QString expected = QStringLiteral(
+                                     "Can not write the file %1, please verify that the file is not "
+                                     "writeprotected or opened by another process.")
                                      .arg(target);
         QCOMPARE(messages, QStringList({expected, expected}));
         QVERIFY(!bOpened);
@@ -162,9 +163,8 @@ private slots:
         TSettings settings;
         TExportCommands commands(window, wait, session, settings);
         int iMessages = 0;
-        DialogSeam::ScopedAnswerers answers(
-            [&](const DialogSeam::TMessageRequest &) { return ++iMessages; }, {},
-            [](const DialogSeam::TFileRequest &) { return QString(); });
+        DialogSeam::ScopedAnswerers answers([&](const DialogSeam::TMessageRequest &) { return ++iMessages; }, {},
+                                            [](const DialogSeam::TFileRequest &) { return QString(); });
         commands.popExportCSVClick();
         commands.popExportPDFClick();
         QCOMPARE(iMessages, 0);
@@ -173,6 +173,7 @@ private slots:
         QCOMPARE(TExportCommands::ProposedFileName(QStringLiteral("News"), QString()), QStringLiteral("News"));
     }
 
+    // clang-format off
     void toolFailures_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -196,6 +197,7 @@ private slots:
                            m_dir.filePath("missing/x.pdf")}
             << 6 << "Cannot write";
     }
+    // clang-format on
 
     void toolFailures()
     {

@@ -95,6 +95,7 @@ private slots:
             QFile::remove(path(name));
     }
 
+    // clang-format off
     void listStaysSortedWithoutDuplicates_data()
     {
         QTest::addColumn<QStringList>("list");
@@ -107,6 +108,7 @@ private slots:
         QTest::newRow("first") << QStringList{"/m.DB3"} << "/B.DB3" << QStringList{"/B.DB3", "/m.DB3"};
         QTest::newRow("empty list") << QStringList{} << "/x.DB3" << QStringList{"/x.DB3"};
     }
+    // clang-format on
     void listStaysSortedWithoutDuplicates()
     {
         QFETCH(QStringList, list);
@@ -154,12 +156,14 @@ private slots:
         QVERIFY(nodeOf(*dialog.findChild<QTreeWidget *>("treeDB"), path("other.DB3")));
     }
 
+    // clang-format off
     void existingFileIsReplacedOnlyWhenConfirmed_data()
     {
         QTest::addColumn<int>("answer");
         QTest::newRow("no") << int(mbNo);
         QTest::newRow("yes") << int(mbYes);
     }
+    // clang-format on
     void existingFileIsReplacedOnlyWhenConfirmed()
     {
         QFETCH(int, answer);
@@ -230,12 +234,14 @@ private slots:
         QCOMPARE(m_database.fileName(), m_sCurrent);
     }
 
+    // clang-format off
     void addingExistingDatabases_data()
     {
         QTest::addColumn<bool>("valid");
         QTest::newRow("database") << true;
         QTest::newRow("not a database") << false;
     }
+    // clang-format on
     void addingExistingDatabases()
     {
         QFETCH(bool, valid);
@@ -268,6 +274,7 @@ private slots:
         QCOMPARE(m_settings.slLocalDB, QStringList{m_sCurrent});
     }
 
+    // clang-format off
     void doubleClickChoosesOnlyUsableDatabases_data()
     {
         QTest::addColumn<QString>("content"); // empty: the file is missing
@@ -277,6 +284,7 @@ private slots:
             << "junk" << "The selected database does not appear to contain any valid data.\r\rPlease select another one.";
         QTest::newRow("database") << "db" << "A new database was selected.";
     }
+    // clang-format on
     void doubleClickChoosesOnlyUsableDatabases()
     {
         QFETCH(QString, content);
@@ -303,6 +311,7 @@ private slots:
         QCOMPARE(m_database.fileName(), bChosen ? sFile : m_sCurrent);
     }
 
+    // clang-format off
     void removing_data()
     {
         QTest::addColumn<bool>("current");
@@ -312,6 +321,7 @@ private slots:
         QTest::newRow("other, second question no") << false << QList<int>{mbYes, mbYes, mbNo} << false;
         QTest::newRow("current, deleted") << true << QList<int>{mbYes, mbYes, mbYes} << true;
     }
+    // clang-format on
     void removing()
     {
         QFETCH(bool, current);

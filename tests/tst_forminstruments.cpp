@@ -9,8 +9,8 @@
 #include "core/SettingsFile.h"
 #include "instrument/ComPortMapping.h"
 #include "instrument/NetworkLogin.h"
-#include "instrument/TelnetClient.h"
 #include "instrument/ReceiveBuffer.h"
+#include "instrument/TelnetClient.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormAddNetworkInstrument.h"
 #include "ui/FormInstrumentSelect.h"
@@ -303,6 +303,7 @@ private slots:
         QCOMPARE(f.select.result(), int(QDialog::Accepted));
     }
 
+    // clang-format off
     void editorRejectsBadPorts_data()
     {
         QTest::addColumn<QString>("port");
@@ -314,6 +315,7 @@ private slots:
         QTest::newRow("1") << "1" << true;
         QTest::newRow("65535") << "65535" << true;
     }
+    // clang-format on
     void editorRejectsBadPorts()
     {
         QFETCH(QString, port);
@@ -374,6 +376,7 @@ private slots:
         QCOMPARE(f.editor.Tag(), 0);
     }
 
+    // clang-format off
     void editorTestsTheConnection_data()
     {
         QTest::addColumn<bool>("netFinder");
@@ -388,6 +391,7 @@ private slots:
                                         << "Incorrect username or password.\r\rPlease check the connection "
                                            "settings and try again.";
     }
+    // clang-format on
     void editorTestsTheConnection()
     {
         QFETCH(bool, netFinder);
@@ -424,6 +428,7 @@ private slots:
     }
 
     // A failed test in Danish says why in Danish, not in the system's English.
+    // clang-format off
     void failedTestSaysWhyInTheLanguage_data()
     {
         QTest::addColumn<int>("iLNG");
@@ -442,6 +447,7 @@ private slots:
             << "Kunne ikke forbinde til 127.0.0.1.\r\rKontroller venligst forbindelsesindstillingerne.\r\r"
                "Portnummeret skal ligge mellem 1 og 65535.";
     }
+    // clang-format on
     void failedTestSaysWhyInTheLanguage()
     {
         QFETCH(int, iLNG);
@@ -478,8 +484,7 @@ private slots:
         ScopedAnswerers seam(messages.answerer());
         f.press(f.node(QStringLiteral("Booth (127.0.0.1)")));
         f.select.popTestInstrumentClick();
-        QCOMPARE(messages.texts,
-                 QStringList{"Test succeded!\r\rDetected a instrument with serial number: 1234."});
+        QCOMPARE(messages.texts, QStringList{"Test succeded!\r\rDetected a instrument with serial number: 1234."});
         // The entry itself is not changed by a test.
         QCOMPARE(f.settings.aNetworkInstruments[0], networkEntry("Booth", "127.0.0.1", server.port()));
         QVERIFY(!f.telnet.isConnected());

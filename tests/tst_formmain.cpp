@@ -14,11 +14,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -65,17 +65,17 @@ struct Rig
 {
     explicit Rig(const QString &folder, int answer = mbOK)
         : answerers(
-              [this](const TMessageRequest &request) {
-                  messages << request.sText;
-                  return request.buttons & mbYes ? messageAnswer : mbOK;
-              },
-              [this](QDialog &dialog) {
-                  dialogs << dialog.objectName();
-                  if (onDialog)
-                      return onDialog(dialog);
-                  dialog.reject();
-                  return int(QDialog::Rejected);
-              })
+            [this](const TMessageRequest &request) {
+                messages << request.sText;
+                return request.buttons & mbYes ? messageAnswer : mbOK;
+            },
+            [this](QDialog &dialog) {
+                dialogs << dialog.objectName();
+                if (onDialog)
+                    return onDialog(dialog);
+                dialog.reject();
+                return int(QDialog::Rejected);
+            })
         , messageAnswer(answer)
         , window(std::make_unique<TfrmMain>(folder))
     {
@@ -185,7 +185,8 @@ QMap<QString, QString> snapshot(Rig &rig)
     s["sgSessionInfo.editable"] = flag(p.sgSessionInfo->isEditable());
     for (QToolButton *b : {d.btnRefreshSessions, d.btnSortSessions, d.btnFilterData, d.btnChart, d.btnExport})
         s[b->objectName() + ".enabled"] = flag(b->isEnabled());
-    for (QTableView *g : std::initializer_list<QTableView *>{d.sgSessions, d.sgDBData, d.sgDBSessionInfo, d.sgDBLoudnessConfig})
+    for (QTableView *g :
+         std::initializer_list<QTableView *>{d.sgSessions, d.sgDBData, d.sgDBSessionInfo, d.sgDBLoudnessConfig})
         s[g->objectName() + ".enabled"] = flag(g->isEnabled());
     s["panel1"] = rig.window->statusPanels().text(1);
     s["sgDBSessionInfo.title"] = d.sgDBSessionInfo->cell(1, 1);
@@ -208,7 +209,8 @@ void setBaseline(Rig &rig, bool enabled)
     m.mnuInstrumentSelect->setEnabled(enabled);
     p.imgStat->setVisible(enabled);
     p.sgSessionInfo->setEditable(enabled);
-    for (QTableView *g : std::initializer_list<QTableView *>{d.sgSessions, d.sgDBData, d.sgDBSessionInfo, d.sgDBLoudnessConfig})
+    for (QTableView *g :
+         std::initializer_list<QTableView *>{d.sgSessions, d.sgDBData, d.sgDBSessionInfo, d.sgDBLoudnessConfig})
         g->setEnabled(enabled);
     rig.window->statusPanels().setText(1, QStringLiteral("db"));
     d.sgDBSessionInfo->setCell(1, 1, QStringLiteral("title"));
@@ -240,6 +242,7 @@ private slots:
     void testFloatReadsEitherSeparator();
 };
 
+// clang-format off
 void tst_FormMain::setMainGuiChangesOnlyItsControls_data()
 {
     QTest::addColumn<int>("state");
@@ -284,6 +287,7 @@ void tst_FormMain::setMainGuiChangesOnlyItsControls_data()
     QTest::newRow("8 does nothing") << 8 << true << 0 << QStringList{};
     QTest::newRow("-1 does nothing") << -1 << false << 0 << QStringList{};
 }
+// clang-format on
 
 void tst_FormMain::setMainGuiChangesOnlyItsControls()
 {
@@ -307,12 +311,14 @@ void tst_FormMain::setMainGuiChangesOnlyItsControls()
     QCOMPARE(snapshot(rig), expected);
 }
 
+// clang-format off
 void tst_FormMain::guiStringsFollowTheLanguage_data()
 {
     QTest::addColumn<int>("iLNG");
     QTest::newRow("English") << 0;
     QTest::newRow("Danish") << 1;
 }
+// clang-format on
 
 void tst_FormMain::guiStringsFollowTheLanguage()
 {
@@ -352,8 +358,8 @@ void tst_FormMain::guiStringsFollowTheLanguage()
     // Defaults: peak level, peak count, short-term, integrated.
     QCOMPARE(column(rig.db().sgDBLoudnessMax, 0).mid(0, 5),
              (QStringList{text(57, iLNG), text(78, iLNG), text(75, iLNG), text(76, iLNG), QString()}));
-    QCOMPARE(headers(rig.db().sgDBData), (QStringList{text(59, iLNG), text(60, iLNG), text(61, iLNG),
-                                                      text(62, iLNG), text(65, iLNG), text(66, iLNG)}));
+    QCOMPARE(headers(rig.db().sgDBData), (QStringList{text(59, iLNG), text(60, iLNG), text(61, iLNG), text(62, iLNG),
+                                                      text(65, iLNG), text(66, iLNG)}));
 
     // The toolkit's own texts (here an edit box's context menu) follow too.
     const QString copy = QCoreApplication::translate("QWidgetTextControl", "&Copy");
@@ -433,8 +439,7 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     QVERIFY(rig.window->SQLConnection().Connected());
     const QString native = QDir::toNativeSeparators(database);
     // The path is shortened in file mode: its start and the whole file name.
-    QCOMPARE(rig.window->statusPanels().text(1),
-             native.left(6) + QStringLiteral("...\\...\\sessions-of-the-week.db"));
+    QCOMPARE(rig.window->statusPanels().text(1), native.left(6) + QStringLiteral("...\\...\\sessions-of-the-week.db"));
     QCOMPARE(rig.window->statusPanels().text(2), QStringLiteral("4711"));
     QCOMPARE(rig.window->statusPanels().text(3), QStringLiteral("studio-meter"));
     QVERIFY(rig.page().btnConnect->isEnabled());
@@ -676,6 +681,7 @@ void tst_FormMain::connectWithoutInstrumentOpensTheInstrumentDialog()
     QVERIFY(!rig.worker);
 }
 
+// clang-format off
 void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed_data()
 {
     QTest::addColumn<int>("answer");
@@ -683,6 +689,7 @@ void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed_data()
     QTest::newRow("yes") << int(mbYes) << QStringLiteral("late change");
     QTest::newRow("no") << int(mbNo) << QString();
 }
+// clang-format on
 
 void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed()
 {
@@ -721,6 +728,7 @@ void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed()
     QCOMPARE(rig.page().sgSessionInfo->cell(1, 5), QStringLiteral("late change"));
 }
 
+// clang-format off
 void tst_FormMain::testFloatReadsEitherSeparator_data()
 {
     QTest::addColumn<QString>("typed");
@@ -733,6 +741,7 @@ void tst_FormMain::testFloatReadsEitherSeparator_data()
     QTest::newRow("empty") << "" << false << "" << 7.0;
     QTest::newRow("word") << "abc" << false << "abc" << 7.0;
 }
+// clang-format on
 
 void tst_FormMain::testFloatReadsEitherSeparator()
 {

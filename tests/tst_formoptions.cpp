@@ -66,21 +66,21 @@ struct Rig
 {
     explicit Rig(const QString &folder)
         : answerers(
-              [this](const TMessageRequest &request) {
-                  messages << request.sText;
-                  return request.buttons & mbYes ? messageAnswer : int(mbOK);
-              },
-              [this](QDialog &dialog) {
-                  if (onDialog)
-                      return onDialog(dialog);
-                  dialog.reject();
-                  return int(QDialog::Rejected);
-              },
-              [this](const TFileRequest &request) {
-                  fileFilters << request.sFilter;
-                  return chosenFile;
-              },
-              [this](const QColor &) { return chosenColour(++coloursChosen); })
+            [this](const TMessageRequest &request) {
+                messages << request.sText;
+                return request.buttons & mbYes ? messageAnswer : int(mbOK);
+            },
+            [this](QDialog &dialog) {
+                if (onDialog)
+                    return onDialog(dialog);
+                dialog.reject();
+                return int(QDialog::Rejected);
+            },
+            [this](const TFileRequest &request) {
+                fileFilters << request.sFilter;
+                return chosenFile;
+            },
+            [this](const QColor &) { return chosenColour(++coloursChosen); })
         , window(std::make_unique<TfrmMain>(folder))
     {
     }
@@ -279,6 +279,7 @@ private slots:
     void mainWindowFollowsLanguageColoursAndDataFields();
 };
 
+// clang-format off
 void tst_FormOptions::levelsTakeEitherSeparator_data()
 {
     QTest::addColumn<QString>("box");
@@ -292,6 +293,7 @@ void tst_FormOptions::levelsTakeEitherSeparator_data()
     QTest::newRow("short-term minimum rule, comma") << "chkTableSTMinColorLow" << "editTableSTMinColorLow" << "-40,5"
                                                     << "-40.5" << -40.5;
 }
+// clang-format on
 
 void tst_FormOptions::levelsTakeEitherSeparator()
 {
@@ -318,6 +320,7 @@ void tst_FormOptions::levelsTakeEitherSeparator()
     QCOMPARE(stored, value);
 }
 
+// clang-format off
 void tst_FormOptions::badEntriesAreRefusedWithTheirMessage_data()
 {
     QTest::addColumn<QString>("box");
@@ -345,6 +348,7 @@ void tst_FormOptions::badEntriesAreRefusedWithTheirMessage_data()
     QTest::newRow("integrating rule low") << "chkTableIntColorLow" << "editTableIntColorLow" << "" << ""
                                           << "Please enter a valid minimum value for the \"Integrating Colour\".";
 }
+// clang-format on
 
 void tst_FormOptions::badEntriesAreRefusedWithTheirMessage()
 {
@@ -419,6 +423,7 @@ void tst_FormOptions::entriesBeforeAFailureStayTakenOver()
     QCOMPARE(s.iLNG, 0);
 }
 
+// clang-format off
 void tst_FormOptions::dataFieldsChooseOneFormPerGroup_data()
 {
     QTest::addColumn<QStringList>("toggled");
@@ -445,6 +450,7 @@ void tst_FormOptions::dataFieldsChooseOneFormPerGroup_data()
     QTest::newRow("Default after changes")
         << QStringList{"Peak Level Min.", "Shortterm Max.", "Peak Count.", "Integrating Max.", "Default"} << defaults;
 }
+// clang-format on
 
 void tst_FormOptions::dataFieldsChooseOneFormPerGroup()
 {
@@ -466,13 +472,12 @@ void tst_FormOptions::dataFieldsChooseOneFormPerGroup()
     });
     QCOMPARE(shown, checked);
     const TDataOptions &o = rig.settings().DataOptions;
-    const bool flags[] = {o.bEnablePeakLevel,     o.bEnablePeakLevelMin,  o.bEnablePeakLevelMax,
-                          o.bEnablePeakChannel,   o.bEnablePeakCount,     o.bEnableShortTerm,
-                          o.bEnableShortTermMin,  o.bEnableShortTermMax,  o.bEnableIntegrating,
-                          o.bEnableIntegratingMin, o.bEnableIntegratingMax};
-    const QStringList items{"Peak Level.",    "Peak Level Min.", "Peak Level Max.",  "Peak Channel.",
-                            "Peak Count.",    "Shortterm.",      "Shortterm Min.",   "Shortterm Max.",
-                            "Integrating.",   "Integrating Min.", "Integrating Max."};
+    const bool flags[] = {o.bEnablePeakLevel,   o.bEnablePeakLevelMin,   o.bEnablePeakLevelMax,  o.bEnablePeakChannel,
+                          o.bEnablePeakCount,   o.bEnableShortTerm,      o.bEnableShortTermMin,  o.bEnableShortTermMax,
+                          o.bEnableIntegrating, o.bEnableIntegratingMin, o.bEnableIntegratingMax};
+    const QStringList items{"Peak Level.",  "Peak Level Min.",  "Peak Level Max.", "Peak Channel.",
+                            "Peak Count.",  "Shortterm.",       "Shortterm Min.",  "Shortterm Max.",
+                            "Integrating.", "Integrating Min.", "Integrating Max."};
     QStringList stored;
     for (int i = 0; i < items.size(); ++i) {
         if (flags[i])
@@ -481,6 +486,7 @@ void tst_FormOptions::dataFieldsChooseOneFormPerGroup()
     QCOMPARE(stored, checked);
 }
 
+// clang-format off
 void tst_FormOptions::pageTreeShowsThePageOfEachNode_data()
 {
     QTest::addColumn<QString>("node");
@@ -495,6 +501,7 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode_data()
     for (const auto &[node, page] : nodes)
         QTest::newRow(node) << QString::fromLatin1(node) << QString::fromLatin1(page);
 }
+// clang-format on
 
 void tst_FormOptions::pageTreeShowsThePageOfEachNode()
 {
@@ -516,9 +523,10 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode()
     QCOMPARE(shown, expected);
     QCOMPARE(shownAgain, expected);
 
-    const QStringList order{"Global Options.", "Table Options.", "Table Colour Rules.", "Chart Options.",
-                            "Loudness Graph.", "Peak Level Graph.", "Cursors.", "Export Options.", "PDF Files.",
-                            "CSV Files.", "Timecode Options.", "Advanced Options.", "Data Selection."};
+    const QStringList order{
+        "Global Options.",   "Table Options.",    "Table Colour Rules.", "Chart Options.", "Loudness Graph.",
+        "Peak Level Graph.", "Cursors.",          "Export Options.",     "PDF Files.",     "CSV Files.",
+        "Timecode Options.", "Advanced Options.", "Data Selection."};
     QStringList tree;
     const auto &frm = static_cast<const QDialog &>(rig.window->frmOptions());
     for (QTreeWidgetItemIterator it(child<QTreeWidget>(frm, "treeOptions")); *it; ++it)
@@ -544,11 +552,11 @@ void tst_FormOptions::enablingRulesFollowTheBoxes()
     bool bSwatchShown[4] = {};
     const auto record = [&](const QDialog &dialog) {
         QList<TState> row;
-        for (const char *name : {"editAxisLeftMin", "editAxisLeftMax", "editAxisRightMin", "editSeriesIntLineWidth",
-                                 "pnlSeriesIntLineColor", "editSeriesPeakLineWidth", "chkSeriesCursor1Visible",
-                                 "editChartCursor1Level", "pnlSeriesCursor1LineColor", "chkSeriesCursor2Visible",
-                                 "editTableSTMaxColorLow", "pnlTableSTMaxLow", "editTableSTMaxColorHigh",
-                                 "pnlTableSTMaxDefault", "btnDefaultSettings"})
+        for (const char *name :
+             {"editAxisLeftMin", "editAxisLeftMax", "editAxisRightMin", "editSeriesIntLineWidth",
+              "pnlSeriesIntLineColor", "editSeriesPeakLineWidth", "chkSeriesCursor1Visible", "editChartCursor1Level",
+              "pnlSeriesCursor1LineColor", "chkSeriesCursor2Visible", "editTableSTMaxColorLow", "pnlTableSTMaxLow",
+              "editTableSTMaxColorHigh", "pnlTableSTMaxDefault", "btnDefaultSettings"})
             row.append({name, child<QWidget>(dialog, name)->isEnabled()});
         states.append(row);
     };
@@ -564,10 +572,10 @@ void tst_FormOptions::enablingRulesFollowTheBoxes()
         bSwatchShown[2] = !child<QLabel>(dialog, "imgSeriesIntLineColor")->isHidden();
         bSwatchShown[3] = !child<QLabel>(dialog, "imgTableSTMaxLow")->isHidden();
     });
-    const QList<bool> loaded{true, true, false, false, false, true, false, false, false, true,
-                             true, true, false, false, false};
-    const QList<bool> flipped{false, false, true, true, true, false, true, true, true, false,
-                              false, false, true, true, true};
+    const QList<bool> loaded{true,  true, false, false, false, true,  false, false,
+                             false, true, true,  true,  false, false, false};
+    const QList<bool> flipped{false, false, true,  true,  true, false, true, true,
+                              true,  false, false, false, true, true,  true};
     for (int i = 0; i < loaded.size(); ++i) {
         QVERIFY2(states[0][i].bEnabled == loaded[i], qPrintable("loaded: " + states[0][i].sName));
         QVERIFY2(states[1][i].bEnabled == flipped[i], qPrintable("clicked: " + states[1][i].sName));
@@ -584,12 +592,14 @@ void tst_FormOptions::everyControlSurvivesOkAndTheSettingsFile()
 
     // Swatches in the order they are clicked below; each gets the next chosen colour.
     const QStringList swatches{
-        "imgTablePeakHigh",      "imgTablePeakDefault",     "imgTablePeakLow",        "imgTableSTMaxHigh",
-        "imgTableSTMaxDefault",  "imgTableSTMaxLow",        "imgTableSTMinHigh",      "imgTableSTMinDefault",
-        "imgTableSTMinLow",      "imgTableIntHigh",         "imgTableIntDefault",     "imgTableIntLow",
-        "imgSeriesIntLineColor", "imgSeriesSTMaxLineColor", "imgSeriesPeakLineColor", "imgSeriesCursor1LineColor",
-        "imgSeriesCursor2LineColor", "imgPDFOddColour",     "imgPDFEvenColor",        "imgPDFFontColourNormal"};
-    const auto colour = [&](const QString &swatch) { return asTColor(chosenColour(int(swatches.indexOf(swatch)) + 1)); };
+        "imgTablePeakHigh",          "imgTablePeakDefault",     "imgTablePeakLow",        "imgTableSTMaxHigh",
+        "imgTableSTMaxDefault",      "imgTableSTMaxLow",        "imgTableSTMinHigh",      "imgTableSTMinDefault",
+        "imgTableSTMinLow",          "imgTableIntHigh",         "imgTableIntDefault",     "imgTableIntLow",
+        "imgSeriesIntLineColor",     "imgSeriesSTMaxLineColor", "imgSeriesPeakLineColor", "imgSeriesCursor1LineColor",
+        "imgSeriesCursor2LineColor", "imgPDFOddColour",         "imgPDFEvenColor",        "imgPDFFontColourNormal"};
+    const auto colour = [&](const QString &swatch) {
+        return asTColor(chosenColour(int(swatches.indexOf(swatch)) + 1));
+    };
     const QStringList rules{"TablePeak", "TableSTMax", "TableSTMin", "TableInt"};
 
     QStringList edited;
@@ -769,6 +779,7 @@ void tst_FormOptions::advancedTimecodeOptionShowsTheAutoStartBox()
     QVERIFY(menuEntry->isVisible());
 }
 
+// clang-format off
 void tst_FormOptions::restoringDefaults_data()
 {
     QTest::addColumn<QString>("file");
@@ -779,6 +790,7 @@ void tst_FormOptions::restoringDefaults_data()
     QTest::newRow("file cannot be deleted") << "undeletable" << int(mbYes) << false;
     QTest::newRow("not confirmed") << "written" << int(mbNo) << false;
 }
+// clang-format on
 
 void tst_FormOptions::restoringDefaults()
 {
@@ -834,6 +846,7 @@ void tst_FormOptions::restoringDefaults()
     QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
 }
 
+// clang-format off
 void tst_FormOptions::defaultSettingsGroupFollowsTheConnection_data()
 {
     QTest::addColumn<int>("state");
@@ -846,6 +859,7 @@ void tst_FormOptions::defaultSettingsGroupFollowsTheConnection_data()
     QTest::newRow("logging keeps it") << 3 << true << QList<bool>{true, true, true};
     QTest::newRow("database state keeps it") << 6 << true << QList<bool>{true, true, true};
 }
+// clang-format on
 
 void tst_FormOptions::defaultSettingsGroupFollowsTheConnection()
 {
@@ -859,8 +873,8 @@ void tst_FormOptions::defaultSettingsGroupFollowsTheConnection()
     rig.window->SetMainGUI(0);
     rig.window->SetMainGUI(state);
     // Each control's own switch; the group's switch disables what it holds on screen.
-    QCOMPARE((QList<bool>{options.grpDefaultSettings()->isEnabled(), options.chkDefaultSettings()->isEnabledTo(
-                                                                         options.grpDefaultSettings()),
+    QCOMPARE((QList<bool>{options.grpDefaultSettings()->isEnabled(),
+                          options.chkDefaultSettings()->isEnabledTo(options.grpDefaultSettings()),
                           options.btnDefaultSettings()->isEnabledTo(options.grpDefaultSettings())}),
              enabled);
 }

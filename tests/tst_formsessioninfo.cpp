@@ -39,6 +39,7 @@ class TestFormSessionInfo : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void cleaningRule_data()
     {
         QTest::addColumn<QString>("text");
@@ -49,6 +50,7 @@ private slots:
         QTest::newRow("spaces kept") << "  News  " << "  News  " << true;
         QTest::newRow("single quote is fine") << "Rock 'n' roll" << "Rock 'n' roll" << true;
     }
+    // clang-format on
     void cleaningRule()
     {
         QFETCH(QString, text);
@@ -111,11 +113,9 @@ private slots:
 
         // The next start shows what the cancelled edit left.
         QString sFormat;
-        ScopedAnswerers start({}, operatorDoes(
-                                      [&](QDialog &shown) {
-                                          sFormat = shown.findChild<QLineEdit *>("editFormat")->text();
-                                      },
-                                      "btnCancel"));
+        ScopedAnswerers start(
+            {}, operatorDoes([&](QDialog &shown) { sFormat = shown.findChild<QLineEdit *>("editFormat")->text(); },
+                             "btnCancel"));
         QVERIFY(!dialog.RunStartMode());
         QCOMPARE(sFormat, "Stereo \"2.0\"");
         QCOMPARE(dialog.Tag(), 0);

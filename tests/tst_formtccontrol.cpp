@@ -52,6 +52,7 @@ class TestFormTCControl : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void keyboardMovesThroughTheTimeEdits_data()
     {
         QTest::addColumn<bool>("startEnabled");
@@ -101,6 +102,7 @@ private slots:
         QTest::newRow("last edit has no next") << true << true << zeros << 5 << 1 << QList<int>{Qt::Key_Right}
                                                << 5 << 1 << zeros;
     }
+    // clang-format on
     void keyboardMovesThroughTheTimeEdits()
     {
         QFETCH(bool, startEnabled);
@@ -136,6 +138,7 @@ private slots:
         QCOMPARE(shown, expectedTexts);
     }
 
+    // clang-format off
     void showingFocusesTheFirstEnabledTime_data()
     {
         QTest::addColumn<bool>("startEnabled");
@@ -145,6 +148,7 @@ private slots:
         QTest::newRow("stop only") << false << true << "editTCStopHr";
         QTest::newRow("neither") << false << false << "btnOK";
     }
+    // clang-format on
     void showingFocusesTheFirstEnabledTime()
     {
         QFETCH(bool, startEnabled);

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QTest>
 
+using Catalogue::Text;
 using ColorMath::Border;
 using ColorMath::Tint;
-using Catalogue::Text;
 
 Q_DECLARE_METATYPE(TColor)
 Q_DECLARE_METATYPE(TInfoGridKind)
@@ -23,6 +23,7 @@ class TestInformationGrid : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void specialCells_data()
     {
         QTest::addColumn<TInfoGridKind>("kind");
@@ -80,6 +81,7 @@ private slots:
         row("Danish integrating") << stats << 1 << 3 << Text(76, 1) << "-20.0 LU" << true << Colors::clRed
                                   << Tint(Colors::clRed);
     }
+    // clang-format on
     void specialCells()
     {
         QFETCH(TInfoGridKind, kind);
@@ -148,6 +150,7 @@ private slots:
         QCOMPARE(grid.cellLook(1, 2).sText, QString("a|b"));
     }
 
+    // clang-format off
     void shapesAndValueColumnFillsTheWidth_data()
     {
         QTest::addColumn<TInfoGridKind>("kind");
@@ -158,6 +161,7 @@ private slots:
         QTest::newRow("instrument") << TInfoGridKind::InstrumentInfo << 2 << 6;
         QTest::newRow("live values") << TInfoGridKind::LoudnessData << 2 << 11;
     }
+    // clang-format on
     void shapesAndValueColumnFillsTheWidth()
     {
         QFETCH(TInfoGridKind, kind);

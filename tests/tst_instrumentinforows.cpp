@@ -20,27 +20,26 @@ private slots:
         com.sInstrumentName = "Ember";
         com.iSerialNo = 4321;
         com.iLoggingStatus = lsReady;
-        QCOMPARE(UpdateSGInstrumentInfo(com, tc, 0, {}),
-                 (QList<TInfoGridRow>{{"Instrument Type.:", "Ember"},
-                                      {"Serial Number.:", "4321"},
-                                      {"Port.:", "COM7"},
-                                      {"Status.:", "Ready for logging."},
-                                      {"", ""}}));
+        QCOMPARE(UpdateSGInstrumentInfo(com, tc, 0, {}), (QList<TInfoGridRow>{{"Instrument Type.:", "Ember"},
+                                                                              {"Serial Number.:", "4321"},
+                                                                              {"Port.:", "COM7"},
+                                                                              {"Status.:", "Ready for logging."},
+                                                                              {"", ""}}));
         QCOMPARE(InstrumentPanelText(com), "COM7");
 
         TInstrumentInfo network;
         network.sInstrumentName = "Studio 3";
         network.sHostName = "10.1.1.5";
         network.iLoggingStatus = 42; // unknown codes read as disconnected
-        QCOMPARE(UpdateSGInstrumentInfo(network, tc, 1, {}),
-                 (QList<TInfoGridRow>{{"Instrumentnavn.:", "Studio 3"},
-                                      {"Serienummer.:", ""},
-                                      {"Værtsnavn.:", "10.1.1.5"},
-                                      {"Status.:", "Afbrudt."},
-                                      {"", ""}}));
+        QCOMPARE(UpdateSGInstrumentInfo(network, tc, 1, {}), (QList<TInfoGridRow>{{"Instrumentnavn.:", "Studio 3"},
+                                                                                  {"Serienummer.:", ""},
+                                                                                  {"Værtsnavn.:", "10.1.1.5"},
+                                                                                  {"Status.:", "Afbrudt."},
+                                                                                  {"", ""}}));
         QCOMPARE(InstrumentPanelText(network), "10.1.1.5");
     }
 
+    // clang-format off
     void statusAndStopRows_data()
     {
         QTest::addColumn<int>("status");
@@ -59,6 +58,7 @@ private slots:
             << int(lsPausedWaiting) << true
             << "Logging paused at timecode: 10:11:12:00, waiting for timecode to start." << "";
     }
+    // clang-format on
     void statusAndStopRows()
     {
         QFETCH(int, status);

@@ -108,7 +108,8 @@ private slots:
         meter.regions[0x10000] = pool;
         QByteArray directory;
         for (int preset = 0; preset < 11; ++preset)
-            directory += bigEndian(0x30000, 4) + bigEndian(MemoryMapCodec::kRegionDescriptorBytes, 2) + bigEndian(100, 2);
+            directory += bigEndian(0x30000, 4) + bigEndian(MemoryMapCodec::kRegionDescriptorBytes, 2)
+                         + bigEndian(100, 2);
         meter.regions[0x20000] = directory;
         QByteArray subRecords;
         for (int i = 0; i < 100; ++i)

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // Collects what the link hands to its listener (on the link's own thread).
 class LineCollector
 {
@@ -56,6 +55,7 @@ class TestKsMeterCom : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void identifiesEveryModel_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -70,13 +70,14 @@ private slots:
         QTest::newRow("unknown") << QStringList{"--hwid", "0x42", "--usb-serial", "VX0000000777"} << 0
                                  << "Unknown Instrument";
     }
+    // clang-format on
     void identifiesEveryModel()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, typeNo);
         QFETCH(QString, typeName);
-        START_SIMULATOR(sim, arguments + QStringList{"--serial", "4321", "--package", "14", "--firmware", "3.5",
-                                                     "--fpga", "11"});
+        START_SIMULATOR(
+            sim, arguments + QStringList{"--serial", "4321", "--package", "14", "--firmware", "3.5", "--fpga", "11"});
         TksMeterCom com;
         QVERIFY(openLink(com));
         QVERIFY(com.ConnectToMeter());
@@ -118,6 +119,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void identificationFailures_data()
     {
         QTest::addColumn<QString>("fault");
@@ -131,6 +133,7 @@ private slots:
         QTest::newRow("bad checksum") << "bad-checksum" << true << true << false << 15;
         QTest::newRow("no version line") << "no-version" << true << true << true << 15;
     }
+    // clang-format on
     void identificationFailures()
     {
         QFETCH(QString, fault);
@@ -212,7 +215,8 @@ private slots:
         const QString first = listener.lines().first();
         QVERIFY2(first.startsWith(QLatin1String("OK\r\nL;10:00:00:00;")) && first.endsWith(QLatin1String(";\r\n")),
                  qPrintable(first));
-        QVERIFY2(listener.lines().at(1).startsWith(QLatin1String("L;10:00:01:00;")), qPrintable(listener.lines().at(1)));
+        QVERIFY2(listener.lines().at(1).startsWith(QLatin1String("L;10:00:01:00;")),
+                 qPrintable(listener.lines().at(1)));
         // While lines arrive the vector goes without a purge, as the logging worker
         // sends it; a plain CallVector could take a data line for its reply.
         QVERIFY(com.CallVectorWhileListening(13));
@@ -249,6 +253,7 @@ private slots:
         QVERIFY(listener.lines().isEmpty());
     }
 
+    // clang-format off
     void memoryMapAndLoudnessConfiguration_data()
     {
         QTest::addColumn<QString>("hwid");
@@ -259,6 +264,7 @@ private slots:
         QTest::newRow("type 3, package 16: record 5") << "222" << "16" << false;
         QTest::newRow("type 2, package 15: record 5") << "221" << "15" << false;
     }
+    // clang-format on
     void memoryMapAndLoudnessConfiguration()
     {
         QFETCH(QString, hwid);
@@ -376,6 +382,7 @@ private slots:
     // One read of the memory map fails (a wrong trailer, or half the bytes): what
     // depends on it fails too, and nothing built from the bytes that did not come is
     // taken as valid.
+    // clang-format off
     void oneFailedReadFailsWhatDependsOnIt_data()
     {
         QTest::addColumn<QString>("address");
@@ -390,6 +397,7 @@ private slots:
         QTest::newRow("power-up, short") << "0x11000" << "short-read" << true << true << false;
         QTest::newRow("preset 0's sub-record table") << "0x12000" << "bad-trailer" << true << true << true;
     }
+    // clang-format on
 
     void oneFailedReadFailsWhatDependsOnIt()
     {

@@ -54,12 +54,14 @@ public:
                        : picture == C::StatusPicture::Pause ? "picture:Pause"
                                                             : "picture:Stop");
         });
-        connect(&controller, &C::blinkingRequested, this, [this](bool on) { events << (on ? "blink:on" : "blink:off"); });
+        connect(&controller, &C::blinkingRequested, this,
+                [this](bool on) { events << (on ? "blink:on" : "blink:off"); });
         connect(&controller, &C::timeCodeTextChanged, this, [this](const QString &t) { events << "timecode:" + t; });
         connect(&controller, &C::timeCodeLabelShowRequested, this, [this] { events << "labelShown"; });
         connect(&controller, &C::startButtonCaptionRequested, this,
                 [this](Catalogue::Row row) { events << "caption:" + Catalogue::Text(row, 0); });
-        connect(&controller, &C::guiStateRequested, this, [this](int state) { events << "gui:" + QString::number(state); });
+        connect(&controller, &C::guiStateRequested, this,
+                [this](int state) { events << "gui:" + QString::number(state); });
         connect(&controller, &C::messageRequested, this, [this](C::MessageKind kind, const QString &text) {
             events << (kind == C::MessageKind::Error     ? "error:" + text
                        : kind == C::MessageKind::Warning ? "warning:" + text
@@ -90,8 +92,8 @@ struct Rig
         settings.rActiveNetworkCFG.iPort = 4;
         settings.rActiveNetworkCFG.sHostName = QStringLiteral("studio-meter");
         const QString file = dir.filePath(QStringLiteral("sessions.db"));
-        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created
-            && database.OpenSQLiteDB(file) && controller.bindMessageSocket();
+        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created && database.OpenSQLiteDB(file)
+               && controller.bindMessageSocket();
     }
 
     // Attaches the worker and lets it announce its datagram sender as the real one does.
@@ -200,8 +202,10 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.open());
-        QCOMPARE(rig.log.lines(), QStringList{QStringLiteral("0|02-01-2024 03:04:05.000|UDP Port %1 selected.|1")
-                                                  .arg(rig.controller.udpPort())});
+        QCOMPARE(
+            rig.log.lines(),
+            QStringList{
+                QStringLiteral("0|02-01-2024 03:04:05.000|UDP Port %1 selected.|1").arg(rig.controller.udpPort())});
         UiRecorder ui(rig.controller);
         QSignalSpy started(&rig.controller, &TLoggingController::sessionStarted);
         QSignalSpy live(&rig.controller, &TLoggingController::liveValuesUpdated);
@@ -238,7 +242,9 @@ private slots:
 
         const QString reportId = rig.controller.sCurrentSession();
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
-                     .match(reportId).hasMatch(), qPrintable(reportId));
+                     .match(reportId)
+                     .hasMatch(),
+                 qPrintable(reportId));
         QCOMPARE(started.at(0).at(0).value<TSessionInfo>().sReportID, reportId);
         QCOMPARE(session.rLoudnessSetup.iSlidingWindow, 2);
         TdbResultSet header = rig.sessions();
@@ -306,6 +312,7 @@ private slots:
         QCOMPARE(rig.samples(reportId).rowCount(), 3);
     }
 
+    // clang-format off
     void reportReaction_data()
     {
         QTest::addColumn<int>("code");
@@ -382,6 +389,7 @@ private slots:
         QTest::newRow("2 unknown") << 2 << 0 << 21 << -1 << none << "" << false;
         QTest::newRow("104 unknown") << 104 << 0 << 21 << -1 << none << "" << false;
     }
+    // clang-format on
 
     void reportReaction()
     {
@@ -421,7 +429,8 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.open());
-        rig.controller.handleDatagram(message(Datagram::Configuration, Datagram::configurationPayload(configuration())));
+        rig.controller.handleDatagram(
+            message(Datagram::Configuration, Datagram::configurationPayload(configuration())));
         const QString reportId = rig.controller.sCurrentSession();
         rig.controller.handleDatagram(message(Datagram::Sample, sample(QStringLiteral("10:00:00:00"))));
         rig.controller.handleDatagram(
@@ -476,6 +485,7 @@ private slots:
         QCOMPARE(logged.count(), 0);
     }
 
+    // clang-format off
     void commandsReachOnlyTheCurrentWorker_data()
     {
         QTest::addColumn<int>("command");
@@ -486,6 +496,7 @@ private slots:
         QTest::newRow("reload timecode control") << 3 << QStringList{"112"};
         QTest::newRow("disconnect") << 4 << QStringList{"unpark", "110"};
     }
+    // clang-format on
 
     void commandsReachOnlyTheCurrentWorker()
     {
@@ -496,11 +507,21 @@ private slots:
         QVERIFY(rig.open());
         const auto send = [&rig, command] {
             switch (command) {
-            case 0: rig.controller.startLogging(); break;
-            case 1: rig.controller.stopLogging(); break;
-            case 2: rig.controller.togglePause(); break;
-            case 3: rig.controller.reloadTimecodeControl(); break;
-            default: rig.controller.disconnectWorker(); break;
+            case 0:
+                rig.controller.startLogging();
+                break;
+            case 1:
+                rig.controller.stopLogging();
+                break;
+            case 2:
+                rig.controller.togglePause();
+                break;
+            case 3:
+                rig.controller.reloadTimecodeControl();
+                break;
+            default:
+                rig.controller.disconnectWorker();
+                break;
             }
         };
         send(); // no worker yet
@@ -522,9 +543,8 @@ private slots:
         QVERIFY(rig.open());
         UiRecorder ui(rig.controller);
         int checks = 0;
-        rig.controller.setSessionEndCheck([&checks](TSessionInfo &session) {
-            session.sNotes = QStringLiteral("check %1").arg(++checks);
-        });
+        rig.controller.setSessionEndCheck(
+            [&checks](TSessionInfo &session) { session.sNotes = QStringLiteral("check %1").arg(++checks); });
         FakeWorker worker;
         const std::unique_ptr<DatagramSender> sender = rig.attach(worker);
         worker.report(ThreadReport::Ready);
@@ -672,7 +692,8 @@ private slots:
         QCOMPARE(rig.controller.rInstrumentInfo().sTypeName, QString());
         QCOMPARE(rig.controller.rInstrumentInfo().iSerialNo, 0);
         QVERIFY(!rig.controller.rInstrumentInfo().bValid);
-        rig.controller.handleDatagram(message(Datagram::Configuration, Datagram::configurationPayload(configuration())));
+        rig.controller.handleDatagram(
+            message(Datagram::Configuration, Datagram::configurationPayload(configuration())));
         QCOMPARE(rig.sessions().text("sInstrument"), QStringLiteral("|0|0|0|0.0|0|"));
     }
 
@@ -717,6 +738,7 @@ private slots:
         QCOMPARE(rig.samples(reportId).rowCount(), 1);
     }
 
+    // clang-format off
     void pauseAvailability_data()
     {
         QTest::addColumn<int>("typeNo");
@@ -737,6 +759,7 @@ private slots:
         QTest::newRow("27") << 27 << 9 << 99 << false;
         QTest::newRow("20") << 20 << 1 << 40 << false;
     }
+    // clang-format on
 
     void pauseAvailability()
     {

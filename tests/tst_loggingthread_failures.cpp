@@ -60,6 +60,7 @@ class TestLoggingThreadFailures : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void failureEndsTheWorker_data()
     {
         QTest::addColumn<Fixture>("fixture");
@@ -102,6 +103,7 @@ private slots:
         QTest::newRow("network link dropped") << Fixture::Simulator << network + QStringList{"--drop-after", "12"}
                                               << Action::Log << Reports{1, 3, 5, 6, 8, 7, 4} << "Idle.|1";
     }
+    // clang-format on
     void failureEndsTheWorker()
     {
         QFETCH(Fixture, fixture);

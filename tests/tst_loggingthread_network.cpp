@@ -53,12 +53,14 @@ class TestLoggingThreadNetwork : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void simulatorInstrument_data()
     {
         QTest::addColumn<QStringList>("fault");
         QTest::newRow("initialization line after the OK") << QStringList();
         QTest::newRow("initialization line in the OK's packet") << QStringList{"--fault", "init-with-ok"};
     }
+    // clang-format on
 
     // Connect, two sessions, disconnect; the unit name and serial number come from
     // the login banner, the configuration from the initialization line.
@@ -162,12 +164,14 @@ private slots:
     // The operator leaves a connection whose login hangs (disconnects, or closes the
     // window): the worker ends at once, not when the login wait runs out, and says
     // nothing about a connection nobody waits for any more.
+    // clang-format off
     void leftDuringLogin_data()
     {
         QTest::addColumn<bool>("closeWindow");
         QTest::newRow("disconnect") << false;
         QTest::newRow("window closes") << true;
     }
+    // clang-format on
 
     void leftDuringLogin()
     {
@@ -251,8 +255,7 @@ private slots:
         QTRY_COMPARE(stored.count(), 1);
         rig.controller.disconnectWorker();
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
-        QCOMPARE(rig.sampleTimecodes(rig.sessions().text(QStringLiteral("sReportId"))),
-                 QStringList{"10:00:01:00"});
+        QCOMPARE(rig.sampleTimecodes(rig.sessions().text(QStringLiteral("sReportId"))), QStringList{"10:00:01:00"});
     }
 };
 

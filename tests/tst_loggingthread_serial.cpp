@@ -248,12 +248,14 @@ private slots:
 
     // Autostart lets the instrument log but stores nothing before the start timecode;
     // autostop ends the session at the stop timecode, here after midnight.
+    // clang-format off
     void timecodeControlAcrossMidnight_data()
     {
         QTest::addColumn<QStringList>("simulator");
         QTest::newRow("memory-mapped") << QStringList{"--hwid", "0xDC", "--firmware", "1.40"};
         QTest::newRow("text-command") << QStringList{"--hwid", "0", "--usb-serial", "000B3C000042"};
     }
+    // clang-format on
     void timecodeControlAcrossMidnight()
     {
         QFETCH(QStringList, simulator);

@@ -92,6 +92,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
     }
 
+    // clang-format off
     void sampleLines_data()
     {
         QTest::addColumn<QString>("text");
@@ -178,6 +179,7 @@ private slots:
             << "L;12:34" + kLine2 << QStringList{kRec2};
         QTest::newRow("line cut after L;, next line whole") << "L;" + kLine2 << QStringList{kRec2};
     }
+    // clang-format on
     void sampleLines()
     {
         QFETCH(QString, text);
@@ -185,6 +187,7 @@ private slots:
         QCOMPARE(describe(ParseLoudnessData(text, 0)), expected);
     }
 
+    // clang-format off
     void timeSource_data()
     {
         QTest::addColumn<int>("timeSource");
@@ -194,6 +197,7 @@ private slots:
             << 2 << QStringList{"12:34:56:00", "12:34:57:00"};
         QTest::newRow("PC clock, read per record") << 1 << QStringList{"07:08:09:00", "07:08:10:00"};
     }
+    // clang-format on
     void timeSource()
     {
         QFETCH(int, timeSource);
@@ -233,6 +237,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void initLine_data()
     {
         QTest::addColumn<QString>("text");
@@ -272,6 +277,7 @@ private slots:
         QTest::newRow("L is not a start") << "L;0;1;1;0;3;-70;30;5;0;1;"
                                           << "7|7|7|7|-999|-999|7.5|-999|7|-999|-";
     }
+    // clang-format on
     void initLine()
     {
         QFETCH(QString, text);

@@ -169,6 +169,7 @@ private slots:
     void theWorkerEndsWithTheWindow();
 };
 
+// clang-format off
 void tst_MainWindowE2E::operatorLogsASession_data()
 {
     QTest::addColumn<bool>("network");
@@ -180,6 +181,7 @@ void tst_MainWindowE2E::operatorLogsASession_data()
     QTest::newRow("serial, pause and resume")
         << false << QStringList{"--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20"};
 }
+// clang-format on
 
 void tst_MainWindowE2E::operatorLogsASession()
 {
@@ -349,6 +351,7 @@ void tst_MainWindowE2E::operatorLogsASession()
     QVERIFY(again.close());
 }
 
+// clang-format off
 void tst_MainWindowE2E::theWorkerEndsWithTheWindow_data()
 {
     QTest::addColumn<bool>("logging");
@@ -357,6 +360,7 @@ void tst_MainWindowE2E::theWorkerEndsWithTheWindow_data()
     QTest::newRow("logging, window destroyed") << true << false;
     QTest::newRow("logging, window closed") << true << true;
 }
+// clang-format on
 
 // However the program ends (the window closed while logging, or destroyed as the
 // process exits), the worker's thread is stopped and joined with the window, and the

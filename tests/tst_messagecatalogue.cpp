@@ -114,6 +114,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void exactTexts_data()
     {
         QTest::addColumn<int>("row");
@@ -154,6 +155,7 @@ private slots:
         QTest::newRow("same in both") << 167 << kDanish << QStringLiteral("End");
         QTest::newRow("last row") << 198 << kEnglish << QStringLiteral("Timecode Control...");
     }
+    // clang-format on
     void exactTexts()
     {
         QFETCH(int, row);
@@ -167,11 +169,12 @@ private slots:
         // Compared by code point, so a wrongly decoded source cannot agree with itself.
         const QString help = Text(85, kDanish);
         QCOMPARE(help.size(), 5);
-        QCOMPARE(help.at(2), QChar(0x00E6)); // æ in "Hjælp"
+        QCOMPARE(help.at(2), QChar(0x00E6));                 // æ in "Hjælp"
         QVERIFY(Text(112, kDanish).contains(QChar(0x00E5))); // å
-        QCOMPARE(Text(3, kDanish).at(1), QChar(0x00F8)); // ø in "Søger"
+        QCOMPARE(Text(3, kDanish).at(1), QChar(0x00F8));     // ø in "Søger"
     }
 
+    // clang-format off
     void languageIndexFallsBackToEnglish_data()
     {
         QTest::addColumn<int>("language");
@@ -179,6 +182,7 @@ private slots:
         QTest::newRow("beyond Danish") << 2;
         QTest::newRow("large") << INT_MAX;
     }
+    // clang-format on
     void languageIndexFallsBackToEnglish()
     {
         QFETCH(int, language);
@@ -186,6 +190,7 @@ private slots:
         QCOMPARE(DialogWord(DialogWordId::Cancel, language), QStringLiteral("Cancel"));
     }
 
+    // clang-format off
     void rowOutsideTableIsEmpty_data()
     {
         QTest::addColumn<int>("row");
@@ -194,6 +199,7 @@ private slots:
         QTest::newRow("INT_MIN") << INT_MIN;
         QTest::newRow("INT_MAX") << INT_MAX;
     }
+    // clang-format on
     void rowOutsideTableIsEmpty()
     {
         QFETCH(int, row);
@@ -202,6 +208,7 @@ private slots:
         QVERIFY(Format(row, kDanish, {QStringLiteral("x")}).isEmpty());
     }
 
+    // clang-format off
     void formatFillsPlaceholdersInOrder_data()
     {
         QTest::addColumn<int>("row");
@@ -226,6 +233,7 @@ private slots:
         QTest::newRow("no placeholders")
             << 1 << kDanish << QStringList{"x"} << QStringLiteral("Luk");
     }
+    // clang-format on
     void formatFillsPlaceholdersInOrder()
     {
         QFETCH(int, row);
@@ -235,6 +243,7 @@ private slots:
         QCOMPARE(Format(row, language, args), expected);
     }
 
+    // clang-format off
     void dialogWords_data()
     {
         QTest::addColumn<DialogWordId>("word");
@@ -248,6 +257,7 @@ private slots:
         QTest::newRow("outside") << static_cast<DialogWordId>(9) << "" << "";
         QTest::newRow("negative") << static_cast<DialogWordId>(-1) << "" << "";
     }
+    // clang-format on
     void dialogWords()
     {
         QFETCH(DialogWordId, word);
@@ -257,11 +267,9 @@ private slots:
         QCOMPARE(DialogWord(word, kDanish), danish);
     }
 
-    void illegalCharacterIsTheDoubleQuote()
-    {
-        QCOMPARE(IllegalCharacters(), QStringList{QStringLiteral("\"")});
-    }
+    void illegalCharacterIsTheDoubleQuote() { QCOMPARE(IllegalCharacters(), QStringList{QStringLiteral("\"")}); }
 
+    // clang-format off
     void modeNames_data()
     {
         QTest::addColumn<QStringList>("table");
@@ -279,6 +287,7 @@ private slots:
         QTest::newRow("window 4") << SlidingWindowNames() << 4 << "Unknown";
         QTest::newRow("not received") << ScaleModeNames() << kCodeNotReceived << "Unknown";
     }
+    // clang-format on
     void modeNames()
     {
         QFETCH(QStringList, table);
@@ -289,9 +298,8 @@ private slots:
 
     void everyModeTableEndsWithUnknown()
     {
-        for (const QStringList *table : {&PeakModeNames(), &CaptureModeNames(), &ScaleModeNames(),
-                                         &ReferenceNames(), &FilterNames(), &GateModeNames(),
-                                         &SlidingWindowNames()}) {
+        for (const QStringList *table : {&PeakModeNames(), &CaptureModeNames(), &ScaleModeNames(), &ReferenceNames(),
+                                         &FilterNames(), &GateModeNames(), &SlidingWindowNames()}) {
             QCOMPARE(table->last(), QStringLiteral("Unknown"));
             QCOMPARE(table->count(QStringLiteral("Unknown")), 1);
         }

@@ -19,10 +19,7 @@ private:
         return address;
     }
 
-    static Message messageAt(const QSignalSpy &spy, qsizetype index)
-    {
-        return spy.at(index).at(0).value<Message>();
-    }
+    static Message messageAt(const QSignalSpy &spy, qsizetype index) { return spy.at(index).at(0).value<Message>(); }
 
 private slots:
     void bindsFirstFreePortFrom50001()
@@ -32,8 +29,7 @@ private slots:
         QVERIFY(port);
         QVERIFY(*port >= 50001 && *port <= 65500);
         QCOMPARE(socket.port(), *port);
-        QCOMPARE(MessageSocket::portSelectedLogText(*port),
-                 QStringLiteral("UDP Port %1 selected.|1").arg(*port));
+        QCOMPARE(MessageSocket::portSelectedLogText(*port), QStringLiteral("UDP Port %1 selected.|1").arg(*port));
     }
 
     void takenPortIsSkipped()

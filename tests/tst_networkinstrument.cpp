@@ -4,11 +4,11 @@
 
 #include "SimulatorProcess.h"
 
+#include "instrument/LoudnessDataParser.h"
 #include "instrument/NetworkLogin.h"
+#include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
-#include "instrument/LoudnessDataParser.h"
-#include "instrument/ReceiveBuffer.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -66,6 +66,7 @@ class TestNetworkInstrument : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void login_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -77,6 +78,7 @@ private slots:
         QTest::newRow("instrument refuses") << identity + QStringList{"--fault", "refuse-login"} << "pa55" << int(tlRefused);
         QTest::newRow("never prompts") << identity + QStringList{"--fault", "no-prompt"} << "pa55" << int(tlNoResponse);
     }
+    // clang-format on
     void login()
     {
         QFETCH(QStringList, arguments);
@@ -138,6 +140,7 @@ private slots:
         QVERIFY(client.rx.pendingText().isEmpty());
     }
 
+    // clang-format off
     void faultAfterDataLines_data()
     {
         QTest::addColumn<QString>("fault");
@@ -145,6 +148,7 @@ private slots:
         QTest::newRow("drop after 3") << "--drop-after" << true;
         QTest::newRow("stall after 3") << "--stall-after" << false;
     }
+    // clang-format on
     void faultAfterDataLines()
     {
         QFETCH(QString, fault);

@@ -12,9 +12,7 @@ private slots:
         NetworkInstrumentList list;
         TInstrumentInfo active;
         active.iSerialNo = 1234;
-        QCOMPARE(list.AddNetworkInstrument("Studio 3", "10.0.0.7", "operator", "secret", 2323,
-                                           true, active),
-                 1);
+        QCOMPARE(list.AddNetworkInstrument("Studio 3", "10.0.0.7", "operator", "secret", 2323, true, active), 1);
         active.iSerialNo = 0;
         QCOMPARE(list.AddNetworkInstrument("Edit", "edit.local", "u", "p", 23, false, active), 2);
 

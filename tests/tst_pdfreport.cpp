@@ -17,8 +17,8 @@ namespace {
 QString writeReport(const QTemporaryDir &dir, const TLoadedSession &session, const TExportOptions &options)
 {
     const QString file = dir.filePath(QStringLiteral("report.PDF"));
-    const TSessionTexts texts =
-        SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions, options.iLNG);
+    const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
+                                                    options.iLNG);
     if (!PdfReport::ExportSessionPDF(file, session, texts, options))
         return QString();
     return file;
@@ -49,6 +49,7 @@ class TestPdfReport : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void pages_data()
     {
         QTest::addColumn<int>("rows");
@@ -58,6 +59,7 @@ private slots:
         QTest::newRow("90 rows") << 90 << 2;
         QTest::newRow("91 rows") << 91 << 3;
     }
+    // clang-format on
 
     void pages()
     {
@@ -84,7 +86,8 @@ private slots:
     void headlineAndDocumentInformation()
     {
         TExportOptions options;
-        options.rPDFOptions.sHeadline = QStringLiteral("%TITLE%/%title%/%NUMBER%%NUMBER%/%NAME%/%FORMAT%/%TCSTART%-%TCEND%");
+        options.rPDFOptions.sHeadline = QStringLiteral(
+            "%TITLE%/%title%/%NUMBER%%NUMBER%/%NAME%/%FORMAT%/%TCSTART%-%TCEND%");
         options.rPDFOptions.sHeadline1 = QStringLiteral("Checked by %NAME%");
         QTemporaryDir dir;
         const QString file = writeReport(dir, ExportFixture::inMemory(3), options);
@@ -118,8 +121,9 @@ private slots:
         // The strip: statistic names without their last character, level and timecode rows.
         for (const char *text : {"Peak Level.", "Peak Count.", "Shortterm.", "Integrating.", "Level.:", "Time Code.:"})
             QVERIFY2(page.contains(QLatin1String(text)), text);
-        QVERIFY(page.contains(QRegularExpression(QStringLiteral("Level\\.:\\s+-1\\.0\\s+dBFS\\s+1\\s+-15\\.0 LUFS\\s+"
-                                                                "-23\\.2 LUFS"))));
+        QVERIFY(
+            page.contains(QRegularExpression(QStringLiteral("Level\\.:\\s+-1\\.0\\s+dBFS\\s+1\\s+-15\\.0 LUFS\\s+"
+                                                            "-23\\.2 LUFS"))));
     }
 
     void danish()
@@ -142,6 +146,7 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Programtitel.:")));
     }
 
+    // clang-format off
     void cellColours_data()
     {
         QTest::addColumn<double>("peak");
@@ -161,6 +166,7 @@ private slots:
         QTest::newRow("channel 0 black") << -10.0 << 0 << true << false << false << 0;
         QTest::newRow("channel 1 black with the maximum off") << -10.0 << 1 << false << false << true << int(Blue);
     }
+    // clang-format on
 
     void cellColours()
     {

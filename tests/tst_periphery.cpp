@@ -49,8 +49,7 @@ private slots:
         const QString longer = Catalogue::Text(3, Catalogue::kDanish);
         wait.SetText(longer);
         QCOMPARE(wait.Text(), longer);
-        QVERIFY(wait.findChild<QLabel *>("lblText")->width() >=
-                wait.fontMetrics().horizontalAdvance(longer));
+        QVERIFY(wait.findChild<QLabel *>("lblText")->width() >= wait.fontMetrics().horizontalAdvance(longer));
         QVERIFY(qAbs(wait.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 1);
 
         wait.CloseWait();
@@ -102,9 +101,11 @@ private slots:
     void versionFormat()
     {
         const QString major = QString::number(VEXO_VERSION_MAJOR);
-        QCOMPARE(GetFmtFileVersion(" v.%d.%d.%d.%d."),
-                 QString(" v.%1.%2.%3.%4.").arg(VEXO_VERSION_MAJOR).arg(VEXO_VERSION_MINOR).arg(VEXO_VERSION_PATCH)
-                     .arg(VEXO_VERSION_BUILD));
+        QCOMPARE(GetFmtFileVersion(" v.%d.%d.%d.%d."), QString(" v.%1.%2.%3.%4.")
+                                                           .arg(VEXO_VERSION_MAJOR)
+                                                           .arg(VEXO_VERSION_MINOR)
+                                                           .arg(VEXO_VERSION_PATCH)
+                                                           .arg(VEXO_VERSION_BUILD));
         QCOMPARE(GetFmtFileVersion("%s %d%% %"), QString("%s ") + major + "% %");
         QCOMPARE(GetFmtFileVersion("%d.%d.%d.%d.%d").section('.', 4), QString("%d"));
     }
@@ -139,6 +140,7 @@ private slots:
         QVERIFY(!fade->isActive());
     }
 
+    // clang-format off
     void licencesNameEveryLibraryAndItsLicence_data()
     {
         QTest::addColumn<QString>("library");
@@ -150,6 +152,7 @@ private slots:
         QTest::newRow("SimpleIni") << "SimpleIni" << "MIT License";
         QTest::newRow("libtelnet") << "libtelnet" << "Public domain";
     }
+    // clang-format on
     void licencesNameEveryLibraryAndItsLicence()
     {
         QFETCH(QString, library);
@@ -181,8 +184,8 @@ private slots:
         about.SetInstrumentInfo(info);
         about.UpdateStrings(Catalogue::kDanish);
         const QString text = instrument->text();
-        for (const QString &part : {QString("Meter 4"), QString("40123"), QString("2.15"),
-                                    Catalogue::Text(32, Catalogue::kDanish)})
+        for (const QString &part :
+             {QString("Meter 4"), QString("40123"), QString("2.15"), Catalogue::Text(32, Catalogue::kDanish)})
             QVERIFY2(text.contains(part), qPrintable(part));
         QCOMPARE(about.windowTitle(), QString("Om"));
         QVERIFY(about.findChild<QLabel *>("lblContact")->text().contains("Orvane"));

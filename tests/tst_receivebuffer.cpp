@@ -11,6 +11,7 @@ class TestReceiveBuffer : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void lineAssembly_data()
     {
         QTest::addColumn<QStringList>("chunks");
@@ -42,6 +43,7 @@ private slots:
         QTest::newRow("start of the next line stays")
             << QStringList{"L;a;\r\n", "L;b"} << true << "L;a;" << "L;b";
     }
+    // clang-format on
     void lineAssembly()
     {
         QFETCH(QStringList, chunks);

@@ -23,15 +23,19 @@ QByteArray statusReply(quint8 hwid, const QByteArray &usbSerial, int n = 32)
 {
     QByteArray r(n + 2, '\0');
     r[0] = static_cast<char>(n);
-    r[1] = 3;                                  // system mode
-    r[2] = 1; r[3] = 4;                        // boot loader 1.4
-    r[7] = 1;                                  // RS232 valid
+    r[1] = 3; // system mode
+    r[2] = 1;
+    r[3] = 4; // boot loader 1.4
+    r[7] = 1; // RS232 valid
     r.replace(9, 3, "B02");
-    r[12] = 2; r[13] = 17; r[14] = 5;          // firmware 2.17, program 5
+    r[12] = 2;
+    r[13] = 17;
+    r[14] = 5; // firmware 2.17, program 5
     r.replace(15, 12, usbSerial.leftJustified(12, '0', true));
-    r[27] = 0x04; r[28] = static_cast<char>(0xD2); // serial 1234
+    r[27] = 0x04;
+    r[28] = static_cast<char>(0xD2); // serial 1234
     r[29] = static_cast<char>(hwid);
-    r[30] = 9;                                 // FPGA
+    r[30] = 9; // FPGA
     r[n - 1] = static_cast<char>(statusChecksum(r, n));
     return r;
 }
@@ -43,6 +47,7 @@ class TestSerialCodec : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void commandBlocks_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -59,6 +64,7 @@ private slots:
         // Characters travel as their low 8 bits, so a text can carry any byte.
         QTest::newRow("binary in text") << commandLine(QString(QChar(0x01C4)) + QChar(0x00FF)) << hex("C4 FF 0D");
     }
+    // clang-format on
     void commandBlocks()
     {
         QFETCH(QByteArray, bytes);
@@ -66,6 +72,7 @@ private slots:
         QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
     }
 
+    // clang-format off
     void clockBlock_data()
     {
         QTest::addColumn<QDateTime>("local");
@@ -75,6 +82,7 @@ private slots:
         QTest::newRow("Monday midnight") << QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)) << hex("00 00 00 00 01 01 24 00");
         QTest::newRow("leap day") << QDateTime(QDate(2000, 2, 29), QTime(9, 8, 59)) << hex("00 59 08 09 29 02 00 01");
     }
+    // clang-format on
     void clockBlock()
     {
         QFETCH(QDateTime, local);
@@ -82,6 +90,7 @@ private slots:
         QCOMPARE(rtcBlock(local).toHex(' '), expected.toHex(' '));
     }
 
+    // clang-format off
     void lineEnds_data()
     {
         QTest::addColumn<QByteArray>("received");
@@ -92,6 +101,7 @@ private slots:
         QTest::newRow("inside only") << QByteArray("OK\r\nL;") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
+    // clang-format on
     void lineEnds()
     {
         QFETCH(QByteArray, received);
@@ -106,6 +116,7 @@ private slots:
         QVERIFY(!hasMemoryReadTrailer("K\n\r"));
     }
 
+    // clang-format off
     void statusRecordIdentifiesModel_data()
     {
         QTest::addColumn<int>("hwid");
@@ -122,6 +133,7 @@ private slots:
         QTest::newRow("unknown") << 0 << QByteArray("000B3D123456") << 0 << "Unknown Instrument";
         QTest::newRow("table HWID wins over serial") << 0xD0 << QByteArray("000B3C123456") << 21 << "ksMeter Arlo";
     }
+    // clang-format on
     void statusRecordIdentifiesModel()
     {
         QFETCH(int, hwid);
@@ -154,6 +166,7 @@ private slots:
         QVERIFY(info.CRCValid);
     }
 
+    // clang-format off
     void statusRecordLengthAndChecksum_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -173,6 +186,7 @@ private slots:
         corrupted[20] = static_cast<char>(corrupted[20] ^ 0x10);
         QTest::newRow("corrupted byte") << corrupted << true << false;
     }
+    // clang-format on
     void statusRecordLengthAndChecksum()
     {
         QFETCH(QByteArray, reply);
@@ -211,6 +225,7 @@ private slots:
         QCOMPARE(info.SPI0FlashUID.size(), 16);
     }
 
+    // clang-format off
     void modelClasses_data()
     {
         QTest::addColumn<int>("hwid");
@@ -225,6 +240,7 @@ private slots:
         QTest::newRow("0xDF") << 0xDF << true << false;
         QTest::newRow("0x00") << 0x00 << false << false;
     }
+    // clang-format on
     void modelClasses()
     {
         QFETCH(int, hwid);
@@ -243,6 +259,7 @@ private slots:
             QVERIFY(InstrumentModels::isMemoryMapped(row.typeNo));
     }
 
+    // clang-format off
     void blockRule_data()
     {
         QTest::addColumn<quint64>("length");
@@ -255,6 +272,7 @@ private slots:
         QTest::newRow("0") << quint64(0) << quint32(0);
         QTest::newRow("largest block count") << quint64(0xFFFF) * 128 << quint32(0xFFFF * 128);
     }
+    // clang-format on
     void blockRule()
     {
         QFETCH(quint64, length);

@@ -55,7 +55,8 @@ void fillFile(SessionFileFixture &file)
     file.session(kSecond, QStringLiteral("Evening news"), day.addSecs(36000), QStringLiteral("E2"), {}, 1);
     file.session(kEmpty, QStringLiteral("Nothing logged"), day.addDays(1));
     for (int i = 0; i < 100; ++i) {
-        const QString timeCode = QStringLiteral("10:%1:%2:00").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        const QString timeCode =
+            QStringLiteral("10:%1:%2:00").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         // One peak on channel 2 at -1.0 (the highest), the rest well below.
         const bool bPeak = i == 40;
         file.sample(kFirst, timeCode, bPeak ? 2 : 0, bPeak ? -1.0 : -20.0 - i * 0.1, -18.0 - (i % 7), -30.0 - (i % 5),
@@ -69,16 +70,16 @@ struct Rig
 {
     explicit Rig(SessionFileFixture &file)
         : answerers(
-              [this](const TMessageRequest &request) {
-                  messages << request.sText;
-                  return request.buttons & mbYes ? messageAnswer : mbOK;
-              },
-              [this](QDialog &dialog) {
-                  if (onDialog)
-                      return onDialog(dialog);
-                  dialog.reject();
-                  return int(QDialog::Rejected);
-              })
+            [this](const TMessageRequest &request) {
+                messages << request.sText;
+                return request.buttons & mbYes ? messageAnswer : mbOK;
+            },
+            [this](QDialog &dialog) {
+                if (onDialog)
+                    return onDialog(dialog);
+                dialog.reject();
+                return int(QDialog::Rejected);
+            })
     {
         // A file the window wrote is left as it is.
         if (!QFile::exists(file.dir.filePath(QStringLiteral("VexoLogging.INI")))) {
@@ -221,8 +222,8 @@ void tst_SessionBrowser::statisticsAndColumnsFollowTheSelection_data()
             << extremes << iLNG << QList<int>{67, 68, 73, 74, 76, 69, 70}
             << QStringList{"-1.0  dBFS", "-29.9  dBFS", "-18.0 LU", "-34.0 LU", "-23.0 LU", "-23.0 LU", "-24.0 LU"}
             << QList<int>{59, 60, 62, 63, 64, 66};
-        QTest::addRow("integrating only, %s", language) << integratingOnly << iLNG << QList<int>{76}
-                                                        << QStringList{"-23.0 LU"} << QList<int>{59, 60, 66};
+        QTest::addRow("integrating only, %s", language)
+            << integratingOnly << iLNG << QList<int>{76} << QStringList{"-23.0 LU"} << QList<int>{59, 60, 66};
     }
 }
 
@@ -252,6 +253,7 @@ void tst_SessionBrowser::statisticsAndColumnsFollowTheSelection()
         QCOMPARE(rig.db().sessionData->headerData(column, Qt::Horizontal).toString(), text(headers.at(column), iLNG));
 }
 
+// clang-format off
 void tst_SessionBrowser::dataCellLook_data()
 {
     QTest::addColumn<int>("kind");
@@ -291,6 +293,7 @@ void tst_SessionBrowser::dataCellLook_data()
                                          << Tint(Colors::clGreen) << Border(Colors::clGreen) << Colors::clGreen
                                          << false;
 }
+// clang-format on
 
 void tst_SessionBrowser::dataCellLook()
 {
@@ -470,6 +473,7 @@ void tst_SessionBrowser::sessionFilterDialog()
     QCOMPARE(rig.db().sessionList->rowCount(), 0);
 }
 
+// clang-format off
 void tst_SessionBrowser::dataFilter_data()
 {
     // What the test does in the dialog before it presses OK.
@@ -502,6 +506,7 @@ void tst_SessionBrowser::dataFilter_data()
         d.editLoudLoOver->setText(QStringLiteral("1,000.5"));
     }) << 100 << QStringList{text(174)};
 }
+// clang-format on
 
 void tst_SessionBrowser::dataFilter()
 {
@@ -598,6 +603,7 @@ void tst_SessionBrowser::dataFilterSettingsLiveAcrossRuns()
     QCOMPARE(rig.browser().frmFilter().editPeakUnder->text(), QStringLiteral("-12,5"));
 }
 
+// clang-format off
 void tst_SessionBrowser::hints_data()
 {
     QTest::addColumn<QString>("instrument");
@@ -611,6 +617,7 @@ void tst_SessionBrowser::hints_data()
     QTest::newRow("no description") << "Unknown|" << 0 << QStringList{"Unknown", "", "", "", "", ""};
     QTest::newRow("exactly Unknown") << "Unknown" << 0 << QStringList{};
 }
+// clang-format on
 
 void tst_SessionBrowser::hints()
 {

@@ -39,8 +39,9 @@ QString statisticsLine(const TSessionStatistics &s)
     const auto v = [](const TStatisticValue &value) {
         return QString::number(value.fValue) + QLatin1Char('@') + value.sTimeCode;
     };
-    return QStringList{v(s.rPeakMax), v(s.rPeakMin), v(s.rShortTermMax), v(s.rShortTermMin), v(s.rIntegratingFinal),
-                       v(s.rIntegratingMax), v(s.rIntegratingMin), QString::number(s.iPeakCount)}
+    return QStringList{
+        v(s.rPeakMax),          v(s.rPeakMin),        v(s.rShortTermMax),   v(s.rShortTermMin),
+        v(s.rIntegratingFinal), v(s.rIntegratingMax), v(s.rIntegratingMin), QString::number(s.iPeakCount)}
         .join(QLatin1Char(' '));
 }
 
@@ -51,6 +52,7 @@ class TestSessionModel : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void statistics_data()
     {
         QTest::addColumn<QList<Row>>("rows");
@@ -73,6 +75,7 @@ private slots:
                           {"00:00:00:00", -1, -120.0, -110.0, 100.0, 100.0}}
             << "-100@ -120@00:00:00:00 -100@ 100@ 100@00:00:00:00 100@00:00:00:00 -100@23:59:59:00 0";
     }
+    // clang-format on
 
     void statistics()
     {
@@ -83,8 +86,8 @@ private slots:
 
     void samplesKeepTheirTimecodes()
     {
-        const TSessionSamples samples = samplesOf({{"10:00:00:00", 0, -1, -2, -3, -4}, {"", 3, -5, -6, -7, -8},
-                                                   {"10:00:02:00", 0, 0, 0, 0, 0}});
+        const TSessionSamples samples = samplesOf(
+            {{"10:00:00:00", 0, -1, -2, -3, -4}, {"", 3, -5, -6, -7, -8}, {"10:00:02:00", 0, 0, 0, 0, 0}});
         QCOMPARE(samples.size(), 3);
         QCOMPARE(samples.timeCode(0).toString(), QStringLiteral("10:00:00:00"));
         QCOMPARE(samples.timeCode(1).toString(), QString());
@@ -95,6 +98,7 @@ private slots:
         QCOMPARE(samples.findTimeCode(u"10:00:03:00"), -1);
     }
 
+    // clang-format off
     void texts_data()
     {
         QTest::addColumn<int>("iLNG");
@@ -109,6 +113,7 @@ private slots:
                                                "Shortterm.:|-18.0 LUFS|10:00:00:00",
                                                "Integreret.:|-22.5 LUFS|10:00:01:00"};
     }
+    // clang-format on
 
     void texts()
     {
@@ -155,14 +160,16 @@ private slots:
         const QString id = QStringLiteral("\" OR 1=1 --");
         {
             SQLite::Database raw(file.toStdString(), SQLite::OPEN_READWRITE);
-            raw.exec("INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sTitle,sNo,iLoudnessScaleMode,"
-                     "fLoudnessGateLevel) VALUES ('\" OR 1=1 --',1,2460000.25,'say \"hi\" 100%','N''1',1,-10)");
-            raw.exec("INSERT INTO kst_loudness_levels (nId,sReportId,sTimeCode,iPeakChannel,fInstantaneousPeak,"
-                     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES "
-                     "(7,'\" OR 1=1 --','10:00:01:00',0,-5,-20,-30,-23),"
-                     "(3,'\" OR 1=1 --','10:00:00:00',2,-1,-19,-29,-24),"
-                     "(9,'\" OR 1=1 --',NULL,NULL,NULL,NULL,NULL,NULL),"
-                     "(5,'other','10:00:00:00',0,0,0,0,0)");
+            raw.exec(
+                "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sTitle,sNo,iLoudnessScaleMode,"
+                "fLoudnessGateLevel) VALUES ('\" OR 1=1 --',1,2460000.25,'say \"hi\" 100%','N''1',1,-10)");
+            raw.exec(
+                "INSERT INTO kst_loudness_levels (nId,sReportId,sTimeCode,iPeakChannel,fInstantaneousPeak,"
+                "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES "
+                "(7,'\" OR 1=1 --','10:00:01:00',0,-5,-20,-30,-23),"
+                "(3,'\" OR 1=1 --','10:00:00:00',2,-1,-19,-29,-24),"
+                "(9,'\" OR 1=1 --',NULL,NULL,NULL,NULL,NULL,NULL),"
+                "(5,'other','10:00:00:00',0,0,0,0,0)");
         }
         QVERIFY(db.OpenSQLiteDB(file));
 

@@ -34,8 +34,7 @@ void fillSessions(SessionFileFixture &file)
     file.session(kNews, QStringLiteral("News at Ten"), at(10, 9, 0), QStringLiteral("N1"));
     file.session(kSport, QStringLiteral("100% Sport"), at(10, 23, 30), QStringLiteral("S_2"));
     file.session(kQuote, QStringLiteral("Say \"hi\""), at(11, 0, 0), QStringLiteral("X"));
-    file.session(kInjected, QStringLiteral("It's\"); DROP TABLE kst_sessions; --"), at(12, 12, 0),
-                 QStringLiteral("Q"));
+    file.session(kInjected, QStringLiteral("It's\"); DROP TABLE kst_sessions; --"), at(12, 12, 0), QStringLiteral("Q"));
 }
 
 QStringList listedIds(TSessionListModel &list)
@@ -75,6 +74,7 @@ private slots:
     void foreignFileLoadsEachSessionAlone();
 };
 
+// clang-format off
 void tst_SessionQueries::sessionFilter_data()
 {
     QTest::addColumn<TSessionSearch>("search");
@@ -127,6 +127,7 @@ void tst_SessionQueries::sessionFilter_data()
     both.sTitle = QStringLiteral("s");
     QTest::newRow("texts and dates together") << both << QStringList{kSport, kQuote};
 }
+// clang-format on
 
 void tst_SessionQueries::sessionFilter()
 {
@@ -146,6 +147,7 @@ void tst_SessionQueries::sessionFilter()
     QCOMPARE(file.count("SELECT count(*) FROM kst_sessions"), 4);
 }
 
+// clang-format off
 void tst_SessionQueries::shownTitleIsCutAfterTwentyCharacters_data()
 {
     QTest::addColumn<QString>("title");
@@ -154,6 +156,7 @@ void tst_SessionQueries::shownTitleIsCutAfterTwentyCharacters_data()
     QTest::newRow("21 cut") << QStringLiteral("123456789012345678901") << QStringLiteral("12345678901234567890...");
     QTest::newRow("empty") << QString() << QString();
 }
+// clang-format on
 
 void tst_SessionQueries::shownTitleIsCutAfterTwentyCharacters()
 {
@@ -188,6 +191,7 @@ void tst_SessionQueries::listHintLinesUp()
     QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), Catalogue::Text(45, Catalogue::kDanish));
 }
 
+// clang-format off
 void tst_SessionQueries::timesOfTheSessionFilter_data()
 {
     QTest::addColumn<QStringList>("parts");
@@ -199,6 +203,7 @@ void tst_SessionQueries::timesOfTheSessionFilter_data()
     QTest::newRow("empty") << QStringList{"10", "", "00"} << QTime();
     QTest::newRow("not digits") << QStringList{"1a", "00", "00"} << QTime();
 }
+// clang-format on
 
 void tst_SessionQueries::timesOfTheSessionFilter()
 {
@@ -207,6 +212,7 @@ void tst_SessionQueries::timesOfTheSessionFilter()
     QCOMPARE(SessionSearch::ParseTime(parts.at(0), parts.at(1), parts.at(2)), expected);
 }
 
+// clang-format off
 void tst_SessionQueries::dataFilter_data()
 {
     QTest::addColumn<TFilterSettings>("settings");
@@ -249,6 +255,7 @@ void tst_SessionQueries::dataFilter_data()
     ignored.sIntUnder = QStringLiteral("not a number");
     QTest::newRow("a switched-off text is ignored") << ignored << all;
 }
+// clang-format on
 
 void tst_SessionQueries::dataFilter()
 {
@@ -285,11 +292,9 @@ void tst_SessionQueries::dataColumnsFollowTheSelection_data()
     TDataOptions shortTermMin{false, false, false, false, false, false, true, false, false, false, false};
     for (const int iLNG : {Catalogue::kEnglish, Catalogue::kDanish}) {
         const char *language = iLNG == Catalogue::kEnglish ? "English" : "Danish";
-        QTest::addRow("defaults, %s", language)
-            << defaults << iLNG << QList<int>{59, 60, 61, 62, 65, 66}
-            << QStringList{"1", "10:00:00:00", "-2", "-3.3", "-20.0", "-23.5"};
-        QTest::addRow("nothing, %s", language) << none << iLNG << QList<int>{59, 60}
-                                               << QStringList{"1", "10:00:00:00"};
+        QTest::addRow("defaults, %s", language) << defaults << iLNG << QList<int>{59, 60, 61, 62, 65, 66}
+                                                << QStringList{"1", "10:00:00:00", "-2", "-3.3", "-20.0", "-23.5"};
+        QTest::addRow("nothing, %s", language) << none << iLNG << QList<int>{59, 60} << QStringList{"1", "10:00:00:00"};
         QTest::addRow("extremes, %s", language)
             << extremes << iLNG << QList<int>{59, 60, 61, 62, 63, 64, 66}
             << QStringList{"1", "10:00:00:00", "-2", "-3.3", "-20.0", "-30.1", "-23.5"};

@@ -35,7 +35,7 @@ struct Rig
     {
         file = dir.filePath(QStringLiteral("Studio 4.DB3"));
         return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created
-            && database.OpenSQLiteDB(file);
+               && database.OpenSQLiteDB(file);
     }
 
     void startSession()
@@ -109,9 +109,7 @@ public:
     EventLoopWatch()
     {
         m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = qMax(m_longest, m_clock.restart());
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
         m_clock.start();
         m_timer.start();
     }
@@ -183,6 +181,7 @@ private slots:
         QCOMPARE(rows.sTimeCodeEnd, Rig::timeCode(next - 1));
     }
 
+    // clang-format off
     void failedFileGoesToRecovery_data()
     {
         QTest::addColumn<bool>("failBeforeStart");
@@ -191,6 +190,7 @@ private slots:
         QTest::newRow("fails mid-session, window closes") << false << true;
         QTest::newRow("fails before the session row, session ends") << true << false;
     }
+    // clang-format on
 
     void failedFileGoesToRecovery()
     {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QLocale>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +24,7 @@ TSettings nonDefaultSettings()
     s.iLNG = 1;
     s.bAskForSessionInfo = false;
     s.bAllowSessionInfoEdit = true;
+    // clang-format off
     s.aNetworkInstruments = {
         {lsDisconnected, u8"Studio Æ", QStringLiteral("10.0.0.5"), 2323, QStringLiteral("admin"),
          u8"pæss|word", false, 4711, false, true},
@@ -51,6 +52,7 @@ TSettings nonDefaultSettings()
          QStringLiteral("01:00:00:00"), QStringLiteral("02:00:00:00"),
          QStringLiteral("-70.5"), QStringLiteral("-60"), QStringLiteral("-50"), QStringLiteral("-40"),
          QStringLiteral("-1.5"), QStringLiteral("-2"), QStringLiteral("-3"), QStringLiteral("not a number")};
+    // clang-format on
 
     TChartOptions &c = s.rChartOptions;
     c.fLeftAxisMin = -23.7;
@@ -81,7 +83,13 @@ TSettings nonDefaultSettings()
     c.sCursor1Name = QStringLiteral("Target");
     c.sCursor2Name = QStringLiteral("Floor");
 
-    s.TCCtrl = {true, true, true, true, false, QStringLiteral("10:00:00:00"), QStringLiteral("23:59:59:00"),
+    s.TCCtrl = {true,
+                true,
+                true,
+                true,
+                false,
+                QStringLiteral("10:00:00:00"),
+                QStringLiteral("23:59:59:00"),
                 QStringLiteral("00:00:00:00")};
 
     auto tableColors = [](double maxLevel, quint32 base) {
@@ -173,10 +181,7 @@ private:
         return std::nullopt;
     }
 
-    bool hasSection(const QString &section) const
-    {
-        return fileText(m_ini).contains(u'[' + section.toUtf8() + u']');
-    }
+    bool hasSection(const QString &section) const { return fileText(m_ini).contains(u'[' + section.toUtf8() + u']'); }
 
     TSettings read(const QByteArray &text, int monitors = 1)
     {
@@ -211,6 +216,7 @@ private slots:
         compareSettings(readBack, written);
     }
 
+    // clang-format off
     void writtenValueForms_data()
     {
         QTest::addColumn<QString>("section");
@@ -230,6 +236,7 @@ private slots:
         QTest::newRow("user text line") << "PDFUserText" << "2" << "Line = three";
         QTest::newRow("unchecked filter text") << "FilterOptions" << "IntUnder" << "not a number";
     }
+    // clang-format on
     void writtenValueForms()
     {
         QFETCH(QString, section);
@@ -258,6 +265,7 @@ private slots:
         compareSettings(fromEmptySections, defaults);
     }
 
+    // clang-format off
     void defaultsAsWritten_data()
     {
         QTest::addColumn<QString>("section");
@@ -288,6 +296,7 @@ private slots:
         QTest::newRow("user text first line") << "PDFUserText" << "0" << "Orvane Audio Measurement";
         QTest::newRow("user text last line") << "PDFUserText" << "10" << "Orvane - loudness you can prove.";
     }
+    // clang-format on
     void defaultsAsWritten()
     {
         QFETCH(QString, section);
@@ -314,8 +323,9 @@ private slots:
 
     void namesIgnoreLetterCase()
     {
-        const TSettings s = read("[WINDOW]\nwidth=1000\n[chartoptions]\nPEAKLINEWIDTH=4\n"
-                                 "[pdfoptions]\nevenlines=CLRED\n[configuration]\nguilanguage=1\n");
+        const TSettings s = read(
+            "[WINDOW]\nwidth=1000\n[chartoptions]\nPEAKLINEWIDTH=4\n"
+            "[pdfoptions]\nevenlines=CLRED\n[configuration]\nguilanguage=1\n");
         QCOMPARE(s.rWindow.iWidth, 1000);
         QCOMPARE(s.rChartOptions.iPeakLineWidth, 4);
         QCOMPARE(s.rPDFOptions.clEvenLines, Colors::clRed);
@@ -324,10 +334,11 @@ private slots:
 
     void untouchedContentSurvivesWrite()
     {
-        writeFile(m_ini, "; written by hand\n[Window]\nCustom=keep me\nX=5\n"
-                         "[Plugins]\n; a comment\nFoo=bar\n"
-                         "[instrument_3]\nHostName=hand.local\n"
-                         "[LocalDB]\nold=/gone.db\n");
+        writeFile(m_ini,
+                  "; written by hand\n[Window]\nCustom=keep me\nX=5\n"
+                  "[Plugins]\n; a comment\nFoo=bar\n"
+                  "[instrument_3]\nHostName=hand.local\n"
+                  "[LocalDB]\nold=/gone.db\n");
         TSettings s;
         QVERIFY(s.ReadIni(m_ini, 1));
         QCOMPARE(s.aNetworkInstruments.size(), 0);
@@ -348,6 +359,7 @@ private slots:
         QCOMPARE(s.slLocalDB, QStringList({"/A.db", "/m.db=2", "/z.db"}));
     }
 
+    // clang-format off
     void monitorRule_data()
     {
         QTest::addColumn<int>("writtenMonitors");
@@ -358,6 +370,7 @@ private slots:
         QTest::newRow("same desk") << 2 << 2 << false;
         QTest::newRow("count unknown") << 0 << 3 << false;
     }
+    // clang-format on
     void monitorRule()
     {
         QFETCH(int, writtenMonitors);
@@ -373,8 +386,9 @@ private slots:
 
     void maximisedWriteKeepsPlace()
     {
-        writeFile(m_ini, "[Window]\nX=100\nY=200\nWidth=300\nHeight=400\n"
-                         "[ChartWindow]\nX=1\nY=2\nWidth=3\nHeight=4\n");
+        writeFile(m_ini,
+                  "[Window]\nX=100\nY=200\nWidth=300\nHeight=400\n"
+                  "[ChartWindow]\nX=1\nY=2\nWidth=3\nHeight=4\n");
         TSettings s;
         QVERIFY(s.ReadIni(m_ini, 1));
         s.rWindow = {0, 0, 1920, 1080, true};
@@ -387,6 +401,7 @@ private slots:
         QCOMPARE(next.rChartWindow, (TWindowGeometry{1, 2, 3, 4, true}));
     }
 
+    // clang-format off
     void activePage_data()
     {
         QTest::addColumn<int>("selectedPage");
@@ -395,6 +410,7 @@ private slots:
         QTest::newRow("database") << 1 << 1;
         QTest::newRow("chart tab keeps stored") << 2 << 1;
     }
+    // clang-format on
     void activePage()
     {
         QFETCH(int, selectedPage);
@@ -406,6 +422,7 @@ private slots:
         QCOMPARE(s.iActivePage, expected);
     }
 
+    // clang-format off
     void numberTexts_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -423,6 +440,7 @@ private slots:
         QTest::newRow("language 5") << QByteArray("5") << 5 << 0;
         QTest::newRow("language -1") << QByteArray("-1") << -1 << 0;
     }
+    // clang-format on
     void numberTexts()
     {
         QFETCH(QByteArray, text);
@@ -435,9 +453,10 @@ private slots:
 
     void unreadableValuesGiveDefaults()
     {
-        const TSettings s = read("[DBTBL_Peak]\nMaxLevel=abc\nMinLevelL=-12,5\nMaxEnabled=2\n"
-                                 "[DBTBL_INT]\nMaxLevel=inf\n"
-                                 "[Advanced]\nEnablePeakLevel=abc\nEnableShortTermMin=-1\n");
+        const TSettings s = read(
+            "[DBTBL_Peak]\nMaxLevel=abc\nMinLevelL=-12,5\nMaxEnabled=2\n"
+            "[DBTBL_INT]\nMaxLevel=inf\n"
+            "[Advanced]\nEnablePeakLevel=abc\nEnableShortTermMin=-1\n");
         QCOMPARE(s.rTablePeakColorOptions.rMax.fLevel, -6.0);
         QCOMPARE(s.rTablePeakColorOptions.rMin.fLevel, -80.0);
         QVERIFY(s.rTablePeakColorOptions.rMax.bEnabled);
@@ -446,6 +465,7 @@ private slots:
         QVERIFY(s.DataOptions.bEnableShortTermMin);
     }
 
+    // clang-format off
     void lineWidths_data()
     {
         QTest::addColumn<int>("stored");
@@ -456,14 +476,15 @@ private slots:
         QTest::newRow("nine") << 9 << 9 << 9;
         QTest::newRow("one") << 1 << 1 << 1;
     }
+    // clang-format on
     void lineWidths()
     {
         QFETCH(int, stored);
         QFETCH(int, peak);
         QFETCH(int, shortTerm);
         const QByteArray n = QByteArray::number(stored);
-        const TSettings s = read("[ChartOptions]\nPeakLineWidth=" + n + "\nIntLineWidth=" + n
-                                 + "\nSTMaxLineWidth=" + n + "\n");
+        const TSettings s = read("[ChartOptions]\nPeakLineWidth=" + n + "\nIntLineWidth=" + n + "\nSTMaxLineWidth=" + n
+                                 + "\n");
         QCOMPARE(s.rChartOptions.iPeakLineWidth, peak);
         QCOMPARE(s.rChartOptions.iIntLineWidth, peak);
         QCOMPARE(s.rChartOptions.iSTMaxLineWidth, shortTerm);
@@ -558,6 +579,7 @@ private slots:
         QCOMPARE(rawValue("ChartOptions", "Cursor2Name"), std::optional<QString>("Cursor 2."));
     }
 
+    // clang-format off
     void valuesOfEarlierFiles_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -570,6 +592,7 @@ private slots:
         QTest::newRow("one quote") << QByteArray("SeparationChar=\"") << "\"";
         QTest::newRow("quote inside") << QByteArray("SeparationChar=a\"b") << "a\"b";
     }
+    // clang-format on
     void valuesOfEarlierFiles()
     {
         QFETCH(QByteArray, line);
@@ -592,13 +615,14 @@ private slots:
     void instrumentSections()
     {
         TSettings s;
-        s.aNetworkInstruments = {{lsDisconnected, QStringLiteral("kept"), QStringLiteral("kept.local"), 23, {}, {},
-                                  true, 0, false, true}};
-        writeFile(m_ini, "[Instrument_7]\nInstName=Seven\nHostName=seven.local\nPort=2000\nSerialNumber=77\n"
-                         "NetFinderName=0\nUserName=clear\n"
-                         "[instrument_3]\nInstName=Lower\nHostName=lower.local\n"
-                         "[Instrument_2]\nInstName=Two\nHostName=two.local\n"
-                         "[Instrument_9]\nInstName=No host\n");
+        s.aNetworkInstruments = {
+            {lsDisconnected, QStringLiteral("kept"), QStringLiteral("kept.local"), 23, {}, {}, true, 0, false, true}};
+        writeFile(m_ini,
+                  "[Instrument_7]\nInstName=Seven\nHostName=seven.local\nPort=2000\nSerialNumber=77\n"
+                  "NetFinderName=0\nUserName=clear\n"
+                  "[instrument_3]\nInstName=Lower\nHostName=lower.local\n"
+                  "[Instrument_2]\nInstName=Two\nHostName=two.local\n"
+                  "[Instrument_9]\nInstName=No host\n");
         QVERIFY(s.ReadIni(m_ini, 1));
 
         QCOMPARE(s.aNetworkInstruments.size(), 4);
@@ -638,8 +662,8 @@ private slots:
         writeFile(m_ini, "[instrument_0]\nHostName=by.hand\nNote=mine\n");
         TSettings s;
         QVERIFY(s.ReadIni(m_ini, 1));
-        s.aNetworkInstruments = {{lsDisconnected, QStringLiteral("Desk"), QStringLiteral("desk.local"), 23, {}, {},
-                                  true, 0, false, true}};
+        s.aNetworkInstruments = {
+            {lsDisconnected, QStringLiteral("Desk"), QStringLiteral("desk.local"), 23, {}, {}, true, 0, false, true}};
         QVERIFY(s.WriteIni(m_ini, 1, 0));
 
         TSettings next;
@@ -652,8 +676,16 @@ private slots:
     void sharedPasswordStoredDifferently()
     {
         TSettings s;
-        const TInstrumentInfo entry{lsDisconnected, QStringLiteral("A"), QStringLiteral("a.local"), 23,
-                                    QStringLiteral("admin"), QStringLiteral("same"), true, 0, false, true};
+        const TInstrumentInfo entry{lsDisconnected,
+                                    QStringLiteral("A"),
+                                    QStringLiteral("a.local"),
+                                    23,
+                                    QStringLiteral("admin"),
+                                    QStringLiteral("same"),
+                                    true,
+                                    0,
+                                    false,
+                                    true};
         s.aNetworkInstruments = {entry, entry};
         QVERIFY(s.WriteIni(m_ini, 1, 0));
         const auto first = rawValue("Instrument_0", "Password");
@@ -680,6 +712,7 @@ private slots:
         QCOMPARE(log, QStringList({"Decrypt Error: abc1234"}));
     }
 
+    // clang-format off
     void colourTexts_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -699,6 +732,7 @@ private slots:
         QTest::newRow("unknown name") << QByteArray("pink") << false << 0u;
         QTest::newRow("empty") << QByteArray("") << false << 0u;
     }
+    // clang-format on
     void colourTexts()
     {
         QFETCH(QByteArray, text);
@@ -716,9 +750,10 @@ private slots:
 
     void fileWithSystemColourNamesReads()
     {
-        const TSettings s = read("[PDFOptions]\nEvenLines=clBtnFace\nOddLines=clWindow\n"
-                                 "FontColorNormal=clWindowText\nFontColorOverload=clNone\n"
-                                 "[CSVOptions]\nLF=0\n[Configuration]\nGUILanguage=1\n");
+        const TSettings s = read(
+            "[PDFOptions]\nEvenLines=clBtnFace\nOddLines=clWindow\n"
+            "FontColorNormal=clWindowText\nFontColorOverload=clNone\n"
+            "[CSVOptions]\nLF=0\n[Configuration]\nGUILanguage=1\n");
         QCOMPARE(s.rPDFOptions.clEvenLines, TColor(0xFF00000F));
         QCOMPARE(s.rPDFOptions.clOddLines, TColor(0xFF000005));
         QCOMPARE(s.rPDFOptions.FontNormal.Color, TColor(0xFF000008));

@@ -7,6 +7,7 @@ class TestSharedRecords : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void lookupFallsBackToLastEntry_data()
     {
         QTest::addColumn<QStringList>("table");
@@ -24,6 +25,7 @@ private slots:
         QTest::newRow("fall-back itself") << window << 4 << "Unknown";
         QTest::newRow("empty table") << QStringList{} << 0 << QString();
     }
+    // clang-format on
     void lookupFallsBackToLastEntry()
     {
         QFETCH(QStringList, table);

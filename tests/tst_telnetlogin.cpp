@@ -5,8 +5,8 @@
 #include "TelnetInstrumentServer.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
 
 #include <algorithm>
 
@@ -59,6 +59,7 @@ class TestTelnetLogin : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void logsInAndReadsBanner_data()
     {
         QTest::addColumn<TelnetServerOptions>("options");
@@ -83,6 +84,7 @@ private slots:
         plain.bNegotiate = false;
         QTest::newRow("no option negotiation") << plain;
     }
+    // clang-format on
     void logsInAndReadsBanner()
     {
         QFETCH(TelnetServerOptions, options);
@@ -135,13 +137,16 @@ private slots:
         record.sUserName = QStringLiteral("Søren");
         QString sFailure;
         QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
-        QCOMPARE(server.sessions().value(0).lines,
-                 (QList<QByteArray>{"S\xF8ren\r\n", "bl\xE5" "b\xE6rgr\xF8" "d\r\n"}));
+        QCOMPARE(server.sessions().value(0).lines, (QList<QByteArray>{"S\xF8ren\r\n",
+                                                                      "bl\xE5"
+                                                                      "b\xE6rgr\xF8"
+                                                                      "d\r\n"}));
 
         QCOMPARE(TelnetClient::unsendableCharacters(QStringLiteral("blåbær")), QString());
         QCOMPARE(TelnetClient::unsendableCharacters(QString::fromUtf8(u8"€uro-łódź-€")), QString::fromUtf8(u8"€łź"));
     }
 
+    // clang-format off
     void refusedLoginKeepsRecord_data()
     {
         QTest::addColumn<Fault>("fault");
@@ -152,6 +157,7 @@ private slots:
         // The banner then comes after the answer's pause and is handled at once.
         QTest::newRow("refusal after checking") << Fault::None << "guess" << 400;
     }
+    // clang-format on
     void refusedLoginKeepsRecord()
     {
         QFETCH(Fault, fault);
@@ -174,12 +180,14 @@ private slots:
         QVERIFY(!telnet.isConnected());
     }
 
+    // clang-format off
     void silentInstrumentGivesNoResponse_data()
     {
         QTest::addColumn<Fault>("fault");
         QTest::newRow("never prompts") << Fault::NoPrompt;
         QTest::newRow("prompt split over two deliveries") << Fault::SplitPrompts;
     }
+    // clang-format on
     void silentInstrumentGivesNoResponse()
     {
         QFETCH(Fault, fault);
@@ -229,6 +237,7 @@ private slots:
         QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
     }
 
+    // clang-format off
     void unreachableInstrumentFailsAtOnce_data()
     {
         QTest::addColumn<int>("port");
@@ -236,6 +245,7 @@ private slots:
         QTest::newRow("port 65536") << 65536;
         QTest::newRow("nobody listening") << -1;
     }
+    // clang-format on
     void unreachableInstrumentFailsAtOnce()
     {
         QFETCH(int, port);
@@ -310,8 +320,7 @@ private slots:
         QVERIFY(!login.LoginComplete());
         login.TelnetDataAvailable(QStringLiteral("Unit Name.: Studio 3\n\r"));
         QVERIFY(login.LoginComplete());
-        QCOMPARE(login.RXData(),
-                 "Last login todaySerial Number: 01234Unit Name.: Studio 3\n\r");
+        QCOMPARE(login.RXData(), "Last login todaySerial Number: 01234Unit Name.: Studio 3\n\r");
     }
 };
 

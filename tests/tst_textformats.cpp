@@ -16,6 +16,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
     }
 
+    // clang-format off
     void generalForm_data()
     {
         QTest::addColumn<double>("value");
@@ -32,6 +33,7 @@ private slots:
         QTest::newRow("small still fixed") << 0.00001 << "0.00001";
         QTest::newRow("smaller is scientific") << 0.0000012 << "1.2E-6";
     }
+    // clang-format on
     void generalForm()
     {
         QFETCH(double, value);
@@ -47,6 +49,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void fixedOneDecimal_data()
     {
         QTest::addColumn<double>("value");
@@ -56,6 +59,7 @@ private slots:
         QTest::newRow("tiny negative") << -0.04 << "0.0";
         QTest::newRow("not received") << -999.0 << "-999.0";
     }
+    // clang-format on
     void fixedOneDecimal()
     {
         QFETCH(double, value);
@@ -63,6 +67,7 @@ private slots:
         QCOMPARE(NumberText::fixedOne(value), expected);
     }
 
+    // clang-format off
     void parseRealRejectsLocaleAndJunk_data()
     {
         QTest::addColumn<QString>("text");
@@ -80,6 +85,7 @@ private slots:
         QTest::newRow("negative inf") << "-inf" << false;
         QTest::newRow("overflow") << "1e999" << false;
     }
+    // clang-format on
     void parseRealRejectsLocaleAndJunk()
     {
         QFETCH(QString, text);
@@ -101,6 +107,7 @@ private slots:
         QCOMPARE(JulianDate::toDateTime(JulianDate::fromDateTime(early)), early);
     }
 
+    // clang-format off
     void truncateForDisplay_data()
     {
         QTest::addColumn<QString>("text");
@@ -117,6 +124,7 @@ private slots:
         QTest::newRow("long file name kept whole") << "C:\\a\\averyveryverylongfilenamethatgoesonandon.db" << 30 << true
                                                    << "C:\\a\\a...\\...\\averyveryverylongfilenamethatgoesonandon.db";
     }
+    // clang-format on
     void truncateForDisplay()
     {
         QFETCH(QString, text);

@@ -28,6 +28,7 @@ class TestThresholdColor : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void cellLookFollowsTheFirstEntryThatHolds_data()
     {
         QTest::addColumn<QString>("value");
@@ -73,6 +74,7 @@ private slots:
         QTest::newRow("nothing enabled") << "-3" << options(false, false, false) << false << false << false << black
                                          << white << Border(Colors::clGray);
     }
+    // clang-format on
     void cellLookFollowsTheFirstEntryThatHolds()
     {
         QFETCH(QString, value);

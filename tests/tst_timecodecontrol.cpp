@@ -50,6 +50,7 @@ class TestTimecodeControl : public QObject
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void secondsOfTimecode_data()
     {
         QTest::addColumn<QString>("timeCode");
@@ -62,6 +63,7 @@ private slots:
         QTest::newRow("too short") << "12:34" << -1;
         QTest::newRow("empty") << "" << -1;
     }
+    // clang-format on
     void secondsOfTimecode()
     {
         QFETCH(QString, timeCode);
@@ -83,6 +85,7 @@ private slots:
         QVERIFY(!worker.EnabledStart);
     }
 
+    // clang-format off
     void sessionsAcrossTheDay_data()
     {
         QTest::addColumn<bool>("autoStart");
@@ -118,6 +121,7 @@ private slots:
             << QStringList{"xx:00:00:00", "08:00:00:00", "--:--:--:--", "09:00:00:00"}
             << QStringList{"-", "start", "-", "stop"};
     }
+    // clang-format on
     void sessionsAcrossTheDay()
     {
         QFETCH(bool, autoStart);

@@ -17,7 +17,7 @@ void ApplicationLog::AddLog(int iThread, const QString &sMessage)
         m_slLog.removeFirst();
     // Qt writes the date digits and the 24-hour time the same in every locale.
     const QString line = QString::number(iThread + 1) + u'|'
-        + m_clock().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")) + u'|' + sMessage;
+                         + m_clock().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")) + u'|' + sMessage;
     m_slLog.append(line);
     emit lineAdded(line);
 }

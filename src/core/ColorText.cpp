@@ -80,7 +80,7 @@ constexpr std::array<NamedColor, 32> kSystemColors{{
     {"clDefault", Colors::clDefault},
 }};
 
-template<std::size_t N>
+template <std::size_t N>
 std::optional<TColor> byName(const std::array<NamedColor, N> &table, const QString &name)
 {
     for (const NamedColor &named : table) {

@@ -105,8 +105,7 @@ TDecryptedCredential DecryptCredential(const QString &stored)
         result.bFormatError = true;
         return result;
     }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         result.bFormatError = true;
         return result;

@@ -31,7 +31,16 @@ QList<TLiveRow> LiveRows(const TDataOptions &options);
 QString LiveValueText(LiveValue kind, const TLoudnessData &data);
 
 // A row of the session statistics.
-enum class Statistic { PeakMax, PeakMin, PeakCount, ShortTermMax, ShortTermMin, IntegratingFinal, IntegratingMax, IntegratingMin };
+enum class Statistic {
+    PeakMax,
+    PeakMin,
+    PeakCount,
+    ShortTermMax,
+    ShortTermMin,
+    IntegratingFinal,
+    IntegratingMax,
+    IntegratingMin
+};
 
 struct TStatisticsRow
 {

@@ -72,7 +72,8 @@ QStringList namesInFileOrder(CSimpleIniA::TNamesDepend names)
 
 } // namespace
 
-IniDocument::IniDocument() : d(std::make_unique<Impl>())
+IniDocument::IniDocument()
+    : d(std::make_unique<Impl>())
 {
     d->ini.SetSpaces(false);
 }
@@ -137,8 +138,7 @@ std::optional<QString> IniDocument::value(const QString &section, const QString 
     return unquoted(QString::fromUtf8(text));
 }
 
-QString IniDocument::readString(const QString &section, const QString &key,
-                                const QString &defaultValue) const
+QString IniDocument::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     return value(section, key).value_or(defaultValue);
 }

@@ -40,8 +40,7 @@ public:
     double readReal(const QString &section, const QString &key, double defaultValue) const;
     // A colour text of the key, or the default text when the key is missing; no value
     // when the text is no colour.
-    std::optional<TColor> readColorText(const QString &section, const QString &key,
-                                        const QString &defaultText) const;
+    std::optional<TColor> readColorText(const QString &section, const QString &key, const QString &defaultText) const;
 
     // Line breaks in the value become spaces: a value is one line of the file. A value
     // with blanks or tabs at either end is written in double quotes, so it reads back

@@ -27,8 +27,7 @@ QDateTime toDateTime(double julianDate)
         ++dayNumber;
         msOfDay -= static_cast<qint64>(kMsPerDay);
     }
-    return QDateTime(QDate::fromJulianDay(dayNumber),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)));
+    return QDateTime(QDate::fromJulianDay(dayNumber), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)));
 }
 
 double now()

@@ -15,6 +15,7 @@ struct TextPair
 // The main table. "\r" is the line break of message-box texts; leading and trailing
 // spaces line labels up in a fixed-pitch font and belong to the texts. Rows 7 and 42
 // are kept empty so that the numbering callers rely on stays as it is.
+// clang-format off
 constexpr TextPair kRows[] = {
     /*   0 */ {u"Confirm",
                u"Bekræft"},
@@ -413,17 +414,12 @@ constexpr TextPair kRows[] = {
     /* 198 */ {u"Timecode Control...",
                u"Tidskodestyring..."},
 };
+// clang-format on
 static_assert(std::size(kRows) == kRowCount);
 
 constexpr TextPair kDialogWords[] = {
-    {u"English", u"Dansk"},
-    {u"OK", u"OK"},
-    {u"Cancel", u"Annuller"},
-    {u"Yes", u"Ja"},
-    {u"No", u"Nej"},
-    {u"Reset", u"Nulstil"},
-    {u"Information", u"Information"},
-    {u"Warning", u"Advarsel"},
+    {u"English", u"Dansk"}, {u"OK", u"OK"},         {u"Cancel", u"Annuller"},         {u"Yes", u"Ja"},
+    {u"No", u"Nej"},        {u"Reset", u"Nulstil"}, {u"Information", u"Information"}, {u"Warning", u"Advarsel"},
     {u"Error", u"Fejl"},
 };
 static_assert(std::size(kDialogWords) == static_cast<int>(DialogWordId::Error) + 1);
@@ -432,8 +428,7 @@ static_assert(std::size(kDialogWords) == static_cast<int>(DialogWordId::Error) +
 // of copying.
 QString fromStatic(std::u16string_view text)
 {
-    return QString::fromRawData(reinterpret_cast<const QChar *>(text.data()),
-                                static_cast<qsizetype>(text.size()));
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 std::u16string_view member(const TextPair &pair, int iLNG)
@@ -458,7 +453,7 @@ QString Format(int row, int iLNG, const QStringList &args)
     qsizetype next = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool placeholder = text.at(i) == u'%' && i + 1 < text.size()
-            && (text.at(i + 1) == u's' || text.at(i + 1) == u'd');
+                                 && (text.at(i + 1) == u's' || text.at(i + 1) == u'd');
         if (placeholder && next < args.size()) {
             result += args.at(next++);
             ++i;
@@ -485,8 +480,7 @@ const QStringList &IllegalCharacters()
 
 const QStringList &PeakModeNames()
 {
-    static const QStringList names{QStringLiteral("Digital"), QStringLiteral("True Peak"),
-                                   QStringLiteral("Unknown")};
+    static const QStringList names{QStringLiteral("Digital"), QStringLiteral("True Peak"), QStringLiteral("Unknown")};
     return names;
 }
 
@@ -499,29 +493,27 @@ const QStringList &CaptureModeNames()
 
 const QStringList &ScaleModeNames()
 {
-    static const QStringList names{QStringLiteral("LU"), QStringLiteral("LUFS"),
-                                   QStringLiteral("LKFS"), QStringLiteral("Unknown")};
+    static const QStringList names{QStringLiteral("LU"), QStringLiteral("LUFS"), QStringLiteral("LKFS"),
+                                   QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &ReferenceNames()
 {
-    static const QStringList names{QStringLiteral("400 Hz"), QStringLiteral("1000 Hz"),
-                                   QStringLiteral("Unknown")};
+    static const QStringList names{QStringLiteral("400 Hz"), QStringLiteral("1000 Hz"), QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &FilterNames()
 {
-    static const QStringList names{QStringLiteral("OFF"), QStringLiteral("K-Filter"),
-                                   QStringLiteral("LEQM"), QStringLiteral("Unknown")};
+    static const QStringList names{QStringLiteral("OFF"), QStringLiteral("K-Filter"), QStringLiteral("LEQM"),
+                                   QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &GateModeNames()
 {
-    static const QStringList names{QStringLiteral("Absolute"), QStringLiteral("Floating"),
-                                   QStringLiteral("Unknown")};
+    static const QStringList names{QStringLiteral("Absolute"), QStringLiteral("Floating"), QStringLiteral("Unknown")};
     return names;
 }
 

@@ -17,7 +17,10 @@ struct TColor
     quint32 value = 0;
 
     constexpr TColor() = default;
-    constexpr explicit TColor(quint32 v) : value(v) {}
+    constexpr explicit TColor(quint32 v)
+        : value(v)
+    {
+    }
 
     static constexpr TColor fromRgb(quint8 red, quint8 green, quint8 blue)
     {

@@ -4,8 +4,7 @@
 
 QString GetFmtFileVersion(const QString &Fmt)
 {
-    const std::array<int, 4> parts{VEXO_VERSION_MAJOR, VEXO_VERSION_MINOR, VEXO_VERSION_PATCH,
-                                   VEXO_VERSION_BUILD};
+    const std::array<int, 4> parts{VEXO_VERSION_MAJOR, VEXO_VERSION_MINOR, VEXO_VERSION_PATCH, VEXO_VERSION_BUILD};
     QString result;
     result.reserve(Fmt.size() + 16);
     std::size_t next = 0;

@@ -54,8 +54,7 @@ void writeGeometry(IniDocument &ini, const QString &section, const TWindowGeomet
 }
 
 // False when a colour text is no colour.
-bool readKey(const IniDocument &ini, const TSettingsKey &entry, TSettings &settings,
-             const TSettings::LogSink &log)
+bool readKey(const IniDocument &ini, const TSettingsKey &entry, TSettings &settings, const TSettings::LogSink &log)
 {
     const QString section = QLatin1String(entry.sSection);
     const QString key = QLatin1String(entry.sKey);

@@ -9,22 +9,22 @@ using Form = TSettingsValueForm;
 
 // A field reached from TSettings through a chain of members, such as
 // &TSettings::rChartOptions, &TChartOptions::fLeftAxisMin.
-template<auto... Members>
+template <auto... Members>
 const auto &fieldOf(const TSettings &settings)
 {
-    return (settings .* ... .* Members);
+    return (settings.*....*Members);
 }
 
-template<auto... Members>
+template <auto... Members>
 auto &fieldOf(TSettings &settings)
 {
-    return (settings .* ... .* Members);
+    return (settings.*....*Members);
 }
 
-template<auto... Members>
+template <auto... Members>
 using FieldType = std::remove_cvref_t<decltype(fieldOf<Members...>(std::declval<const TSettings &>()))>;
 
-template<typename T>
+template <typename T>
 constexpr Form plainForm()
 {
     if constexpr (std::is_same_v<T, qint32>)
@@ -41,33 +41,33 @@ constexpr Form plainForm()
     }
 }
 
-template<auto... Members>
+template <auto... Members>
 TSettingsValue getField(const TSettings &settings)
 {
     return TSettingsValue(std::in_place_type<FieldType<Members...>>, fieldOf<Members...>(settings));
 }
 
-template<auto... Members>
+template <auto... Members>
 void setField(TSettings &settings, const TSettingsValue &value)
 {
     fieldOf<Members...>(settings) = std::get<FieldType<Members...>>(value);
 }
 
 // A key whose form follows from its field's type.
-template<auto... Members>
+template <auto... Members>
 TSettingsKey key(const char *section, const char *name)
 {
     return {section, name, plainForm<FieldType<Members...>>(), &getField<Members...>, &setField<Members...>};
 }
 
-template<auto... Members>
+template <auto... Members>
 TSettingsKey colorTextKey(const char *section, const char *name)
 {
     static_assert(std::is_same_v<FieldType<Members...>, TColor>);
     return {section, name, Form::ColorText, &getField<Members...>, &setField<Members...>};
 }
 
-template<auto... Members>
+template <auto... Members>
 TSettingsKey credentialKey(const char *section, const char *name)
 {
     static_assert(std::is_same_v<FieldType<Members...>, QString>);
@@ -75,25 +75,25 @@ TSettingsKey credentialKey(const char *section, const char *name)
 }
 
 // One flag of a report font's style set, stored as a Boolean key of its own.
-template<TFontRec TPDFOptions::*Font, TFontStyle Flag>
+template <TFontRec TPDFOptions::*Font, TFontStyle Flag>
 TSettingsValue getStyle(const TSettings &settings)
 {
     return TSettingsValue(std::in_place_type<bool>, (settings.rPDFOptions.*Font).Style.testFlag(Flag));
 }
 
-template<TFontRec TPDFOptions::*Font, TFontStyle Flag>
+template <TFontRec TPDFOptions::*Font, TFontStyle Flag>
 void setStyle(TSettings &settings, const TSettingsValue &value)
 {
     (settings.rPDFOptions.*Font).Style.setFlag(Flag, std::get<bool>(value));
 }
 
-template<TFontRec TPDFOptions::*Font, TFontStyle Flag>
+template <TFontRec TPDFOptions::*Font, TFontStyle Flag>
 TSettingsKey styleKey(const char *name)
 {
     return {"PDFOptions", name, Form::Boolean, &getStyle<Font, Flag>, &setStyle<Font, Flag>};
 }
 
-template<TTableColorOptions TSettings::*Options>
+template <TTableColorOptions TSettings::*Options>
 void appendTableColorKeys(std::vector<TSettingsKey> &keys, const char *section)
 {
     using O = TTableColorOptions;

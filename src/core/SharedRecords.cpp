@@ -12,12 +12,30 @@ void assignIfInteger(int &field, const QString &text)
 
 } // namespace
 
-void TUDPInstrumentInfo::setTypeNo(const QString &text) { assignIfInteger(iTypeNo, text); }
-void TUDPInstrumentInfo::setSerialNo(const QString &text) { assignIfInteger(iSerialNo, text); }
-void TUDPInstrumentInfo::setSoftwarePackage(const QString &text) { assignIfInteger(iSoftwarePackage, text); }
-void TUDPInstrumentInfo::setRunVerMajor(const QString &text) { assignIfInteger(iRunVerMajor, text); }
-void TUDPInstrumentInfo::setRunVerMinor(const QString &text) { assignIfInteger(iRunVerMinor, text); }
-void TUDPInstrumentInfo::setFPGAVersion(const QString &text) { assignIfInteger(iFPGAVersion, text); }
+void TUDPInstrumentInfo::setTypeNo(const QString &text)
+{
+    assignIfInteger(iTypeNo, text);
+}
+void TUDPInstrumentInfo::setSerialNo(const QString &text)
+{
+    assignIfInteger(iSerialNo, text);
+}
+void TUDPInstrumentInfo::setSoftwarePackage(const QString &text)
+{
+    assignIfInteger(iSoftwarePackage, text);
+}
+void TUDPInstrumentInfo::setRunVerMajor(const QString &text)
+{
+    assignIfInteger(iRunVerMajor, text);
+}
+void TUDPInstrumentInfo::setRunVerMinor(const QString &text)
+{
+    assignIfInteger(iRunVerMinor, text);
+}
+void TUDPInstrumentInfo::setFPGAVersion(const QString &text)
+{
+    assignIfInteger(iFPGAVersion, text);
+}
 
 void TUDPInstrumentInfo::updateValidity()
 {
@@ -36,10 +54,7 @@ QString GetStrArray(int code, const QStringList &table)
 
 QString BuildInstrumentDescription(const TUDPInstrumentInfo &info)
 {
-    return info.sTypeName + u'|'
-        + QString::number(info.iTypeNo) + u'|'
-        + QString::number(info.iSerialNo) + u'|'
-        + QString::number(info.iSoftwarePackage) + u'|'
-        + QString::number(info.iRunVerMajor) + u'.' + QString::number(info.iRunVerMinor) + u'|'
-        + QString::number(info.iFPGAVersion) + u'|';
+    return info.sTypeName + u'|' + QString::number(info.iTypeNo) + u'|' + QString::number(info.iSerialNo) + u'|'
+           + QString::number(info.iSoftwarePackage) + u'|' + QString::number(info.iRunVerMajor) + u'.'
+           + QString::number(info.iRunVerMinor) + u'|' + QString::number(info.iFPGAVersion) + u'|';
 }

@@ -19,10 +19,14 @@ TThresholdMatch Match(double v, const TTableColorOptions &options)
 TColor TextColor(double v, const TTableColorOptions &options)
 {
     switch (Match(v, options)) {
-    case TThresholdMatch::Max: return ColorMath::resolveSystemColor(options.rMax.clColor);
-    case TThresholdMatch::Min: return ColorMath::resolveSystemColor(options.rMin.clColor);
-    case TThresholdMatch::Default: return ColorMath::resolveSystemColor(options.rDefault.clColor);
-    case TThresholdMatch::None: break;
+    case TThresholdMatch::Max:
+        return ColorMath::resolveSystemColor(options.rMax.clColor);
+    case TThresholdMatch::Min:
+        return ColorMath::resolveSystemColor(options.rMin.clColor);
+    case TThresholdMatch::Default:
+        return ColorMath::resolveSystemColor(options.rDefault.clColor);
+    case TThresholdMatch::None:
+        break;
     }
     return Colors::clBlack;
 }

@@ -34,14 +34,22 @@ QString TSessionListModel::cellText(int row, int column) const
         return {};
     const TSessionInfo &s = m_sessions.at(row);
     switch (column) {
-    case TitleColumn: return ShownTitle(s.sShowTitle);
-    case DateTimeColumn: return SessionTexts::DateTimeText(s.dtDateTime);
-    case ReportIdColumn: return s.sReportID;
-    case FullTitleColumn: return s.sShowTitle;
-    case NumberColumn: return s.sShowNumber;
-    case TimeCodeStartColumn: return s.sTimeCodeStart;
-    case TimeCodeEndColumn: return s.sTimeCodeEnd;
-    default: return {};
+    case TitleColumn:
+        return ShownTitle(s.sShowTitle);
+    case DateTimeColumn:
+        return SessionTexts::DateTimeText(s.dtDateTime);
+    case ReportIdColumn:
+        return s.sReportID;
+    case FullTitleColumn:
+        return s.sShowTitle;
+    case NumberColumn:
+        return s.sShowNumber;
+    case TimeCodeStartColumn:
+        return s.sTimeCodeStart;
+    case TimeCodeEndColumn:
+        return s.sTimeCodeEnd;
+    default:
+        return {};
     }
 }
 

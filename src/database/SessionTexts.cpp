@@ -108,9 +108,9 @@ TSessionTexts Build(const TSessionInfo &session, const TSessionStatistics *stati
 
     const QStringList values = ConfigurationValues(session.rLoudnessSetup, iLNG);
     static constexpr int kConfigurationLabels[] = {
-        Catalogue::PeakModeLabel,        Catalogue::CaptureModeLabel, Catalogue::ScaleModeLabel,
-        Catalogue::ReferenceLabel,       Catalogue::ShorttermWindowLabel, Catalogue::GateLevelLabel,
-        Catalogue::GateModeLabel,        Catalogue::ReferenceLevelLabel,  Catalogue::PeakLevelLabel,
+        Catalogue::PeakModeLabel,  Catalogue::CaptureModeLabel,     Catalogue::ScaleModeLabel,
+        Catalogue::ReferenceLabel, Catalogue::ShorttermWindowLabel, Catalogue::GateLevelLabel,
+        Catalogue::GateModeLabel,  Catalogue::ReferenceLevelLabel,  Catalogue::PeakLevelLabel,
         Catalogue::FilterLabel,
     };
     texts.configuration = {titleRow(Catalogue::LoudnessConfiguration, iLNG),

@@ -298,7 +298,8 @@ bool TdbSQLite::query(const QString &sql, const QVariantList &values, TdbResultS
 bool TdbSQLite::RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter)
 {
     close();
-    return query(QStringLiteral("SELECT * FROM kst_sessions") + whereClause({}, filter) + QStringLiteral(" ORDER BY nId;"),
+    return query(QStringLiteral("SELECT * FROM kst_sessions") + whereClause({}, filter)
+                     + QStringLiteral(" ORDER BY nId;"),
                  filter.values, result);
 }
 
@@ -314,8 +315,9 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
     samples.clear();
     return attempt([&] {
         ensureOpen();
-        const QString sql = QStringLiteral("SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,"
-                                           "iPeakChannel FROM kst_loudness_levels")
+        const QString sql = QStringLiteral(
+                                "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,"
+                                "iPeakChannel FROM kst_loudness_levels")
                             + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;");
         SQLite::Statement select(*SQLConn, sql.toUtf8().toStdString());
         bindValues(select, QVariantList{sessionId} + filter.values);

@@ -87,8 +87,7 @@ public:
     // low limit and the meter time interval are not stored.
     bool InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
-                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval,
-                           int iPeakChannel);
+                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel);
 
     // Closes the connection; the file stays set, so the next statement reopens it.
     void close();

@@ -66,8 +66,13 @@ class ChartWriter
 public:
     ChartWriter(TPdfPageFrame &frame, const TSessionTexts &texts, const TPDFOptions &options, int iLNG,
                 const ChartPainter &drawChart)
-        : m_frame(frame), m_p(frame.painter()), m_texts(texts), m_rows(rowsOf(texts)), m_options(options),
-          m_iLNG(iLNG), m_drawChart(drawChart)
+        : m_frame(frame)
+        , m_p(frame.painter())
+        , m_texts(texts)
+        , m_rows(rowsOf(texts))
+        , m_options(options)
+        , m_iLNG(iLNG)
+        , m_drawChart(drawChart)
     {
         const QRectF body = frame.bodyRect();
         m_body = QRectF(body.x() + kBodyPaddingSide, body.y() + kBodyPaddingTop, body.width() - 2 * kBodyPaddingSide,
@@ -79,8 +84,8 @@ public:
 
 private:
     void drawChart(const QRectF &target);
-    qreal drawPairs(qreal x, qreal y, const qreal (&columns)[2], const QList<TSessionTextRow> &rows,
-                    const QFont &label, const QFont &value);
+    qreal drawPairs(qreal x, qreal y, const qreal (&columns)[2], const QList<TSessionTextRow> &rows, const QFont &label,
+                    const QFont &value);
 
     TPdfPageFrame &m_frame;
     QPainter &m_p;
@@ -137,9 +142,9 @@ void ChartWriter::sidePanel()
         image = QImageReader(m_options.sUserImage).read();
     const QRectF imageRect(x + imageWidth + kPanelImageGap, y + kPanelImagePadding, imageWidth - kPanelImageGap,
                            (imageWidth - kPanelImageGap)
-                               * (image.isNull() ? OrganisationLogo::kDesignSize.height()
-                                                        / OrganisationLogo::kDesignSize.width()
-                                                 : qreal(image.height()) / image.width()));
+                               * (image.isNull()
+                                      ? OrganisationLogo::kDesignSize.height() / OrganisationLogo::kDesignSize.width()
+                                      : qreal(image.height()) / image.width()));
     if (image.isNull())
         OrganisationLogo::Draw(m_p, imageRect);
     else
@@ -213,7 +218,8 @@ void ChartWriter::fullPage()
             m_p.setFont(value);
             const qreal valueX = x + pairColumns[0] + kTablePaddingLeft;
             const qreal valueWidth = pairColumns[1] - kTablePaddingLeft;
-            m_p.drawText(QRectF(valueX, rowY, valueWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            m_p.drawText(QRectF(valueX, rowY, valueWidth, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          QFontMetricsF(value, m_frame.device()).elidedText(row.sValue, Qt::ElideRight, valueWidth));
             rowY += rowHeight;
         }
@@ -223,8 +229,8 @@ void ChartWriter::fullPage()
 
 } // namespace
 
-bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                    const TPDFOptions &options, int iLNG, const ChartPainter &drawChart)
+bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts, const TPDFOptions &options,
+                    int iLNG, const ChartPainter &drawChart)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Landscape, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())

@@ -32,7 +32,7 @@ using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)
 // Writes the document, replacing an existing file. `texts` are the chart's own
 // session texts in the language iLNG. The full page carries the table when
 // options.bChartSessionInfo is set. False when the file could not be written.
-bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                    const TPDFOptions &options, int iLNG, const ChartPainter &drawChart);
+bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts, const TPDFOptions &options,
+                    int iLNG, const ChartPainter &drawChart);
 
 } // namespace ChartPdf

@@ -21,7 +21,11 @@ constexpr qsizetype kChunkBytes = 64 * 1024;
 class ChunkedWriter
 {
 public:
-    explicit ChunkedWriter(QFile &file) : m_file(file) { m_buffer.reserve(kChunkBytes + 4096); }
+    explicit ChunkedWriter(QFile &file)
+        : m_file(file)
+    {
+        m_buffer.reserve(kChunkBytes + 4096);
+    }
 
     bool add(const QString &sText)
     {
@@ -72,9 +76,8 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
 
     if (options.bCSVSessionInfo) {
         static constexpr int kSessionLabels[] = {
-            Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel,
-            Catalogue::FormatLabel,    Catalogue::TcStartLabel,    Catalogue::TcEndLabel,
-            Catalogue::NotesLabel,
+            Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel, Catalogue::FormatLabel,
+            Catalogue::TcStartLabel,   Catalogue::TcEndLabel,      Catalogue::NotesLabel,
         };
         QStringList lines;
         for (int i = 0; i < int(std::size(kSessionLabels)); ++i)

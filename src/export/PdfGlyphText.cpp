@@ -5,7 +5,8 @@
 #include <QPainter>
 
 TPdfGlyphText::TPdfGlyphText(const QFont &font, QPaintDevice *device)
-    : m_font(font), m_rawFont(QRawFont::fromFont(font))
+    : m_font(font)
+    , m_rawFont(QRawFont::fromFont(font))
 {
     // The raw font comes at the screen's size; the page wants the font's own size in
     // the device's units.

@@ -54,14 +54,17 @@ QFont TReportFonts::Font(qreal size, bool bBold, bool bItalic)
 
 TReportFonts TReportFonts::Create()
 {
-    return {Font(12, true), Font(6, true), Font(6, false), Font(6, true),
+    return {Font(12, true), Font(6, true),       Font(6, false), Font(6, true),
             Font(5, true),  Font(5, true, true), Font(4, true)};
 }
 
 TPdfPageFrame::TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation,
                              const TPdfDocumentInfo &info)
-    : m_sFileName(sFileName), m_info(info), m_orientation(orientation), m_file(sFileName),
-      m_fonts(TReportFonts::Create())
+    : m_sFileName(sFileName)
+    , m_info(info)
+    , m_orientation(orientation)
+    , m_file(sFileName)
+    , m_fonts(TReportFonts::Create())
 {
 }
 

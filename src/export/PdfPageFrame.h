@@ -27,13 +27,13 @@ struct TSessionTexts;
 // The report fonts; Liberation Sans stands in for Arial, with the same metrics.
 struct TReportFonts
 {
-    QFont headline;     // 12 bold
-    QFont label;        // 6 bold: labels of the information tables
-    QFont value;        // 6: values of the information tables, user text
-    QFont cell;         // 6 bold: statistics values and data cells
-    QFont heading;      // 5 bold: table header rows, statistics labels, page top line
-    QFont headingItalic;// 5 bold italic: the created-with line
-    QFont footer;       // 4 bold: contact footer
+    QFont headline;      // 12 bold
+    QFont label;         // 6 bold: labels of the information tables
+    QFont value;         // 6: values of the information tables, user text
+    QFont cell;          // 6 bold: statistics values and data cells
+    QFont heading;       // 5 bold: table header rows, statistics labels, page top line
+    QFont headingItalic; // 5 bold italic: the created-with line
+    QFont footer;        // 4 bold: contact footer
 
     static TReportFonts Create();
     // A report font of the given size in points.

@@ -86,9 +86,14 @@ class ReportWriter
 public:
     ReportWriter(TPdfPageFrame &frame, const TLoadedSession &session, const TSessionTexts &texts,
                  const TExportOptions &options)
-        : m_frame(frame), m_p(frame.painter()), m_fonts(frame.fonts()), m_session(session), m_texts(texts),
-          m_options(options), m_columns(DataSelection::DataColumns(options.DataOptions)),
-          m_cells(m_fonts.cell, frame.device())
+        : m_frame(frame)
+        , m_p(frame.painter())
+        , m_fonts(frame.fonts())
+        , m_session(session)
+        , m_texts(texts)
+        , m_options(options)
+        , m_columns(DataSelection::DataColumns(options.DataOptions))
+        , m_cells(m_fonts.cell, frame.device())
     {
     }
 
@@ -141,10 +146,14 @@ qreal ReportWriter::drawTopBlock()
         return TSessionTextRow{Catalogue::Text(entry, iLNG), value, {}};
     };
     const QList<TSessionTextRow> sessionRows = {
-        labelled(Catalogue::ShowTitleLabel, info(1)),     labelled(Catalogue::ShowNumberLabel, info(2)),
-        m_texts.rAnalysisDate,                            labelled(Catalogue::OperatorNameLabel, info(3)),
-        labelled(Catalogue::FormatLabel, info(4)),        labelled(Catalogue::AlignedTcStartLabel, info(5)),
-        labelled(Catalogue::AlignedTcEndLabel, info(6)),  labelled(Catalogue::NotesLabel, info(7)),
+        labelled(Catalogue::ShowTitleLabel, info(1)),
+        labelled(Catalogue::ShowNumberLabel, info(2)),
+        m_texts.rAnalysisDate,
+        labelled(Catalogue::OperatorNameLabel, info(3)),
+        labelled(Catalogue::FormatLabel, info(4)),
+        labelled(Catalogue::AlignedTcStartLabel, info(5)),
+        labelled(Catalogue::AlignedTcEndLabel, info(6)),
+        labelled(Catalogue::NotesLabel, info(7)),
     };
     const QPointF origin(0, m_frame.bodyRect().top() + kTopBlockY);
     qreal height = drawInfoTable(origin + QPointF(kInfoTablePadding, kInfoTablePadding), kSessionColumns, sessionRows);
@@ -173,8 +182,7 @@ qreal ReportWriter::drawTopBlock()
     const qreal lineHeight = m_frame.lineHeight(m_fonts.value);
     qreal y = cellY;
     for (const QString &line : m_options.rPDFOptions.slUserText) {
-        m_p.drawText(QRectF(cellX, y, cellWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     line);
+        m_p.drawText(QRectF(cellX, y, cellWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
         y += lineHeight;
     }
     height = qMax(height, qMax(y, cellY + logoHeight) - origin.y() + kInfoTablePadding);
@@ -247,8 +255,7 @@ QColor ReportWriter::cellColor(DataSelection::DataColumn column, const QString &
     case DataColumn::TimeCode:
         return Qt::black;
     case DataColumn::PeakChannel:
-        return m_options.rTablePeakColorOptions.rMax.bEnabled && *value > 0 ? qcolor(Colors::clRed)
-                                                                             : QColor(Qt::black);
+        return m_options.rTablePeakColorOptions.rMax.bEnabled && *value > 0 ? qcolor(Colors::clRed) : QColor(Qt::black);
     case DataColumn::PeakLevel:
         return qcolor(ThresholdColor::TextColor(*value, m_options.rTablePeakColorOptions));
     case DataColumn::ShortTermMax:
@@ -320,9 +327,9 @@ bool ReportWriter::write(const Progress &progress)
         const int pageRows = qMin(page == 1 ? kRowsFirstPage : kRowsPerPage, rows - firstRow);
         drawDataTable(tableY, firstRow, pageRows);
         firstRow += pageRows;
-        m_frame.drawTopLine(QPointF(0, body.top()), m_stripWidth, sTopMiddle,
-                            Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG,
-                                              {QString::number(page), QString::number(pages)}));
+        m_frame.drawTopLine(
+            QPointF(0, body.top()), m_stripWidth, sTopMiddle,
+            Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
         if (progress)
             progress(page, pages);
     }

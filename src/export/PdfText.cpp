@@ -34,8 +34,8 @@ WrappedLines wrap(const QFont &font, QPaintDevice *device, qreal width, const QS
         QString piece = text.mid(line.textStart(), line.textLength());
         piece.remove(QChar::LineSeparator);
         if (result.lines.size() == kMaxWrappedLines) {
-            result.lines.last() = metrics.elidedText(result.lines.last() + QStringLiteral(" ") + piece,
-                                                     Qt::ElideRight, width);
+            result.lines.last() = metrics.elidedText(result.lines.last() + QStringLiteral(" ") + piece, Qt::ElideRight,
+                                                     width);
             break;
         }
         result.lines << piece;

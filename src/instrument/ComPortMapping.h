@@ -18,8 +18,8 @@
 
 struct TComPortEntry
 {
-    int iPort = 0;      // the COM number
-    QString sDevice;    // the device behind it, shown beside the number
+    int iPort = 0;   // the COM number
+    QString sDevice; // the device behind it, shown beside the number
 
     friend bool operator==(const TComPortEntry &, const TComPortEntry &) = default;
 };

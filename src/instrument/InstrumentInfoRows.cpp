@@ -27,18 +27,18 @@ QString LoggingStatusText(int iLoggingStatus, const TTimecodeControl &TCCtrl, in
     }
 }
 
-QList<TInfoGridRow> UpdateSGInstrumentInfo(const TInstrumentInfo &info, const TTimecodeControl &TCCtrl,
-                                           int iLNG, const QString &sShownStatus)
+QList<TInfoGridRow> UpdateSGInstrumentInfo(const TInstrumentInfo &info, const TTimecodeControl &TCCtrl, int iLNG,
+                                           const QString &sShownStatus)
 {
     const bool bCom = info.bComPort;
     const QString sSerial = info.iSerialNo > 0 ? QString::number(info.iSerialNo) : QString();
     const QString sStatus = info.iLoggingStatus == lsWaitingForStop
-        ? sShownStatus
-        : LoggingStatusText(info.iLoggingStatus, TCCtrl, iLNG);
+                                ? sShownStatus
+                                : LoggingStatusText(info.iLoggingStatus, TCCtrl, iLNG);
     const bool bStopPending = info.iLoggingStatus == lsLogging || info.iLoggingStatus == lsWaitingForStop;
     const QString sStopText = bStopPending && TCCtrl.Enabled && TCCtrl.EnabledStop
-        ? Catalogue::Format(Catalogue::AutostopWaiting, iLNG, {TCCtrl.TCStop})
-        : QString();
+                                  ? Catalogue::Format(Catalogue::AutostopWaiting, iLNG, {TCCtrl.TCStop})
+                                  : QString();
 
     return {
         {Catalogue::Text(bCom ? Catalogue::InstrumentTypeLabel : Catalogue::InstrumentNameLabel, iLNG),

@@ -26,8 +26,8 @@ QString LoggingStatusText(int iLoggingStatus, const TTimecodeControl &TCCtrl, in
 // now: waiting for the stop timecode (code 5) puts its text into row 5 and keeps
 // row 4 as it was. Row 5 has no label; it names the stop timecode while logging or
 // waiting for the stop, when timecode control and its stop are switched on.
-QList<TInfoGridRow> UpdateSGInstrumentInfo(const TInstrumentInfo &info, const TTimecodeControl &TCCtrl,
-                                           int iLNG, const QString &sShownStatus);
+QList<TInfoGridRow> UpdateSGInstrumentInfo(const TInstrumentInfo &info, const TTimecodeControl &TCCtrl, int iLNG,
+                                           const QString &sShownStatus);
 
 // The status-bar panel of the instrument: "COM" and the port number for a serial
 // instrument, the host name for a network instrument.

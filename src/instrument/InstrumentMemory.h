@@ -19,11 +19,11 @@ class TksMeterCom;
 // One loaded region of instrument memory.
 struct TInstrumentData
 {
-    quint32 iRamEntryNo = 0;    // not used
+    quint32 iRamEntryNo = 0; // not used
     quint32 iRamEntryCount = 0;
     quint32 iRamEntryLength = 0;
     quint32 iRAMAddress = 0;
-    quint32 iFlashEntryNo = 0;  // not used
+    quint32 iFlashEntryNo = 0; // not used
     quint32 iFlashEntryCount = 0;
     quint32 iFlashEntryLength = 0;
     quint32 iFLASHAddress = 0;

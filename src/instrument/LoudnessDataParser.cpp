@@ -22,7 +22,10 @@ bool isAsciiDigit(QChar c)
 class TRecordStartSeeker
 {
 public:
-    explicit TRecordStartSeeker(QChar startLetter) : m_startLetter(startLetter) {}
+    explicit TRecordStartSeeker(QChar startLetter)
+        : m_startLetter(startLetter)
+    {
+    }
 
     // Returns true when c completes a record start.
     bool feed(QChar c)
@@ -169,8 +172,7 @@ QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource)
     return ParseLoudnessData(text, iTimeSource, [] { return QTime::currentTime(); });
 }
 
-QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource,
-                                          const TTimeOfDayClock &clock)
+QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource, const TTimeOfDayClock &clock)
 {
     // States: 1 seeks a record start, 2 reads the timecode, 3 the peak channel,
     // 4 to 7 the four levels. A malformed field goes back to 1 and keeps filling the

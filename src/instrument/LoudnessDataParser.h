@@ -41,8 +41,7 @@ using TTimeOfDayClock = std::function<QTime()>;
 // ends exactly at a record's closing ";".
 QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource);
 // The same, reading the time of day from the given clock when iTimeSource is 1.
-QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource,
-                                          const TTimeOfDayClock &clock);
+QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource, const TTimeOfDayClock &clock);
 
 // Parses an initialization line into info.rLoudnessSetup. Writes only iPeakMode,
 // iCapture, iScaleMode, iReference, iSlidingWindow, fGateLevel, fReferenceLevel,

@@ -2,9 +2,8 @@
 
 namespace {
 
-void assignConnection(TInstrumentInfo &entry, const QString &sInstrumentName,
-                      const QString &sHostName, const QString &sUserName,
-                      const QString &sPassword, int iPort, bool bUseNetFinderName)
+void assignConnection(TInstrumentInfo &entry, const QString &sInstrumentName, const QString &sHostName,
+                      const QString &sUserName, const QString &sPassword, int iPort, bool bUseNetFinderName)
 {
     entry.sInstrumentName = sInstrumentName;
     entry.sHostName = sHostName;
@@ -17,31 +16,25 @@ void assignConnection(TInstrumentInfo &entry, const QString &sInstrumentName,
 
 } // namespace
 
-int NetworkInstrumentList::AddNetworkInstrument(const QString &sInstrumentName,
-                                                const QString &sHostName,
-                                                const QString &sUserName,
-                                                const QString &sPassword, int iPort,
-                                                bool bUseNetFinderName,
-                                                const TInstrumentInfo &rActiveNetworkCFG)
+int NetworkInstrumentList::AddNetworkInstrument(const QString &sInstrumentName, const QString &sHostName,
+                                                const QString &sUserName, const QString &sPassword, int iPort,
+                                                bool bUseNetFinderName, const TInstrumentInfo &rActiveNetworkCFG)
 {
     TInstrumentInfo entry;
-    assignConnection(entry, sInstrumentName, sHostName, sUserName, sPassword, iPort,
-                     bUseNetFinderName);
+    assignConnection(entry, sInstrumentName, sHostName, sUserName, sPassword, iPort, bUseNetFinderName);
     entry.iSerialNo = rActiveNetworkCFG.iSerialNo;
     aNetworkInstruments.append(entry);
     return count();
 }
 
-bool NetworkInstrumentList::EditNetworkInstrument(int iIndex, const QString &sInstrumentName,
-                                                  const QString &sHostName,
-                                                  const QString &sUserName,
-                                                  const QString &sPassword, int iPort,
+bool NetworkInstrumentList::EditNetworkInstrument(int iIndex, const QString &sInstrumentName, const QString &sHostName,
+                                                  const QString &sUserName, const QString &sPassword, int iPort,
                                                   bool bUseNetFinderName)
 {
     if (!contains(iIndex))
         return false;
-    assignConnection(aNetworkInstruments[iIndex], sInstrumentName, sHostName, sUserName,
-                     sPassword, iPort, bUseNetFinderName);
+    assignConnection(aNetworkInstruments[iIndex], sInstrumentName, sHostName, sUserName, sPassword, iPort,
+                     bUseNetFinderName);
     return true;
 }
 

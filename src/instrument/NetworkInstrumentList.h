@@ -14,16 +14,15 @@ public:
     // Appends a valid entry with these values. Its serial number is the one the
     // active instrument record holds, which is where the editor's test connection
     // leaves the serial number it found. Returns the new number of entries.
-    int AddNetworkInstrument(const QString &sInstrumentName, const QString &sHostName,
-                             const QString &sUserName, const QString &sPassword, int iPort,
-                             bool bUseNetFinderName, const TInstrumentInfo &rActiveNetworkCFG);
+    int AddNetworkInstrument(const QString &sInstrumentName, const QString &sHostName, const QString &sUserName,
+                             const QString &sPassword, int iPort, bool bUseNetFinderName,
+                             const TInstrumentInfo &rActiveNetworkCFG);
 
     // Replaces the connection values of the entry at iIndex and makes it valid
     // again; the serial number is kept. Returns false, changing nothing, when
     // iIndex designates no entry.
-    bool EditNetworkInstrument(int iIndex, const QString &sInstrumentName,
-                               const QString &sHostName, const QString &sUserName,
-                               const QString &sPassword, int iPort, bool bUseNetFinderName);
+    bool EditNetworkInstrument(int iIndex, const QString &sInstrumentName, const QString &sHostName,
+                               const QString &sUserName, const QString &sPassword, int iPort, bool bUseNetFinderName);
 
     // Marks the entry at iIndex as removed. Returns false when iIndex designates no
     // entry.

@@ -13,7 +13,10 @@ constexpr int kAnswerPauseMs = 250;
 } // namespace
 
 NetworkLogin::NetworkLogin(TelnetClient &Telnet, TReceiveBuffer &rxBuffer, QObject *parent)
-    : QObject(parent), m_telnet(Telnet), m_answerTimer(this), m_rx(rxBuffer)
+    : QObject(parent)
+    , m_telnet(Telnet)
+    , m_answerTimer(this)
+    , m_rx(rxBuffer)
 {
     m_answerTimer.setSingleShot(true);
     m_answerTimer.setInterval(kAnswerPauseMs);

@@ -12,7 +12,7 @@
 namespace {
 // 9600 baud moves about a kilobyte a second; no command is anywhere near that long.
 constexpr int kWriteWaitMs = 3000;
-}
+} // namespace
 
 bool DrainSerialOutput(QSerialPort &port)
 {

@@ -55,7 +55,7 @@ private:
 
     ReceiveHandler m_handler;
     QThread m_thread;
-    QObject *m_context = nullptr;   // lives on m_thread; target of the calls
-    QSerialPort *m_port = nullptr;  // created, used and deleted on m_thread only
+    QObject *m_context = nullptr;  // lives on m_thread; target of the calls
+    QSerialPort *m_port = nullptr; // created, used and deleted on m_thread only
     std::atomic<bool> m_open{false};
 };

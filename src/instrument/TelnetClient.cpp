@@ -48,7 +48,8 @@ void TelnetClient::TelnetFree::operator()(telnet_t *telnet) const
 }
 
 TelnetClient::TelnetClient(QObject *parent)
-    : QObject(parent), m_socket(new QTcpSocket(this))
+    : QObject(parent)
+    , m_socket(new QTcpSocket(this))
 {
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

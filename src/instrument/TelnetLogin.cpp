@@ -33,19 +33,18 @@ std::optional<TBannerFields> JudgeCompletedLogin(const TelnetClient &Telnet, con
     return Banner::ExtractBanner(Login.RXData());
 }
 
-int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument,
-                QString &sFailure, std::chrono::milliseconds loginWait, std::chrono::milliseconds refusalWait)
+int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument, QString &sFailure,
+                std::chrono::milliseconds loginWait, std::chrono::milliseconds refusalWait)
 {
     if (Telnet.isConnected())
         return tlNoResponse;
 
     bool bFailed = false;
-    const QMetaObject::Connection failureWatch =
-        QObject::connect(&Telnet, &TelnetClient::connectFailed, &Telnet,
-                         [&](const QString &sMessage) {
-                             bFailed = true;
-                             sFailure = sMessage;
-                         });
+    const QMetaObject::Connection failureWatch = QObject::connect(&Telnet, &TelnetClient::connectFailed, &Telnet,
+                                                                  [&](const QString &sMessage) {
+                                                                      bFailed = true;
+                                                                      sFailure = sMessage;
+                                                                  });
 
     Login.StartLogin(rInstrument.sUserName, rInstrument.sPassword);
     Telnet.connectToHost(rInstrument.sHostName, rInstrument.iPort);

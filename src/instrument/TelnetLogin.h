@@ -42,6 +42,6 @@ std::optional<TBannerFields> JudgeCompletedLogin(const TelnetClient &Telnet, con
 // and the unit name from the banner are written into rInstrument. On tlFailed the
 // caller shows sFailure to the operator. The caller disconnects the client
 // afterwards and clears the completed login. The waits are shortened by tests only.
-int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument,
-                QString &sFailure, std::chrono::milliseconds loginWait = kTelnetLoginWait,
+int TelnetLogin(TelnetClient &Telnet, NetworkLogin &Login, TInstrumentInfo &rInstrument, QString &sFailure,
+                std::chrono::milliseconds loginWait = kTelnetLoginWait,
                 std::chrono::milliseconds refusalWait = kLoginRefusalWait);

@@ -111,8 +111,8 @@ public:
     virtual qint64 SPI1ReadRam(quint32 address, quint32 count, char *buffer);
 
     bool GetScreenNo(qint32 &screen);
-    bool SetScreenNo(quint32 screen);     // 0..65535
-    bool CallVector(quint32 vector);      // 0..65535
+    bool SetScreenNo(quint32 screen); // 0..65535
+    bool CallVector(quint32 vector);  // 0..65535
     bool StartLogging(quint32 address);
     // A vector for an instrument that is logging. CallVector collects its reply in
     // place of the listener and purges first, so a data line arriving meanwhile would

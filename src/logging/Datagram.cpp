@@ -10,8 +10,7 @@ namespace {
 
 bool isCarried(char16_t c)
 {
-    return (c >= 0x20 && c <= 0x3E) || (c >= 0x41 && c <= 0x5B) || c == 0x5D || c == 0x5F
-        || (c >= 0x61 && c <= 0x7D);
+    return (c >= 0x20 && c <= 0x3E) || (c >= 0x41 && c <= 0x5B) || c == 0x5D || c == 0x5F || (c >= 0x61 && c <= 0x7D);
 }
 
 // Every field closed by "|", in order.

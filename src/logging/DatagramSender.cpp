@@ -19,8 +19,8 @@ DatagramSender::DatagramSender(quint8 workerNumber, quint16 targetPort)
     // Qt enables broadcasting on every UDP socket; this one only ever talks to the
     // loopback.
     const int off = 0;
-    ::setsockopt(m_socket.socketDescriptor(), SOL_SOCKET, SO_BROADCAST,
-                 reinterpret_cast<const char *>(&off), sizeof off);
+    ::setsockopt(m_socket.socketDescriptor(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char *>(&off),
+                 sizeof off);
 }
 
 bool DatagramSender::isBound() const
@@ -49,8 +49,7 @@ bool DatagramSender::sendWithoutPause(Datagram::Code code, const QString &payloa
 {
     const QByteArray datagram = Datagram::encode(code, m_workerNumber, payload);
     return isBound()
-        && m_socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_targetPort)
-            == datagram.size();
+           && m_socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_targetPort) == datagram.size();
 }
 
 void DatagramSender::pause()

@@ -29,8 +29,7 @@ QString newReportId()
 
 } // namespace
 
-TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log,
-                                       QObject *parent)
+TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_database(database)
@@ -123,14 +122,14 @@ void TLoggingController::attachWorker(ILoggingWorker *worker)
     }
     // Queued even when the worker reports from this thread: a report is handled after
     // whatever the emitter is doing, as a posted message would be.
-    connect(worker, &ILoggingWorker::statusReported, this,
-            [this, generation](int code) { onWorkerReport(generation, code); }, Qt::QueuedConnection);
+    connect(
+        worker, &ILoggingWorker::statusReported, this,
+        [this, generation](int code) { onWorkerReport(generation, code); }, Qt::QueuedConnection);
     // Direct: the registration must be in place before the worker's first datagram.
-    connect(worker, &ILoggingWorker::senderBound, this,
-            [this, generation](const QHostAddress &address, quint16 port) {
-                acceptSender(generation, address, port);
-            },
-            Qt::DirectConnection);
+    connect(
+        worker, &ILoggingWorker::senderBound, this,
+        [this, generation](const QHostAddress &address, quint16 port) { acceptSender(generation, address, port); },
+        Qt::DirectConnection);
 }
 
 bool TLoggingController::hasWorker() const
@@ -177,8 +176,7 @@ void TLoggingController::handlePendingReports()
         // that connection: only its end (the last session's end, its closing) still
         // counts, and not even that once another worker has been attached.
         if (report.generation != m_workerGeneration
-            && (m_worker
-                || (report.code != ThreadReport::LoggingStopped && report.code != ThreadReport::Closed)))
+            && (m_worker || (report.code != ThreadReport::LoggingStopped && report.code != ThreadReport::Closed)))
             continue;
         reactToReport(report.generation, report.code);
     }

@@ -65,8 +65,7 @@ public:
     // question), so the update stores what it decided.
     using SessionEndCheck = std::function<void(TSessionInfo &session)>;
 
-    TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log,
-                       QObject *parent = nullptr);
+    TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log, QObject *parent = nullptr);
     ~TLoggingController() override;
 
     // Binds the message socket on the first free port from 50001 and logs the port, or

@@ -19,8 +19,8 @@
 #include <utility>
 
 #if defined(__GNUC__)
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #endif
 
 namespace {
@@ -76,8 +76,7 @@ QString failureText(const QString &typeName, const QString &message)
 } // namespace
 
 TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, quint16 iUDPPort,
-                               const TSessionInfo &rSessionInfo, const TLoggingThreadTimings &timings,
-                               QObject *parent)
+                               const TSessionInfo &rSessionInfo, const TLoggingThreadTimings &timings, QObject *parent)
     : ILoggingWorker(parent)
     , iThreadNumber(iThreadNumber)
     , m_settings(settings)
@@ -114,7 +113,8 @@ TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, qui
     m_thread->setObjectName(QStringLiteral("logging worker"));
     connect(m_thread.get(), &QThread::finished, this, &QObject::deleteLater);
     // Runs once the creating handler has returned and attached the worker.
-    QMetaObject::invokeMethod(this, [this] { m_thread->start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_thread->start(); }, Qt::QueuedConnection);
 }
 
 TLoggingThread::~TLoggingThread()
@@ -257,10 +257,13 @@ bool TLoggingThread::callOnUiThread(const std::function<void()> &work)
     if (m_bAbandoned)
         return false;
     const auto done = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(this, [work, done] {
-        work();
-        done->release();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [work, done] {
+            work();
+            done->release();
+        },
+        Qt::QueuedConnection);
     // A destructor that waits for this thread keeps the user-interface thread from
     // ever running the work; it marks the worker abandoned first.
     while (!done->tryAcquire(1, 50)) {
@@ -436,8 +439,8 @@ bool TLoggingThread::connectSerial()
 
     if (isMemoryMapped()) {
         const bool read = InstrumentMemory.DeAllocatePresetMemory() && InstrumentMemory.ReadMainMemoryPool()
-            && InstrumentMemory.ReadScreenInfo() && InstrumentMemory.SPIReadPreset()
-            && InstrumentMemory.GetLoudnessConfig(rSessionInfo.rLoudnessSetup);
+                          && InstrumentMemory.ReadScreenInfo() && InstrumentMemory.SPIReadPreset()
+                          && InstrumentMemory.GetLoudnessConfig(rSessionInfo.rLoudnessSetup);
         if (!read) {
             sendLog(QStringLiteral("Main Memory Pool Read Error."));
             report(ThreadReport::NotLoggingCapable);
@@ -486,8 +489,8 @@ bool TLoggingThread::connectNetwork()
         std::optional<TBannerFields> banner;
         if (m_login->LoginComplete()) {
             // The client's events run on the window's thread; this one only waits.
-            banner = JudgeCompletedLogin(*Telnet, *m_login, [] { sleepFor(kRefusalPoll); },
-                                         m_timings.loginRefusalWait);
+            banner = JudgeCompletedLogin(
+                *Telnet, *m_login, [] { sleepFor(kRefusalPoll); }, m_timings.loginRefusalWait);
             result = banner ? Login::Ok : Login::Refused;
         } else if (failed) {
             QString sFailure;
@@ -578,8 +581,8 @@ void TLoggingThread::startMemoryMapped()
     }
 
     const quint32 screen = InstrumentMemory.ReadScreenInfo() && InstrumentMemory.DisplayRec().Active == 0
-        ? kScreenLoudnessActive
-        : kScreenLoudness;
+                               ? kScreenLoudnessActive
+                               : kScreenLoudness;
     const bool screenSet = isHardwareType3() || COM.SetScreenNo(screen);
     // Each step only after the one before succeeded. A start the instrument did not
     // take shows as silence and ends in the time-out, so the result is not needed.

@@ -42,11 +42,11 @@
 #include "core/SharedRecords.h"
 #include "core/TimecodeControl.h"
 #include "instrument/InstrumentMemory.h"
+#include "instrument/LoudnessDataParser.h"
+#include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetLogin.h"
 #include "instrument/ksMeterCOM.h"
 #include "logging/LoggingWorkerInterface.h"
-#include "instrument/LoudnessDataParser.h"
-#include "instrument/ReceiveBuffer.h"
 #include "logging/ThreadTimecodeControl.h"
 
 #include <QMutex>
@@ -191,8 +191,8 @@ private:
     TReceiveBuffer m_rx;
     TksMeterCom COM;
     TInstrumentMemory InstrumentMemory{&COM};
-    TelnetClient *Telnet;     // child, user-interface thread
-    NetworkLogin *m_login;    // child, user-interface thread
+    TelnetClient *Telnet;  // child, user-interface thread
+    NetworkLogin *m_login; // child, user-interface thread
     QMutex m_failureLock;
     QString m_sConnectFailure; // why the Telnet connection could not be made
     bool m_bConnectFailed = false;

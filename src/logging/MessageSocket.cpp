@@ -15,8 +15,7 @@ std::optional<quint16> MessageSocket::bind(quint16 firstPort, quint16 lastPort)
         m_socket.close();
         // Exclusive: a port another socket holds counts as taken, and no later socket
         // can share ours and take datagrams away from the window.
-        if (m_socket.bind(QHostAddress(QHostAddress::LocalHost), quint16(port),
-                          QAbstractSocket::DontShareAddress))
+        if (m_socket.bind(QHostAddress(QHostAddress::LocalHost), quint16(port), QAbstractSocket::DontShareAddress))
             return quint16(port);
     }
     m_socket.close();
@@ -66,7 +65,7 @@ bool MessageSocket::isFromAcceptedSender(const QHostAddress &address, int port) 
 {
     const QMutexLocker lock(&m_senderLock);
     return m_senderAddress && address.isLoopback() && port == m_senderPort
-        && address.isEqual(*m_senderAddress, QHostAddress::TolerantConversion);
+           && address.isEqual(*m_senderAddress, QHostAddress::TolerantConversion);
 }
 
 void MessageSocket::readPendingDatagrams()

@@ -252,13 +252,13 @@ QString TSessionWriter::createRecoveryFile(const QString &sFailedFile, QString &
     const QFileInfo failed(sFailedFile);
     const QString sStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     const QString sBaseName = (failed.completeBaseName().isEmpty() ? QStringLiteral("Vexo Logging")
-                                                                    : failed.completeBaseName())
-        + QStringLiteral(" - recovered ") + sStamp;
+                                                                   : failed.completeBaseName())
+                              + QStringLiteral(" - recovered ") + sStamp;
     // Beside the failed file where that folder still takes a file; otherwise where the
     // operator looks next.
     const QStringList folders{failed.absolutePath(),
-                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                              QDir::homePath(), QDir::tempPath()};
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
+                              QDir::tempPath()};
     for (const QString &sFolder : folders) {
         if (sFolder.isEmpty() || !QDir(sFolder).exists())
             continue;

@@ -10,13 +10,13 @@ namespace ThreadReport {
 enum Code : int {
     Connecting = 1,
     Connected = 3,
-    Idle = 4,               // state 4: connecting or link lost
-    Ready = 5,              // state 5: connected, not logging
-    LoggingStarted = 6,     // the start sequence reached the instrument
-    LoggingStopped = 7,     // the receive loop ended
-    Logging = 8,            // state 8
-    Closed = 9,             // state 9, also sent when the worker is destroyed
-    Timeout = 10,           // state 10: no text within the receive time-out
+    Idle = 4,           // state 4: connecting or link lost
+    Ready = 5,          // state 5: connected, not logging
+    LoggingStarted = 6, // the start sequence reached the instrument
+    LoggingStopped = 7, // the receive loop ended
+    Logging = 8,        // state 8
+    Closed = 9,         // state 9, also sent when the worker is destroyed
+    Timeout = 10,       // state 10: no text within the receive time-out
     NoLoginResponse = 11,
     LoginRefused = 12,
     PortNotOpened = 16,
@@ -26,7 +26,7 @@ enum Code : int {
     WaitingForStartTC = 22, // state 22
     WaitingForStopTC = 23,
     Paused = 24,
-    WaitingForTC = 25,      // the timecode did not advance
+    WaitingForTC = 25, // the timecode did not advance
 };
 } // namespace ThreadReport
 

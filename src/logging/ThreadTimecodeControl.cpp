@@ -26,8 +26,7 @@ void ReloadTimecodeControl(const TTimecodeControl &window, TThreadTimecodeContro
     worker.MidnightRollover = worker.EnabledStart && worker.TCStart >= worker.TCStop;
 }
 
-TTimecodeAction CheckSampleTimecode(TThreadTimecodeControl &control, bool waitingForStart,
-                                    const QString &timeCode)
+TTimecodeAction CheckSampleTimecode(TThreadTimecodeControl &control, bool waitingForStart, const QString &timeCode)
 {
     const std::optional<int> seconds = TimecodeToSeconds(timeCode);
     if (!seconds)

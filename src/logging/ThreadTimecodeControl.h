@@ -44,5 +44,4 @@ enum class TTimecodeAction {
 // The per-sample check; call it only while timecode control is enabled. A timecode
 // that does not convert skips the check. May clear MidnightRollover once the
 // timecode has passed midnight.
-TTimecodeAction CheckSampleTimecode(TThreadTimecodeControl &control, bool waitingForStart,
-                                    const QString &timeCode);
+TTimecodeAction CheckSampleTimecode(TThreadTimecodeControl &control, bool waitingForStart, const QString &timeCode);

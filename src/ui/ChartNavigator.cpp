@@ -36,8 +36,7 @@ TChartNavigator::TChartNavigator(QCustomPlot &chart, CountSource sampleCount, Re
     m_btnResetZoom->hide();
     connect(m_btnResetZoom, &QToolButton::clicked, this, &TChartNavigator::ShowWhole);
 
-    connect(chart.xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-            &TChartNavigator::keyRangeChanged);
+    connect(chart.xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, &TChartNavigator::keyRangeChanged);
     connect(&chart, &QCustomPlot::mouseMove, this, &TChartNavigator::mouseMoved);
     connect(&chart, &QCustomPlot::mouseDoubleClick, this, &TChartNavigator::mouseDoubleClicked);
 }

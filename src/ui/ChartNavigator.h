@@ -32,8 +32,7 @@ public:
     // Fewer samples are never shown, unless the session has fewer.
     static constexpr double kMinimumSamplesShown = 8.0;
 
-    TChartNavigator(QCustomPlot &chart, CountSource sampleCount, ReadOutSource readOut,
-                    std::function<int()> language);
+    TChartNavigator(QCustomPlot &chart, CountSource sampleCount, ReadOutSource readOut, std::function<int()> language);
 
     // The key range of the whole session.
     QCPRange wholeRange() const;

@@ -20,26 +20,27 @@ QString inLanguage(const Wording &wording, int iLNG)
 
 const Wording *wordingOf(QAbstractSocket::SocketError error)
 {
-    static const Wording refused{u"The instrument refused the connection.",
-                                 u"Instrumentet afviste forbindelsen."};
-    static const Wording notFound{u"The host name could not be found.",
-                                  u"Værtsnavnet blev ikke fundet."};
-    static const Wording timedOut{u"The instrument did not answer in time.",
-                                  u"Instrumentet svarede ikke i tide."};
-    static const Wording network{u"The network could not be reached.",
-                                 u"Netværket kunne ikke nås."};
-    static const Wording closed{u"The instrument closed the connection.",
-                                u"Instrumentet lukkede forbindelsen."};
-    static const Wording denied{u"The computer did not allow the connection.",
-                                u"Computeren tillod ikke forbindelsen."};
+    static const Wording refused{u"The instrument refused the connection.", u"Instrumentet afviste forbindelsen."};
+    static const Wording notFound{u"The host name could not be found.", u"Værtsnavnet blev ikke fundet."};
+    static const Wording timedOut{u"The instrument did not answer in time.", u"Instrumentet svarede ikke i tide."};
+    static const Wording network{u"The network could not be reached.", u"Netværket kunne ikke nås."};
+    static const Wording closed{u"The instrument closed the connection.", u"Instrumentet lukkede forbindelsen."};
+    static const Wording denied{u"The computer did not allow the connection.", u"Computeren tillod ikke forbindelsen."};
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return &refused;
-    case QAbstractSocket::HostNotFoundError: return &notFound;
-    case QAbstractSocket::SocketTimeoutError: return &timedOut;
-    case QAbstractSocket::NetworkError: return &network;
-    case QAbstractSocket::RemoteHostClosedError: return &closed;
-    case QAbstractSocket::SocketAccessError: return &denied;
-    default: return nullptr;
+    case QAbstractSocket::ConnectionRefusedError:
+        return &refused;
+    case QAbstractSocket::HostNotFoundError:
+        return &notFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return &timedOut;
+    case QAbstractSocket::NetworkError:
+        return &network;
+    case QAbstractSocket::RemoteHostClosedError:
+        return &closed;
+    case QAbstractSocket::SocketAccessError:
+        return &denied;
+    default:
+        return nullptr;
     }
 }
 

@@ -18,7 +18,10 @@ bool openDocument(const QString &sFileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(sFileName));
 }
 
-ScopedOpener::ScopedOpener(DocumentOpener opener) : m_previous(std::exchange(g_opener, std::move(opener))) {}
+ScopedOpener::ScopedOpener(DocumentOpener opener)
+    : m_previous(std::exchange(g_opener, std::move(opener)))
+{
+}
 
 ScopedOpener::~ScopedOpener()
 {

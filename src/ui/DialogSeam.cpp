@@ -49,7 +49,12 @@ int showMessage(QWidget *parent, const TMessageRequest &request)
 
     QMessageBox box(iconOf(request.kind), request.sCaption, request.sText, QMessageBox::NoButton, parent);
     // The order on the dialog: Yes, No, OK, Cancel.
-    struct Choice { int button; QMessageBox::ButtonRole role; const QString *caption; };
+    struct Choice
+    {
+        int button;
+        QMessageBox::ButtonRole role;
+        const QString *caption;
+    };
     const Choice choices[] = {
         {mbYes, QMessageBox::YesRole, &request.sYes},
         {mbNo, QMessageBox::NoRole, &request.sNo},
@@ -94,8 +99,7 @@ QColor chooseColor(QWidget *parent, const QColor &initial, const QString &sCapti
     return QColorDialog::getColor(initial, parent, sCaption);
 }
 
-ScopedAnswerers::ScopedAnswerers(MessageAnswerer message, DialogAnswerer dialog, FileAnswerer file,
-                                 ColorAnswerer color)
+ScopedAnswerers::ScopedAnswerers(MessageAnswerer message, DialogAnswerer dialog, FileAnswerer file, ColorAnswerer color)
     : m_previousMessage(std::exchange(g_message, std::move(message)))
     , m_previousDialog(std::exchange(g_dialog, std::move(dialog)))
     , m_previousFile(std::exchange(g_file, std::move(file)))

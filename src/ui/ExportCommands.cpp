@@ -10,10 +10,10 @@
 #include "export/PdfReport.h"
 #include "ui/ChartTab.h"
 #include "ui/DesktopSeam.h"
-#include "ui/SessionChart.h"
 #include "ui/DialogSeam.h"
 #include "ui/FormWaitIndicator.h"
 #include "ui/MessageDialog.h"
+#include "ui/SessionChart.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +30,9 @@ namespace {
 class BusyScope
 {
 public:
-    BusyScope(QWidget &window, TfrmWaitIndicator &wait, const QString &sText) : m_window(window), m_wait(wait)
+    BusyScope(QWidget &window, TfrmWaitIndicator &wait, const QString &sText)
+        : m_window(window)
+        , m_wait(wait)
     {
         m_window.setEnabled(false);
         m_wait.SetAlphaBlendValue(0);
@@ -60,8 +62,11 @@ void pauseBeforeViewer()
 
 TExportCommands::TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
                                  const TSettings &settings, QObject *parent)
-    : QObject(parent), m_mainWindow(mainWindow), m_waitIndicator(waitIndicator), m_session(session),
-      m_settings(settings)
+    : QObject(parent)
+    , m_mainWindow(mainWindow)
+    , m_waitIndicator(waitIndicator)
+    , m_session(session)
+    , m_settings(settings)
 {
 }
 
@@ -105,10 +110,9 @@ void TExportCommands::popExportCSVClick()
     if (sFile.isEmpty())
         return;
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingCsvFile, options.iLNG));
-    const TSessionTexts texts =
-        SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions, options.iLNG);
-    if (!CsvExport::ExportSessionCSV(sFile, m_session, texts, options.DataOptions, options.rCSVOptions,
-                                     options.iLNG))
+    const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
+                                                    options.iLNG);
+    if (!CsvExport::ExportSessionCSV(sFile, m_session, texts, options.DataOptions, options.rCSVOptions, options.iLNG))
         error(Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
 }
 
@@ -121,8 +125,8 @@ void TExportCommands::popExportPDFClick()
     if (sFile.isEmpty())
         return;
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, options.iLNG));
-    const TSessionTexts texts =
-        SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions, options.iLNG);
+    const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
+                                                    options.iLNG);
     // The window keeps painting while a long report is written.
     const auto progress = [](int, int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     if (!PdfReport::ExportSessionPDF(sFile, m_session, texts, options, progress)) {
@@ -136,9 +140,9 @@ void TExportCommands::popExportPDFClick()
 void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, QCustomPlot &chart)
 {
     const int iLNG = m_settings.iLNG;
-    const QString sFile = askFileName(ProposedFileName(texts.sessionInfo.value(1).sValue,
-                                                       texts.sessionInfo.value(2).sValue),
-                                      Catalogue::PdfFileFilter, QStringLiteral("PDF"));
+    const QString sFile = askFileName(
+        ProposedFileName(texts.sessionInfo.value(1).sValue, texts.sessionInfo.value(2).sValue),
+        Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG));

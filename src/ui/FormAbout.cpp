@@ -52,9 +52,13 @@ QString contactBlock(const QStringList &lines)
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget *parent)
-    : QDialog(parent), m_lblProduct(makeLabel(this, "lblProduct")), m_lblVersion(makeLabel(this, "lblVersion")),
-      m_lblComputer(makeLabel(this, "lblComputer")), m_lblInstrument(makeLabel(this, "lblInstrument")),
-      m_lblContact(makeLabel(this, "lblContact")), m_btnClose(new QPushButton(this))
+    : QDialog(parent)
+    , m_lblProduct(makeLabel(this, "lblProduct"))
+    , m_lblVersion(makeLabel(this, "lblVersion"))
+    , m_lblComputer(makeLabel(this, "lblComputer"))
+    , m_lblInstrument(makeLabel(this, "lblInstrument"))
+    , m_lblContact(makeLabel(this, "lblContact"))
+    , m_btnClose(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmAbout"));
     m_btnClose->setObjectName(QStringLiteral("btnClose"));

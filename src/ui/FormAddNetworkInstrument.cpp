@@ -44,8 +44,8 @@ QLineEdit *makeEdit(const QString &sName, QWidget *parent)
 
 } // namespace
 
-TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, TelnetClient &Telnet,
-                                                   NetworkLogin &Login, QWidget *parent)
+TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, TelnetClient &Telnet, NetworkLogin &Login,
+                                                   QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_telnet(Telnet)
@@ -127,11 +127,26 @@ void TfrmAddNetworkInstrument::PrepareForEdit(const TInstrumentInfo &entry)
     m_iTestedSerialNo = 0;
 }
 
-QString TfrmAddNetworkInstrument::InstrumentName() const { return editInstrumentName->text(); }
-QString TfrmAddNetworkInstrument::HostName() const { return editHostName->text(); }
-QString TfrmAddNetworkInstrument::UserName() const { return editUserName->text(); }
-QString TfrmAddNetworkInstrument::Password() const { return editPassword->text(); }
-bool TfrmAddNetworkInstrument::UseNetFinderName() const { return chkNetFinderName->isChecked(); }
+QString TfrmAddNetworkInstrument::InstrumentName() const
+{
+    return editInstrumentName->text();
+}
+QString TfrmAddNetworkInstrument::HostName() const
+{
+    return editHostName->text();
+}
+QString TfrmAddNetworkInstrument::UserName() const
+{
+    return editUserName->text();
+}
+QString TfrmAddNetworkInstrument::Password() const
+{
+    return editPassword->text();
+}
+bool TfrmAddNetworkInstrument::UseNetFinderName() const
+{
+    return chkNetFinderName->isChecked();
+}
 
 int TfrmAddNetworkInstrument::Port() const
 {
@@ -149,8 +164,8 @@ bool TfrmAddNetworkInstrument::validatePort()
 {
     if (IsValidPort(editPort->text()))
         return true;
-    ShowMessageDialog(this, QStringLiteral("Please enter a valid port number between 1 and 65535."),
-                      TMsgDlgType::Error, mbOK, m_settings.iLNG);
+    ShowMessageDialog(this, QStringLiteral("Please enter a valid port number between 1 and 65535."), TMsgDlgType::Error,
+                      mbOK, m_settings.iLNG);
     return false;
 }
 
@@ -160,12 +175,15 @@ bool TfrmAddNetworkInstrument::validateCredentials()
     if (sUnsendable.isEmpty())
         return true;
     // The catalogue has no row for this; the text is the editor's own.
-    const QString sText = m_settings.iLNG == Catalogue::kDanish
-        ? QStringLiteral("Brugernavn og adgangskode sendes til instrumentet med vesteuropæiske tegn "
-                         "(Latin-1); disse tegn kan ikke sendes: %1\r\rRet venligst brugernavn eller adgangskode.")
-        : QStringLiteral("The user name and password are sent to the instrument in Western European "
-                         "characters (Latin-1); these characters cannot be sent: %1\r\rPlease correct the "
-                         "user name or password.");
+    const QString sText =
+        m_settings.iLNG == Catalogue::kDanish
+            ? QStringLiteral(
+                "Brugernavn og adgangskode sendes til instrumentet med vesteuropæiske tegn "
+                "(Latin-1); disse tegn kan ikke sendes: %1\r\rRet venligst brugernavn eller adgangskode.")
+            : QStringLiteral(
+                "The user name and password are sent to the instrument in Western European "
+                "characters (Latin-1); these characters cannot be sent: %1\r\rPlease correct the "
+                "user name or password.");
     ShowMessageDialog(this, sText.arg(sUnsendable), TMsgDlgType::Error, mbOK, m_settings.iLNG);
     return false;
 }
@@ -242,8 +260,7 @@ void TfrmAddNetworkInstrument::btnTestConnClick()
     case tlFailed:
         ShowMessageDialog(this,
                           Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName})
-                              + QStringLiteral("\r\r")
-                              + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
+                              + QStringLiteral("\r\r") + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
                           TMsgDlgType::Error, mbOK, iLNG);
         break;
     default:

@@ -37,10 +37,12 @@ const QString kDefaultSuffix = QStringLiteral("DB3");
 QString replaceQuestion(const QString &sFileName, int iLNG)
 {
     const QString text = iLNG == Catalogue::kDanish
-        ? QStringLiteral("Filen \"%1\" findes allerede.\r\rVil du erstatte den med en ny, tom database? "
-                         "Alt, hvad den indeholder, vil gå tabt.")
-        : QStringLiteral("The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
-                         "database? Everything it holds will be lost.");
+                             ? QStringLiteral(
+                                 "Filen \"%1\" findes allerede.\r\rVil du erstatte den med en ny, tom database? "
+                                 "Alt, hvad den indeholder, vil gå tabt.")
+                             : QStringLiteral(
+                                 "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
+                                 "database? Everything it holds will be lost.");
     return text.arg(sFileName);
 }
 
@@ -125,8 +127,7 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     connect(popOpenLocalDB, &QAction::triggered, this, &TfrmDBSelect::popOpenLocalDBClick);
     connect(popRemoveDB, &QAction::triggered, this, &TfrmDBSelect::popRemoveDBClick);
     connect(treeDB, &QTreeWidget::customContextMenuRequested, this, &TfrmDBSelect::contextMenu);
-    connect(treeDB, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *node) { treeDBDblClick(node); });
+    connect(treeDB, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { treeDBDblClick(node); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     UpdateTexts(m_settings.iLNG);
@@ -294,8 +295,8 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
         return true;
     // The database's own words tell the operator (and whoever reads the log) why.
     if (!sError.isEmpty()) {
-        emit logMessage(QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ")
-                        + sError + QStringLiteral("|4"));
+        emit logMessage(QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ") + sError
+                        + QStringLiteral("|4"));
         message(ExceptionText::Text(sError, iLNG), int(TMsgDlgType::Error), mbOK);
     }
     message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
@@ -378,7 +379,7 @@ void TfrmDBSelect::popRemoveDBClick()
             == mbYes
         && message(Catalogue::Format(Catalogue::DeletingDatabaseIsIrreversible, iLNG, {sFile}),
                    int(TMsgDlgType::Warning), mbYes | mbNo)
-            == mbYes
+               == mbYes
         && !QFile::remove(sFile)) {
         message(Catalogue::Format(Catalogue::CouldNotDeleteDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
     }

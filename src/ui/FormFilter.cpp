@@ -209,8 +209,8 @@ void TfrmFilter::SetScaleName(const QString &sScaleName)
 
 QList<TfrmFilter::LevelBound> TfrmFilter::boundsInCheckOrder() const
 {
-    return {m_peak.above, m_peak.below, m_loudHi.above, m_loudHi.below,
-            m_loudLo.above, m_loudLo.below, m_int.above, m_int.below};
+    return {m_peak.above,   m_peak.below,   m_loudHi.above, m_loudHi.below,
+            m_loudLo.above, m_loudLo.below, m_int.above,    m_int.below};
 }
 
 TFilterSettings TfrmFilter::Settings() const
@@ -317,8 +317,8 @@ void TfrmFilter::btnOKClick()
             continue;
         const DecimalInput::TParsed parsed = DecimalInput::Parse(bounds.at(i).edit->text());
         if (!parsed.value) {
-            ShowMessageDialog(this, Catalogue::Text(rules.at(i).iInvalidEntry, m_iLNG),
-                              DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK, m_iLNG);
+            ShowMessageDialog(this, Catalogue::Text(rules.at(i).iInvalidEntry, m_iLNG), DialogSeam::TMsgDlgType::Error,
+                              DialogSeam::mbOK, m_iLNG);
             bounds.at(i).edit->setFocus(Qt::OtherFocusReason);
             return;
         }

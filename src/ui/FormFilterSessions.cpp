@@ -70,10 +70,10 @@ TfrmFilterSessions::TfrmFilterSessions(int iLNG, QWidget *parent)
         layout->addWidget(chkDate, 0, 0);
         layout->addWidget(picker, 0, 1);
         layout->addWidget(chkTime, 1, 0);
-        layout->addWidget(makeTimeRow(row, QStringLiteral("lblTC") + sSide,
-                                      sSide == QLatin1String("Start") ? QStringLiteral("Start")
-                                                                      : QStringLiteral("Stop")),
-                          1, 1);
+        layout->addWidget(
+            makeTimeRow(row, QStringLiteral("lblTC") + sSide,
+                        sSide == QLatin1String("Start") ? QStringLiteral("Start") : QStringLiteral("Stop")),
+            1, 1);
         layout->setColumnStretch(2, 1);
     };
     makeDateGroup(grpStartDate, chkDateStart, dtStart, chkTimeStart, m_start, QStringLiteral("Start"), now.date());

@@ -78,9 +78,8 @@ QIcon drawIcon(Picture picture)
 
 } // namespace
 
-TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkInstrument &editor,
-                                           TelnetClient &Telnet, NetworkLogin &Login, ApplicationLog &log,
-                                           QWidget *parent)
+TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkInstrument &editor, TelnetClient &Telnet,
+                                           NetworkLogin &Login, ApplicationLog &log, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_editor(editor)

@@ -21,18 +21,20 @@ struct TLibrary
 constexpr TLibrary kLibraries[] = {
     {"Qt", "windows, dialogs, serial ports, network, printing", "GNU Lesser General Public License v3 (LGPLv3)",
      "https://www.qt.io"},
-    {"QCustomPlot", "session and live charts", "GNU General Public License v3 (GPLv3)",
-     "https://www.qcustomplot.com"},
+    {"QCustomPlot", "session and live charts", "GNU General Public License v3 (GPLv3)", "https://www.qcustomplot.com"},
     {"SQLite", "the session database files", "Public domain", "https://www.sqlite.org"},
     {"SQLiteCpp", "the C++ access to SQLite", "MIT License", "https://github.com/SRombauts/SQLiteCpp"},
     {"SimpleIni", "the settings file", "MIT License", "https://github.com/brofield/simpleini"},
-    {"libtelnet", "Telnet access to network instruments", "Public domain", "https://github.com/seanmiddleditch/libtelnet"},
+    {"libtelnet", "Telnet access to network instruments", "Public domain",
+     "https://github.com/seanmiddleditch/libtelnet"},
 };
 
 } // namespace
 
 TfrmLicenses::TfrmLicenses(QWidget *parent)
-    : QDialog(parent), m_txtLicenses(new QTextBrowser(this)), m_btnClose(new QPushButton(this))
+    : QDialog(parent)
+    , m_txtLicenses(new QTextBrowser(this))
+    , m_btnClose(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmLicenses"));
     setWindowTitle(QStringLiteral("Licenses"));

@@ -5,8 +5,8 @@
 #include "core/DataSelection.h"
 #include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
-#include "core/TextUtils.h"
 #include "core/SessionTextCleaning.h"
+#include "core/TextUtils.h"
 #include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
@@ -160,7 +160,8 @@ void TfrmMain::buildControls()
 
     m_PageCtrl = new QTabWidget(this);
     m_PageCtrl->setObjectName(QStringLiteral("PageCtrl"));
-    m_loggingPage = new TLoggingPage(m_settings.rChartOptions, [this] { return m_settings.iLNG; }, m_PageCtrl);
+    m_loggingPage = new TLoggingPage(
+        m_settings.rChartOptions, [this] { return m_settings.iLNG; }, m_PageCtrl);
     m_databasePage = new TDatabasePage(m_PageCtrl);
     m_PageCtrl->addTab(m_loggingPage, QString());
     m_PageCtrl->addTab(m_databasePage, QString());
@@ -181,26 +182,24 @@ void TfrmMain::buildDialogs()
     m_frmSessionInfo = new TfrmSessionInfo(m_settings, this);
     m_frmTCControl = new TfrmTCControl(m_settings, this);
     m_frmAddNetworkInstrument = new TfrmAddNetworkInstrument(m_settings, *m_Telnet, *m_Login, this);
-    m_frmInstrumentSelect =
-        new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login, *m_log, this);
+    m_frmInstrumentSelect = new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login,
+                                                     *m_log, this);
     m_frmAbout = new TfrmAbout(this);
     m_frmLicenses = new TfrmLicenses(this);
     m_frmOptions = new TfrmOptions(*this);
 
-    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this,
-            [this](const QString &, const QString &sStatusText) {
-                m_statusPanels->setText(1, sStatusText);
-                SetMainGUI(gsDatabaseOpen);
-                m_sessionBrowser->DatabaseChanged();
-            });
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
+        m_statusPanels->setText(1, sStatusText);
+        SetMainGUI(gsDatabaseOpen);
+        m_sessionBrowser->DatabaseChanged();
+    });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
         m_statusPanels->setText(1, QString());
         SetMainGUI(gsNoDatabase);
     });
     connect(m_frmDBSelect, &TfrmDBSelect::logMessage, this,
             [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
-    connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller,
-            &TLoggingController::reloadTimecodeControl);
+    connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller, &TLoggingController::reloadTimecodeControl);
     connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::instrumentSelected, this,
             [this](const QString &sSerialPanelText) {
                 m_statusPanels->setText(2, sSerialPanelText);
@@ -226,14 +225,22 @@ void TfrmMain::styleMenus()
     db.popSessionDelete->setProperty(MenuStyle::kPlainWidthProperty, true);
 
     const std::pair<QAction *, TMenuImage> images[] = {
-        {m.mnuInstrumentSelect, TMenuImage::Instruments}, {m.mnuDBSelect, TMenuImage::Databases},
-        {m.mnuExit, TMenuImage::Exit},                    {m.mnuOptions, TMenuImage::Options},
-        {m.mnuTCControl, TMenuImage::TimecodeControl},    {m.mnuLicense, TMenuImage::Licenses},
-        {m.mnuAbout, TMenuImage::About},                  {db.popSessionRefresh, TMenuImage::Refresh},
-        {db.popSessionFilter, TMenuImage::Filter},        {db.popSessionInfoEdit, TMenuImage::EditInfo},
-        {db.popSessionDelete, TMenuImage::Delete},        {db.popExportPDF, TMenuImage::ExportPDF},
-        {db.popExportCSV, TMenuImage::ExportCSV},         {m.popExportToPDF, TMenuImage::ExportPDF},
-        {m.popExportToPDFFullPage, TMenuImage::ExportPDF}, {m.popCopyChartClipBrd, TMenuImage::Clipboard},
+        {m.mnuInstrumentSelect, TMenuImage::Instruments},
+        {m.mnuDBSelect, TMenuImage::Databases},
+        {m.mnuExit, TMenuImage::Exit},
+        {m.mnuOptions, TMenuImage::Options},
+        {m.mnuTCControl, TMenuImage::TimecodeControl},
+        {m.mnuLicense, TMenuImage::Licenses},
+        {m.mnuAbout, TMenuImage::About},
+        {db.popSessionRefresh, TMenuImage::Refresh},
+        {db.popSessionFilter, TMenuImage::Filter},
+        {db.popSessionInfoEdit, TMenuImage::EditInfo},
+        {db.popSessionDelete, TMenuImage::Delete},
+        {db.popExportPDF, TMenuImage::ExportPDF},
+        {db.popExportCSV, TMenuImage::ExportCSV},
+        {m.popExportToPDF, TMenuImage::ExportPDF},
+        {m.popExportToPDFFullPage, TMenuImage::ExportPDF},
+        {m.popCopyChartClipBrd, TMenuImage::Clipboard},
         {m.popTabClose, TMenuImage::CloseTab},
     };
     for (const auto &[action, image] : images)
@@ -252,8 +259,7 @@ void TfrmMain::connectController()
     });
     connect(c, &C::guiStateRequested, this, &TfrmMain::SetMainGUI);
     connect(c, &C::instrumentGridRefreshRequested, this, &TfrmMain::RefreshInstrumentInfo);
-    connect(c, &C::statusPictureRequested, this,
-            [this](C::StatusPicture picture) { showStatusPicture(int(picture)); });
+    connect(c, &C::statusPictureRequested, this, [this](C::StatusPicture picture) { showStatusPicture(int(picture)); });
     connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
     connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
     connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
@@ -603,8 +609,8 @@ void TfrmMain::RefreshInstrumentInfo()
 {
     InformationGrid *grid = m_loggingPage->sgInstrumentInfo;
     grid->setTitle(Catalogue::Text(Catalogue::InstrumentInformation, m_settings.iLNG));
-    const QList<TInfoGridRow> rows =
-        UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl, m_settings.iLNG, grid->cell(1, 4));
+    const QList<TInfoGridRow> rows = UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl,
+                                                            m_settings.iLNG, grid->cell(1, 4));
     for (int row = 1; row <= int(rows.size()); ++row) {
         grid->setCell(0, row, rows.at(row - 1).sLabel);
         grid->setCell(1, row, rows.at(row - 1).sValue);

@@ -103,8 +103,8 @@ void enableRuleRow(const TColorRuleRow &row, bool bOn)
 
 void enableSeries(const TSeriesControls &series, bool bOn)
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{series.lblLineWidth, series.editLineWidth,
-                                                            series.lblColour, series.swatch})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{series.lblLineWidth, series.editLineWidth, series.lblColour, series.swatch})
         widget->setEnabled(bOn);
     series.swatch->setSwatchVisible(bOn);
 }
@@ -117,9 +117,9 @@ void enableAxisRange(const TAxisControls &axis, bool bAutomatic)
 
 void enableCursor(const TCursorControls &cursor, bool bOn)
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             cursor.chkVisible, cursor.lblName, cursor.editName, cursor.lblLevel, cursor.editLevel,
-             cursor.lblLineWidth, cursor.editLineWidth, cursor.lblColour, cursor.swatch})
+    for (QWidget *widget : std::initializer_list<QWidget *>{cursor.chkVisible, cursor.lblName, cursor.editName,
+                                                            cursor.lblLevel, cursor.editLevel, cursor.lblLineWidth,
+                                                            cursor.editLineWidth, cursor.lblColour, cursor.swatch})
         widget->setEnabled(bOn);
     cursor.swatch->setSwatchVisible(bOn);
 }
@@ -429,7 +429,7 @@ void TfrmOptions::loadDataTypes(const TDataOptions &options)
     const QSignalBlocker blocker(m_dataSelect.chkListDataTypes);
     for (int row = 0; row < int(std::size(kDataItems)); ++row)
         m_dataSelect.chkListDataTypes->item(row)->setCheckState(options.*kDataItems[row].flag ? Qt::Checked
-                                                                                               : Qt::Unchecked);
+                                                                                              : Qt::Unchecked);
 }
 
 void TfrmOptions::chkListDataTypesClick(int iRow)
@@ -522,11 +522,9 @@ bool TfrmOptions::applyLevels()
         const TColorRuleGroup &rule = m_tableColor.*binding.group;
         TTableColorOptions &options = m_settings.*binding.options;
         const QString sName = QLatin1String(binding.name);
-        levels.append({rule.high.edit,
-                       QStringLiteral("Please enter a valid maximum value for the \"%1\".").arg(sName),
+        levels.append({rule.high.edit, QStringLiteral("Please enter a valid maximum value for the \"%1\".").arg(sName),
                        &options.rMax.fLevel});
-        levels.append({rule.low.edit,
-                       QStringLiteral("Please enter a valid minimum value for the \"%1\".").arg(sName),
+        levels.append({rule.low.edit, QStringLiteral("Please enter a valid minimum value for the \"%1\".").arg(sName),
                        &options.rMin.fLevel});
     }
     for (const TLevel &level : std::as_const(levels)) {

@@ -11,9 +11,12 @@
 #include <QVBoxLayout>
 
 TfrmSplash::TfrmSplash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_imgLogo(new QLabel(this)), m_lblTitle(new QLabel(this)), m_lblBuild(new QLabel(this)),
-      m_tmrHold(new QTimer(this)), m_tmrFade(new QTimer(this))
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_imgLogo(new QLabel(this))
+    , m_lblTitle(new QLabel(this))
+    , m_lblBuild(new QLabel(this))
+    , m_tmrHold(new QTimer(this))
+    , m_tmrFade(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -41,8 +41,7 @@ TfrmTCControl::TfrmTCControl(TSettings &settings, QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    new TimeEditChain({m_start.editHr, m_start.editMin, m_start.editSec, m_stop.editHr, m_stop.editMin,
-                       m_stop.editSec},
+    new TimeEditChain({m_start.editHr, m_start.editMin, m_start.editSec, m_stop.editHr, m_stop.editMin, m_stop.editSec},
                       this);
 
     for (Side *side : {&m_start, &m_stop}) {

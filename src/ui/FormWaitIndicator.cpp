@@ -19,7 +19,11 @@ constexpr int kAnimationIntervalMs = 80;
 class Spinner : public QWidget
 {
 public:
-    explicit Spinner(QWidget *parent) : QWidget(parent) { setFixedSize(32, 32); }
+    explicit Spinner(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(32, 32);
+    }
 
     void step()
     {
@@ -50,9 +54,12 @@ private:
 } // namespace
 
 TfrmWaitIndicator::TfrmWaitIndicator(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_owner(owner), m_lblText(new QLabel(this)), m_imgAnimation(new Spinner(this)), m_tmrFade(new QTimer(this)),
-      m_tmrAnimation(new QTimer(this))
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , m_owner(owner)
+    , m_lblText(new QLabel(this))
+    , m_imgAnimation(new Spinner(this))
+    , m_tmrFade(new QTimer(this))
+    , m_tmrAnimation(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmWaitIndicator"));
     setAttribute(Qt::WA_ShowWithoutActivating);

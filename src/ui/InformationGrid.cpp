@@ -1,7 +1,7 @@
 #include "ui/InformationGrid.h"
 
-#include "core/ColorText.h"
 #include "core/ColorMath.h"
+#include "core/ColorText.h"
 #include "ui/AllignText.h"
 
 #include <QHeaderView>
@@ -20,13 +20,18 @@ struct TGridShape
 TGridShape shapeOf(TInfoGridKind kind)
 {
     switch (kind) {
-    case TInfoGridKind::DBSessionInfo: return {2, 8};
-    case TInfoGridKind::DBLoudnessConfig: return {2, 12};
-    case TInfoGridKind::DBLoudnessMax: return {3, 12};
+    case TInfoGridKind::DBSessionInfo:
+        return {2, 8};
+    case TInfoGridKind::DBLoudnessConfig:
+        return {2, 12};
+    case TInfoGridKind::DBLoudnessMax:
+        return {3, 12};
     case TInfoGridKind::LoudnessData:
-    case TInfoGridKind::LoudnessCFG: return {2, 11};
+    case TInfoGridKind::LoudnessCFG:
+        return {2, 11};
     case TInfoGridKind::SessionInfo:
-    case TInfoGridKind::InstrumentInfo: return {2, 6};
+    case TInfoGridKind::InstrumentInfo:
+        return {2, 6};
     }
     return {2, 1};
 }
@@ -54,12 +59,16 @@ public:
 class InfoGridDelegate : public QStyledItemDelegate
 {
 public:
-    explicit InfoGridDelegate(InformationGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit InfoGridDelegate(InformationGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const bool bSelectedFocused =
-            option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_HasFocus);
+        const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
+                                      && option.state.testFlag(QStyle::State_HasFocus);
         const TInfoCellLook look = m_grid->cellLook(index.column(), index.row(), bSelectedFocused);
 
         painter->save();
@@ -101,7 +110,9 @@ private:
 } // namespace
 
 InformationGrid::InformationGrid(TInfoGridKind kind, QWidget *parent)
-    : QTableView(parent), m_kind(kind), m_model(new InfoGridModel(this))
+    : QTableView(parent)
+    , m_kind(kind)
+    , m_model(new InfoGridModel(this))
 {
     const TGridShape shape = shapeOf(kind);
     m_model->setColumnCount(shape.iColumns);
@@ -174,8 +185,8 @@ void InformationGrid::clearColumn(int iCol, int iFrom, int iTo)
 void InformationGrid::setEditable(bool bEditable)
 {
     m_bEditable = bEditable;
-    setEditTriggers(bEditable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+    setEditTriggers(bEditable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                               : QAbstractItemView::NoEditTriggers);
     viewport()->update();
 }
@@ -241,7 +252,6 @@ void InformationGrid::fitColumns()
 
     if (m_kind == TInfoGridKind::DBSessionInfo && rowCount() > kSessionNotesRow) {
         const int rowHeight = verticalHeader()->defaultSectionSize();
-        setRowHeight(kSessionNotesRow,
-                     qMax(rowHeight, viewport()->height() - kSessionNotesRow * rowHeight - 4));
+        setRowHeight(kSessionNotesRow, qMax(rowHeight, viewport()->height() - kSessionNotesRow * rowHeight - 4));
     }
 }

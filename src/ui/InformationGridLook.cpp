@@ -106,8 +106,8 @@ TInfoCellLook InfoCellLook(const TInfoCell &cell)
         if (isLabel(Catalogue::PeakCountLabel) && hasPeakValue(cell.sText)) {
             setRedLook(look);
         } else if (isLabel(Catalogue::IntegratingLabel)) {
-            const ThresholdColor::TThresholdLook rule =
-                ThresholdColor::CellLook(withoutUnit(cell.sText), cell.rIntColorOptions, cell.bSelectedFocused);
+            const ThresholdColor::TThresholdLook rule = ThresholdColor::CellLook(
+                withoutUnit(cell.sText), cell.rIntColorOptions, cell.bSelectedFocused);
             if (rule.bApplies) {
                 look.bBold = rule.bBold;
                 look.clText = rule.clText;

@@ -52,8 +52,8 @@ int widestLine(const QFont &font, const QStringList &lines)
 
 } // namespace
 
-TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> language, int iStripHeight,
-                               int iButtonRoom, QWidget *parent)
+TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> language, int iStripHeight, int iButtonRoom,
+                               QWidget *parent)
     : QCustomPlot(parent)
     , m_options(options)
     , m_language(std::move(language))
@@ -145,7 +145,15 @@ void TLoudnessChart::rebuildCursors()
     for (TLoudnessGraph *cursor : std::as_const(m_cursors))
         removeGraph(cursor);
     m_cursors.clear();
-    struct Cursor { bool bEnable; bool bVisible; double fLevel; TColor color; int width; QString name; };
+    struct Cursor
+    {
+        bool bEnable;
+        bool bVisible;
+        double fLevel;
+        TColor color;
+        int width;
+        QString name;
+    };
     const Cursor cursors[] = {
         {m_options.bCursor1Enable, m_options.bCursor1Visible, m_options.fCursor1, m_options.clCursor1Color,
          m_options.iCursor1LineWidth, m_options.sCursor1Name},

@@ -96,8 +96,8 @@ void TfrmMain::SetMainGUI(int iState)
                                     db.btnSortSessions, db.btnFilterData, db.btnExport, db.btnChart})
             button->setEnabled(false);
         setStartButton(Catalogue::StartLogging);
-        for (QTableView *grid : std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo,
-                                                                    db.sgDBLoudnessConfig, db.sgSessions})
+        for (QTableView *grid :
+             std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgSessions})
             grid->setEnabled(false);
         // No sessions listed and none shown; the grids keep their titles and labels.
         m_sessionBrowser->ClearSessions();
@@ -105,11 +105,11 @@ void TfrmMain::SetMainGUI(int iState)
         break;
     }
     case gsDatabaseOpen:
-        for (QToolButton *button : {log.btnConnect, db.btnRefreshSessions, db.btnSortSessions, db.btnFilterData,
-                                    db.btnExport, db.btnChart})
+        for (QToolButton *button :
+             {log.btnConnect, db.btnRefreshSessions, db.btnSortSessions, db.btnFilterData, db.btnExport, db.btnChart})
             button->setEnabled(true);
-        for (QTableView *grid : std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo,
-                                                                    db.sgDBLoudnessConfig, db.sgSessions})
+        for (QTableView *grid :
+             std::initializer_list<QTableView *>{db.sgDBData, db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgSessions})
             grid->setEnabled(true);
         break;
     default:

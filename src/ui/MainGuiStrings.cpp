@@ -8,9 +8,9 @@
 #include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
-#include "logging/LoggingController.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "logging/LoggingController.h"
 #include "ui/ChartTabs.h"
 #include "ui/DatabasePage.h"
 #include "ui/LoggingPage.h"
@@ -34,9 +34,10 @@ void writeLabels(InformationGrid *grid, int first, std::initializer_list<int> en
 
 // The loudness configuration labels: peak mode to filter.
 constexpr std::initializer_list<int> kConfigurationLabels = {
-    Catalogue::PeakModeLabel, Catalogue::CaptureModeLabel, Catalogue::ScaleModeLabel, Catalogue::ReferenceLabel,
-    Catalogue::ShorttermWindowLabel, Catalogue::GateLevelLabel, Catalogue::GateModeLabel,
-    Catalogue::ReferenceLevelLabel, Catalogue::PeakLevelLabel, Catalogue::FilterLabel,
+    Catalogue::PeakModeLabel,  Catalogue::CaptureModeLabel,     Catalogue::ScaleModeLabel,
+    Catalogue::ReferenceLabel, Catalogue::ShorttermWindowLabel, Catalogue::GateLevelLabel,
+    Catalogue::GateModeLabel,  Catalogue::ReferenceLevelLabel,  Catalogue::PeakLevelLabel,
+    Catalogue::FilterLabel,
 };
 
 } // namespace
@@ -53,7 +54,7 @@ void TfrmMain::UpdateGUIStrings()
 
     // The grids find their special cells by texts of the current language.
     for (InformationGrid *grid : {log.sgSessionInfo, log.sgInstrumentInfo, log.sgLoudnessCFG, log.sgLoudnessData,
-                            db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgDBLoudnessMax})
+                                  db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgDBLoudnessMax})
         grid->setLanguage(iLNG);
     db.sgDBLoudnessMax->setIntColorOptions(m_settings.rTableIntColorOptions);
 

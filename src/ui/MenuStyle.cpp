@@ -64,7 +64,10 @@ std::optional<int> fixedWidthOf(const QStyleOptionMenuItem *item, const QWidget 
 
 } // namespace
 
-MenuStyle::MenuStyle(QStyle *base) : QProxyStyle(base) {}
+MenuStyle::MenuStyle(QStyle *base)
+    : QProxyStyle(base)
+{
+}
 
 MenuStyle *MenuStyle::instance()
 {

@@ -177,8 +177,8 @@ TCursorControls makeCursor(int n, QWidget *parent, QVBoxLayout *pageLayout)
     cursor.lblLevel = makeLabel(QStringLiteral("Level.:"), group);
     cursor.editLevel = makeEdit(QStringLiteral("editChartCursor%1Level").arg(n), 0, levelWidth(group), group);
     cursor.lblLineWidth = makeLabel(kLineWidthLabel, group);
-    cursor.editLineWidth =
-        makeEdit(QStringLiteral("editSeriesCursor%1LineWidth").arg(n), kLineWidthLength, charWidth(group), group);
+    cursor.editLineWidth = makeEdit(QStringLiteral("editSeriesCursor%1LineWidth").arg(n), kLineWidthLength,
+                                    charWidth(group), group);
     cursor.lblColour = makeLabel(kColourLabel, group);
     cursor.swatch = new TColorSwatch(QStringLiteral("imgSeriesCursor") + sN + QStringLiteral("LineColor"), group);
 
@@ -227,17 +227,21 @@ TDefaultPage MakeDefaultPage(QWidget *parent)
     // The two session switches share a frame without a title of their own.
     QGroupBox *session = makeGroup(QString(), page.pnl);
     page.chkAskForSessionInfo = makeCheck(QStringLiteral("chkAskForSessionInfo"),
-                                          QStringLiteral("Ask for session information when logging is started."), session);
+                                          QStringLiteral("Ask for session information when logging is started."),
+                                          session);
     page.chkAllowSessionEdit = makeCheck(QStringLiteral("chkAllowSessionEdit"),
-                                         QStringLiteral("Allow editing of session information during logging."), session);
+                                         QStringLiteral("Allow editing of session information during logging."),
+                                         session);
     auto *sessionColumn = new QVBoxLayout(session);
     sessionColumn->addWidget(page.chkAskForSessionInfo);
     sessionColumn->addWidget(page.chkAllowSessionEdit);
     layout->addWidget(session);
 
-    page.grpDefaultSettings = makeGroup(QStringLiteral("Default Settings."), page.pnl, QStringLiteral("grpDefaultSettings"));
+    page.grpDefaultSettings = makeGroup(QStringLiteral("Default Settings."), page.pnl,
+                                        QStringLiteral("grpDefaultSettings"));
     page.chkDefaultSettings = makeCheck(QStringLiteral("chkDefaultSettings"),
-                                        QStringLiteral("Allow restoring of default settings."), page.grpDefaultSettings);
+                                        QStringLiteral("Allow restoring of default settings."),
+                                        page.grpDefaultSettings);
     page.btnDefaultSettings = new QPushButton(QStringLiteral("Restore Default Settings"), page.grpDefaultSettings);
     page.btnDefaultSettings->setObjectName(QStringLiteral("btnDefaultSettings"));
     auto *defaults = new QVBoxLayout(page.grpDefaultSettings);
@@ -361,7 +365,8 @@ TPdfPage MakePdfPage(QWidget *parent)
 
     QGroupBox *chart = makeGroup(QStringLiteral("PDF Chart."), page.pnl);
     page.chkPDFChartSessionInfo = makeCheck(QStringLiteral("chkPDFChartSessionInfo"),
-                                            QStringLiteral("Include session information in full page PDF chart."), chart);
+                                            QStringLiteral("Include session information in full page PDF chart."),
+                                            chart);
     auto *chartColumn = new QVBoxLayout(chart);
     chartColumn->addWidget(page.chkPDFChartSessionInfo);
     layout->addWidget(chart);
@@ -379,8 +384,8 @@ TCsvPage MakeCsvPage(QWidget *parent)
     page.editCSVDecimalSeparator = makeEdit(QStringLiteral("editCSVDecimalSeparator"), 1, charWidth(group), group);
     page.chkCSVCR = makeCheck(QStringLiteral("chkCSVCR"), QStringLiteral("Use carriage return."), group);
     page.chkCSVLF = makeCheck(QStringLiteral("chkCSVLF"), QStringLiteral("Use Linefeed."), group);
-    page.chkCSVIncludeSessionInfo =
-        makeCheck(QStringLiteral("chkCSVIncludeSessionInfo"), QStringLiteral("Include session information."), group);
+    page.chkCSVIncludeSessionInfo = makeCheck(QStringLiteral("chkCSVIncludeSessionInfo"),
+                                              QStringLiteral("Include session information."), group);
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("Separation character.:"), page.editCSVSeparationChar);
     form->addRow(QStringLiteral("Decimal separator.:"), page.editCSVDecimalSeparator);
@@ -414,8 +419,8 @@ TTimecodePage MakeTimecodePage(QWidget *parent)
     layout->addWidget(source);
 
     QGroupBox *rtc = makeGroup(QStringLiteral("Instrument RTC."), page.pnl);
-    page.chkEnableSyncRTC =
-        makeCheck(QStringLiteral("chkEnableSyncRTC"), QStringLiteral("Synchronize instrument realtime clock."), rtc);
+    page.chkEnableSyncRTC = makeCheck(QStringLiteral("chkEnableSyncRTC"),
+                                      QStringLiteral("Synchronize instrument realtime clock."), rtc);
     auto *rtcColumn = new QVBoxLayout(rtc);
     rtcColumn->addWidget(page.chkEnableSyncRTC);
     rtcColumn->addWidget(makeNote(QStringLiteral("Activating this option will synchronize the instrument realtime "

@@ -175,8 +175,7 @@ void meterBars(QPainter &p, const QRectF &box)
     for (int i = 0; i < 5; ++i) {
         const qreal h = box.height() * heights[i];
         p.setBrush(colors[i]);
-        p.drawRoundedRect(QRectF(box.left() + i * w + w * 0.12, box.bottom() - h, w * 0.76, h), w * 0.15,
-                          w * 0.15);
+        p.drawRoundedRect(QRectF(box.left() + i * w + w * 0.12, box.bottom() - h, w * 0.76, h), w * 0.15, w * 0.15);
     }
 }
 

@@ -80,7 +80,8 @@ TSessionBrowser::TSessionBrowser(TfrmMain &main, TLoadedSession &loaded)
     , m_loaded(loaded)
     , m_frmFilterSessions(new TfrmFilterSessions(main.settings().iLNG, &main))
     , m_frmFilter(new TfrmFilter(main.settings().iLNG, &main))
-    , m_hints(new TSessionBrowserHints(main.databasePage(), [this] { return iLNG(); }, this))
+    , m_hints(new TSessionBrowserHints(
+          main.databasePage(), [this] { return iLNG(); }, this))
 {
     TDatabasePage &page = m_page;
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
@@ -217,9 +218,8 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
         const QString sFileName = m_main.SQLConnection().fileName();
         const QString sSessionId = m_sSelectedSession;
         hideData();
-        runInBackground([&loaded, sFileName, sSessionId, filter] {
-            loaded = SessionLoader::Load(sFileName, sSessionId, filter);
-        });
+        runInBackground(
+            [&loaded, sFileName, sSessionId, filter] { loaded = SessionLoader::Load(sFileName, sSessionId, filter); });
     }
     m_bLoading = false;
 

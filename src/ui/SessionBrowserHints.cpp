@@ -42,12 +42,10 @@ QString InstrumentHint(const QString &sInstrument, int iLNG)
     };
     // The description holds the MCU version before the FPGA version; the hint shows
     // the FPGA version first.
-    return QStringList{line(Catalogue::AlignedInstrumentTypeLabel, part(0)),
-                       line(Catalogue::HardwareIdLabel, part(1)),
-                       line(Catalogue::AlignedSerialNumberLabel, part(2)),
-                       line(Catalogue::SoftwarePackageLabel, part(3)),
-                       line(Catalogue::FpgaVersionLabel, part(5)),
-                       line(Catalogue::McuVersionLabel, part(4))}
+    return QStringList{
+        line(Catalogue::AlignedInstrumentTypeLabel, part(0)), line(Catalogue::HardwareIdLabel, part(1)),
+        line(Catalogue::AlignedSerialNumberLabel, part(2)),   line(Catalogue::SoftwarePackageLabel, part(3)),
+        line(Catalogue::FpgaVersionLabel, part(5)),           line(Catalogue::McuVersionLabel, part(4))}
         .join(QLatin1Char('\n'));
 }
 

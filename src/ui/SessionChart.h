@@ -17,8 +17,8 @@ class TSessionChart : public TLoudnessChart
 
 public:
     // The session is shared with the tab that shows the chart.
-    TSessionChart(std::shared_ptr<const TLoadedSession> session, TChartOptions &options,
-                  std::function<int()> language, QWidget *parent = nullptr);
+    TSessionChart(std::shared_ptr<const TLoadedSession> session, TChartOptions &options, std::function<int()> language,
+                  QWidget *parent = nullptr);
 
     int sampleCount() const override;
     QString timeCode(qint64 iSample) const override;

@@ -21,13 +21,18 @@ QColor qColor(TColor color)
 const TTableColorOptions *thresholdsOf(DataColumn kind, const TSettings &settings)
 {
     switch (kind) {
-    case DataColumn::PeakLevel: return &settings.rTablePeakColorOptions;
-    case DataColumn::ShortTermMax: return &settings.rTableSTMaxColorOptions;
-    case DataColumn::ShortTermMin: return &settings.rTableSTMinColorOptions;
-    case DataColumn::Integrating: return &settings.rTableIntColorOptions;
+    case DataColumn::PeakLevel:
+        return &settings.rTablePeakColorOptions;
+    case DataColumn::ShortTermMax:
+        return &settings.rTableSTMaxColorOptions;
+    case DataColumn::ShortTermMin:
+        return &settings.rTableSTMinColorOptions;
+    case DataColumn::Integrating:
+        return &settings.rTableIntColorOptions;
     case DataColumn::Number:
     case DataColumn::TimeCode:
-    case DataColumn::PeakChannel: break;
+    case DataColumn::PeakChannel:
+        break;
     }
     return nullptr;
 }
@@ -70,19 +75,17 @@ TDataCellLook SessionDataCellLook(DataColumn kind, const QString &sText, const T
     return look;
 }
 
-TSessionDataDelegate::TSessionDataDelegate(const TSessionDataModel &model, const TSettings &settings,
-                                           QObject *parent)
+TSessionDataDelegate::TSessionDataDelegate(const TSessionDataModel &model, const TSettings &settings, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_settings(settings)
 {
 }
 
-void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const bool bSelectedFocused =
-        option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_HasFocus);
+    const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
+                                  && option.state.testFlag(QStyle::State_HasFocus);
     const QString sText = m_model.cellText(index.row(), index.column());
     const TDataCellLook look = SessionDataCellLook(m_model.columnKind(index.column()), sText, m_settings,
                                                    bSelectedFocused);

@@ -39,14 +39,13 @@ TSessionListDelegate::TSessionListDelegate(std::function<QString()> loggedSessio
 {
 }
 
-void TSessionListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+void TSessionListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QAbstractItemModel *model = index.model();
     const QString sLogged = m_loggedSession ? m_loggedSession() : QString();
     const QString sReportID = model->index(index.row(), TSessionListModel::ReportIdColumn).data().toString();
-    const bool bSelectedFocused =
-        option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_HasFocus);
+    const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
+                                  && option.state.testFlag(QStyle::State_HasFocus);
     const TSessionListLook look = SessionListCellLook(bSelectedFocused, !sLogged.isEmpty() && sReportID == sLogged);
 
     painter->save();

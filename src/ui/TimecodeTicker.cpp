@@ -7,8 +7,7 @@
 namespace {
 
 // Steps in samples; a sample is logged once a second, so these read as time steps.
-constexpr double kSteps[] = {1,   2,   5,    10,   15,   30,    60,    120,   300,
-                             600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+constexpr double kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
 // Room between two turned labels.
 constexpr int kLabelGap = 6;
 

@@ -20,8 +20,7 @@ bool ToolkitTranslation::apply(int iLNG)
         return true;
     }
     if (!m_bLoaded)
-        m_bLoaded = m_translator.load(QStringLiteral("qtbase_da"),
-                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        m_bLoaded = m_translator.load(QStringLiteral("qtbase_da"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (m_bLoaded && !m_bInstalled)
         m_bInstalled = QCoreApplication::installTranslator(&m_translator);
     return m_bInstalled;

@@ -42,9 +42,8 @@ QByteArray command(char verb, char option)
 const QList<QByteArray> &openingRequests()
 {
     static const QList<QByteArray> requests{
-        command(kDO, kTTYPE),   command(kDO, kTSPEED),      command(kDO, kXDISPLOC),
-        command(kDO, kNEW_ENVIRON), command(kDO, kNAWS),    command(kWILL, kEcho),
-        command(kWILL, kSGA),   command(kDO, kLFLOW),
+        command(kDO, kTTYPE), command(kDO, kTSPEED), command(kDO, kXDISPLOC), command(kDO, kNEW_ENVIRON),
+        command(kDO, kNAWS),  command(kWILL, kEcho), command(kWILL, kSGA),    command(kDO, kLFLOW),
     };
     return requests;
 }
@@ -73,9 +72,11 @@ QByteArray escapeIAC(const QByteArray &data)
 class TelnetInstrumentServer::Session : public QObject
 {
 public:
-    Session(QTcpSocket *socket, const TelnetServerOptions &options,
-            TelnetInstrumentServer *server)
-        : QObject(server), m_socket(socket), m_options(options), m_server(server)
+    Session(QTcpSocket *socket, const TelnetServerOptions &options, TelnetInstrumentServer *server)
+        : QObject(server)
+        , m_socket(socket)
+        , m_options(options)
+        , m_server(server)
     {
         m_socket->setParent(this);
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -248,11 +249,9 @@ private:
             return;
         case Phase::AwaitPassword: {
             const bool bAccepted = m_options.fault != TelnetServerOptions::Fault::RefuseLogin
-                                   && m_userName == m_options.aUserName
-                                   && line == m_options.aPassword;
+                                   && m_userName == m_options.aUserName && line == m_options.aPassword;
             m_phase = Phase::Closed;
-            QTimer::singleShot(m_options.iBannerDelayMs, this,
-                               [this, bAccepted] { answerLogin(bAccepted); });
+            QTimer::singleShot(m_options.iBannerDelayMs, this, [this, bAccepted] { answerLogin(bAccepted); });
             return;
         }
         case Phase::LoggedIn:
@@ -292,10 +291,10 @@ private:
 };
 
 TelnetInstrumentServer::TelnetInstrumentServer(QObject *parent)
-    : QObject(parent), m_server(new QTcpServer(this))
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
 {
-    connect(m_server, &QTcpServer::newConnection, this,
-            &TelnetInstrumentServer::acceptConnections);
+    connect(m_server, &QTcpServer::newConnection, this, &TelnetInstrumentServer::acceptConnections);
 }
 
 TelnetInstrumentServer::~TelnetInstrumentServer() = default;

@@ -41,7 +41,7 @@ struct TelnetServerOptions
 // What one client did in its session, byte for byte as it arrived.
 struct TelnetSessionRecord
 {
-    QByteArray aTerminalType;     // the name of the client's TTYPE IS, if it sent one
+    QByteArray aTerminalType;      // the name of the client's TTYPE IS, if it sent one
     QList<QByteArray> negotiation; // every IAC WILL/WONT/DO/DONT <option> the client sent
     QList<QByteArray> lines;       // data lines with their terminator (CR LF, CR NUL, CR or LF), in order
     bool bLoggedIn = false;

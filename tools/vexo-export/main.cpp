@@ -26,8 +26,15 @@
 
 namespace {
 
-enum ExitCode { Written = 0, BadArguments = 1, NoDatabase = 2, NoSession = 3, NoSamples = 4, BadSettings = 5,
-                NotWritten = 6 };
+enum ExitCode {
+    Written = 0,
+    BadArguments = 1,
+    NoDatabase = 2,
+    NoSession = 3,
+    NoSamples = 4,
+    BadSettings = 5,
+    NotWritten = 6
+};
 
 int fail(ExitCode code, const QString &sMessage)
 {
@@ -74,8 +81,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vexo-export"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes the CSV file and/or the PDF report of one session of a Vexo Logging database."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the CSV file and/or the PDF report of one session of a Vexo Logging database."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database file."),
                                       QStringLiteral("file"));
@@ -102,8 +109,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("file"));
     parser.addOptions({database, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf});
     for (const LevelBound &bound : kLevelBounds)
-        parser.addOption(QCommandLineOption(QLatin1String(bound.name), QLatin1String(bound.description),
-                                            QStringLiteral("level")));
+        parser.addOption(
+            QCommandLineOption(QLatin1String(bound.name), QLatin1String(bound.description), QStringLiteral("level")));
     parser.process(app);
 
     if (!parser.isSet(database))
@@ -160,8 +167,8 @@ int main(int argc, char *argv[])
         return fail(NoSession, QStringLiteral("No such session in %1.").arg(sDatabase));
     }
     if (sessions.rowCount() > 1)
-        return fail(NoSession, QStringLiteral("%1 sessions match; give the one meant by --report-id.")
-                                   .arg(sessions.rowCount()));
+        return fail(NoSession,
+                    QStringLiteral("%1 sessions match; give the one meant by --report-id.").arg(sessions.rowCount()));
 
     TLoadedSession session;
     sessions.first();
@@ -174,8 +181,8 @@ int main(int argc, char *argv[])
         return fail(NoSamples, QStringLiteral("The session has no samples to export."));
     session.samples = std::move(load.samples);
     session.statistics = load.statistics;
-    const TSessionTexts texts =
-        SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions, options.iLNG);
+    const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
+                                                    options.iLNG);
 
     if (parser.isSet(csv)
         && !CsvExport::ExportSessionCSV(parser.value(csv), session, texts, options.DataOptions, options.rCSVOptions,

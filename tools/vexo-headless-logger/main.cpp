@@ -36,7 +36,10 @@ constexpr int kStopWaitMs = 15000;
 class DeviceMapping : public ComPortMapping
 {
 public:
-    explicit DeviceMapping(const QString &device) : m_device(device) {}
+    explicit DeviceMapping(const QString &device)
+        : m_device(device)
+    {
+    }
     QString deviceForPort(int port) const override { return port == kPort ? m_device : QString(); }
 
 private:
@@ -52,16 +55,23 @@ int main(int argc, char *argv[])
     const TerminationRequests termination;
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Logs one session from an instrument into a session database without a window.\n"
-        "Prints \"stored <report id> <timecode>\" for every sample once it is stored;\n"
-        "the log goes to standard error."));
+    parser.setApplicationDescription(
+        QStringLiteral("Logs one session from an instrument into a session database without a window.\n"
+                       "Prints \"stored <report id> <timecode>\" for every sample once it is stored;\n"
+                       "the log goes to standard error."));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Session database file; created when missing."), QStringLiteral("file"));
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Serial device of the instrument."), QStringLiteral("path"));
-    const QCommandLineOption network(QStringLiteral("network"), QStringLiteral("Telnet port of a network instrument on 127.0.0.1."), QStringLiteral("port"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Network user name (default operator)."), QStringLiteral("name"), QStringLiteral("operator"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Network password (default secret)."), QStringLiteral("text"), QStringLiteral("secret"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("Session database file; created when missing."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Serial device of the instrument."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption network(QStringLiteral("network"),
+                                     QStringLiteral("Telnet port of a network instrument on 127.0.0.1."),
+                                     QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Network user name (default operator)."),
+                                  QStringLiteral("name"), QStringLiteral("operator"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Network password (default secret)."),
+                                      QStringLiteral("text"), QStringLiteral("secret"));
     parser.addOptions({database, device, network, user, password});
     parser.process(app);
 
@@ -106,14 +116,17 @@ int main(int argc, char *argv[])
                          out << "stored " << sReportID << ' ' << sTimeCode << Qt::endl;
                      });
 
-    const QPointer<TLoggingThread> worker =
-        new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+    const QPointer<TLoggingThread> worker = new TLoggingThread(0, settings, controller.udpPort(),
+                                                               controller.rSessionInfo());
     controller.attachWorker(worker);
     // After the controller's own reaction to the same report.
-    QObject::connect(worker, &ILoggingWorker::statusReported, &app, [&controller, started = false](int code) mutable {
-        if (code == ThreadReport::Ready && !std::exchange(started, true))
-            controller.startLogging();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        worker, &ILoggingWorker::statusReported, &app,
+        [&controller, started = false](int code) mutable {
+            if (code == ThreadReport::Ready && !std::exchange(started, true))
+                controller.startLogging();
+        },
+        Qt::QueuedConnection);
     // The worker deletes itself when its connection has ended.
     QObject::connect(worker, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&termination, &TerminationRequests::requested, &app, [&controller, &worker, &err] {

@@ -156,7 +156,8 @@ void InstrumentSimulator::handleLine(const QByteArray &line)
 void InstrumentSimulator::handleParameters(Pending kind, const QByteArray &bytes)
 {
     const auto word = [&bytes](int index) {
-        return static_cast<quint16>(static_cast<quint8>(bytes[index * 2]) << 8 | static_cast<quint8>(bytes[index * 2 + 1]));
+        return static_cast<quint16>(static_cast<quint8>(bytes[index * 2]) << 8
+                                    | static_cast<quint8>(bytes[index * 2 + 1]));
     };
     const auto longWord = [&word](int index) { return static_cast<quint32>(word(index)) << 16 | word(index + 1); };
 
@@ -254,12 +255,12 @@ QByteArray InstrumentSimulator::statusReply() const
     const int n = kStatusRecordBytes;
     QByteArray r(n + 2, '\0');
     r[0] = static_cast<char>(n);
-    r[1] = 1;   // system mode
-    r[2] = 1;   // boot loader 1.2, program 3
+    r[1] = 1; // system mode
+    r[2] = 1; // boot loader 1.2, program 3
     r[3] = 2;
     r[4] = 3;
-    r[6] = 4;   // USB state
-    r[7] = 1;   // RS232 valid
+    r[6] = 4; // USB state
+    r[7] = 1; // RS232 valid
     r.replace(9, 3, "B02");
     r[12] = static_cast<char>(m_config.firmwareMajor);
     r[13] = static_cast<char>(m_config.firmwareMinor);
@@ -279,14 +280,15 @@ QByteArray InstrumentSimulator::statusReply() const
 
 QByteArray InstrumentSimulator::flashIdentity() const
 {
-    return QByteArray::fromHex("EF4018") + char(16) + QByteArray("SIMFLASH") + m_config.usbSerial.right(8).rightJustified(8, '0');
+    return QByteArray::fromHex("EF4018") + char(16) + QByteArray("SIMFLASH")
+           + m_config.usbSerial.right(8).rightJustified(8, '0');
 }
 
 QByteArray InstrumentSimulator::versionLine() const
 {
     return "VER " + QByteArray::number(m_config.firmwareMajor) + '.' + QByteArray::number(m_config.firmwareMinor)
-           + " FPGA " + QByteArray::number(m_config.fpgaVersion) + " PKG " + QByteArray::number(m_config.softwarePackage)
-           + "\r\n";
+           + " FPGA " + QByteArray::number(m_config.fpgaVersion) + " PKG "
+           + QByteArray::number(m_config.softwarePackage) + "\r\n";
 }
 
 QByteArray InstrumentSimulator::initLine() const
@@ -326,7 +328,8 @@ void InstrumentSimulator::emitDataLine()
     }
     // Short-term loudness wanders around the target; the integrated value is the
     // energy mean of everything so far, so it settles slowly.
-    m_shortTerm = qBound(-40.0, m_shortTerm + (m_random.generateDouble() - 0.5) * 3.0 + (-23.0 - m_shortTerm) * 0.1, -8.0);
+    m_shortTerm = qBound(-40.0, m_shortTerm + (m_random.generateDouble() - 0.5) * 3.0 + (-23.0 - m_shortTerm) * 0.1,
+                         -8.0);
     const double high = m_shortTerm + m_random.generateDouble() * 2.0;
     const double low = m_shortTerm - m_random.generateDouble() * 3.0;
     m_energySum += std::pow(10.0, m_shortTerm / 10.0);

@@ -76,9 +76,9 @@ private:
     QTimer m_initLineDelay;
     QTimer m_clock;
     QRandomGenerator m_random;
-    int m_timecodeSeconds = 0;   // seconds since midnight of the next data line
+    int m_timecodeSeconds = 0; // seconds since midnight of the next data line
     int m_linesSent = 0;
-    int m_linesSentOnLink = 0;   // since the link was last closed
+    int m_linesSentOnLink = 0; // since the link was last closed
     double m_shortTerm = -23.0;
     double m_energySum = 0.0;
     int m_energyCount = 0;

@@ -16,18 +16,18 @@ constexpr quint32 kOutputConfigAddress = 0x00011200;
 constexpr quint32 kPresetDirectoryAddress = 0x00011300;
 constexpr quint32 kDataPointerAddress = 0x00011800;
 constexpr quint32 kDisplayAddress = 0x00011900;
-constexpr quint32 kSubRecordTables = 0x00012000;   // one 0x100 page per preset
-constexpr quint32 kSubRecordRam = 0x00020000;      // one 0x1000 page per preset
+constexpr quint32 kSubRecordTables = 0x00012000; // one 0x100 page per preset
+constexpr quint32 kSubRecordRam = 0x00020000;    // one 0x1000 page per preset
 constexpr quint32 kPresetNamesFlash = 0x00200000;
 constexpr quint32 kPANDataFlash = 0x00200400;
-constexpr quint32 kSubRecordFlash = 0x00201000;    // one 0x1000 page per preset
+constexpr quint32 kSubRecordFlash = 0x00201000; // one 0x1000 page per preset
 constexpr quint16 kSubRecordBytes = 100;
 
 QByteArray descriptor(quint32 ram, quint16 ramSize, quint16 ramCount, quint32 flash, quint16 flashSize,
                       quint16 flashCount)
 {
-    return bigEndian32(ram) + bigEndian16(ramSize) + bigEndian16(ramCount) + bigEndian16(0xA5A5)
-           + bigEndian32(flash) + bigEndian16(flashSize) + bigEndian16(flashCount) + bigEndian16(0x5A5A);
+    return bigEndian32(ram) + bigEndian16(ramSize) + bigEndian16(ramCount) + bigEndian16(0xA5A5) + bigEndian32(flash)
+           + bigEndian16(flashSize) + bigEndian16(flashCount) + bigEndian16(0x5A5A);
 }
 
 QByteArray filled(int size, int seed)

@@ -51,7 +51,8 @@ const char kDescription[] =
     "data and no trailer), bad-trailer (memory reads close with \"OK\" CR LF instead of\n"
     "\"OK\" LF CR); with --fault-address A those two hit only the memory reads that start\n"
     "at address A. Text-command models in either mode: init-with-ok (the initialization\n"
-    "line comes in the same write as the \"OK\" of \".SP15,18\"). Network mode: refuse-login (the banner, then the connection closes,\n"
+    "line comes in the same write as the \"OK\" of \".SP15,18\"). Network mode: refuse-login (the banner, then the "
+    "connection closes,\n"
     "whatever the credentials), no-prompt (the connection is accepted and the options\n"
     "negotiated, but no prompt ever comes), slow-handshake (for 2 s after the start no\n"
     "TCP handshake is answered; a connect attempt completes when the system retries\n"
@@ -76,30 +77,78 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
-    const QCommandLineOption hwid(QStringLiteral("hwid"), QStringLiteral("Hardware identity byte (decimal or 0x..; default 0xDE)."), QStringLiteral("n"));
-    const QCommandLineOption usbSerial(QStringLiteral("usb-serial"), QStringLiteral("USB serial number, 12 characters (default VX0000012345; \"000B3C...\" marks the older series)."), QStringLiteral("text"));
-    const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Serial number 0-65535 (default 1234)."), QStringLiteral("n"));
-    const QCommandLineOption package(QStringLiteral("package"), QStringLiteral("Software package number 0-65535 (default 15)."), QStringLiteral("n"));
-    const QCommandLineOption firmware(QStringLiteral("firmware"), QStringLiteral("Firmware version major.minor (default 2.17)."), QStringLiteral("major.minor"));
-    const QCommandLineOption fpga(QStringLiteral("fpga"), QStringLiteral("FPGA version 0-255 (default 9)."), QStringLiteral("n"));
-    const QCommandLineOption preset(QStringLiteral("preset"), QStringLiteral("Preset in use, byte 14 of the power-up configuration (default 2)."), QStringLiteral("n"));
-    const QCommandLineOption active(QStringLiteral("display-active"), QStringLiteral("Active field of the display record (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Screen number shown at start; 3 or 5 make a start refuse (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption start(QStringLiteral("start-timecode"), QStringLiteral("Timecode of the first data line, hh:mm:ss:ff (default 10:00:00:00)."), QStringLiteral("timecode"));
-    const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("Seconds of timecode per second of real time, above 0 (default 1)."), QStringLiteral("factor"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the level generator; equal seeds give equal data (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer (serial); init-with-ok (text command); refuse-login, no-prompt or slow-handshake (network)."), QStringLiteral("kind"));
-    const QCommandLineOption faultAddress(QStringLiteral("fault-address"), QStringLiteral("Serial: short-read and bad-trailer hit only memory reads starting at this address."), QStringLiteral("address"));
-    const QCommandLineOption stall(QStringLiteral("stall-after"), QStringLiteral("Go silent for good after this many data lines."), QStringLiteral("lines"));
-    const QCommandLineOption network(QStringLiteral("network"), QStringLiteral("Serve a network instrument over Telnet on 127.0.0.1 instead of a serial one."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Network: TCP port 1-65535 on 127.0.0.1 (default: a free port)."), QStringLiteral("n"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Network: user name the login accepts (default operator)."), QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Network: password the login accepts (default secret)."), QStringLiteral("text"));
-    const QCommandLineOption unitName(QStringLiteral("unit-name"), QStringLiteral("Network: unit name in the banner (default \"Vexo Simulator\")."), QStringLiteral("name"));
-    const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("Network: close each connection after this many data lines, at least 1."), QStringLiteral("lines"));
+    const QCommandLineOption hwid(QStringLiteral("hwid"),
+                                  QStringLiteral("Hardware identity byte (decimal or 0x..; default 0xDE)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption usbSerial(
+        QStringLiteral("usb-serial"),
+        QStringLiteral(
+            "USB serial number, 12 characters (default VX0000012345; \"000B3C...\" marks the older series)."),
+        QStringLiteral("text"));
+    const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Serial number 0-65535 (default 1234)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption package(QStringLiteral("package"),
+                                     QStringLiteral("Software package number 0-65535 (default 15)."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+                                      QStringLiteral("Firmware version major.minor (default 2.17)."),
+                                      QStringLiteral("major.minor"));
+    const QCommandLineOption fpga(QStringLiteral("fpga"), QStringLiteral("FPGA version 0-255 (default 9)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption preset(QStringLiteral("preset"),
+                                    QStringLiteral("Preset in use, byte 14 of the power-up configuration (default 2)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption active(QStringLiteral("display-active"),
+                                    QStringLiteral("Active field of the display record (default 1)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption screen(
+        QStringLiteral("screen"),
+        QStringLiteral("Screen number shown at start; 3 or 5 make a start refuse (default 1)."), QStringLiteral("n"));
+    const QCommandLineOption start(
+        QStringLiteral("start-timecode"),
+        QStringLiteral("Timecode of the first data line, hh:mm:ss:ff (default 10:00:00:00)."),
+        QStringLiteral("timecode"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   QStringLiteral("Seconds of timecode per second of real time, above 0 (default 1)."),
+                                   QStringLiteral("factor"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"), QStringLiteral("Seed of the level generator; equal seeds give equal data (default 1)."),
+        QStringLiteral("n"));
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer (serial); "
+                       "init-with-ok (text command); refuse-login, no-prompt or slow-handshake (network)."),
+        QStringLiteral("kind"));
+    const QCommandLineOption faultAddress(
+        QStringLiteral("fault-address"),
+        QStringLiteral("Serial: short-read and bad-trailer hit only memory reads starting at this address."),
+        QStringLiteral("address"));
+    const QCommandLineOption stall(QStringLiteral("stall-after"),
+                                   QStringLiteral("Go silent for good after this many data lines."),
+                                   QStringLiteral("lines"));
+    const QCommandLineOption network(
+        QStringLiteral("network"),
+        QStringLiteral("Serve a network instrument over Telnet on 127.0.0.1 instead of a serial one."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Network: TCP port 1-65535 on 127.0.0.1 (default: a free port)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Network: user name the login accepts (default operator)."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Network: password the login accepts (default secret)."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption unitName(QStringLiteral("unit-name"),
+                                      QStringLiteral("Network: unit name in the banner (default \"Vexo Simulator\")."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption drop(
+        QStringLiteral("drop-after"),
+        QStringLiteral("Network: close each connection after this many data lines, at least 1."),
+        QStringLiteral("lines"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Write the traffic to standard error."));
-    parser.addOptions({hwid, usbSerial, serial, package, firmware, fpga, preset, active, screen, start, speed, seed, fault, faultAddress, stall,
-                       network, port, user, password, unitName, drop, verbose});
+    parser.addOptions({hwid,   usbSerial, serial,   package,  firmware, fpga,         preset, active,
+                       screen, start,     speed,    seed,     fault,    faultAddress, stall,  network,
+                       port,   user,      password, unitName, drop,     verbose});
 
     QTextStream err(stderr);
     const auto fail = [&](const QString &message) {

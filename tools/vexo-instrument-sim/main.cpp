@@ -12,7 +12,7 @@
 namespace {
 
 // Wires the instrument to its transport and prints where a client reaches it.
-template<typename Transport>
+template <typename Transport>
 void serve(InstrumentSimulator &instrument, Transport &transport, const QString &address)
 {
     instrument.setSink([&transport](const QByteArray &bytes) { transport.write(bytes); });
