@@ -82,13 +82,10 @@ TfrmFilter::TfrmFilter(int iLNG, QWidget *parent)
     for (QLabel *unit : {m_peak.above.lblUnit, m_peak.below.lblUnit})
         unit->setText(QStringLiteral("dBFS."));
 
-    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    const TDialogButtons dialogButtons = MakeOkCancelResetButtons(this);
     btnOK = dialogButtons.btnOK;
     btnCancel = dialogButtons.btnCancel;
-    btnReset = new QPushButton(this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnReset->setAutoDefault(false);
-    dialogButtons.row->insertWidget(0, btnReset);
+    btnReset = dialogButtons.btnReset;
 
     auto *levels = new QGridLayout;
     levels->addWidget(m_peak.grp, 0, 0);
@@ -194,9 +191,7 @@ void TfrmFilter::UpdateTexts(int iLNG)
         group->above.chk->setText(text(Catalogue::Above));
         group->below.chk->setText(text(Catalogue::Below));
     }
-    btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
-    btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
-    btnReset->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Reset, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel, btnReset);
 }
 
 void TfrmFilter::SetScaleName(const QString &sScaleName)

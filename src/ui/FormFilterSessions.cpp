@@ -87,13 +87,10 @@ TfrmFilterSessions::TfrmFilterSessions(int iLNG, QWidget *parent)
     new TimeEditChain({editTCStartHr, editTCStartMin, editTCStartSec, editTCStopHr, editTCStopMin, editTCStopSec},
                       this);
 
-    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    const TDialogButtons dialogButtons = MakeOkCancelResetButtons(this);
     btnOK = dialogButtons.btnOK;
     btnCancel = dialogButtons.btnCancel;
-    btnReset = new QPushButton(this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnReset->setAutoDefault(false);
-    dialogButtons.row->insertWidget(0, btnReset);
+    btnReset = dialogButtons.btnReset;
 
     auto *dates = new QHBoxLayout;
     dates->addWidget(grpStartDate);
@@ -164,9 +161,7 @@ void TfrmFilterSessions::UpdateTexts(int iLNG)
     chkDateEnd->setText(text(Catalogue::DateCheck));
     chkTimeStart->setText(text(Catalogue::TimeCheck));
     chkTimeEnd->setText(text(Catalogue::TimeCheck));
-    btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
-    btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
-    btnReset->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Reset, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel, btnReset);
 }
 
 bool TfrmFilterSessions::Run()

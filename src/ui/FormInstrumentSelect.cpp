@@ -160,8 +160,7 @@ void TfrmInstrumentSelect::UpdateTexts(int iLNG)
     popAddNetwork->setText(Catalogue::Text(Catalogue::AddNetworkInstrument, iLNG));
     popEditNetwork->setText(Catalogue::Text(Catalogue::EditNetworkInstrument, iLNG));
     popRemoveInstrument->setText(Catalogue::Text(Catalogue::RemoveNetworkInstrument, iLNG));
-    btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
-    btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel);
     if (treeNodeCom)
         treeNodeCom->setText(0, Catalogue::Text(Catalogue::LocalInstruments, iLNG));
     if (treeNodeNetwork)

@@ -84,8 +84,7 @@ void TfrmSessionInfo::UpdateTexts(int iLNG)
     lblOperatorName->setText(Catalogue::Text(Catalogue::OperatorNameLabel, iLNG));
     lblFormat->setText(Catalogue::Text(Catalogue::FormatLabel, iLNG));
     lblNotes->setText(Catalogue::Text(Catalogue::NotesLabel, iLNG));
-    btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
-    btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel);
 }
 
 bool TfrmSessionInfo::RunStartMode()

@@ -95,8 +95,7 @@ void TfrmTCControl::UpdateTexts(int iLNG)
     m_stop.grp->setTitle(Catalogue::Text(Catalogue::StopTime, iLNG));
     m_start.chkEnabled->setText(Catalogue::Text(Catalogue::Enabled, iLNG));
     m_stop.chkEnabled->setText(Catalogue::Text(Catalogue::Enabled, iLNG));
-    btnOK->setText(Catalogue::DialogWord(Catalogue::DialogWordId::OK, iLNG));
-    btnCancel->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Cancel, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel);
 }
 
 QString TfrmTCControl::BuildTimecode(const QString &sHours, const QString &sMinutes, const QString &sSeconds)
