@@ -3,7 +3,6 @@
 // chosen, and not copy the flash once for every sub-record that claims all of it.
 
 #include "instrument/InstrumentMemory.h"
-#include "instrument/MemoryMapCodec.h"
 #include "instrument/ksMeterCOM.h"
 
 #include <QMap>
@@ -91,8 +90,8 @@ private slots:
         QVERIFY(!memory.GetLoudnessConfig(setup));
 
         QVERIFY2(meter.reads < 40, qPrintable(QString::number(meter.reads)));
-        QVERIFY(meter.largestRead <= 0xFFFFull * MemoryMapCodec::kBlockBytes);
-        QCOMPARE(memory.Presets().size(), size_t(MemoryMapCodec::kHighestPresetNo + 1));
+        QVERIFY(meter.largestRead <= 0xFFFFull * 128); // the largest block count
+        QCOMPARE(memory.Presets().size(), size_t(11)); // presets 0 to 10
         for (const auto &preset : memory.Presets())
             QVERIFY(preset.size() <= 65535);
     }
@@ -101,15 +100,14 @@ private slots:
     void overlappingSubRecordsDoNotMultiplyTheFlash()
     {
         MappedMeter meter;
-        meter.regions[MemoryMapCodec::kMainPoolPointerAddress] = bigEndian(0x10000, 4);
-        QByteArray pool(MemoryMapCodec::kMainPoolSlots * MemoryMapCodec::kRegionDescriptorBytes, '\0');
-        pool.replace(MemoryMapCodec::kSlotPresetDirectory * MemoryMapCodec::kRegionDescriptorBytes, 8,
-                     bigEndian(0x20000, 4) + bigEndian(8, 2) + bigEndian(11, 2));
+        meter.regions[0x1C480] = bigEndian(0x10000, 4);
+        // 33 descriptors of 20 bytes; slot 10 is the preset directory.
+        QByteArray pool(660, '\0');
+        pool.replace(200, 8, bigEndian(0x20000, 4) + bigEndian(8, 2) + bigEndian(11, 2));
         meter.regions[0x10000] = pool;
         QByteArray directory;
         for (int preset = 0; preset < 11; ++preset)
-            directory += bigEndian(0x30000, 4) + bigEndian(MemoryMapCodec::kRegionDescriptorBytes, 2)
-                         + bigEndian(100, 2);
+            directory += bigEndian(0x30000, 4) + bigEndian(20, 2) + bigEndian(100, 2);
         meter.regions[0x20000] = directory;
         QByteArray subRecords;
         for (int i = 0; i < 100; ++i)

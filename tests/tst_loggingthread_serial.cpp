@@ -4,27 +4,11 @@
 
 #include "LoggingRig.h"
 
-#include "core/SharedRecords.h"
-
 using namespace LoggingRig;
 
 namespace {
 
 using Reports = QList<int>;
-
-// The identity the simulator reports, as the session row describes it.
-QString description(const QString &typeName, int typeNo, int package, int major, int minor)
-{
-    TUDPInstrumentInfo info;
-    info.sTypeName = typeName;
-    info.iTypeNo = typeNo;
-    info.iSerialNo = 1234;
-    info.iSoftwarePackage = package;
-    info.iRunVerMajor = major;
-    info.iRunVerMinor = minor;
-    info.iFPGAVersion = 9;
-    return BuildInstrumentDescription(info);
-}
 
 } // namespace
 
@@ -192,7 +176,8 @@ private slots:
         QCOMPARE(sessions.rowCount(), 2);
         int rows = 0;
         for (sessions.first(); !sessions.atEnd(); sessions.next()) {
-            QCOMPARE(sessions.text(QStringLiteral("sInstrument")), description("Mira Vexo Arlo", 23, 15, 1, 40));
+            // Type name, type number, serial, package, firmware, FPGA.
+            QCOMPARE(sessions.text(QStringLiteral("sInstrument")), QStringLiteral("Mira Vexo Arlo|23|1234|15|1.40|9|"));
             // Preset 2's loudness record.
             QCOMPARE(sessions.integer(QStringLiteral("iLoudnessPeakMode")), 0);
             QCOMPARE(sessions.integer(QStringLiteral("iLoudnessScaleMode")), 1);
@@ -233,7 +218,7 @@ private slots:
         int rows = 0;
         for (sessions.first(); !sessions.atEnd(); sessions.next()) {
             QCOMPARE(sessions.text(QStringLiteral("sInstrument")),
-                     description("Ember Series Instrument", 14, 15, 2, 17));
+                     QStringLiteral("Ember Series Instrument|14|1234|15|2.17|9|"));
             QCOMPARE(sessions.integer(QStringLiteral("iLoudnessCaptureMode")), 1);
             QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 1);
             QCOMPARE(sessions.real(QStringLiteral("fLoudnessGateLevel")), -70.0);

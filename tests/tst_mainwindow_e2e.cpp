@@ -174,12 +174,16 @@ void tst_MainWindowE2E::operatorLogsASession_data()
 {
     QTest::addColumn<bool>("network");
     QTest::addColumn<QStringList>("arguments");
+    // What the session row stores: type name, type number, serial, package, firmware, FPGA.
+    QTest::addColumn<QString>("instrument");
     // A network instrument has no pause; the memory-mapped serial model does.
     QTest::newRow("network") << true
                              << QStringList{"--network", "--speed", "20", "--user", "operator", "--password",
-                                            "secret", "--serial", "4321", "--unit-name", "Studio 3"};
+                                            "secret", "--serial", "4321", "--unit-name", "Studio 3"}
+                             << "Studio 3|0|4321|0|0.0|0|";
     QTest::newRow("serial, pause and resume")
-        << false << QStringList{"--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20"};
+        << false << QStringList{"--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20"}
+        << "Mira Vexo Arlo|23|1234|15|1.40|9|";
 }
 // clang-format on
 
@@ -187,6 +191,7 @@ void tst_MainWindowE2E::operatorLogsASession()
 {
     QFETCH(bool, network);
     QFETCH(QStringList, arguments);
+    QFETCH(QString, instrument);
     SimulatorProcess simulator(arguments);
     QVERIFY(simulator.isRunning());
     QTemporaryDir dir;
@@ -196,7 +201,6 @@ void tst_MainWindowE2E::operatorLogsASession()
     const QString sDatabaseFile = user.sDatabase + QStringLiteral(".DB3");
     const QString sSettingsFolder = dir.filePath(QStringLiteral("settings"));
 
-    QString sInstrument;
     QString sFirstShown;
     {
         auto window = std::make_unique<TfrmMain>(sSettingsFolder);
@@ -268,7 +272,6 @@ void tst_MainWindowE2E::operatorLogsASession()
         QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
         QVERIFY(!window->controller().bLoggingInProgress());
         QCOMPARE(page.btnStartLog->text(), text(98));
-        sInstrument = BuildInstrumentDescription(window->controller().rInstrumentInfo());
 
         QTest::mouseClick(page.btnConnect, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsDisconnected), kWait);
@@ -294,11 +297,7 @@ void tst_MainWindowE2E::operatorLogsASession()
                              sessions.text(QStringLiteral("sOperator")), sessions.text(QStringLiteral("sFormat")),
                              sessions.text(QStringLiteral("sNotes"))};
     QCOMPARE(stored, user.sessionTexts);
-    QCOMPARE(sessions.text(QStringLiteral("sInstrument")), sInstrument);
-    if (!network) {
-        // The serial instrument identified itself.
-        QVERIFY(sInstrument.contains(QStringLiteral("|15|1.40|")));
-    }
+    QCOMPARE(sessions.text(QStringLiteral("sInstrument")), instrument);
     TdbResultSet samples;
     QVERIFY(database.RetreiveSessionData(sessions.text(QStringLiteral("sReportId")), {}, samples));
     QStringList timecodes;

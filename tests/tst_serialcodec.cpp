@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace SerialCodec;
 using namespace MemoryMapCodec;
 
@@ -18,26 +20,27 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-// A well-formed status reply of n record bytes plus the two unexamined ones.
-QByteArray statusReply(quint8 hwid, const QByteArray &usbSerial, int n = 32)
+// A status reply written out byte by byte: N 32; system mode 3; boot loader 1.4,
+// program 6; watchdog count 2; USB state 5; RS232 valid; byte 8 unused; hardware
+// "B02"; firmware 2.17, program 7; USB serial "VX0000012345"; serial 04 D2 (1234);
+// HWID 0xDE; FPGA 9. Then the checksum 0x1B: the bytes before it sum to 1358, which
+// is 0x4E modulo 256, and 0x4E xor 0x55 is 0x1B. The two bytes after it (CR LF) are
+// not part of the record.
+const char kStatusBody[] = "03 01 04 06 02 05 01 00 42 30 32 02 11 07 56 58 30 30 30 30 30 31 32 33 34 35 04 D2 DE 09";
+
+QByteArray literalStatusReply()
 {
-    QByteArray r(n + 2, '\0');
-    r[0] = static_cast<char>(n);
-    r[1] = 3; // system mode
-    r[2] = 1;
-    r[3] = 4; // boot loader 1.4
-    r[7] = 1; // RS232 valid
-    r.replace(9, 3, "B02");
-    r[12] = 2;
-    r[13] = 17;
-    r[14] = 5; // firmware 2.17, program 5
-    r.replace(15, 12, usbSerial.leftJustified(12, '0', true));
-    r[27] = 0x04;
-    r[28] = static_cast<char>(0xD2); // serial 1234
-    r[29] = static_cast<char>(hwid);
-    r[30] = 9; // FPGA
-    r[n - 1] = static_cast<char>(statusChecksum(r, n));
-    return r;
+    return hex("20") + hex(kStatusBody) + hex("1B 0D 0A");
+}
+
+// The same record with HWID and USB serial replaced, for the model lookup; its
+// checksum byte no longer matches, which identification does not look at.
+QByteArray statusReplyOf(quint8 hwid, const QByteArray &usbSerial)
+{
+    QByteArray reply = literalStatusReply();
+    reply.replace(15, 12, usbSerial);
+    reply[29] = static_cast<char>(hwid);
+    return reply;
 }
 
 } // namespace
@@ -116,53 +119,91 @@ private slots:
         QVERIFY(!hasMemoryReadTrailer("K\n\r"));
     }
 
+    // The model table, row by row, as the instrument's documentation lists it: the
+    // lookups, the table's own rows and identification from a status record.
     // clang-format off
-    void statusRecordIdentifiesModel_data()
+    void modelTable_data()
     {
         QTest::addColumn<int>("hwid");
         QTest::addColumn<QByteArray>("usbSerial");
         QTest::addColumn<int>("typeNo");
         QTest::addColumn<QString>("typeName");
-        for (const InstrumentModels::ModelRow &row : InstrumentModels::memoryMappedModels()) {
-            QTest::addRow("%s", row.typeName) << int(row.hwid) << QByteArray("VX0000000001") << row.typeNo
-                                              << QString::fromLatin1(row.typeName);
-        }
-        QTest::newRow("older series") << 0 << QByteArray("000B3C123456") << 14 << "Ember Series Instrument";
-        QTest::newRow("older series, other HWID") << 0x42 << QByteArray("000B3C000001") << 14
-                                                  << "Ember Series Instrument";
-        QTest::newRow("unknown") << 0 << QByteArray("000B3D123456") << 0 << "Unknown Instrument";
-        QTest::newRow("table HWID wins over serial") << 0xD0 << QByteArray("000B3C123456") << 21 << "ksMeter Arlo";
+        QTest::addColumn<int>("hardwareType"); // 0: not a row of the table
+        QTest::addColumn<bool>("memoryMapped");
+        QTest::newRow("0xD0") << 0xD0 << QByteArray("VX0000000001") << 21 << "ksMeter Arlo" << 1 << true;
+        QTest::newRow("0xD1") << 0xD1 << QByteArray("VX0000000001") << 22 << "ksMeter Brio" << 2 << true;
+        QTest::newRow("0xD2") << 0xD2 << QByteArray("VX0000000001") << 25 << "ksMeter Cello" << 3 << true;
+        QTest::newRow("0xD3") << 0xD3 << QByteArray("VX0000000001") << 27 << "ksMeter Dorado" << 4 << true;
+        QTest::newRow("0xDC") << 0xDC << QByteArray("VX0000000001") << 23 << "Mira Vexo Arlo" << 1 << true;
+        QTest::newRow("0xDD") << 0xDD << QByteArray("VX0000000001") << 24 << "Mira Vexo Brio" << 2 << true;
+        QTest::newRow("0xDE") << 0xDE << QByteArray("VX0000000001") << 26 << "Mira Vexo Cello" << 3 << true;
+        QTest::newRow("0xDF") << 0xDF << QByteArray("VX0000000001") << 28 << "Mira Vexo Dorado" << 4 << true;
+        QTest::newRow("older series") << 0x00 << QByteArray("000B3C123456") << 14 << "Ember Series Instrument" << 0 << false;
+        QTest::newRow("older series, other HWID") << 0x42 << QByteArray("000B3C000001") << 14 << "Ember Series Instrument" << 0 << false;
+        QTest::newRow("unknown") << 0x00 << QByteArray("000B3D123456") << 0 << "Unknown Instrument" << 0 << false;
+        QTest::newRow("neighbour of the table") << 0xDB << QByteArray("VX0000000001") << 0 << "Unknown Instrument" << 0 << false;
+        QTest::newRow("table HWID wins over serial") << 0xD0 << QByteArray("000B3C123456") << 21 << "ksMeter Arlo" << 1 << true;
     }
     // clang-format on
-    void statusRecordIdentifiesModel()
+    void modelTable()
     {
         QFETCH(int, hwid);
         QFETCH(QByteArray, usbSerial);
         QFETCH(int, typeNo);
         QFETCH(QString, typeName);
+        QFETCH(int, hardwareType);
+        QFETCH(bool, memoryMapped);
+        const auto id = static_cast<quint8>(hwid);
+
+        QCOMPARE(InstrumentModels::typeNoFor(id, QString::fromLatin1(usbSerial)), typeNo);
+        QCOMPARE(InstrumentModels::typeNameOf(typeNo), typeName);
+        QCOMPARE(InstrumentModels::isMemoryMapped(typeNo), memoryMapped);
+        QCOMPARE(InstrumentModels::isHardwareType3Or4(id), hardwareType == 3 || hardwareType == 4);
+        QCOMPARE(InstrumentModels::isHardwareType3(id), hardwareType == 3);
+
+        const std::span<const InstrumentModels::ModelRow> rows = InstrumentModels::memoryMappedModels();
+        QCOMPARE(rows.size(), size_t(8));
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [id](const InstrumentModels::ModelRow &r) { return r.hwid == id; });
+        if (hardwareType == 0) {
+            QVERIFY(row == rows.end());
+        } else {
+            QVERIFY(row != rows.end());
+            QCOMPARE(row->typeNo, typeNo);
+            QCOMPARE(QString::fromLatin1(row->typeName), typeName);
+            QCOMPARE(row->hardwareType, hardwareType);
+        }
+
         TksMeterInfo info;
-        QVERIFY(decodeStatusRecord(statusReply(static_cast<quint8>(hwid), usbSerial), info));
+        QVERIFY(decodeStatusRecord(statusReplyOf(id, usbSerial), info));
         QCOMPARE(info.HWID, hwid);
         QCOMPARE(info.TypeNo, typeNo);
         QCOMPARE(info.TypeName, typeName);
     }
 
-    void statusRecordFields()
+    void literalStatusRecord()
     {
         TksMeterInfo info;
-        QVERIFY(decodeStatusRecord(statusReply(0xDE, "VX0000012345"), info));
+        QVERIFY(decodeStatusRecord(literalStatusReply(), info));
         QCOMPARE(info.DataCount, 32);
         QCOMPARE(info.SystemMode, 3);
         QCOMPARE(info.BLVerMajor, 1);
         QCOMPARE(info.BLVerMinor, 4);
+        QCOMPARE(info.BLPrgID, 6);
+        QCOMPARE(info.WDTCount, 2);
+        QCOMPARE(info.USB_State, 5);
         QVERIFY(info.RS232_Valid);
         QCOMPARE(info.HWVer, QStringLiteral("B02"));
         QCOMPARE(info.RunVerMajor, 2);
         QCOMPARE(info.RunVerMinor, 17);
-        QCOMPARE(info.RunPrgID, 5);
+        QCOMPARE(info.RunPrgID, 7);
         QCOMPARE(info.USBSerial, QStringLiteral("VX0000012345"));
         QCOMPARE(info.SerialNo, 1234);
+        QCOMPARE(info.HWID, 0xDE);
         QCOMPARE(info.FPGAVersion, 9);
+        QCOMPARE(info.TypeNo, 26);
+        QCOMPARE(info.TypeName, QStringLiteral("Mira Vexo Cello"));
+        QCOMPARE(info.CRC, 0x1B);
         QVERIFY(info.CRCValid);
     }
 
@@ -172,12 +213,15 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("checksumValid");
-        const QByteArray good = statusReply(0xDC, "VX0000000001");
+        const QByteArray good = literalStatusReply();
         QTest::newRow("34 bytes, N 32") << good << true << true;
-        QByteArray n33 = good;
-        n33[0] = 33;
-        QTest::newRow("34 bytes, N 33") << n33 << false << false;
-        QTest::newRow("longer record") << statusReply(0xDC, "VX0000000001", 40) << true << true;
+        QTest::newRow("34 bytes, N 33") << hex("21") + hex(kStatusBody) + hex("1B 0D 0A") << false << false;
+        // N 40: bytes 31 to 38 unused, the checksum (1366 modulo 256 = 0x56, xor 0x55) at 39.
+        QTest::newRow("longer record") << hex("28") + hex(kStatusBody) + hex("00 00 00 00 00 00 00 00 03 0D 0A")
+                                       << true << true;
+        QByteArray checksumChanged = good;
+        checksumChanged[31] = 0x1A;
+        QTest::newRow("checksum byte changed") << checksumChanged << true << false;
         QTest::newRow("one byte missing") << good.chopped(1) << false << false;
         QTest::newRow("one byte more") << good + 'x' << false << false;
         QTest::newRow("too short for a record") << hex("1E") + QByteArray(31, '\0') << true << false;
@@ -200,11 +244,10 @@ private slots:
             QCOMPARE(info.SerialNo, 77); // a rejected reply leaves the record alone
     }
 
-    void checksumFormula()
+    void checksumSumWrapsAt256()
     {
-        // bytes 0 .. N-2 summed modulo 256, then exclusive-or 0x55
-        const QByteArray record = hex("04 FF 02 00");
-        QCOMPARE(statusChecksum(record, 4), quint8((0x04 + 0xFF + 0x02) % 256 ^ 0x55));
+        // 0x04 + 0xFF + 0x02 = 0x105: 0x05 modulo 256, xor 0x55 is 0x50.
+        QCOMPARE(statusChecksum(hex("04 FF 02 00"), 4), quint8(0x50));
     }
 
     void flashIdentity()
@@ -225,38 +268,12 @@ private slots:
         QCOMPARE(info.SPI0FlashUID.size(), 16);
     }
 
-    // clang-format off
-    void modelClasses_data()
-    {
-        QTest::addColumn<int>("hwid");
-        QTest::addColumn<bool>("type3or4");
-        QTest::addColumn<bool>("type3");
-        QTest::newRow("0xD0") << 0xD0 << false << false;
-        QTest::newRow("0xD1") << 0xD1 << false << false;
-        QTest::newRow("0xD2") << 0xD2 << true << true;
-        QTest::newRow("0xD3") << 0xD3 << true << false;
-        QTest::newRow("0xDD") << 0xDD << false << false;
-        QTest::newRow("0xDE") << 0xDE << true << true;
-        QTest::newRow("0xDF") << 0xDF << true << false;
-        QTest::newRow("0x00") << 0x00 << false << false;
-    }
-    // clang-format on
-    void modelClasses()
-    {
-        QFETCH(int, hwid);
-        QFETCH(bool, type3or4);
-        QFETCH(bool, type3);
-        QCOMPARE(InstrumentModels::isHardwareType3Or4(static_cast<quint8>(hwid)), type3or4);
-        QCOMPARE(InstrumentModels::isHardwareType3(static_cast<quint8>(hwid)), type3);
-    }
-
     void memoryMappedClass()
     {
         QVERIFY(!InstrumentModels::isMemoryMapped(0));
         QVERIFY(!InstrumentModels::isMemoryMapped(14));
+        QVERIFY(!InstrumentModels::isMemoryMapped(17));
         QVERIFY(InstrumentModels::isMemoryMapped(18));
-        for (const InstrumentModels::ModelRow &row : InstrumentModels::memoryMappedModels())
-            QVERIFY(InstrumentModels::isMemoryMapped(row.typeNo));
     }
 
     // clang-format off
