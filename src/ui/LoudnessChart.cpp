@@ -152,7 +152,8 @@ void TLoudnessChart::CopyView(const TLoudnessChart &source)
         mine->setLabel(fullTitle(theirs));
     }
 
-    legend->setVisible(source.legend->visible());
+    // With every series switched off there is nothing to list.
+    legend->setVisible(source.legend->visible() && legend->itemCount() > 0);
     legend->setFont(source.legend->font());
     legend->setBrush(source.legend->brush());
 }
