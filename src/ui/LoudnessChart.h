@@ -15,9 +15,8 @@
 // A chart that is not on screen keeps no paint buffers and does not draw; it draws
 // again when it is shown.
 //
-// A chart for a document is made from a chart on screen and shows what that chart
-// shows, in a strip below the curves a legend to read, not to click: it lists the
-// series drawn, without check boxes.
+// A chart for a document copies what a chart on screen shows; its legend, in a strip
+// below the curves, is for reading: it lists the series drawn, without check boxes.
 
 #include "core/OptionRecords.h"
 
