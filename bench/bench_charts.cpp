@@ -5,7 +5,9 @@
 // - ten chart tabs of 24-hour sessions open at once, resident memory above the idle
 //   window; the budget is 150 MB;
 // - what one sample costs the live chart (appended, drawn, painted) after 1,000 and
-//   after 86,400 points: it must not grow with the session.
+//   after 86,400 points: it must not grow with the session;
+// - the chart PDF of a 24-hour chart tab in both layouts, the chart's document
+//   picture made and drawn as vectors, the file written; the budget is 1 second.
 //
 // Run it as build/bench/bench_charts (QT_QPA_PLATFORM=offscreen when there is no
 // screen); it prints its figures.
@@ -14,9 +16,12 @@
 #include "core/SharedRecords.h"
 #include "database/LoadedSession.h"
 #include "database/SessionTexts.h"
+#include "export/ChartPdf.h"
 #include "ui/ChartNavigator.h"
 #include "ui/ChartTab.h"
+#include "ui/ExportCommands.h"
 #include "ui/LiveChart.h"
+#include "ui/OffscreenChart.h"
 #include "ui/SessionChart.h"
 
 #include <QApplication>
@@ -24,6 +29,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -223,6 +229,37 @@ void liveSampleCost(TChartOptions &options)
     }
 }
 
+void chartPdf(const TLoadedSession &session, TChartOptions &options)
+{
+    const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
+    TChartTab tab(1, session, texts, options, [] { return 0; });
+    tab.resize(kChartSize);
+    tab.show();
+    QCoreApplication::processEvents();
+    const TPDFOptions pdfOptions;
+    QTemporaryDir dir;
+    for (const ChartPdf::TLayout layout : {ChartPdf::TLayout::SidePanel, ChartPdf::TLayout::FullPage}) {
+        TFigures figures;
+        for (int run = 0; run < 5; ++run) {
+            const TStep step;
+            // As the export command does it, without the file chooser and the viewer.
+            TOffscreenChart picture(*tab.chart(), ChartPdf::kChartSize.toSize());
+            const auto draw = [&picture](QPainter &painter, const QRectF &target) {
+                TExportCommands::DrawChart(picture, painter, target);
+            };
+            if (!ChartPdf::ExportChartPDF(dir.filePath(QStringLiteral("chart.pdf")), layout, texts, pdfOptions, 0,
+                                          draw))
+                qFatal("chart export failed");
+            figures.add(step);
+        }
+        std::printf(
+            "chart PDF of a 24-hour chart tab (%s): median %.1f ms wall (best %.1f), %.1f ms processor "
+            "(budget 1000 ms)\n",
+            layout == ChartPdf::TLayout::SidePanel ? "side panel" : "full page", median(figures.wall),
+            *std::min_element(figures.wall.begin(), figures.wall.end()), median(figures.cpu));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -234,6 +271,7 @@ int main(int argc, char **argv)
     buildAndFirstPaint(session, options);
     zoomAndPan(session, options);
     liveSampleCost(options);
+    chartPdf(session, options);
     tenTabs(session, options);
     return 0;
 }

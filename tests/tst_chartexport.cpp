@@ -1,13 +1,15 @@
 // The chart documents read back: both layouts describe the chart's own session (not
 // the one loaded on the database page), the full page shows its table only when
-// asked, a series switched off is absent from the page, the chart on screen is the
-// same afterwards, a file that cannot be written says so, and the clipboard gets the
-// chart as shown.
+// asked, a series switched off is absent from the page, the chart is drawn in the
+// document's look (framed in black, the legend below the curves), the chart on
+// screen is the same afterwards, a file that cannot be written says so, and the
+// clipboard gets the chart as shown.
 
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
 #include "core/SettingsFile.h"
+#include "ui/ChartLegend.h"
 #include "ui/ChartTab.h"
 #include "ui/ChartTabs.h"
 #include "ui/DesktopSeam.h"
@@ -16,46 +18,83 @@
 #include "ui/FormMain.h"
 #include "ui/FormWaitIndicator.h"
 #include "ui/MainMenu.h"
+#include "ui/OffscreenChart.h"
+#include "ui/SessionChart.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPainter>
 #include <QTest>
-#include <qcustomplot.h>
 
 namespace {
 
-// A chart like a session chart: peak level in pure red, integrated loudness in pure
-// blue, short-term maximum in pure green, each over the same sixty seconds.
-void fillChart(QCustomPlot &chart)
+enum Hue { Red, Green, Blue };
+
+bool isHue(const QColor &c, Hue hue)
 {
-    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
-    for (int series = 0; series < 3; ++series) {
-        QCPGraph *graph = chart.addGraph();
-        graph->setPen(QPen(colours[series], 3));
-        for (int s = 0; s < 60; ++s)
-            graph->addData(s, -40.0 + series * 10 + (s % 7));
-    }
-    chart.xAxis->setRange(0, 59);
-    chart.yAxis->setRange(-50, 0);
-    chart.resize(900, 500);
-    chart.replot();
+    const int values[] = {c.red(), c.green(), c.blue()};
+    return values[hue] > 180 && values[(hue + 1) % 3] < 80 && values[(hue + 2) % 3] < 80;
 }
 
-// How far right a pixel of the pure hue (0 red, 1 green, 2 blue) lies on the page, as
-// a part of its width; 0 when there is none.
-qreal hueReach(const QImage &page, int channel)
+// How far right a pixel of the pure hue lies on the page, as a part of its width; 0
+// when there is none.
+qreal hueReach(const QImage &page, Hue hue)
 {
     int rightmost = -1;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = rightmost + 1; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            const int values[] = {c.red(), c.green(), c.blue()};
-            if (values[channel] > 180 && values[(channel + 1) % 3] < 80 && values[(channel + 2) % 3] < 80)
+            if (isHue(page.pixelColor(x, y), hue))
                 rightmost = x;
         }
     }
     return rightmost < 0 ? 0 : qreal(rightmost) / page.width();
 }
+
+bool hasHue(const QImage &image, const QRect &area, Hue hue)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isHue(image.pixelColor(x, y), hue))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A session chart on screen, its peak level in pure red, its integrated loudness in
+// pure blue and its short-term maximum in pure green, lines wide enough to find on a
+// page.
+struct ChartRig
+{
+    explicit ChartRig(const TLoadedSession &session)
+        : chart(std::make_shared<const TLoadedSession>(session), coloured(options), [] { return 0; })
+    {
+        chart.resize(900, 500);
+        chart.show();
+        if (!QTest::qWaitForWindowExposed(&chart))
+            qWarning("chart not exposed");
+        chart.replot();
+    }
+
+    static TChartOptions &coloured(TChartOptions &options)
+    {
+        options.clPeakColor = TColor::fromRgb(255, 0, 0);
+        options.clIntColor = TColor::fromRgb(0, 0, 255);
+        options.clSTMaxColor = TColor::fromRgb(0, 255, 0);
+        options.iPeakLineWidth = options.iIntLineWidth = options.iSTMaxLineWidth = 3;
+        return options;
+    }
+
+    // The operator switches a series off in the legend.
+    void switchOff(int series)
+    {
+        QCPAbstractLegendItem *item = chart.legend->itemWithPlottable(chart.graph(series));
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, item->rect().center());
+    }
+
+    TChartOptions options;
+    TSessionChart chart;
+};
 
 } // namespace
 
@@ -111,11 +150,9 @@ private slots:
         TfrmWaitIndicator wait(&window);
         TExportCommands commands(window, wait, loaded, settings);
 
-        QCustomPlot chart;
-        fillChart(chart);
-        // The short-term maximum switched off in the legend.
-        chart.graph(2)->setVisible(false);
-        const QImage before = chart.grab().toImage();
+        ChartRig rig(charted);
+        rig.switchOff(ChartLegend::ShortTermMax);
+        const QImage before = rig.chart.grab().toImage();
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("chart.PDF"));
@@ -131,7 +168,7 @@ private slots:
             opened << sFile;
             return true;
         });
-        commands.ChartExportPDF(ChartPdf::TLayout(layout), texts, chart);
+        commands.ChartExportPDF(ChartPdf::TLayout(layout), texts, rig.chart);
 
         QCOMPARE(proposed, QStringLiteral("Chart Session - 7"));
         QCOMPARE(opened, QStringList{file});
@@ -149,14 +186,45 @@ private slots:
         const QImage page = PdfReadBack::render(file, 1, 60);
         // The curves shown reach across the chart's width; the one switched off is absent.
         const qreal chartRight = layout == int(ChartPdf::TLayout::SidePanel) ? 0.7 : 0.9;
-        QVERIFY(hueReach(page, 0) > chartRight);
-        QVERIFY(hueReach(page, 2) > chartRight);
-        QCOMPARE(hueReach(page, 1), 0.0);
+        QVERIFY(hueReach(page, Red) > chartRight);
+        QVERIFY(hueReach(page, Blue) > chartRight);
+        QCOMPARE(hueReach(page, Green), 0.0);
 
         // The tab's chart is as it was.
-        QCOMPARE(chart.graphCount(), 3);
-        QVERIFY(!chart.graph(2)->visible());
-        QCOMPARE(chart.grab().toImage(), before);
+        QCOMPARE(rig.chart.graphCount(), 3);
+        QVERIFY(!rig.chart.graph(ChartLegend::ShortTermMax)->visible());
+        QCOMPARE(rig.chart.grab().toImage(), before);
+    }
+
+    // The picture the documents get: framed in black, the legend in a strip below the
+    // curves and their timecodes, never over them, listing the series drawn.
+    void documentLook()
+    {
+        ChartRig rig(ExportFixture::inMemory(600));
+        rig.switchOff(ChartLegend::ShortTermMax);
+        TOffscreenChart picture(rig.chart, ChartPdf::kChartSize.toSize());
+        QImage image(ChartPdf::kChartSize.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            TExportCommands::DrawChart(picture, painter, QRectF(QPointF(0, 0), ChartPdf::kChartSize));
+        }
+
+        const QRect frame = image.rect();
+        const QPoint edges[] = {{frame.center().x(), frame.top()},
+                                {frame.center().x(), frame.bottom()},
+                                {frame.left(), frame.center().y()},
+                                {frame.right(), frame.center().y()}};
+        for (const QPoint &edge : edges)
+            QCOMPARE(image.pixelColor(edge), QColor(Qt::black));
+
+        const QRect curves = picture.axisRect()->outerRect();
+        QVERIFY(!picture.legend->outerRect().intersects(curves));
+        const QRect strip(frame.left() + 2, curves.bottom() + 1, frame.width() - 4,
+                          frame.bottom() - 2 - curves.bottom());
+        QVERIFY(hasHue(image, strip, Red));
+        QVERIFY(hasHue(image, strip, Blue));
+        QVERIFY(!hasHue(image, frame, Green));
     }
 
     void unwritableFile()
@@ -167,8 +235,7 @@ private slots:
         QWidget window;
         TfrmWaitIndicator wait(&window);
         TExportCommands commands(window, wait, loaded, settings);
-        QCustomPlot chart;
-        fillChart(chart);
+        ChartRig rig(loaded);
         QTemporaryDir dir;
         QStringList messages;
         DialogSeam::ScopedAnswerers answers(
@@ -179,7 +246,7 @@ private slots:
             {}, [&](const DialogSeam::TFileRequest &) { return dir.filePath(QStringLiteral("no/chart.PDF")); });
         bool bOpened = false;
         DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
-        commands.ChartExportPDF(ChartPdf::TLayout::FullPage, texts, chart);
+        commands.ChartExportPDF(ChartPdf::TLayout::FullPage, texts, rig.chart);
         QCOMPARE(messages, QStringList{QStringLiteral("File Access Denied, please select another filename.")});
         QVERIFY(!bOpened);
         QVERIFY(window.isEnabled());
@@ -217,13 +284,12 @@ private slots:
 
     void clipboard()
     {
-        QCustomPlot chart;
-        fillChart(chart);
-        TExportCommands::CopyChartToClipboard(chart);
+        ChartRig rig(ExportFixture::inMemory(60));
+        TExportCommands::CopyChartToClipboard(rig.chart);
         const QImage copied = QApplication::clipboard()->image();
-        QCOMPARE(copied.size(), chart.size());
+        QCOMPARE(copied.size(), rig.chart.size());
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
-                 chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
+                 rig.chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "ui/DialogSeam.h"
 #include "ui/FormWaitIndicator.h"
 #include "ui/MessageDialog.h"
+#include "ui/OffscreenChart.h"
 #include "ui/SessionChart.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ void TExportCommands::popExportPDFClick()
     DesktopSeam::openDocument(sFile);
 }
 
-void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, QCustomPlot &chart)
+void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, const TLoudnessChart &chart)
 {
     const int iLNG = m_settings.iLNG;
     const QString sFile = askFileName(
@@ -146,7 +147,8 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
     if (sFile.isEmpty())
         return;
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG));
-    const auto draw = [&chart](QPainter &painter, const QRectF &target) { DrawChart(chart, painter, target); };
+    TOffscreenChart picture(chart, ChartPdf::kChartSize.toSize());
+    const auto draw = [&picture](QPainter &painter, const QRectF &target) { DrawChart(picture, painter, target); };
     if (!ChartPdf::ExportChartPDF(sFile, layout, texts, m_settings.rPDFOptions, iLNG, draw)) {
         // This message has no catalogue entry: it is English in both languages.
         error(QStringLiteral("File Access Denied, please select another filename."));
@@ -187,7 +189,6 @@ void TExportCommands::DrawChart(QCustomPlot &chart, QPainter &painter, const QRe
         QCPPainter chartPainter(&picture);
         chart.toPainter(&chartPainter, int(ChartPdf::kChartSize.width()), int(ChartPdf::kChartSize.height()));
     }
-    chart.replot();
     painter.save();
     painter.translate(target.topLeft());
     // Playing a picture scales it from the screen's resolution to the device's, to

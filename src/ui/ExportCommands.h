@@ -16,6 +16,7 @@ class QCustomPlot;
 class QPainter;
 class QWidget;
 class TChartTab;
+class TLoudnessChart;
 class TfrmWaitIndicator;
 struct TLoadedSession;
 struct TSessionTexts;
@@ -41,15 +42,16 @@ public:
     void popExportCSVClick();
     void popExportPDFClick();
 
-    // The chart of a chart tab: `texts` are the tab's own session texts; `chart` is
-    // drawn at the document's proportions without being changed.
-    void ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, QCustomPlot &chart);
+    // The chart of a chart tab: `texts` are the tab's own session texts; what `chart`
+    // shows is drawn in the document's look at the document's proportions, and
+    // `chart` is left as it was.
+    void ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, const TLoudnessChart &chart);
     // The entry chosen in a chart tab's export menu, for that tab.
     void ChartExportChosen(TChartTab *tab, TChartExport kind);
     // The chart as shown, as a picture on the clipboard.
     static void CopyChartToClipboard(QCustomPlot &chart);
-    // Draws the chart as vectors into the target, laid out at the document's
-    // proportions; the chart is laid out for its own widget again afterwards.
+    // Draws a chart that is not on screen as vectors into the target, laid out at the
+    // document's proportions, which it keeps afterwards.
     static void DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target);
 
 private:

@@ -41,6 +41,15 @@ QFont titleFont(const QFont &base, int iPointSize)
     return font;
 }
 
+// The title an axis was given, before fitting shortened it.
+QString fullTitle(const QCPAxis *axis)
+{
+    // A title set since the last fit is the one to fit.
+    return axis->label() == axis->property(kShownTitleProperty).toString()
+               ? axis->property(kFullTitleProperty).toString()
+               : axis->label();
+}
+
 int widestLine(const QFont &font, const QStringList &lines)
 {
     const QFontMetrics metrics(font);
@@ -61,6 +70,23 @@ TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> lang
     , m_iStripHeight(iStripHeight)
     , m_iButtonRoom(iButtonRoom)
 {
+    setUp(TLegendStrip::AboveWithCheckBoxes);
+}
+
+TLoudnessChart::TLoudnessChart(const TLoudnessChart &source, const QSize &size)
+    : QCustomPlot(nullptr)
+    , m_options(source.m_options)
+    , m_language(source.m_language)
+    , m_strip(new QCPLayoutInset)
+    , m_iStripHeight(0)
+    , m_iButtonRoom(0)
+{
+    setUp(TLegendStrip::Below);
+    resize(size);
+}
+
+void TLoudnessChart::setUp(TLegendStrip strip)
+{
     new TLoudnessGraph(xAxis, yAxis2);
     new TLoudnessGraph(xAxis, yAxis);
     new TLoudnessGraph(xAxis, yAxis);
@@ -71,17 +97,19 @@ TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> lang
     for (QCPAxis *axis : {yAxis, yAxis2})
         axis->setLabelFont(titleFont(font(), kTitlePointSize));
 
-    // The legend leaves the curves for a strip of its own above them.
+    // The legend leaves the curves for a strip of its own above or below them.
     axisRect()->insetLayout()->take(legend);
-    plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, m_strip);
-    plotLayout()->setRowStretchFactor(0, 0.001);
-    m_strip->setMinimumSize(0, iStripHeight);
+    const int row = strip == TLegendStrip::AboveWithCheckBoxes ? 0 : 1;
+    plotLayout()->insertRow(row);
+    plotLayout()->addElement(row, 0, m_strip);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    m_strip->setMinimumSize(0, m_iStripHeight);
     m_strip->addElement(legend, Qt::AlignHCenter | Qt::AlignVCenter);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setBorderPen(QPen(QColor(160, 160, 160)));
 
-    ChartLegend::Install(*this, m_options, m_language);
+    if (strip == TLegendStrip::AboveWithCheckBoxes)
+        ChartLegend::Install(*this, m_options, m_language);
     m_navigator = new TChartNavigator(
         *this, [this] { return sampleCount(); }, [this](int iSample) { return ReadOutLines(iSample); }, m_language);
 
@@ -90,6 +118,44 @@ TLoudnessChart::TLoudnessChart(TChartOptions &options, std::function<int()> lang
         fitAxisTitle(yAxis);
         fitAxisTitle(yAxis2);
     });
+}
+
+void TLoudnessChart::CopyView(const TLoudnessChart &source)
+{
+    const auto axisFor = [&](const QCPAxis *theirs) {
+        return theirs == source.xAxis ? xAxis : theirs == source.yAxis2 ? yAxis2 : yAxis;
+    };
+    for (int i = 0; i < source.graphCount(); ++i) {
+        const TLoudnessGraph *theirs = source.series(i);
+        TLoudnessGraph *mine = series(i);
+        if (!mine) {
+            mine = new TLoudnessGraph(xAxis, yAxis);
+            mine->setProperty(kCursorLevelProperty, theirs->property(kCursorLevelProperty));
+            m_cursors.append(mine);
+        }
+        mine->setPen(theirs->pen());
+        mine->setName(theirs->name());
+        mine->setValueAxis(axisFor(theirs->valueAxis()));
+        mine->setPoints(QVector<QCPGraphData>(theirs->data()->constBegin(), theirs->data()->constEnd()));
+        mine->setVisible(theirs->visible());
+        // A document's legend describes what is drawn.
+        if (!mine->visible())
+            mine->removeFromLegend();
+    }
+
+    for (const QCPAxis *theirs : {source.xAxis, source.yAxis, source.yAxis2}) {
+        QCPAxis *mine = axisFor(theirs);
+        mine->setVisible(theirs->visible());
+        mine->setRange(theirs->range());
+        mine->setTickLabelColor(theirs->tickLabelColor());
+        mine->setLabelColor(theirs->labelColor());
+        mine->setLabel(fullTitle(theirs));
+    }
+
+    // With every series switched off there is nothing to list.
+    legend->setVisible(source.legend->visible() && legend->itemCount() > 0);
+    legend->setFont(source.legend->font());
+    legend->setBrush(source.legend->brush());
 }
 
 TLoudnessGraph *TLoudnessChart::series(int index) const
@@ -215,6 +281,16 @@ QList<TReadOutLine> TLoudnessChart::ReadOutLines(int iSample) const
     return lines;
 }
 
+void TLoudnessChart::LayOut()
+{
+    setViewport(rect());
+    fitLegend();
+    updateLayout();
+    fitAxisTitle(yAxis);
+    fitAxisTitle(yAxis2);
+    updateLayout();
+}
+
 void TLoudnessChart::fitLegend()
 {
     // As many entries side by side as the strip between the buttons holds.
@@ -254,10 +330,8 @@ void TLoudnessChart::fitAxisTitle(QCPAxis *axis)
 {
     if (!axis->visible())
         return;
-    // A title set since the last fit is the one to fit.
-    if (axis->label() != axis->property(kShownTitleProperty).toString())
-        axis->setProperty(kFullTitleProperty, axis->label());
-    const QString full = axis->property(kFullTitleProperty).toString();
+    const QString full = fullTitle(axis);
+    axis->setProperty(kFullTitleProperty, full);
     const int room = axisRect()->height() - kTitleSlack;
 
     QStringList lines = full.split(QLatin1Char('\n'));

@@ -14,6 +14,9 @@
 //
 // A chart that is not on screen keeps no paint buffers and does not draw; it draws
 // again when it is shown.
+//
+// A chart for a document copies what a chart on screen shows; its legend, in a strip
+// below the curves, is for reading: it lists the series drawn, without check boxes.
 
 #include "core/OptionRecords.h"
 
@@ -47,6 +50,14 @@ protected:
     // kept free at each end of it for buttons.
     TLoudnessChart(TChartOptions &options, std::function<int()> language, int iStripHeight, int iButtonRoom,
                    QWidget *parent);
+    // A chart for a document, of the given size, never shown, with the settings and
+    // language of `source`, which must outlive it; CopyView then gives it what
+    // `source` shows.
+    TLoudnessChart(const TLoudnessChart &source, const QSize &size);
+    // What `source` shows now: its series with their points, colours, widths, axes and
+    // shown states, its cursors, its axes with their ranges, titles and colours, and
+    // its legend's look. `source` is not changed.
+    void CopyView(const TLoudnessChart &source);
 
     // Colours, widths, axis titles and ranges, legend titles and cursors from the
     // chart options, the loudness unit named after iScaleMode. With bShowAll all three
@@ -55,6 +66,9 @@ protected:
     void ApplyOptions(int iScaleMode, int iLNG, bool bShowAll);
     // The cursor lines run from the first sample to the last.
     void StretchCursors();
+    // Lays a chart that is never shown out at its size, legend and axis titles fitted
+    // as a replot fits them, without drawing it.
+    void LayOut();
 
     TChartOptions &options() const { return m_options; }
     int language() const { return m_language(); }
@@ -64,13 +78,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    enum class TLegendStrip { AboveWithCheckBoxes, Below };
+
+    void setUp(TLegendStrip strip);
     void rebuildCursors();
     void fitLegend();
     void fitAxisTitle(QCPAxis *axis);
 
     TChartOptions &m_options;
     std::function<int()> m_language;
-    // The strip above the curves: at least this high, higher when the legend needs it.
+    // The legend's strip: at least this high, higher when the legend needs it.
     QCPLayoutInset *m_strip;
     int m_iStripHeight;
     int m_iButtonRoom;
