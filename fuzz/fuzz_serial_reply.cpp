@@ -129,8 +129,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static TksMeterCom *link = [] {
         auto *com = new TksMeterCom;
         com->setPort(kPort);
-        com->setTimeout(2);
-        com->setReadTimeout(3);
+        // Every wait cut to a few polls of a millisecond: the instrument answers at once
+        // or not at all, and a silent one must not cost each run a second.
+        TksMeterComTimings timings;
+        timings.poll = std::chrono::milliseconds(1);
+        timings.commandModeRounds = 5;
+        timings.commandModeAttempts = 1;
+        timings.statusRounds = 5;
+        timings.versionRounds = 5;
+        timings.eepromRounds = 5;
+        timings.ackRounds = 5;
+        timings.readRounds = 5;
+        com->setTimings(timings);
+        com->setTimeout(5);
         com->setOnRXString([](const QString &line) {
             QMutexLocker lock(&linesMutex);
             lines.append(line);
