@@ -1,9 +1,10 @@
 // Replies of a serial instrument as the link assembles them: the input plays the
 // instrument on a pseudo-terminal and answers a command line, a memory read or (with
 // no command) the listener, in chunks whose sizes it chooses. A reply must never be
-// taken for more than arrived: a command's reply is a prefix of what was sent, a
-// good memory read holds exactly the bytes asked for, and the listener gets only
-// whole lines.
+// taken for more than arrived: a command's reply is a prefix of what was sent that
+// holds a whole line (the link takes the whole buffer, so bytes that arrived after
+// the line end come with it), a good memory read holds exactly the bytes asked for,
+// and the listener gets only whole lines.
 
 #include "instrument/ComPortMapping.h"
 #include "instrument/ksMeterCOM.h"
@@ -68,10 +69,10 @@ private:
         char byte = 0;
         while (::read(m_master, &byte, 1) == 1) {
             line.append(byte);
-            if (byte != '\n')
+            // Command lines end in a carriage return. Parameter bytes of a memory
+            // read may hold one too: only command lines are answered.
+            if (byte != '\r')
                 continue;
-            // Parameter bytes of a memory read may hold a line feed: only command
-            // lines are answered.
             if (line.contains("@AT+++")) {
                 writeInChunks("OK\r\n", 4);
             } else if (line.contains("@AT")) {
@@ -113,6 +114,11 @@ private:
 bool endsWithLineEnd(const QString &text)
 {
     return text.endsWith(QLatin1String("\r\n")) || text.endsWith(QLatin1String("\n\r"));
+}
+
+bool holdsLineEnd(const QString &text)
+{
+    return text.contains(QLatin1String("\r\n")) || text.contains(QLatin1String("\n\r"));
 }
 
 } // namespace
@@ -160,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         instrument.setReply(reply, largest);
         QString response;
         if (link->SendCMD(QStringLiteral("@ATGETEE"), response)) {
-            require(endsWithLineEnd(response));
+            require(holdsLineEnd(response));
             require(reply.startsWith(response.toLatin1()));
         }
     } else if (mode == 1) {
