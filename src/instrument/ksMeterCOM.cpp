@@ -307,7 +307,7 @@ bool TksMeterCom::writeWatchingForOK(const QList<QByteArray> &pieces)
     bool acknowledged = false;
     for (int round = 0; written && round < m_timings.ackRounds && !acknowledged; ++round) {
         letPendingEventsRun();
-        QThread::msleep(m_timings.poll.count());
+        QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
         QMutexLocker lock(&m_rxMutex);
         acknowledged = bOKSeen;
     }
@@ -380,7 +380,7 @@ bool TksMeterCom::WaitForLine(int rounds)
                 return true;
         }
         letPendingEventsRun();
-        QThread::msleep(m_timings.poll.count());
+        QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
     }
     return false;
 }
@@ -392,7 +392,7 @@ bool TksMeterCom::WaitForCount(int rounds, qint64 count)
     for (int round = 0; round <= rounds; ++round) {
         if (receivedCount() >= count)
             return true;
-        QThread::msleep(m_timings.poll.count());
+        QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
         letPendingEventsRun();
     }
     return false;

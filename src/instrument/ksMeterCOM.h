@@ -8,11 +8,11 @@
 // every write and purge is carried out there while the calling thread blocks, and
 // received bytes are appended to the receive buffer there, under a mutex that also
 // guards the line flag and the reply mode. A caller waiting for a reply polls that
-// state in rounds of 10 ms (TksMeterComTimings), and each round lets the calling thread's pending events
-// run, so the same link works from the user-interface thread (the instrument
-// selection dialog) and from the logging worker, and a command from the
-// user-interface thread (the worker's pause toggle) may be sent while the worker
-// waits for data. Only one caller issues commands at a time.
+// state in rounds (of 10 ms, see TksMeterComTimings), and each round lets the
+// calling thread's pending events run, so the same link works from the
+// user-interface thread (the instrument selection dialog) and from the logging
+// worker, and a command from the user-interface thread (the worker's pause toggle)
+// may be sent while the worker waits for data. Only one caller issues commands at a time.
 //
 // Listener. Between commands the link rests in listener mode: each complete line
 // (received bytes ending in CR LF or LF CR), line end included, goes to the
