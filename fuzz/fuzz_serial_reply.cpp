@@ -1,9 +1,10 @@
 // Replies of a serial instrument as the link assembles them: the input plays the
 // instrument on a pseudo-terminal and answers a command line, a memory read or (with
 // no command) the listener, in chunks whose sizes it chooses. A reply must never be
-// taken for more than arrived: a command's reply is a prefix of what was sent, a
-// good memory read holds exactly the bytes asked for, and the listener gets only
-// whole lines.
+// taken for more than arrived: a command's reply is a prefix of what was sent that
+// holds a whole line (the link takes the whole buffer, so bytes that arrived after
+// the line end come with it), a good memory read holds exactly the bytes asked for,
+// and the listener gets only whole lines.
 
 #include "instrument/ComPortMapping.h"
 #include "instrument/ksMeterCOM.h"
@@ -68,10 +69,10 @@ private:
         char byte = 0;
         while (::read(m_master, &byte, 1) == 1) {
             line.append(byte);
-            if (byte != '\n')
+            // Command lines end in a carriage return. Parameter bytes of a memory
+            // read may hold one too: only command lines are answered.
+            if (byte != '\r')
                 continue;
-            // Parameter bytes of a memory read may hold a line feed: only command
-            // lines are answered.
             if (line.contains("@AT+++")) {
                 writeInChunks("OK\r\n", 4);
             } else if (line.contains("@AT")) {
@@ -115,6 +116,11 @@ bool endsWithLineEnd(const QString &text)
     return text.endsWith(QLatin1String("\r\n")) || text.endsWith(QLatin1String("\n\r"));
 }
 
+bool holdsLineEnd(const QString &text)
+{
+    return text.contains(QLatin1String("\r\n")) || text.contains(QLatin1String("\n\r"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -129,8 +135,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static TksMeterCom *link = [] {
         auto *com = new TksMeterCom;
         com->setPort(kPort);
-        com->setTimeout(2);
-        com->setReadTimeout(3);
+        // Every wait cut to a few polls of a millisecond: the instrument answers at once
+        // or not at all, and a silent one must not cost each run a second.
+        TksMeterComTimings timings;
+        timings.poll = std::chrono::milliseconds(1);
+        timings.commandModeRounds = 5;
+        timings.commandModeAttempts = 1;
+        timings.statusRounds = 5;
+        timings.versionRounds = 5;
+        timings.eepromRounds = 5;
+        timings.ackRounds = 5;
+        timings.readRounds = 5;
+        com->setTimings(timings);
+        com->setTimeout(5);
         com->setOnRXString([](const QString &line) {
             QMutexLocker lock(&linesMutex);
             lines.append(line);
@@ -149,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         instrument.setReply(reply, largest);
         QString response;
         if (link->SendCMD(QStringLiteral("@ATGETEE"), response)) {
-            require(endsWithLineEnd(response));
+            require(holdsLineEnd(response));
             require(reply.startsWith(response.toLatin1()));
         }
     } else if (mode == 1) {

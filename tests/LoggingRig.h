@@ -4,6 +4,7 @@
 // (settings, a real database file, the log and the logging controller with its real
 // message socket), the worker, and the reports the worker posted, in order.
 
+#include "QuickSerialTimings.h"
 #include "SimulatorProcess.h"
 
 #include "core/ApplicationLog.h"
@@ -40,6 +41,7 @@ inline TLoggingThreadTimings quickTimings()
     timings.initPoll = 10ms;
     timings.stopCommandPause = 10ms;
     timings.startCommandPause = 20ms;
+    timings.serial = quickSerialTimings();
     return timings;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 class TestCredentialCipher : public QObject
 {
@@ -46,11 +49,35 @@ private slots:
 
     void twoEncryptionsDiffer()
     {
+        // A millisecond apart at least, as the shortest pause but one keeps them.
+        const ScopedCredentialPause shortPause([](std::chrono::milliseconds) { QThread::msleep(1); });
         const QString first = EncryptCredential(QStringLiteral("secret"));
         const QString second = EncryptCredential(QStringLiteral("secret"));
         QVERIFY(first != second);
         QCOMPARE(DecryptCredential(first).sCredential, QStringLiteral("secret"));
         QCOMPARE(DecryptCredential(second).sCredential, QStringLiteral("secret"));
+    }
+
+    // Each encryption pauses for a random time below a quarter of a second; a pause
+    // replaced for a while comes back afterwards.
+    void pauseIsRandomAndBelowAQuarterSecond()
+    {
+        QList<std::chrono::milliseconds> outer;
+        const ScopedCredentialPause recordOuter([&](std::chrono::milliseconds drawn) { outer << drawn; });
+        QList<std::chrono::milliseconds> drawn;
+        {
+            const ScopedCredentialPause record([&](std::chrono::milliseconds pause) { drawn << pause; });
+            for (int i = 0; i < 40; ++i)
+                EncryptCredential(QStringLiteral("secret"));
+        }
+        QCOMPARE(drawn.size(), 40);
+        for (const std::chrono::milliseconds pause : std::as_const(drawn))
+            QVERIFY2(pause.count() >= 0 && pause.count() < 255, qPrintable(QString::number(pause.count())));
+        QVERIFY(std::any_of(drawn.cbegin(), drawn.cend(), [&](auto pause) { return pause != drawn.first(); }));
+
+        QVERIFY(outer.isEmpty());
+        EncryptCredential(QStringLiteral("secret"));
+        QCOMPARE(outer.size(), 1);
     }
 
     // clang-format off
@@ -98,6 +125,10 @@ private slots:
         QVERIFY(!decrypted.bFormatError);
         QCOMPARE(decrypted.sCredential, tampered);
     }
+
+private:
+    // Only the tests above that are about the pause wait for one.
+    const ScopedCredentialPause m_noPause{[](std::chrono::milliseconds) {}};
 };
 
 QTEST_GUILESS_MAIN(TestCredentialCipher)

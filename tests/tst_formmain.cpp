@@ -1,4 +1,5 @@
 #include "core/ApplicationLog.h"
+#include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
@@ -32,6 +33,7 @@
 #include <memory>
 
 using namespace DialogSeam;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -240,6 +242,11 @@ private slots:
     void sessionEditsAreKeptOnlyWhenConfirmed();
     void testFloatReadsEitherSeparator_data();
     void testFloatReadsEitherSeparator();
+
+private:
+    // A window that closes writes its settings, credentials included; their random
+    // pauses would only slow the tests.
+    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
 };
 
 // clang-format off
@@ -523,9 +530,10 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
     }
-    // Yes, and the worker never answers: the window gives up after about five seconds.
+    // Yes, and the worker never answers: the window gives up after its close wait.
     {
         Rig rig(dir.path(), mbYes);
+        rig.window->setCloseWait(500ms);
         rig.show();
         rig.window->settings().rActiveNetworkCFG.iPort = 3;
         rig.window->btnConnectClick();
@@ -533,7 +541,7 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         QElapsedTimer clock;
         clock.start();
         QVERIFY(rig.window->close());
-        QVERIFY2(clock.elapsed() >= 4500 && clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 450 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         // The disconnect follows the stop.
         QCOMPARE(rig.worker->commands, (QStringList{QString::number(ThreadCommand::StopLogging),
                                                     QString::number(ThreadCommand::Disconnect)}));

@@ -1,6 +1,7 @@
 // The serial link and the memory map reader against the instrument simulator,
 // over a real pseudo-terminal reached through a replaced COM port mapping.
 
+#include "QuickSerialTimings.h"
 #include "SimulatorProcess.h"
 
 #include "instrument/ComPortMapping.h"
@@ -45,6 +46,7 @@ private:
 bool openLink(TksMeterCom &com)
 {
     com.setPort(kSimulatorPort);
+    com.setTimings(quickSerialTimings());
     return com.Open();
 }
 
@@ -160,6 +162,10 @@ private slots:
         START_SIMULATOR(sim, {"--fault", "silent"});
         TksMeterCom com;
         QVERIFY(openLink(com));
+        // The product's five attempts, each cut to four poll rounds.
+        TksMeterComTimings timings;
+        timings.commandModeRounds = 4;
+        com.setTimings(timings);
         com.setTimeout(0);
         QElapsedTimer once;
         once.start();
@@ -171,8 +177,8 @@ private slots:
         QElapsedTimer five;
         five.start();
         com.SetCommandMode(true);
-        // Five attempts of ten poll rounds each against one.
-        QVERIFY2(five.elapsed() >= 450, qPrintable(QString::number(five.elapsed())));
+        // Five attempts of four poll rounds each against one.
+        QVERIFY2(five.elapsed() >= 180, qPrintable(QString::number(five.elapsed())));
         QVERIFY2(oneAttempt < five.elapsed() / 2, qPrintable(QString::number(oneAttempt)));
         com.SetCommandMode(false);
         QVERIFY(!com.CommandMode());
@@ -350,7 +356,6 @@ private slots:
         TksMeterCom com;
         QVERIFY(openLink(com));
         QVERIFY(com.ConnectToMeter());
-        com.setReadTimeout(20);
 
         QByteArray stream;
         QCOMPARE(com.SPI1ReadRam(0x10000, 128, stream), 64 - 4);
@@ -410,7 +415,6 @@ private slots:
         TksMeterCom com;
         QVERIFY(openLink(com));
         QVERIFY(com.ConnectToMeter());
-        com.setReadTimeout(20);
         TInstrumentMemory memory(&com);
         QCOMPARE(memory.ReadMainMemoryPool(), poolRead);
         const bool initialised = memory.InitLogging();

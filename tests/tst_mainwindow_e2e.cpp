@@ -167,6 +167,11 @@ private slots:
     void operatorLogsASession();
     void theWorkerEndsWithTheWindow_data();
     void theWorkerEndsWithTheWindow();
+
+private:
+    // The settings written at every close store credentials; their random pauses
+    // change nothing here.
+    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
 };
 
 // clang-format off

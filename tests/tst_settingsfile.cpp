@@ -1,3 +1,4 @@
+#include "core/CredentialCipher.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 
@@ -148,6 +149,8 @@ class TestSettingsFile : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_ini;
+    // Every file written stores credentials; their random pauses change nothing here.
+    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
 
     void writeFile(const QString &path, const QByteArray &text)
     {

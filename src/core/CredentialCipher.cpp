@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 // The running key: the high byte masks each byte, and each cipher byte moves the key
@@ -16,6 +18,17 @@ constexpr quint16 kMultiplier = 0x9A2D;
 constexpr quint16 kAddend = 0x47E1;
 
 constexpr char kSeparator = '|';
+
+// Credentials are stored on the user-interface thread only, so a plain static suffices.
+ScopedCredentialPause::Pause g_pause;
+
+void pause(std::chrono::milliseconds duration)
+{
+    if (g_pause)
+        g_pause(duration);
+    else
+        QThread::msleep(static_cast<unsigned long>(duration.count()));
+}
 
 quint16 nextKey(quint16 key, quint8 cipherByte)
 {
@@ -76,7 +89,7 @@ QString EncryptCredential(const QString &credential)
     const unsigned r1 = QRandomGenerator::global()->bounded(255u);
     const unsigned r2 = QRandomGenerator::global()->bounded(255u);
     // The pause makes the timestamp differ even for calls in the same millisecond.
-    QThread::msleep(r1);
+    pause(std::chrono::milliseconds(r1));
     const QByteArray timestamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss:zzz")).toLatin1();
 
@@ -92,6 +105,16 @@ QString EncryptCredential(const QString &credential)
     record += hexDigits(checkValue(record), 4);
 
     return QString::fromLatin1(encipher(record).toBase64());
+}
+
+ScopedCredentialPause::ScopedCredentialPause(Pause pause)
+    : m_previous(std::exchange(g_pause, std::move(pause)))
+{
+}
+
+ScopedCredentialPause::~ScopedCredentialPause()
+{
+    g_pause = std::move(m_previous);
 }
 
 TDecryptedCredential DecryptCredential(const QString &stored)

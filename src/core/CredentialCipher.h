@@ -7,10 +7,32 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 // Builds, enciphers and Base64-encodes one credential, as UTF-8 so that every
 // character is kept. Pauses for up to a quarter of a second (a random part of the
 // record), so two calls never give the same text.
 QString EncryptCredential(const QString &credential);
+
+// The pause of EncryptCredential, given the random duration drawn for it. The
+// program sleeps for that long. Every settings file written pays it at least twice,
+// so tests replace it for as long as the object lives (the previous pause comes back
+// when it goes). Install it on the thread that stores the credentials, while none is
+// being stored.
+class ScopedCredentialPause
+{
+public:
+    using Pause = std::function<void(std::chrono::milliseconds drawn)>;
+
+    explicit ScopedCredentialPause(Pause pause);
+    ~ScopedCredentialPause();
+    ScopedCredentialPause(const ScopedCredentialPause &) = delete;
+    ScopedCredentialPause &operator=(const ScopedCredentialPause &) = delete;
+
+private:
+    Pause m_previous;
+};
 
 struct TDecryptedCredential
 {

@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr int kPollMs = 10;
-// Rounds of the individual waits.
-constexpr int kCommandModeRounds = 10;
-constexpr int kCommandModeAttempts = 5;
-constexpr int kStatusRounds = 150;
-constexpr int kVersionRounds = 500;
-constexpr int kEEPROMRounds = 100;
-constexpr int kAckRounds = 100;
 // The software package number, least significant byte first.
 constexpr quint16 kPackageLowAddress = 0x40;
 constexpr quint16 kPackageHighAddress = 0x41;
@@ -99,9 +91,9 @@ void TksMeterCom::SetCommandMode(bool value)
         setListenerMode(false);
         ClearRX();
         writeLine(line);
-        acknowledged = WaitForOK(kCommandModeRounds);
+        acknowledged = WaitForOK(m_timings.commandModeRounds);
         ++attempts;
-    } while (!acknowledged && FTimeout != 0 && attempts < kCommandModeAttempts);
+    } while (!acknowledged && FTimeout != 0 && attempts < m_timings.commandModeAttempts);
     FCommandMode = acknowledged && value;
     ClearRX();
     setListenerMode(true);
@@ -127,19 +119,19 @@ bool TksMeterCom::GetInstrumentInfo()
 
     ClearRX();
     writeLine(QStringLiteral("@ATSTAT"));
-    if (!WaitForCount(kStatusRounds, SerialCodec::kStatusMinimumBytes))
+    if (!WaitForCount(m_timings.statusRounds, SerialCodec::kStatusMinimumBytes))
         return finish(false);
     // The wait ends once the shortest record is there; a longer one may still be
     // on its way, and judging its length now would turn a good reply down.
     const int expected = static_cast<quint8>(receivedBytes().at(0)) + 2;
     if (receivedCount() < expected)
-        WaitForCount(kStatusRounds, expected);
+        WaitForCount(m_timings.statusRounds, expected);
     if (!SerialCodec::decodeStatusRecord(receivedBytes(), FksMeterInfo))
         return finish(false);
 
     ClearRX();
     writeLine(QStringLiteral("@ATVER"));
-    if (WaitForLine(kVersionRounds))
+    if (WaitForLine(m_timings.versionRounds))
         FksMeterInfo.IOString = QString::fromLatin1(receivedBytes().chopped(2)).left(SerialCodec::kIOStringMax);
 
     ClearRX();
@@ -164,7 +156,7 @@ bool TksMeterCom::GetEEByte(quint16 address, quint8 &value)
     // what the instrument sent before, never the command line itself.
     ClearRX();
     writeBytes(SerialCodec::bigEndian16(address));
-    if (!WaitForCount(kEEPROMRounds, 1))
+    if (!WaitForCount(m_timings.eepromRounds, 1))
         return false;
     value = static_cast<quint8>(receivedBytes().at(0));
     return true;
@@ -197,7 +189,7 @@ bool TksMeterCom::SendCMD(const QString &sCommand, bool bGetAck)
     setListenerMode(false);
     ClearRX();
     writeLine(sCommand);
-    const bool result = bGetAck ? WaitForOK(kAckRounds) : true;
+    const bool result = bGetAck ? WaitForOK(m_timings.ackRounds) : true;
     setListenerMode(true);
     return result;
 }
@@ -210,7 +202,8 @@ qint32 TksMeterCom::SPI1ReadRam(quint32 address, quint32 count, QByteArray &stre
     ClearRX();
     writeLine(QStringLiteral("@ATSPI1Read"));
     writeBytes(SerialCodec::memoryReadParameters(address, count));
-    const bool complete = WaitForCount(FReadTimeout, static_cast<qint64>(count) + SerialCodec::kMemoryReadTrailerBytes);
+    const bool complete = WaitForCount(m_timings.readRounds,
+                                       static_cast<qint64>(count) + SerialCodec::kMemoryReadTrailerBytes);
     const QByteArray reply = receivedBytes();
     const bool trailed = complete && SerialCodec::hasMemoryReadTrailer(reply);
     if (trailed)
@@ -247,7 +240,7 @@ bool TksMeterCom::sendBlockCommand(const QString &line, const QByteArray &block)
     ClearRX();
     writeLine(line);
     const bool written = writeBytes(block) == block.size();
-    const bool acknowledged = written && WaitForOK(kAckRounds);
+    const bool acknowledged = written && WaitForOK(m_timings.ackRounds);
     setListenerMode(true);
     return acknowledged;
 }
@@ -257,7 +250,7 @@ bool TksMeterCom::GetScreenNo(qint32 &screen)
     SendCMD(QStringLiteral("@ATDSPCMD"), true);
     setListenerMode(false);
     const QByteArray block = SerialCodec::getScreenNoBlock();
-    const bool acknowledged = writeBytes(block) == block.size() && WaitForOK(kAckRounds);
+    const bool acknowledged = writeBytes(block) == block.size() && WaitForOK(m_timings.ackRounds);
     setListenerMode(true);
     if (!acknowledged)
         return false;
@@ -312,9 +305,9 @@ bool TksMeterCom::writeWatchingForOK(const QList<QByteArray> &pieces)
     for (const QByteArray &piece : pieces)
         written = written && writeBytes(piece) == piece.size();
     bool acknowledged = false;
-    for (int round = 0; written && round < kAckRounds && !acknowledged; ++round) {
+    for (int round = 0; written && round < m_timings.ackRounds && !acknowledged; ++round) {
         letPendingEventsRun();
-        QThread::msleep(kPollMs);
+        QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
         QMutexLocker lock(&m_rxMutex);
         acknowledged = bOKSeen;
     }
@@ -329,7 +322,7 @@ bool TksMeterCom::SetRTC()
     ClearRX();
     writeLine(QStringLiteral("@ATSETRTC"));
     const QByteArray block = SerialCodec::rtcBlock(QDateTime::currentDateTime());
-    const bool acknowledged = writeBytes(block) == block.size() && WaitForOK(kAckRounds);
+    const bool acknowledged = writeBytes(block) == block.size() && WaitForOK(m_timings.ackRounds);
     setListenerMode(true);
     return acknowledged;
 }
@@ -387,7 +380,7 @@ bool TksMeterCom::WaitForLine(int rounds)
                 return true;
         }
         letPendingEventsRun();
-        QThread::msleep(kPollMs);
+        QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
     }
     return false;
 }
@@ -399,7 +392,7 @@ bool TksMeterCom::WaitForCount(int rounds, qint64 count)
     for (int round = 0; round <= rounds; ++round) {
         if (receivedCount() >= count)
             return true;
-        QThread::msleep(kPollMs);
+        QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
         letPendingEventsRun();
     }
     return false;

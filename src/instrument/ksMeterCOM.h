@@ -8,11 +8,11 @@
 // every write and purge is carried out there while the calling thread blocks, and
 // received bytes are appended to the receive buffer there, under a mutex that also
 // guards the line flag and the reply mode. A caller waiting for a reply polls that
-// state in rounds of 10 ms, and each round lets the calling thread's pending events
-// run, so the same link works from the user-interface thread (the instrument
-// selection dialog) and from the logging worker, and a command from the
-// user-interface thread (the worker's pause toggle) may be sent while the worker
-// waits for data. Only one caller issues commands at a time.
+// state in rounds (of 10 ms, see TksMeterComTimings), and each round lets the
+// calling thread's pending events run, so the same link works from the
+// user-interface thread (the instrument selection dialog) and from the logging
+// worker, and a command from the user-interface thread (the worker's pause toggle)
+// may be sent while the worker waits for data. Only one caller issues commands at a time.
 //
 // Listener. Between commands the link rests in listener mode: each complete line
 // (received bytes ending in CR LF or LF CR), line end included, goes to the
@@ -36,17 +36,35 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+
+// The link's fixed waits, counted in poll rounds. The defaults are those of the
+// product; only tests and fuzzing shorten them, so that an instrument that stays
+// silent is given up on in a fraction of the time.
+struct TksMeterComTimings
+{
+    // One poll round.
+    std::chrono::milliseconds poll{10};
+    // Entering or leaving command mode: rounds per attempt, and attempts.
+    int commandModeRounds = 10;
+    int commandModeAttempts = 5;
+    // The status record, the version line, one EEPROM byte and a command's "OK".
+    int statusRounds = 150;
+    int versionRounds = 500;
+    int eepromRounds = 100;
+    int ackRounds = 100;
+    // The data of one memory read (about 100 s).
+    int readRounds = 10000;
+};
 
 class TksMeterCom
 {
 public:
     using TOnRXString = std::function<void(const QString &line)>;
 
-    // Default reply time-out, in poll rounds of 10 ms.
+    // Default reply time-out, in poll rounds.
     static constexpr int kDefaultTimeout = 100;
-    // Default wait for the data of one memory read, in poll rounds (about 100 s).
-    static constexpr int kDefaultReadTimeout = 10000;
 
     TksMeterCom();
     // Closes the port without leaving command mode.
@@ -61,10 +79,9 @@ public:
     bool CommandMode() const { return FCommandMode; }
     int Timeout() const { return FTimeout; }
     void setTimeout(int rounds) { FTimeout = rounds; }
-    // The wait for a memory read's data. Only tests shorten it, so that a read the
-    // instrument cuts short fails within a second instead of about 100.
-    int ReadTimeout() const { return FReadTimeout; }
-    void setReadTimeout(int rounds) { FReadTimeout = rounds; }
+    const TksMeterComTimings &timings() const { return m_timings; }
+    // Set before the link is used; not while a command is waiting.
+    void setTimings(const TksMeterComTimings &timings) { m_timings = timings; }
     const TksMeterInfo &ksMeterInfo() const { return FksMeterInfo; }
     QString LastMessage() const { return sLastMessage; }
     bool Connected() const;
@@ -147,7 +164,7 @@ private:
     int FPort = 0;
     std::atomic<bool> FCommandMode{false}; // also read by a command from another thread
     int FTimeout = kDefaultTimeout;
-    int FReadTimeout = kDefaultReadTimeout;
+    TksMeterComTimings m_timings;
     TksMeterInfo FksMeterInfo;
     QString sLastMessage;
 

@@ -89,6 +89,7 @@ TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, qui
     , m_login(new NetworkLogin(*Telnet, m_rx, this))
 {
     TCCtrl.SyncRTC = settings.TCCtrl.SyncRTC;
+    COM.setTimings(timings.serial);
 
     // The login dialogue is connected first, so a chunk is stored before the worker
     // wakes to look for it.

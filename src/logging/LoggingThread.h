@@ -88,6 +88,8 @@ struct TLoggingThreadTimings
     std::chrono::milliseconds replyPoll{10};
     // The serial port is still held by the worker of the previous connection.
     std::chrono::milliseconds portWait{10000};
+    // The serial link's own waits.
+    TksMeterComTimings serial;
 };
 
 class TLoggingThread : public ILoggingWorker

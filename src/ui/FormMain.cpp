@@ -58,8 +58,8 @@ constexpr int kPageLogging = 0;
 constexpr int kPageDatabase = 1;
 // The database panel shows a shortened path.
 constexpr int kDatabasePanelLength = 30;
-// Closing while logging waits this many times 10 ms for the worker's end.
-constexpr int kCloseWaitSteps = 501;
+// Closing while logging looks this often for the end of the session.
+constexpr std::chrono::milliseconds kCloseWaitPoll{10};
 
 // Rows of the live session grid, after the title row.
 constexpr int kSessionInfoRows = 5;
@@ -449,10 +449,11 @@ bool TfrmMain::FormCloseQuery()
     // The reports are handled inside this wait. It ends when the worker has closed,
     // or as soon as the session is ended and stored: a worker told to stop goes back
     // to its ready state rather than closing, and the disconnect follows on close.
-    for (int step = 0; step < kCloseWaitSteps && !m_controller->bCanCloseMain() && m_controller->bLoggingInProgress();
+    const qint64 steps = m_closeWait / kCloseWaitPoll;
+    for (qint64 step = 0; step < steps && !m_controller->bCanCloseMain() && m_controller->bLoggingInProgress();
          ++step) {
         QCoreApplication::processEvents();
-        QThread::msleep(10);
+        QThread::msleep(static_cast<unsigned long>(kCloseWaitPoll.count()));
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -68,6 +69,9 @@ public:
     ~TfrmMain() override;
 
     void setWorkerLauncher(WorkerLauncher launcher);
+    // How long closing while logging waits for the session to end before the window
+    // closes all the same. Only tests shorten it.
+    void setCloseWait(std::chrono::milliseconds wait) { m_closeWait = wait; }
 
     // Sets the controls of one GUI state; each state touches only its own controls.
     // Numbers outside 0 to 7 do nothing.
@@ -184,6 +188,7 @@ private:
     ApplicationLog *m_log = nullptr;
     TLoggingController *m_controller = nullptr;
     WorkerLauncher m_workerLauncher;
+    std::chrono::milliseconds m_closeWait{5010};
     // The workers the window's own launcher made. They free themselves when their run
     // ends; one still running when the window goes is stopped and joined then, as it
     // reads the settings this window owns.
