@@ -6,7 +6,6 @@
 
 #include "instrument/ComPortMapping.h"
 #include "instrument/InstrumentMemory.h"
-#include "instrument/InstrumentModels.h"
 #include "instrument/ksMeterCOM.h"
 
 #include <QElapsedTimer>
@@ -63,10 +62,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("typeNo");
         QTest::addColumn<QString>("typeName");
-        for (const InstrumentModels::ModelRow &row : InstrumentModels::memoryMappedModels()) {
-            QTest::addRow("%s", row.typeName) << QStringList{"--hwid", QString::number(row.hwid)} << row.typeNo
-                                              << QString::fromLatin1(row.typeName);
-        }
+        QTest::newRow("ksMeter Arlo") << QStringList{"--hwid", "0xD0"} << 21 << "ksMeter Arlo";
+        QTest::newRow("ksMeter Brio") << QStringList{"--hwid", "0xD1"} << 22 << "ksMeter Brio";
+        QTest::newRow("ksMeter Cello") << QStringList{"--hwid", "0xD2"} << 25 << "ksMeter Cello";
+        QTest::newRow("ksMeter Dorado") << QStringList{"--hwid", "0xD3"} << 27 << "ksMeter Dorado";
+        QTest::newRow("Mira Vexo Arlo") << QStringList{"--hwid", "0xDC"} << 23 << "Mira Vexo Arlo";
+        QTest::newRow("Mira Vexo Brio") << QStringList{"--hwid", "0xDD"} << 24 << "Mira Vexo Brio";
+        QTest::newRow("Mira Vexo Cello") << QStringList{"--hwid", "0xDE"} << 26 << "Mira Vexo Cello";
+        QTest::newRow("Mira Vexo Dorado") << QStringList{"--hwid", "0xDF"} << 28 << "Mira Vexo Dorado";
         QTest::newRow("older series") << QStringList{"--hwid", "0", "--usb-serial", "000B3C001234"} << 14
                                       << "Ember Series Instrument";
         QTest::newRow("unknown") << QStringList{"--hwid", "0x42", "--usb-serial", "VX0000000777"} << 0
