@@ -1,0 +1,469 @@
+#include "export/PdfCellLayer.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMap>
+#include <QPaintDevice>
+#include <QRawFont>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace {
+
+// Positions are written in thousandths of a point: far below what any printer shows,
+// and whole numbers keep the layer short.
+constexpr qreal kUnitsPerPoint = 1000;
+
+// The name of the layer's font in the pages' resources.
+constexpr char kFontResource[] = "VexoCell";
+
+// "nnnnnnnnnn ggggg n\n": one entry of a cross-reference table.
+constexpr qint64 kXrefEntryBytes = 20;
+// The trailer and startxref of a classic cross-reference table fit in this much.
+constexpr qint64 kTailBytes = 1024;
+
+// The tables a TrueType font file for a PDF reader needs (glyph outlines, metrics,
+// the character map and the hinting programs), those the font has.
+constexpr const char *kFontTables[] = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
+                                       "hmtx", "loca", "maxp", "name", "post", "prep"};
+
+void appendBigEndian(QByteArray &bytes, quint32 value, int size)
+{
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xFF);
+}
+
+quint32 tableChecksum(const QByteArray &table)
+{
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < table.size(); i += 4) {
+        quint32 word = 0;
+        for (int j = 0; j < 4; ++j)
+            word = (word << 8) | quint8(i + j < table.size() ? table[i + j] : 0);
+        sum += word;
+    }
+    return sum;
+}
+
+// A TrueType font file made of the font's own tables.
+QByteArray fontFile(const QRawFont &font)
+{
+    QList<std::pair<QByteArray, QByteArray>> tables;
+    for (const char *tag : kFontTables) {
+        const QByteArray table = font.fontTable(tag);
+        if (!table.isEmpty())
+            tables.append({QByteArray(tag), table});
+    }
+    const int count = int(tables.size());
+    int entrySelector = 0;
+    while ((2 << entrySelector) <= count)
+        ++entrySelector;
+    const int searchRange = 16 << entrySelector;
+
+    QByteArray file;
+    appendBigEndian(file, 0x00010000, 4);
+    appendBigEndian(file, quint32(count), 2);
+    appendBigEndian(file, quint32(searchRange), 2);
+    appendBigEndian(file, quint32(entrySelector), 2);
+    appendBigEndian(file, quint32(count * 16 - searchRange), 2);
+    quint32 offset = quint32(12 + 16 * count);
+    for (const auto &[tag, table] : tables) {
+        file += tag;
+        appendBigEndian(file, tableChecksum(table), 4);
+        appendBigEndian(file, offset, 4);
+        appendBigEndian(file, quint32(table.size()), 4);
+        offset += quint32((table.size() + 3) & ~3);
+    }
+    for (const auto &[tag, table] : tables) {
+        file += table;
+        file.append((4 - table.size() % 4) % 4, '\0');
+    }
+    return file;
+}
+
+// A length in thousandths, written as the shortest decimal.
+void appendThousandths(QByteArray &bytes, qint64 value)
+{
+    if (value < 0) {
+        bytes += '-';
+        value = -value;
+    }
+    bytes += QByteArray::number(value / 1000);
+    int fraction = int(value % 1000);
+    if (fraction) {
+        char digits[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
+        int length = 4;
+        while (digits[length - 1] == '0')
+            --length;
+        bytes.append(digits, length);
+    }
+}
+
+QByteArray number(qreal value)
+{
+    return QByteArray::number(value, 'g', 6);
+}
+
+QByteArray streamObject(int object, const QByteArray &data, const QByteArray &extra = {})
+{
+    return QByteArray::number(object) + " 0 obj\n<<\n/Length " + QByteArray::number(data.size())
+           + "\n/Filter /FlateDecode\n" + extra + ">>\nstream\n" + data + "\nendstream\nendobj\n";
+}
+
+// Reads the objects of a PDF file as Qt's PDF writer and the incremental updates of
+// this program write them: classic cross-reference tables, chained by /Prev.
+class PdfFileReader
+{
+public:
+    explicit PdfFileReader(QFile &file)
+        : m_file(file)
+    {
+    }
+
+    // The last trailer and every object's offset. False when the file is not so laid
+    // out.
+    bool readTables()
+    {
+        const qint64 size = m_file.size();
+        if (!m_file.seek(qMax<qint64>(0, size - kTailBytes)))
+            return false;
+        const QByteArray tail = m_file.read(kTailBytes);
+        const qsizetype trailerAt = tail.lastIndexOf("trailer");
+        if (trailerAt < 0)
+            return false;
+        m_trailer = tail.mid(trailerAt);
+        std::optional<qint64> xref = numberAfter(m_trailer, "startxref");
+        m_lastXref = xref.value_or(0);
+        // Newer sections come first and win.
+        for (int sections = 0; xref && sections < 64; ++sections) {
+            xref = readSection(*xref);
+            if (!m_bSectionRead)
+                return false;
+        }
+        return xref == std::nullopt && !m_offsets.isEmpty();
+    }
+
+    QByteArray trailer() const { return m_trailer; }
+    qint64 lastXref() const { return m_lastXref; }
+
+    // The text of the object from "obj" to "endobj", or empty.
+    QByteArray object(int number)
+    {
+        const auto offset = m_offsets.constFind(number);
+        if (offset == m_offsets.constEnd() || !m_file.seek(*offset))
+            return {};
+        QByteArray text;
+        for (qint64 chunk = 4096; text.size() < 16 * 1024 * 1024; chunk *= 2) {
+            text += m_file.read(chunk);
+            const qsizetype end = text.indexOf("endobj");
+            if (end >= 0)
+                return text.left(end + 6);
+            if (m_file.atEnd())
+                break;
+        }
+        return {};
+    }
+
+    // The whole number that follows the key (and blanks), or nothing.
+    static std::optional<qint64> numberAfter(const QByteArray &text, QByteArrayView key)
+    {
+        const qsizetype at = text.indexOf(key);
+        if (at < 0)
+            return std::nullopt;
+        qsizetype i = at + key.size();
+        while (i < text.size() && std::isspace(uchar(text[i])))
+            ++i;
+        qint64 value = 0;
+        const qsizetype first = i;
+        for (; i < text.size() && std::isdigit(uchar(text[i])); ++i)
+            value = value * 10 + (text[i] - '0');
+        return i > first ? std::optional<qint64>(value) : std::nullopt;
+    }
+
+private:
+    // Reads the section at `at` into the offsets not known yet; the section it
+    // chains to, if any.
+    std::optional<qint64> readSection(qint64 at)
+    {
+        m_bSectionRead = false;
+        if (!m_file.seek(at) || m_file.readLine().trimmed() != "xref")
+            return std::nullopt;
+        for (;;) {
+            const QByteArray line = m_file.readLine().trimmed();
+            if (line.startsWith("trailer"))
+                break;
+            const QList<QByteArray> range = line.split(' ');
+            bool firstOk = false, countOk = false;
+            const int first = range.value(0).toInt(&firstOk);
+            const int count = range.value(1).toInt(&countOk);
+            if (range.size() != 2 || !firstOk || !countOk || count < 0)
+                return std::nullopt;
+            const QByteArray entries = m_file.read(count * kXrefEntryBytes);
+            if (entries.size() != count * kXrefEntryBytes)
+                return std::nullopt;
+            for (int i = 0; i < count; ++i) {
+                const char *entry = entries.constData() + i * kXrefEntryBytes;
+                if (entry[17] == 'n' && !m_offsets.contains(first + i))
+                    m_offsets.insert(first + i, QByteArray(entry, 10).toLongLong());
+            }
+        }
+        const QByteArray trailer = m_file.read(kTailBytes);
+        m_bSectionRead = true;
+        return numberAfter(trailer.left(trailer.indexOf(">>")), "/Prev ");
+    }
+
+    QFile &m_file;
+    QByteArray m_trailer;
+    qint64 m_lastXref = 0;
+    QHash<int, qint64> m_offsets;
+    bool m_bSectionRead = false;
+};
+
+} // namespace
+
+// A zlib stream per call, with one compressor for all of them: thousands of page
+// layers would otherwise each set up and tear down its own.
+class TPdfCellLayer::Deflater
+{
+public:
+    Deflater() { m_bReady = deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_bReady)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // Empty when compressing failed.
+    QByteArray compress(QByteArrayView data)
+    {
+        if (!m_bReady || deflateReset(&m_stream) != Z_OK)
+            return {};
+        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return {};
+        out.truncate(qsizetype(m_stream.total_out));
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_bReady = false;
+};
+
+TPdfCellLayer::TPdfCellLayer(const QFont &font, QPaintDevice *device, const QPageLayout &layout)
+    : m_fontSize(font.pointSizeF())
+    , m_deflater(std::make_unique<Deflater>())
+{
+    // Metrics in thousandths of the font size, as a PDF font states its widths.
+    QRawFont raw = QRawFont::fromFont(font);
+    raw.setPixelSize(1000);
+    for (int c = kFirstChar; c <= kLastChar; ++c) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(c)));
+        if (glyphs.size() == 1 && glyphs.first() != 0)
+            m_widths[c - kFirstChar] = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).first().x();
+    }
+    m_ascent = raw.ascent();
+    m_descent = -raw.descent();
+    m_capHeight = raw.capHeight();
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() >= 44) {
+        const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
+        const qreal scale = 1000.0 / qMax<quint16>(1, qFromBigEndian<quint16>(bytes + 18));
+        for (int i = 0; i < 4; ++i)
+            m_bbox[i] = qFromBigEndian<qint16>(bytes + 36 + 2 * i) * scale;
+    }
+    m_fontFile = fontFile(raw);
+    m_sFontName = raw.familyName().remove(QLatin1Char(' '));
+    if (font.bold() || font.italic())
+        m_sFontName += QLatin1Char('-') + QLatin1String(font.bold() ? "Bold" : "") + (font.italic() ? "Italic" : "");
+
+    const QFontMetricsF metrics(font, device);
+    m_baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
+    const int resolution = device->logicalDpiX();
+    const QRect paint = layout.paintRectPixels(resolution);
+    m_originX = paint.left();
+    m_originY = layout.fullRectPixels(resolution).height() - paint.top();
+}
+
+TPdfCellLayer::~TPdfCellLayer() = default;
+
+bool TPdfCellLayer::add(const QRectF &cell, QByteArrayView text, const QColor &color)
+{
+    if (text.isEmpty())
+        return true;
+    qreal width = 0;
+    for (const char c : text) {
+        if (c < kFirstChar || c > kLastChar || m_widths[c - kFirstChar] == 0)
+            return false;
+        width += m_widths[c - kFirstChar];
+    }
+    width *= m_fontSize / 1000;
+    // Each cell is placed from the one before it in its run.
+    Run &run = m_runs[color.rgb()];
+    const qint64 x = qRound64((cell.x() + (cell.width() - width) / 2) * kUnitsPerPoint);
+    const qint64 y = qRound64((cell.center().y() + m_baselineOffset) * kUnitsPerPoint);
+    appendThousandths(run.operators, x - run.x);
+    run.operators += ' ';
+    appendThousandths(run.operators, run.y - y);
+    run.operators += " Td (";
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            run.operators += '\\';
+        run.operators += c;
+    }
+    run.operators += ") Tj\n";
+    run.x = x;
+    run.y = y;
+    return true;
+}
+
+void TPdfCellLayer::endPage()
+{
+    if (m_runs.empty()) {
+        m_pages.append(QByteArray());
+        return;
+    }
+    QByteArray content = "q\n1 0 0 -1 " + number(m_originX) + ' ' + number(m_originY) + " cm\n";
+    for (const auto &[rgb, run] : m_runs) {
+        const QColor color = QColor::fromRgb(rgb);
+        content += "BT\n/" + QByteArray(kFontResource) + ' ' + number(m_fontSize) + " Tf\n" + number(color.redF()) + ' '
+                   + number(color.greenF()) + ' ' + number(color.blueF()) + " rg\n1 0 0 -1 0 0 Tm\n" + run.operators
+                   + "ET\n";
+    }
+    content += "Q\n";
+    m_runs.clear();
+    m_pages.append(m_deflater->compress(content));
+    m_bFailed = m_bFailed || m_pages.last().isEmpty();
+}
+
+bool TPdfCellLayer::appendTo(const QString &sFileName)
+{
+    QFile file(sFileName);
+    if (m_bFailed || !file.open(QIODevice::ReadWrite))
+        return false;
+    PdfFileReader reader(file);
+    if (!reader.readTables())
+        return false;
+    const QByteArray trailer = reader.trailer();
+    const auto root = PdfFileReader::numberAfter(trailer, "/Root ");
+    const auto info = PdfFileReader::numberAfter(trailer, "/Info ");
+    const auto size = PdfFileReader::numberAfter(trailer, "/Size ");
+    if (!root || !size)
+        return false;
+    const auto pagesObject = PdfFileReader::numberAfter(reader.object(int(*root)), "/Pages ");
+    if (!pagesObject)
+        return false;
+    const QByteArray pages = reader.object(int(*pagesObject));
+    const qsizetype kidsAt = pages.indexOf("/Kids");
+    const QByteArray kids = pages.mid(kidsAt, pages.indexOf(']', kidsAt) - kidsAt);
+    // "[6 0 R 17 0 R ...]": references, three words each.
+    QList<int> pageObjects;
+    const QList<QByteArray> words = kids.mid(5).replace('[', ' ').simplified().split(' ');
+    for (qsizetype i = 0; i + 2 < words.size() && words[i + 1] == "0" && words[i + 2] == "R"; i += 3)
+        pageObjects.append(words[i].toInt());
+    if (kidsAt < 0 || pageObjects.size() != m_pages.size())
+        return false;
+
+    // New objects are numbered on from the file's; the font's come first.
+    int next = int(*size);
+    const int fontObject = next++;
+    const int descriptorObject = next++;
+    const int fontFileObject = next++;
+    const int saveObject = next++;
+    const int restoreObject = next++;
+
+    QByteArray update = "\n";
+    QMap<int, qint64> offsets;
+    const qint64 start = file.size();
+    const auto add = [&](int object, const QByteArray &text) {
+        offsets.insert(object, start + update.size());
+        update += text;
+    };
+
+    QByteArray widths;
+    for (const qreal width : m_widths)
+        widths += number(width) + ' ';
+    add(fontObject, QByteArray::number(fontObject) + " 0 obj\n<<\n/Type /Font\n/Subtype /TrueType\n/BaseFont /"
+                        + m_sFontName.toLatin1() + "\n/FirstChar " + QByteArray::number(kFirstChar) + "\n/LastChar "
+                        + QByteArray::number(kLastChar) + "\n/Widths [" + widths.trimmed()
+                        + "]\n/Encoding /WinAnsiEncoding\n/FontDescriptor " + QByteArray::number(descriptorObject)
+                        + " 0 R\n>>\nendobj\n");
+    add(descriptorObject, QByteArray::number(descriptorObject) + " 0 obj\n<<\n/Type /FontDescriptor\n/FontName /"
+                              + m_sFontName.toLatin1() + "\n/Flags 32\n/FontBBox [" + number(m_bbox[0]) + ' '
+                              + number(m_bbox[1]) + ' ' + number(m_bbox[2]) + ' ' + number(m_bbox[3])
+                              + "]\n/ItalicAngle 0\n/Ascent " + number(m_ascent) + "\n/Descent " + number(m_descent)
+                              + "\n/CapHeight " + number(m_capHeight) + "\n/StemV 80\n/FontFile2 "
+                              + QByteArray::number(fontFileObject) + " 0 R\n>>\nendobj\n");
+    add(fontFileObject, streamObject(fontFileObject, m_deflater->compress(m_fontFile),
+                                     "/Length1 " + QByteArray::number(m_fontFile.size()) + '\n'));
+    // Qt's page content leaves its own transformation behind; the layer starts from
+    // the page's default one.
+    add(saveObject, streamObject(saveObject, m_deflater->compress("q\n")));
+    add(restoreObject, streamObject(restoreObject, m_deflater->compress("Q\n")));
+
+    std::set<int> resourcesDone;
+    for (int page = 0; page < pageObjects.size(); ++page) {
+        if (m_pages[page].isEmpty())
+            continue;
+        const int pageObject = pageObjects[page];
+        QByteArray pageText = reader.object(pageObject);
+        const auto contents = PdfFileReader::numberAfter(pageText, "/Contents ");
+        const auto resources = PdfFileReader::numberAfter(pageText, "/Resources ");
+        if (!contents || !resources)
+            return false;
+        if (resourcesDone.insert(int(*resources)).second) {
+            QByteArray resourcesText = reader.object(int(*resources));
+            const qsizetype fonts = resourcesText.indexOf("/Font <<");
+            if (fonts < 0)
+                return false;
+            resourcesText.insert(fonts + 8,
+                                 "\n/" + QByteArray(kFontResource) + ' ' + QByteArray::number(fontObject) + " 0 R");
+            add(int(*resources), resourcesText + '\n');
+        }
+        const int layerObject = next++;
+        add(layerObject, streamObject(layerObject, m_pages[page]));
+        const QByteArray contentsReference = "/Contents " + QByteArray::number(*contents) + " 0 R";
+        if (!pageText.contains(contentsReference))
+            return false;
+        pageText.replace(contentsReference, "/Contents [" + QByteArray::number(saveObject) + " 0 R "
+                                                + QByteArray::number(*contents) + " 0 R "
+                                                + QByteArray::number(restoreObject) + " 0 R "
+                                                + QByteArray::number(layerObject) + " 0 R]");
+        add(pageObject, pageText + '\n');
+    }
+
+    // One subsection per run of consecutive object numbers.
+    const qint64 xrefAt = start + update.size();
+    update += "xref\n";
+    for (auto it = offsets.constBegin(); it != offsets.constEnd();) {
+        auto end = it;
+        int count = 0;
+        while (end != offsets.constEnd() && end.key() == it.key() + count) {
+            ++end;
+            ++count;
+        }
+        update += QByteArray::number(it.key()) + ' ' + QByteArray::number(count) + '\n';
+        for (; it != end; ++it)
+            update += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
+    }
+    update += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Root " + QByteArray::number(*root) + " 0 R\n";
+    if (info)
+        update += "/Info " + QByteArray::number(*info) + " 0 R\n";
+    update += "/Prev " + QByteArray::number(reader.lastXref()) + "\n>>\nstartxref\n" + QByteArray::number(xrefAt)
+              + "\n%%EOF\n";
+    return file.seek(start) && file.write(update) == update.size() && file.flush();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The data cells of a PDF report, written as a text layer of their own on top of the
+// pages Qt's PDF writer made.
+//
+// A day's report holds half a million cells. Through QPainter every glyph becomes
+// its own positioning operator in the page content, and the writer compresses all of
+// it: most of the time a long report takes. Here a cell is one string of one
+// operator in a font embedded once, so the same pages carry a tenth of the content.
+// The cells are gathered per page while the pages are drawn; once the writer has
+// finished the file, appendTo() adds the layers as an incremental update: the font,
+// one content stream per page, and the page and resource dictionaries again with the
+// layer's stream and font added. Qt's bytes stay untouched, and a reader takes the
+// newest definition of each object.
+//
+// Cells hold printable ASCII (digits, signs, points, colons); add() refuses any other
+// text, which the caller then draws the ordinary way.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class QPaintDevice;
+
+class TPdfCellLayer
+{
+public:
+    // `font` is the cells' font; `layout` the pages' layout, whose paint rectangle
+    // the cell rectangles are measured in (points from its top left corner).
+    TPdfCellLayer(const QFont &font, QPaintDevice *device, const QPageLayout &layout);
+    ~TPdfCellLayer();
+    TPdfCellLayer(const TPdfCellLayer &) = delete;
+    TPdfCellLayer &operator=(const TPdfCellLayer &) = delete;
+
+    // Queues the text, centred in the cell, in the colour, on the current page. False
+    // (and nothing queued) when the text holds a character the layer does not write.
+    bool add(const QRectF &cell, QByteArrayView text, const QColor &color);
+    // Ends the current page (from the first page on, one call per page).
+    void endPage();
+
+    // Appends the layers to the finished file. False when the file cannot be read or
+    // written or is not laid out as Qt's PDF writer lays it out.
+    bool appendTo(const QString &sFileName);
+
+private:
+    class Deflater;
+
+    static constexpr int kFirstChar = 32;
+    static constexpr int kLastChar = 126;
+
+    // Text operators of one colour, and where the last of them left the text origin.
+    struct Run
+    {
+        QByteArray operators;
+        qint64 x = 0;
+        qint64 y = 0;
+    };
+
+    qreal m_fontSize = 0;
+    // Advances of the characters kFirstChar..kLastChar in thousandths of the font
+    // size; 0 for a character the font lacks.
+    qreal m_widths[kLastChar - kFirstChar + 1] = {};
+    // Baseline below the cell's vertical centre.
+    qreal m_baselineOffset = 0;
+    // The page's paint rectangle in the page's default coordinates.
+    qreal m_originX = 0;
+    qreal m_originY = 0;
+
+    // The current page's cells by colour, as text operators.
+    std::map<QRgb, Run> m_runs;
+    std::unique_ptr<Deflater> m_deflater;
+    // The compressed layer of every page ended so far (empty for a page without
+    // cells).
+    QList<QByteArray> m_pages;
+    // A page's layer could not be compressed; the file cannot be completed.
+    bool m_bFailed = false;
+    QByteArray m_fontFile;
+    QString m_sFontName;
+    qreal m_ascent = 0;
+    qreal m_descent = 0;
+    qreal m_capHeight = 0;
+    qreal m_bbox[4] = {};
+};
