@@ -12,18 +12,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <set>
 
 namespace {
 
+// The longest text a cell of the layer holds.
+constexpr qsizetype kMaxText = 32;
+
 // Positions are written in thousandths of a point: far below what any printer shows,
 // and whole numbers keep the layer short.
 constexpr qreal kUnitsPerPoint = 1000;
 
-// The name of the layer's font in the pages' resources.
+// The names of the layer's font and graphics state in the pages' resources.
 constexpr char kFontResource[] = "VexoCell";
+constexpr char kStateResource[] = "VexoState";
 
 // "nnnnnnnnnn ggggg n\n": one entry of a cross-reference table.
 constexpr qint64 kXrefEntryBytes = 20;
@@ -90,21 +95,28 @@ QByteArray fontFile(const QRawFont &font)
 }
 
 // A length in thousandths, written as the shortest decimal.
-void appendThousandths(QByteArray &bytes, qint64 value)
+char *writeThousandths(char *out, qint64 value)
 {
     if (value < 0) {
-        bytes += '-';
+        *out++ = '-';
         value = -value;
     }
-    bytes += QByteArray::number(value / 1000);
+    out = std::to_chars(out, out + 20, value / 1000).ptr;
     int fraction = int(value % 1000);
     if (fraction) {
-        char digits[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
-        int length = 4;
-        while (digits[length - 1] == '0')
-            --length;
-        bytes.append(digits, length);
+        *out++ = '.';
+        for (int divisor = 100; fraction; divisor /= 10) {
+            *out++ = char('0' + fraction / divisor);
+            fraction %= divisor;
+        }
     }
+    return out;
+}
+
+void appendThousandths(QByteArray &bytes, qint64 value)
+{
+    char text[24];
+    bytes.append(text, writeThousandths(text, value) - text);
 }
 
 QByteArray number(qreal value)
@@ -305,6 +317,9 @@ bool TPdfCellLayer::add(const QRectF &cell, QByteArrayView text, const QColor &c
 {
     if (text.isEmpty())
         return true;
+    // Longer texts are no cell values; the ordinary way draws them.
+    if (text.size() > kMaxText)
+        return false;
     qreal width = 0;
     for (const char c : text) {
         if (c < kFirstChar || c > kLastChar || m_widths[c - kFirstChar] == 0)
@@ -316,38 +331,109 @@ bool TPdfCellLayer::add(const QRectF &cell, QByteArrayView text, const QColor &c
     Run &run = m_runs[color.rgb()];
     const qint64 x = qRound64((cell.x() + (cell.width() - width) / 2) * kUnitsPerPoint);
     const qint64 y = qRound64((cell.center().y() + m_baselineOffset) * kUnitsPerPoint);
-    appendThousandths(run.operators, x - run.x);
-    run.operators += ' ';
-    appendThousandths(run.operators, run.y - y);
-    run.operators += " Td (";
+    // "dx dy Td (text) Tj": one append per cell.
+    char op[2 * 21 + 5 + 2 * kMaxText + 5];
+    char *out = writeThousandths(op, x - run.x);
+    *out++ = ' ';
+    out = writeThousandths(out, run.y - y);
+    out = std::copy_n(" Td (", 5, out);
     for (const char c : text) {
         if (c == '(' || c == ')' || c == '\\')
-            run.operators += '\\';
-        run.operators += c;
+            *out++ = '\\';
+        *out++ = c;
     }
-    run.operators += ") Tj\n";
+    out = std::copy_n(") Tj\n", 5, out);
+    run.operators.append(op, out - op);
     run.x = x;
     run.y = y;
     return true;
 }
 
+void TPdfCellLayer::fillRects(const QList<QRectF> &rects, const QColor &color)
+{
+    if (rects.isEmpty())
+        return;
+    appendColor(m_fills, color, "rg");
+    for (const QRectF &rect : rects) {
+        for (const qreal value : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+            appendThousandths(m_fills, qRound64(value * kUnitsPerPoint));
+            m_fills += ' ';
+        }
+        m_fills += "re\n";
+    }
+    m_fills += "f\n";
+}
+
+void TPdfCellLayer::strokeLines(const QList<QLineF> &lines, const QPen &pen)
+{
+    if (lines.isEmpty())
+        return;
+    // The cap and join numbers of the PDF line styles.
+    const int cap = pen.capStyle() == Qt::FlatCap ? 0 : pen.capStyle() == Qt::RoundCap ? 1 : 2;
+    const int join = pen.joinStyle() == Qt::MiterJoin ? 0 : pen.joinStyle() == Qt::RoundJoin ? 1 : 2;
+    appendColor(m_lines, pen.color(), "RG");
+    m_lines += number(pen.widthF()) + " w " + QByteArray::number(cap) + " J " + QByteArray::number(join) + " j\n";
+    const auto point = [this](const QPointF &at, const char *op) {
+        appendThousandths(m_lines, qRound64(at.x() * kUnitsPerPoint));
+        m_lines += ' ';
+        appendThousandths(m_lines, qRound64(at.y() * kUnitsPerPoint));
+        m_lines += op;
+    };
+    for (const QLineF &line : lines) {
+        point(line.p1(), " m\n");
+        point(line.p2(), " l\n");
+    }
+    m_lines += "S\n";
+}
+
+void TPdfCellLayer::appendColor(QByteArray &content, const QColor &color, const char *op)
+{
+    content += number(color.redF()) + ' ' + number(color.greenF()) + ' ' + number(color.blueF()) + ' ' + op + '\n';
+}
+
+int TPdfCellLayer::sharedStream(const QByteArray &operators)
+{
+    if (operators.isEmpty())
+        return -1;
+    const QByteArray content = pageContent(operators);
+    auto found = m_sharedIndex.constFind(content);
+    if (found == m_sharedIndex.constEnd()) {
+        m_shared.append(m_deflater->compress(content));
+        m_bFailed = m_bFailed || m_shared.last().isEmpty();
+        found = m_sharedIndex.insert(content, int(m_shared.size() - 1));
+    }
+    return *found;
+}
+
+QByteArray TPdfCellLayer::pageContent(const QByteArray &operators) const
+{
+    // Each stream keeps its state to itself and starts from the page's default
+    // coordinates, whatever the streams around it do.
+    return "q\n/" + QByteArray(kStateResource) + " gs\n1 0 0 -1 " + number(m_originX) + ' ' + number(m_originY)
+           + " cm\n" + operators + "Q\n";
+}
+
 void TPdfCellLayer::endPage()
 {
-    if (m_runs.empty()) {
-        m_pages.append(QByteArray());
-        return;
+    Page page;
+    // Fills and lines repeat from page to page: one stream each serves every page
+    // that has the same.
+    page.iFills = sharedStream(m_fills);
+    page.iLines = sharedStream(m_lines);
+    m_fills.clear();
+    m_lines.clear();
+    if (!m_runs.empty()) {
+        QByteArray operators;
+        for (const auto &[rgb, run] : m_runs) {
+            operators += "BT\n/" + QByteArray(kFontResource) + ' ' + number(m_fontSize) + " Tf\n";
+            appendColor(operators, QColor::fromRgb(rgb), "rg");
+            operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
+        }
+        m_runs.clear();
+        page.cells = m_deflater->compress(pageContent(operators));
+        m_bFailed = m_bFailed || page.cells.isEmpty();
     }
-    QByteArray content = "q\n1 0 0 -1 " + number(m_originX) + ' ' + number(m_originY) + " cm\n";
-    for (const auto &[rgb, run] : m_runs) {
-        const QColor color = QColor::fromRgb(rgb);
-        content += "BT\n/" + QByteArray(kFontResource) + ' ' + number(m_fontSize) + " Tf\n" + number(color.redF()) + ' '
-                   + number(color.greenF()) + ' ' + number(color.blueF()) + " rg\n1 0 0 -1 0 0 Tm\n" + run.operators
-                   + "ET\n";
-    }
-    content += "Q\n";
-    m_runs.clear();
-    m_pages.append(m_deflater->compress(content));
-    m_bFailed = m_bFailed || m_pages.last().isEmpty();
+    m_pages.append(page);
 }
 
 bool TPdfCellLayer::appendTo(const QString &sFileName)
@@ -385,6 +471,9 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
     const int fontFileObject = next++;
     const int saveObject = next++;
     const int restoreObject = next++;
+    const int stateObject = next++;
+    const int firstSharedObject = next;
+    next += int(m_shared.size());
 
     QByteArray update = "\n";
     QMap<int, qint64> offsets;
@@ -414,10 +503,17 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
     // the page's default one.
     add(saveObject, streamObject(saveObject, m_deflater->compress("q\n")));
     add(restoreObject, streamObject(restoreObject, m_deflater->compress("Q\n")));
+    // Stroke adjustment, as Qt's writer asks for it: thin table lines keep an even
+    // width on screen.
+    add(stateObject, QByteArray::number(stateObject) + " 0 obj\n<<\n/Type /ExtGState\n/SA true\n>>\nendobj\n");
+    for (int i = 0; i < m_shared.size(); ++i)
+        add(firstSharedObject + i, streamObject(firstSharedObject + i, m_shared[i]));
 
     std::set<int> resourcesDone;
+    const auto reference = [](int object) { return QByteArray::number(object) + " 0 R"; };
     for (int page = 0; page < pageObjects.size(); ++page) {
-        if (m_pages[page].isEmpty())
+        const Page &layer = m_pages[page];
+        if (layer.iFills < 0 && layer.iLines < 0 && layer.cells.isEmpty())
             continue;
         const int pageObject = pageObjects[page];
         QByteArray pageText = reader.object(pageObject);
@@ -428,21 +524,32 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
         if (resourcesDone.insert(int(*resources)).second) {
             QByteArray resourcesText = reader.object(int(*resources));
             const qsizetype fonts = resourcesText.indexOf("/Font <<");
-            if (fonts < 0)
+            const qsizetype states = resourcesText.indexOf("/ExtGState <<");
+            if (fonts < 0 || states < 0)
                 return false;
-            resourcesText.insert(fonts + 8,
-                                 "\n/" + QByteArray(kFontResource) + ' ' + QByteArray::number(fontObject) + " 0 R");
+            // The later insertion first, so the earlier position still holds.
+            const QByteArray font = "\n/" + QByteArray(kFontResource) + ' ' + reference(fontObject);
+            const QByteArray state = "\n/" + QByteArray(kStateResource) + ' ' + reference(stateObject);
+            resourcesText.insert(qMax(fonts + 8, states + 13), fonts > states ? font : state);
+            resourcesText.insert(qMin(fonts + 8, states + 13), fonts > states ? state : font);
             add(int(*resources), resourcesText + '\n');
         }
-        const int layerObject = next++;
-        add(layerObject, streamObject(layerObject, m_pages[page]));
-        const QByteArray contentsReference = "/Contents " + QByteArray::number(*contents) + " 0 R";
+        // Fills under Qt's content, the cells and lines over it.
+        QByteArray streams;
+        if (layer.iFills >= 0)
+            streams += reference(firstSharedObject + layer.iFills) + ' ';
+        streams += reference(saveObject) + ' ' + reference(int(*contents)) + ' ' + reference(restoreObject);
+        if (!layer.cells.isEmpty()) {
+            const int cellsObject = next++;
+            add(cellsObject, streamObject(cellsObject, layer.cells));
+            streams += ' ' + reference(cellsObject);
+        }
+        if (layer.iLines >= 0)
+            streams += ' ' + reference(firstSharedObject + layer.iLines);
+        const QByteArray contentsReference = "/Contents " + reference(int(*contents));
         if (!pageText.contains(contentsReference))
             return false;
-        pageText.replace(contentsReference, "/Contents [" + QByteArray::number(saveObject) + " 0 R "
-                                                + QByteArray::number(*contents) + " 0 R "
-                                                + QByteArray::number(restoreObject) + " 0 R "
-                                                + QByteArray::number(layerObject) + " 0 R]");
+        pageText.replace(contentsReference, "/Contents [" + streams + ']');
         add(pageObject, pageText + '\n');
     }
 

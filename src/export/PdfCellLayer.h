@@ -20,8 +20,11 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QLineF>
 #include <QList>
 #include <QPageLayout>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 
@@ -43,6 +46,11 @@ public:
     // Queues the text, centred in the cell, in the colour, on the current page. False
     // (and nothing queued) when the text holds a character the layer does not write.
     bool add(const QRectF &cell, QByteArrayView text, const QColor &color);
+    // Fills the rectangles on the current page, under everything drawn through
+    // QPainter.
+    void fillRects(const QList<QRectF> &rects, const QColor &color);
+    // Strokes the lines on the current page, over everything else.
+    void strokeLines(const QList<QLineF> &lines, const QPen &pen);
     // Ends the current page (from the first page on, one call per page).
     void endPage();
 
@@ -74,12 +82,31 @@ private:
     qreal m_originX = 0;
     qreal m_originY = 0;
 
-    // The current page's cells by colour, as text operators.
+    // What the layer adds to one page: the streams of its fills and lines (indexes
+    // into m_shared, or -1), and the compressed stream of its cells (or empty).
+    struct Page
+    {
+        int iFills = -1;
+        int iLines = -1;
+        QByteArray cells;
+    };
+
+    static void appendColor(QByteArray &content, const QColor &color, const char *op);
+    // The operators as a stream of their own, in the page's layout coordinates.
+    QByteArray pageContent(const QByteArray &operators) const;
+    // The index of the shared stream of these operators, made on first use; -1 for
+    // none.
+    int sharedStream(const QByteArray &operators);
+
+    // The current page's fills, lines, and cells by colour, as operators.
+    QByteArray m_fills;
+    QByteArray m_lines;
     std::map<QRgb, Run> m_runs;
     std::unique_ptr<Deflater> m_deflater;
-    // The compressed layer of every page ended so far (empty for a page without
-    // cells).
-    QList<QByteArray> m_pages;
+    QList<Page> m_pages;
+    // Compressed streams that serve every page with the same fills or lines.
+    QList<QByteArray> m_shared;
+    QHash<QByteArray, int> m_sharedIndex;
     // A page's layer could not be compressed; the file cannot be completed.
     bool m_bFailed = false;
     QByteArray m_fontFile;

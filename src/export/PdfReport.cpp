@@ -65,7 +65,7 @@ QList<qreal> columnWidths(int count, int first, qreal firstWidth, qreal total, i
 }
 
 // The lines of a table: every column and row boundary.
-void drawGrid(QPainter &p, qreal x, const QList<qreal> &widths, const QList<qreal> &rowTops)
+QList<QLineF> gridLines(qreal x, const QList<qreal> &widths, const QList<qreal> &rowTops)
 {
     QList<QLineF> lines;
     qreal right = x;
@@ -79,8 +79,12 @@ void drawGrid(QPainter &p, qreal x, const QList<qreal> &widths, const QList<qrea
         if (i < widths.size())
             column += widths[i];
     }
-    p.setPen(QPen(Qt::black, kBorderWidth));
-    p.drawLines(lines);
+    return lines;
+}
+
+QPen borderPen()
+{
+    return QPen(Qt::black, kBorderWidth);
 }
 
 class ReportWriter
@@ -238,7 +242,8 @@ qreal ReportWriter::drawStrip(qreal y)
         m_p.drawText(cell(r + 1, 1), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sValue);
         m_p.drawText(cell(r + 1, 2), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sTimeCode);
     }
-    drawGrid(m_p, 0, shown, rowTops);
+    m_p.setPen(borderPen());
+    m_p.drawLines(gridLines(0, shown, rowTops));
     return rowTops.last() - y;
 }
 
@@ -344,12 +349,8 @@ void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
     QList<QRectF> oddRows;
     for (int i = 1; i <= rowCount; ++i)
         (i % 2 ? oddRows : evenRows).append(QRectF(0, rowTops[i], m_stripWidth, rowHeight));
-    m_p.setPen(Qt::NoPen);
-    m_p.setBrush(even);
-    m_p.drawRects(evenRows);
-    m_p.setBrush(odd);
-    m_p.drawRects(oddRows);
-    m_p.setBrush(Qt::NoBrush);
+    m_cells.fillRects(evenRows, even);
+    m_cells.fillRects(oddRows, odd);
 
     m_p.setPen(Qt::black);
     m_p.setFont(m_fonts.heading);
@@ -366,7 +367,7 @@ void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
             x += widths[c];
         }
     }
-    drawGrid(m_p, 0, widths, rowTops);
+    m_cells.strokeLines(gridLines(0, widths, rowTops), borderPen());
 }
 
 bool ReportWriter::write(const Progress &progress)
