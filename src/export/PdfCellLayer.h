@@ -1,17 +1,18 @@
 #pragma once
 
-// The data cells of a PDF report, written as a text layer of their own on top of the
-// pages Qt's PDF writer made.
+// The data tables of a PDF report (row fills, cells, lines), written as layers of
+// their own around the pages Qt's PDF writer made.
 //
 // A day's report holds half a million cells. Through QPainter every glyph becomes
 // its own positioning operator in the page content, and the writer compresses all of
-// it: most of the time a long report takes. Here a cell is one string of one
-// operator in a font embedded once, so the same pages carry a tenth of the content.
-// The cells are gathered per page while the pages are drawn; once the writer has
-// finished the file, appendTo() adds the layers as an incremental update: the font,
-// one content stream per page, and the page and resource dictionaries again with the
-// layer's stream and font added. Qt's bytes stay untouched, and a reader takes the
-// newest definition of each object.
+// it page by page: most of the time a long report takes. Here a cell is one string
+// of one operator in a font embedded once, and the fills and lines of every page with
+// the same table shape share one stream, so the pages carry a fraction of the content.
+// The tables are gathered per page while the pages are drawn; once the writer has
+// finished the file, appendTo() adds them as an incremental update: the font, the
+// streams, and the page and resource dictionaries again with the streams and the font
+// added (fills under Qt's content, cells and lines over it). Qt's bytes stay
+// untouched, and a reader takes the newest definition of each object.
 //
 // Cells hold printable ASCII (digits, signs, points, colons); add() refuses any other
 // text, which the caller then draws the ordinary way.
