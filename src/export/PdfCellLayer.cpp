@@ -26,8 +26,11 @@ constexpr qsizetype kMaxText = 32;
 // and whole numbers keep the layer short.
 constexpr qreal kUnitsPerPoint = 1000;
 
-// The names of the layer's font and graphics state in the pages' resources.
-constexpr char kFontResource[] = "VexoCell";
+// The names of the layer's fonts and graphics state in the pages' resources.
+QByteArray fontResource(int index)
+{
+    return "VexoCell" + QByteArray::number(index);
+}
 constexpr char kStateResource[] = "VexoState";
 
 // "nnnnnnnnnn ggggg n\n": one entry of a cross-reference table.
@@ -277,16 +280,17 @@ private:
 };
 
 TPdfCellLayer::TPdfCellLayer(const QFont &font, QPaintDevice *device, const QPageLayout &layout)
-    : m_fontSize(font.pointSizeF())
+    : m_font(font)
+    , m_device(device)
     , m_deflater(std::make_unique<Deflater>())
 {
-    // Metrics in thousandths of the font size, as a PDF font states its widths.
+    // The font file's metrics in thousandths of the font size, as a PDF font states
+    // them.
     QRawFont raw = QRawFont::fromFont(font);
     raw.setPixelSize(1000);
     for (int c = kFirstChar; c <= kLastChar; ++c) {
         const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(c)));
-        if (glyphs.size() == 1 && glyphs.first() != 0)
-            m_widths[c - kFirstChar] = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).first().x();
+        m_present[c - kFirstChar] = glyphs.size() == 1 && glyphs.first() != 0;
     }
     m_ascent = raw.ascent();
     m_descent = -raw.descent();
@@ -303,8 +307,6 @@ TPdfCellLayer::TPdfCellLayer(const QFont &font, QPaintDevice *device, const QPag
     if (font.bold() || font.italic())
         m_sFontName += QLatin1Char('-') + QLatin1String(font.bold() ? "Bold" : "") + (font.italic() ? "Italic" : "");
 
-    const QFontMetricsF metrics(font, device);
-    m_baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
     const int resolution = device->logicalDpiX();
     const QRect paint = layout.paintRectPixels(resolution);
     m_originX = paint.left();
@@ -313,24 +315,64 @@ TPdfCellLayer::TPdfCellLayer(const QFont &font, QPaintDevice *device, const QPag
 
 TPdfCellLayer::~TPdfCellLayer() = default;
 
+const TPdfCellLayer::Size &TPdfCellLayer::size(qreal pointSize)
+{
+    auto found = m_sizes.find(pointSize);
+    if (found == m_sizes.end()) {
+        // The advances QPainter lays the glyphs out with at this size, so a string of
+        // the layer puts every glyph where QPainter would.
+        QFont font = m_font;
+        font.setPointSizeF(pointSize);
+        const QFontMetricsF metrics(font, m_device);
+        Size size;
+        size.index = int(m_sizes.size());
+        for (int c = kFirstChar; c <= kLastChar; ++c)
+            size.advances[c - kFirstChar] = m_present[c - kFirstChar] ? metrics.horizontalAdvance(QChar(c)) : 0;
+        size.baselineOffset = (metrics.ascent() - metrics.descent()) / 2;
+        found = m_sizes.emplace(pointSize, size).first;
+    }
+    return found->second;
+}
+
+bool TPdfCellLayer::canWrite(const QString &sText, const QFont &font)
+{
+    if (font.family() != m_font.family() || font.bold() != m_font.bold() || font.italic() != m_font.italic()
+        || sText.size() > kMaxText)
+        return false;
+    const Size &advances = size(font.pointSizeF());
+    qreal width = 0;
+    for (const QChar c : sText) {
+        if (c.unicode() < kFirstChar || c.unicode() > kLastChar || !m_present[c.unicode() - kFirstChar])
+            return false;
+        width += advances.advances[c.unicode() - kFirstChar];
+    }
+    // Kerning or ligatures would place the glyphs otherwise than one string does.
+    return qAbs(QFontMetricsF(font, m_device).horizontalAdvance(sText) - width) < 0.001;
+}
+
 bool TPdfCellLayer::add(const QRectF &cell, QByteArrayView text, const QColor &color)
+{
+    return add(cell, text, color, m_font.pointSizeF());
+}
+
+bool TPdfCellLayer::add(const QRectF &cell, QByteArrayView text, const QColor &color, qreal pointSize)
 {
     if (text.isEmpty())
         return true;
     // Longer texts are no cell values; the ordinary way draws them.
     if (text.size() > kMaxText)
         return false;
+    const Size &metrics = size(pointSize);
     qreal width = 0;
     for (const char c : text) {
-        if (c < kFirstChar || c > kLastChar || m_widths[c - kFirstChar] == 0)
+        if (c < kFirstChar || c > kLastChar || !m_present[c - kFirstChar])
             return false;
-        width += m_widths[c - kFirstChar];
+        width += metrics.advances[c - kFirstChar];
     }
-    width *= m_fontSize / 1000;
     // Each cell is placed from the one before it in its run.
-    Run &run = m_runs[color.rgb()];
+    Run &run = m_runs[{color.rgb(), pointSize}];
     const qint64 x = qRound64((cell.x() + (cell.width() - width) / 2) * kUnitsPerPoint);
-    const qint64 y = qRound64((cell.center().y() + m_baselineOffset) * kUnitsPerPoint);
+    const qint64 y = qRound64((cell.center().y() + metrics.baselineOffset) * kUnitsPerPoint);
     // "dx dy Td (text) Tj": one append per cell.
     char op[2 * 21 + 5 + 2 * kMaxText + 5];
     char *out = writeThousandths(op, x - run.x);
@@ -424,9 +466,9 @@ void TPdfCellLayer::endPage()
     m_lines.clear();
     if (!m_runs.empty()) {
         QByteArray operators;
-        for (const auto &[rgb, run] : m_runs) {
-            operators += "BT\n/" + QByteArray(kFontResource) + ' ' + number(m_fontSize) + " Tf\n";
-            appendColor(operators, QColor::fromRgb(rgb), "rg");
+        for (const auto &[key, run] : m_runs) {
+            operators += "BT\n/" + fontResource(m_sizes.at(key.second).index) + ' ' + number(key.second) + " Tf\n";
+            appendColor(operators, QColor::fromRgb(key.first), "rg");
             operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
         }
         m_runs.clear();
@@ -466,7 +508,8 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
 
     // New objects are numbered on from the file's; the font's come first.
     int next = int(*size);
-    const int fontObject = next++;
+    const int firstFontObject = next;
+    next += int(m_sizes.size());
     const int descriptorObject = next++;
     const int fontFileObject = next++;
     const int saveObject = next++;
@@ -483,14 +526,19 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
         update += text;
     };
 
-    QByteArray widths;
-    for (const qreal width : m_widths)
-        widths += number(width) + ' ';
-    add(fontObject, QByteArray::number(fontObject) + " 0 obj\n<<\n/Type /Font\n/Subtype /TrueType\n/BaseFont /"
-                        + m_sFontName.toLatin1() + "\n/FirstChar " + QByteArray::number(kFirstChar) + "\n/LastChar "
-                        + QByteArray::number(kLastChar) + "\n/Widths [" + widths.trimmed()
-                        + "]\n/Encoding /WinAnsiEncoding\n/FontDescriptor " + QByteArray::number(descriptorObject)
-                        + " 0 R\n>>\nendobj\n");
+    // One font per size, with the advances the glyphs were laid out with; all of them
+    // share the one font file.
+    for (const auto &[pointSize, metrics] : m_sizes) {
+        QByteArray widths;
+        for (const qreal advance : metrics.advances)
+            widths += number(advance * 1000 / pointSize) + ' ';
+        const int fontObject = firstFontObject + metrics.index;
+        add(fontObject, QByteArray::number(fontObject) + " 0 obj\n<<\n/Type /Font\n/Subtype /TrueType\n/BaseFont /"
+                            + m_sFontName.toLatin1() + "\n/FirstChar " + QByteArray::number(kFirstChar) + "\n/LastChar "
+                            + QByteArray::number(kLastChar) + "\n/Widths [" + widths.trimmed()
+                            + "]\n/Encoding /WinAnsiEncoding\n/FontDescriptor " + QByteArray::number(descriptorObject)
+                            + " 0 R\n>>\nendobj\n");
+    }
     add(descriptorObject, QByteArray::number(descriptorObject) + " 0 obj\n<<\n/Type /FontDescriptor\n/FontName /"
                               + m_sFontName.toLatin1() + "\n/Flags 32\n/FontBBox [" + number(m_bbox[0]) + ' '
                               + number(m_bbox[1]) + ' ' + number(m_bbox[2]) + ' ' + number(m_bbox[3])
@@ -528,7 +576,9 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
             if (fonts < 0 || states < 0)
                 return false;
             // The later insertion first, so the earlier position still holds.
-            const QByteArray font = "\n/" + QByteArray(kFontResource) + ' ' + reference(fontObject);
+            QByteArray font;
+            for (int i = 0; i < int(m_sizes.size()); ++i)
+                font += "\n/" + fontResource(i) + ' ' + reference(firstFontObject + i);
             const QByteArray state = "\n/" + QByteArray(kStateResource) + ' ' + reference(stateObject);
             resourcesText.insert(qMax(fonts + 8, states + 13), fonts > states ? font : state);
             resourcesText.insert(qMin(fonts + 8, states + 13), fonts > states ? state : font);

@@ -29,6 +29,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -44,9 +45,15 @@ public:
     TPdfCellLayer(const TPdfCellLayer &) = delete;
     TPdfCellLayer &operator=(const TPdfCellLayer &) = delete;
 
-    // Queues the text, centred in the cell, in the colour, on the current page. False
-    // (and nothing queued) when the text holds a character the layer does not write.
+    // Queues the text, centred in the cell, in the colour, on the current page, in the
+    // layer's font or in the same face at another size. False (and nothing queued)
+    // when the text holds a character the layer does not write.
     bool add(const QRectF &cell, QByteArrayView text, const QColor &color);
+    bool add(const QRectF &cell, QByteArrayView text, const QColor &color, qreal pointSize);
+    // Whether the layer writes the text in the font exactly where QPainter would put
+    // its glyphs: the font is the layer's face, the characters are the layer's, and
+    // no kerning moves them.
+    bool canWrite(const QString &sText, const QFont &font);
     // Fills the rectangles on the current page, under everything drawn through
     // QPainter.
     void fillRects(const QList<QRectF> &rects, const QColor &color);
@@ -73,12 +80,22 @@ private:
         qint64 y = 0;
     };
 
-    qreal m_fontSize = 0;
-    // Advances of the characters kFirstChar..kLastChar in thousandths of the font
-    // size; 0 for a character the font lacks.
-    qreal m_widths[kLastChar - kFirstChar + 1] = {};
-    // Baseline below the cell's vertical centre.
-    qreal m_baselineOffset = 0;
+    static constexpr int kChars = kLastChar - kFirstChar + 1;
+    // The layer's font at one size: its number among the sizes, the advances of the
+    // characters in points, and the baseline below a cell's vertical centre.
+    struct Size
+    {
+        int index = 0;
+        std::array<qreal, kChars> advances{};
+        qreal baselineOffset = 0;
+    };
+    const Size &size(qreal pointSize);
+
+    QFont m_font;
+    QPaintDevice *m_device = nullptr;
+    // Which of the characters kFirstChar..kLastChar the font has.
+    bool m_present[kChars] = {};
+    std::map<qreal, Size> m_sizes;
     // The page's paint rectangle in the page's default coordinates.
     qreal m_originX = 0;
     qreal m_originY = 0;
@@ -102,7 +119,7 @@ private:
     // The current page's fills, lines, and cells by colour, as operators.
     QByteArray m_fills;
     QByteArray m_lines;
-    std::map<QRgb, Run> m_runs;
+    std::map<std::pair<QRgb, qreal>, Run> m_runs;
     std::unique_ptr<Deflater> m_deflater;
     QList<Page> m_pages;
     // Compressed streams that serve every page with the same fills or lines.

@@ -101,6 +101,10 @@ public:
         , m_columns(DataSelection::DataColumns(options.DataOptions))
         , m_cells(m_fonts.cell, frame.device(), static_cast<QPdfWriter *>(frame.device())->pageLayout())
     {
+        for (const DataSelection::TDataColumn &column : m_columns) {
+            const QString text = Catalogue::Text(column.iHeaderEntry, options.iLNG);
+            m_headers.append({text, text.toLatin1(), m_cells.canWrite(text, m_fonts.heading)});
+        }
     }
 
     bool write(const Progress &progress);
@@ -124,6 +128,14 @@ private:
     const TExportOptions &m_options;
     const QList<DataSelection::TDataColumn> m_columns;
     TPdfCellLayer m_cells;
+    // The column headers; those the cell layer writes as QPainter would go there too.
+    struct THeader
+    {
+        QString sText;
+        QByteArray latin1;
+        bool bInLayer = false;
+    };
+    QList<THeader> m_headers;
     TLevelTexts m_levels;
     // Width of the statistics strip; every data table is as wide.
     qreal m_stripWidth = 0;
@@ -356,8 +368,10 @@ void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
     m_p.setFont(m_fonts.heading);
     qreal x = 0;
     for (int c = 0; c < columnCount; ++c) {
-        m_p.drawText(QRectF(x, rowTops[0], widths[c], headerHeight), Qt::AlignCenter | Qt::TextSingleLine,
-                     Catalogue::Text(m_columns[c].iHeaderEntry, m_options.iLNG));
+        const QRectF cell(x, rowTops[0], widths[c], headerHeight);
+        const THeader &header = m_headers[c];
+        if (!header.bInLayer || !m_cells.add(cell, header.latin1, Qt::black, m_fonts.heading.pointSizeF()))
+            m_p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, header.sText);
         x += widths[c];
     }
     for (int i = 0; i < rowCount; ++i) {
