@@ -35,6 +35,8 @@ constexpr char kStateResource[] = "VexoState";
 
 // "nnnnnnnnnn ggggg n\n": one entry of a cross-reference table.
 constexpr qint64 kXrefEntryBytes = 20;
+// How much of the update gathers before it is written.
+constexpr qsizetype kUpdatePieceBytes = 256 * 1024;
 // The trailer and startxref of a classic cross-reference table fit in this much.
 constexpr qint64 kTailBytes = 1024;
 
@@ -271,6 +273,8 @@ public:
         if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
             return {};
         out.truncate(qsizetype(m_stream.total_out));
+        // Thousands of pages are kept until the file is finished: without their slack.
+        out.squeeze();
         return out;
     }
 
@@ -521,9 +525,19 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
     QByteArray update = "\n";
     QMap<int, qint64> offsets;
     const qint64 start = file.size();
+    // Written in pieces, so a long report's update never sits in memory whole.
+    qint64 written = 0;
+    bool bWritten = true;
+    const auto writeOut = [&] {
+        bWritten = bWritten && file.seek(start + written) && file.write(update) == update.size();
+        written += update.size();
+        update.clear();
+    };
     const auto add = [&](int object, const QByteArray &text) {
-        offsets.insert(object, start + update.size());
+        offsets.insert(object, start + written + update.size());
         update += text;
+        if (update.size() > kUpdatePieceBytes)
+            writeOut();
     };
 
     // One font per size, with the advances the glyphs were laid out with; all of them
@@ -604,7 +618,7 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
     }
 
     // One subsection per run of consecutive object numbers.
-    const qint64 xrefAt = start + update.size();
+    const qint64 xrefAt = start + written + update.size();
     update += "xref\n";
     for (auto it = offsets.constBegin(); it != offsets.constEnd();) {
         auto end = it;
@@ -622,5 +636,6 @@ bool TPdfCellLayer::appendTo(const QString &sFileName)
         update += "/Info " + QByteArray::number(*info) + " 0 R\n";
     update += "/Prev " + QByteArray::number(reader.lastXref()) + "\n>>\nstartxref\n" + QByteArray::number(xrefAt)
               + "\n%%EOF\n";
-    return file.seek(start) && file.write(update) == update.size() && file.flush();
+    writeOut();
+    return bWritten && file.flush();
 }
