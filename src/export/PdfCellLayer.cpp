@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <set>
 
@@ -124,9 +123,13 @@ void appendThousandths(QByteArray &bytes, qint64 value)
     bytes.append(text, writeThousandths(text, value) - text);
 }
 
+// A real as PDF writes it: no exponent, no trailing zeros.
 QByteArray number(qreal value)
 {
-    return QByteArray::number(value, 'g', 6);
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+        text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
 }
 
 QByteArray streamObject(int object, const QByteArray &data, const QByteArray &extra = {})
