@@ -19,6 +19,7 @@
 #include <QPdfWriter>
 
 #include <charconv>
+#include <cmath>
 
 namespace PdfReport {
 
