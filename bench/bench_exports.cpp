@@ -3,7 +3,8 @@
 //     writes them with fprintf (both from the database file, and the writer alone);
 //   - the PDF session report (about 1,730 pages) and its resident memory growth;
 //   - the chart PDF document with the session's chart drawn as vectors.
-// Prints its figures; run build/bench/bench_exports.
+// Prints its figures; run build/bench/bench_exports [folder]. The files are written to
+// a temporary folder, or to the folder given, where they stay for a look or a compare.
 
 #include "core/OptionRecords.h"
 #include "database/LoadedSession.h"
@@ -22,6 +23,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,8 +134,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     const QString database = dir.filePath(QStringLiteral("day.DB3"));
+    QFile::remove(database);
     writeDatabase(database);
     const TExportOptions options;
 

@@ -4,6 +4,8 @@
 
 #include "ExportFixture.h"
 
+#include "core/MessageCatalogue.h"
+#include "database/SessionCells.h"
 #include "database/SessionTexts.h"
 #include "export/CsvExport.h"
 
@@ -131,6 +133,57 @@ private slots:
         }
         expected += latin1(data);
 
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected);
+    }
+
+    // Every data cell is the grid's text, decimal-converted: values that round, ties,
+    // a negative zero, a level seen twice and a timecode outside Latin-1.
+    void cellsAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("timeCode");
+        // clang-format off
+        QTest::newRow("rounds down")     << -23.44 << 0  << "10:00:00:00";
+        QTest::newRow("rounds up")       << -23.46 << 3  << "23:59:59:00";
+        QTest::newRow("tie")             << 0.25   << -1 << "00:00:00:00";
+        QTest::newRow("negative zero")   << -0.04  << 12 << "01:02:03:04";
+        QTest::newRow("large")           << 123456789.987 << 2147483647 << "x.y,z";
+        QTest::newRow("outside Latin-1") << -70.0  << 0  << QStringLiteral("10:00\u2236\u00d800");
+        // clang-format on
+    }
+
+    void cellsAsTheGridShowsThem()
+    {
+        QFETCH(double, level);
+        QFETCH(int, channel);
+        QFETCH(QString, timeCode);
+
+        TLoadedSession session;
+        for (int i = 0; i < 2; ++i)
+            session.samples.append(timeCode, level, level - 1.0, level - 2.0, level, channel);
+        TDataOptions dataOptions = minMaxColumns();
+        dataOptions.bEnableShortTerm = true;
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, dataOptions, 0);
+        TCSVOptions options;
+        options.bCSVSessionInfo = false;
+        options.sCSVDecimalChar = QStringLiteral("<>");
+        options.sCSVSeparationChar = QStringLiteral("|");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cells.csv"));
+        QVERIFY(CsvExport::ExportSessionCSV(file, session, texts, dataOptions, options, 0));
+
+        QByteArray expected;
+        for (int row = -1; row < session.samples.size(); ++row) {
+            for (const DataSelection::TDataColumn &column : DataSelection::DataColumns(dataOptions)) {
+                const QString text = row < 0 ? Catalogue::Text(column.iHeaderEntry, 0)
+                                             : SessionCells::Text(session.samples, row, column.kind);
+                expected += latin1(CsvExport::ConvertDecimalChar(text, options.sCSVDecimalChar) + "|");
+            }
+            expected += "\r\n";
+        }
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), expected);

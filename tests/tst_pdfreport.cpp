@@ -146,6 +146,45 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Programtitel.:")));
     }
 
+    // Cell texts read back in their rows, whether the cell layer writes them (with
+    // the characters a PDF string must escape) or hands them to the ordinary drawing
+    // (a character outside ASCII).
+    void cellTextsInTheirRows_data()
+    {
+        QTest::addColumn<QString>("timeCode");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QString>("levelText");
+        // clang-format off
+        QTest::newRow("plain")            << "10:00:00:00"                << -23.44 << "-23.4";
+        QTest::newRow("escaped")          << "(10)\\00:01"               << 0.0    << "0.0";
+        QTest::newRow("outside ASCII")    << QStringLiteral("10:00\u00d802:00") << -7.06 << "-7.1";
+        QTest::newRow("no number")        << "10:00:03:00"                << qQNaN() << "nan";
+        // clang-format on
+    }
+
+    void cellTextsInTheirRows()
+    {
+        QFETCH(QString, timeCode);
+        QFETCH(double, level);
+        QFETCH(QString, levelText);
+
+        TLoadedSession session;
+        session.rSessionInfo = ExportFixture::sessionInfo();
+        session.samples.append(QStringLiteral("09:59:59:00"), -1.0, -2.0, -3.0, -4.0, 0);
+        session.samples.append(timeCode, level, level, level, level, 7);
+        session.statistics = TSessionStatistics::Compute(session.samples);
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, session, TExportOptions{});
+        QVERIFY(!file.isEmpty());
+
+        const QString page = PdfReadBack::text(file, 1);
+        const QString row = QStringLiteral("\\n\\s*2\\s+%1\\s+7\\s+%2\\s+%2\\s+%2\\s*\\n")
+                                .arg(QRegularExpression::escape(timeCode), QRegularExpression::escape(levelText));
+        QVERIFY2(page.contains(QRegularExpression(row)), qPrintable(page));
+        QVERIFY(page.contains(
+            QRegularExpression(QStringLiteral("\\n\\s*1\\s+09:59:59:00\\s+0\\s+-1\\.0\\s+-2\\.0\\s+-4\\.0"))));
+    }
+
     // clang-format off
     void cellColours_data()
     {

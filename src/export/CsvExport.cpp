@@ -4,11 +4,13 @@
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
 #include "database/LoadedSession.h"
-#include "database/SessionCells.h"
 #include "database/SessionTexts.h"
+#include "export/LevelTexts.h"
 
 #include <QByteArray>
 #include <QFile>
+
+#include <charconv>
 
 namespace CsvExport {
 
@@ -33,6 +35,10 @@ public:
         return m_buffer.size() < kChunkBytes || flush();
     }
 
+    // The buffer to append bytes to directly; call done() after a line.
+    QByteArray &buffer() { return m_buffer; }
+    bool done() { return m_buffer.size() < kChunkBytes || flush(); }
+
     bool flush()
     {
         const bool bWritten = m_file.write(m_buffer) == m_buffer.size() && m_file.flush();
@@ -43,6 +49,77 @@ public:
 private:
     QFile &m_file;
     QByteArray m_buffer;
+};
+
+// Data cells written straight as Latin-1 bytes, with the decimal conversion done on
+// the bytes: a day's 518,400 cells would otherwise each make and convert a few
+// strings. Every cell reads exactly as SessionCells::Text makes it.
+class CellWriter
+{
+public:
+    explicit CellWriter(const TCSVOptions &options)
+        : m_decimal(options.sCSVDecimalChar.toLatin1())
+        , m_separator(options.sCSVSeparationChar.toLatin1())
+    {
+    }
+
+    void append(QByteArray &line, const TSessionSamples &samples, int row, DataSelection::DataColumn column)
+    {
+        using DataSelection::DataColumn;
+        const TSessionSample &sample = samples.at(row);
+        switch (column) {
+        case DataColumn::Number:
+            appendInteger(line, row + 1);
+            break;
+        case DataColumn::TimeCode:
+            for (const QChar c : samples.timeCode(row))
+                appendConverted(line, c.unicode() < 0x100 ? char(c.unicode()) : '?');
+            break;
+        case DataColumn::PeakChannel:
+            appendInteger(line, sample.iPeakChannel);
+            break;
+        case DataColumn::PeakLevel:
+            appendLevel(line, sample.fInstantaneousPeak);
+            break;
+        case DataColumn::ShortTermMax:
+            appendLevel(line, sample.fLoudnessHi);
+            break;
+        case DataColumn::ShortTermMin:
+            appendLevel(line, sample.fLoudnessLo);
+            break;
+        case DataColumn::Integrating:
+            appendLevel(line, sample.fLoudnessInt);
+            break;
+        }
+        line += m_separator;
+    }
+
+private:
+    void appendConverted(QByteArray &line, char c)
+    {
+        if (c == '.' || c == ',')
+            line += m_decimal;
+        else
+            line += c;
+    }
+
+    // Whole numbers have neither point nor comma.
+    static void appendInteger(QByteArray &line, int value)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line.append(digits, end - digits);
+    }
+
+    void appendLevel(QByteArray &line, double value)
+    {
+        for (const char c : m_levels.text(value))
+            appendConverted(line, c);
+    }
+
+    const QByteArray m_decimal;
+    const QByteArray m_separator;
+    TLevelTexts m_levels;
 };
 
 QString instrumentTypeName(const QString &sInstrument)
@@ -106,15 +183,15 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
     if (!writer.add(line + lineEnd))
         return false;
 
+    const QByteArray lineEndBytes = lineEnd.toLatin1();
     const TSessionSamples &samples = session.samples;
+    CellWriter cells(options);
     for (int row = 0; row < samples.size(); ++row) {
-        line.clear();
-        for (const DataSelection::TDataColumn &column : columns) {
-            line += ConvertDecimalChar(SessionCells::Text(samples, row, column.kind), options.sCSVDecimalChar);
-            line += separator;
-        }
-        line += lineEnd;
-        if (!writer.add(line))
+        QByteArray &buffer = writer.buffer();
+        for (const DataSelection::TDataColumn &column : columns)
+            cells.append(buffer, samples, row, column.kind);
+        buffer += lineEndBytes;
+        if (!writer.done())
             return false;
     }
     return writer.flush();

@@ -1,35 +1,34 @@
 #include "export/PdfLink.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QTextCursor>
 
 TPdfLink::TPdfLink(const QFont &font, QPaintDevice *device, const QString &sText, const QString &sUrl)
+    : m_layout(sText, font, device)
 {
-    m_document.setDocumentMargin(0);
-    m_document.setDefaultFont(font);
-    m_document.documentLayout()->setPaintDevice(device);
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(Qt::black);
     format.setAnchor(true);
     format.setAnchorHref(sUrl);
-    QTextCursor(&m_document).insertText(sText, format);
+    m_layout.setFormats({{0, int(sText.size()), format}});
+    m_layout.setCacheEnabled(true);
+    m_layout.beginLayout();
+    QTextLine line = m_layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    m_layout.endLayout();
+    m_width = line.naturalTextWidth();
+    m_height = line.height();
 }
 
 void TPdfLink::draw(QPainter &painter, const QRectF &rect, Qt::Alignment horizontal) const
 {
-    const qreal textWidth = m_document.idealWidth();
-    const qreal textHeight = m_document.size().height();
     qreal x = rect.x();
     if (horizontal & Qt::AlignRight)
-        x = rect.right() - textWidth;
+        x = rect.right() - m_width;
     else if (horizontal & Qt::AlignHCenter)
-        x = rect.x() + (rect.width() - textWidth) / 2;
+        x = rect.x() + (rect.width() - m_width) / 2;
     painter.save();
-    painter.translate(x, rect.y() + (rect.height() - textHeight) / 2);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_document.documentLayout()->draw(&painter, context);
+    painter.setPen(Qt::black);
+    m_layout.draw(&painter, QPointF(x, rect.y() + (rect.height() - m_height) / 2));
     painter.restore();
 }

@@ -5,7 +5,7 @@
 
 #include <QRectF>
 #include <QString>
-#include <QTextDocument>
+#include <QTextLayout>
 
 class QFont;
 class QPainter;
@@ -21,6 +21,9 @@ public:
 
 private:
     // Qt's PDF engine turns the anchor of a text fragment into a link annotation; a
-    // text document is the way to hand it one.
-    QTextDocument m_document;
+    // laid-out text with an anchor format hands it one. Laid out and shaped once: a
+    // long report draws it on every page.
+    QTextLayout m_layout;
+    qreal m_width = 0;
+    qreal m_height = 0;
 };

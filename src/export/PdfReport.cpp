@@ -4,19 +4,22 @@
 #include "core/ColorMath.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
-#include "core/NumberText.h"
 #include "core/OrganisationLogo.h"
 #include "core/ThresholdColor.h"
 #include "database/LoadedSession.h"
-#include "database/SessionCells.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
-#include "export/PdfGlyphText.h"
+#include "export/LevelTexts.h"
+#include "export/PdfCellLayer.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfText.h"
 
 #include <QImage>
 #include <QImageReader>
+#include <QPdfWriter>
+
+#include <charconv>
+#include <cmath>
 
 namespace PdfReport {
 
@@ -63,7 +66,7 @@ QList<qreal> columnWidths(int count, int first, qreal firstWidth, qreal total, i
 }
 
 // The lines of a table: every column and row boundary.
-void drawGrid(QPainter &p, qreal x, const QList<qreal> &widths, const QList<qreal> &rowTops)
+QList<QLineF> gridLines(qreal x, const QList<qreal> &widths, const QList<qreal> &rowTops)
 {
     QList<QLineF> lines;
     qreal right = x;
@@ -77,8 +80,12 @@ void drawGrid(QPainter &p, qreal x, const QList<qreal> &widths, const QList<qrea
         if (i < widths.size())
             column += widths[i];
     }
-    p.setPen(QPen(Qt::black, kBorderWidth));
-    p.drawLines(lines);
+    return lines;
+}
+
+QPen borderPen()
+{
+    return QPen(Qt::black, kBorderWidth);
 }
 
 class ReportWriter
@@ -93,11 +100,17 @@ public:
         , m_texts(texts)
         , m_options(options)
         , m_columns(DataSelection::DataColumns(options.DataOptions))
-        , m_cells(m_fonts.cell, frame.device())
+        , m_cells(m_fonts.cell, frame.device(), static_cast<QPdfWriter *>(frame.device())->pageLayout())
     {
+        for (const DataSelection::TDataColumn &column : m_columns) {
+            const QString text = Catalogue::Text(column.iHeaderEntry, options.iLNG);
+            m_headers.append({text, text.toLatin1(), m_cells.canWrite(text, m_fonts.heading)});
+        }
     }
 
     bool write(const Progress &progress);
+    // Adds the data cells to the finished file.
+    bool appendCells(const QString &sFileName) { return m_cells.appendTo(sFileName); }
 
 private:
     qreal drawInfoTable(const QPointF &at, const qreal (&columns)[2], const QList<TSessionTextRow> &rows);
@@ -105,7 +118,8 @@ private:
     qreal drawStrip(qreal y);
     qreal dataRowHeight() const;
     void drawDataTable(qreal y, int firstRow, int rowCount);
-    QColor cellColor(DataSelection::DataColumn column, const QString &sText) const;
+    void addCell(const QRectF &rect, int row, DataSelection::DataColumn column);
+    QColor levelColor(DataSelection::DataColumn column, QByteArrayView text) const;
 
     TPdfPageFrame &m_frame;
     QPainter &m_p;
@@ -114,7 +128,16 @@ private:
     const TSessionTexts &m_texts;
     const TExportOptions &m_options;
     const QList<DataSelection::TDataColumn> m_columns;
-    TPdfGlyphText m_cells;
+    TPdfCellLayer m_cells;
+    // The column headers; those the cell layer writes as QPainter would go there too.
+    struct THeader
+    {
+        QString sText;
+        QByteArray latin1;
+        bool bInLayer = false;
+    };
+    QList<THeader> m_headers;
+    TLevelTexts m_levels;
     // Width of the statistics strip; every data table is as wide.
     qreal m_stripWidth = 0;
 };
@@ -232,7 +255,8 @@ qreal ReportWriter::drawStrip(qreal y)
         m_p.drawText(cell(r + 1, 1), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sValue);
         m_p.drawText(cell(r + 1, 2), Qt::AlignCenter | Qt::TextSingleLine, statistics[r].sTimeCode);
     }
-    drawGrid(m_p, 0, shown, rowTops);
+    m_p.setPen(borderPen());
+    m_p.drawLines(gridLines(0, shown, rowTops));
     return rowTops.last() - y;
 }
 
@@ -241,31 +265,84 @@ qreal ReportWriter::dataRowHeight() const
     return m_frame.lineHeight(m_fonts.cell) + 2 * kCellPadding;
 }
 
-QColor ReportWriter::cellColor(DataSelection::DataColumn column, const QString &sText) const
+QColor ReportWriter::levelColor(DataSelection::DataColumn column, QByteArrayView text) const
 {
     using DataSelection::DataColumn;
-    if (column == DataColumn::Number || column == DataColumn::TimeCode)
-        return Qt::black;
-    // The value as the cell shows it, so the colour agrees with the text.
-    const std::optional<double> value = NumberText::parseReal(sText);
-    if (!value)
+    // The value as the cell shows it, so the colour agrees with the text; a text that
+    // is no number ("nan", "inf") stays black.
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+    if (error != std::errc() || end != text.end() || !std::isfinite(value))
         return Qt::black;
     switch (column) {
-    case DataColumn::Number:
-    case DataColumn::TimeCode:
-        return Qt::black;
-    case DataColumn::PeakChannel:
-        return m_options.rTablePeakColorOptions.rMax.bEnabled && *value > 0 ? qcolor(Colors::clRed) : QColor(Qt::black);
     case DataColumn::PeakLevel:
-        return qcolor(ThresholdColor::TextColor(*value, m_options.rTablePeakColorOptions));
+        return qcolor(ThresholdColor::TextColor(value, m_options.rTablePeakColorOptions));
     case DataColumn::ShortTermMax:
-        return qcolor(ThresholdColor::TextColor(*value, m_options.rTableSTMaxColorOptions));
+        return qcolor(ThresholdColor::TextColor(value, m_options.rTableSTMaxColorOptions));
     case DataColumn::ShortTermMin:
-        return qcolor(ThresholdColor::TextColor(*value, m_options.rTableSTMinColorOptions));
+        return qcolor(ThresholdColor::TextColor(value, m_options.rTableSTMinColorOptions));
     case DataColumn::Integrating:
-        return qcolor(ThresholdColor::TextColor(*value, m_options.rTableIntColorOptions));
+        return qcolor(ThresholdColor::TextColor(value, m_options.rTableIntColorOptions));
+    default:
+        return Qt::black;
     }
-    return Qt::black;
+}
+
+// The cell's text as the grid shows it (SessionCells), in its colour; a text the cell
+// layer does not write is drawn the ordinary way.
+void ReportWriter::addCell(const QRectF &rect, int row, DataSelection::DataColumn column)
+{
+    using DataSelection::DataColumn;
+    const TSessionSamples &samples = m_session.samples;
+    const TSessionSample &sample = samples.at(row);
+    char digits[16];
+    QByteArrayView text;
+    QColor color = Qt::black;
+    const auto integer = [&digits](int value) {
+        return QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    switch (column) {
+    case DataColumn::Number:
+        text = integer(row + 1);
+        break;
+    case DataColumn::TimeCode: {
+        const QStringView timeCode = samples.timeCode(row);
+        const bool bShort = timeCode.size() <= qsizetype(sizeof digits);
+        for (qsizetype i = 0; bShort && i < timeCode.size(); ++i)
+            digits[i] = timeCode[i].unicode() < 0x80 ? char(timeCode[i].unicode()) : '\0';
+        text = QByteArrayView(digits, bShort ? timeCode.size() : 0);
+        if (!bShort || !m_cells.add(rect, text, color)) {
+            m_p.setFont(m_fonts.cell);
+            m_p.setPen(color);
+            m_p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, timeCode.toString());
+        }
+        return;
+    }
+    case DataColumn::PeakChannel:
+        text = integer(sample.iPeakChannel);
+        if (m_options.rTablePeakColorOptions.rMax.bEnabled && sample.iPeakChannel > 0)
+            color = qcolor(Colors::clRed);
+        break;
+    case DataColumn::PeakLevel:
+        text = m_levels.text(sample.fInstantaneousPeak);
+        break;
+    case DataColumn::ShortTermMax:
+        text = m_levels.text(sample.fLoudnessHi);
+        break;
+    case DataColumn::ShortTermMin:
+        text = m_levels.text(sample.fLoudnessLo);
+        break;
+    case DataColumn::Integrating:
+        text = m_levels.text(sample.fLoudnessInt);
+        break;
+    }
+    if (column != DataColumn::Number && column != DataColumn::PeakChannel)
+        color = levelColor(column, text);
+    if (!m_cells.add(rect, text, color)) {
+        m_p.setFont(m_fonts.cell);
+        m_p.setPen(color);
+        m_p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(text));
+    }
 }
 
 void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
@@ -280,28 +357,32 @@ void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
     QList<qreal> rowTops = {y, y + headerHeight};
     for (int i = 1; i <= rowCount; ++i)
         rowTops.append(rowTops.last() + rowHeight);
-    m_p.fillRect(QRectF(0, rowTops[0], m_stripWidth, headerHeight), even);
+    // One fill per colour: the header row and the even rows, then the odd rows.
+    QList<QRectF> evenRows = {QRectF(0, rowTops[0], m_stripWidth, headerHeight)};
+    QList<QRectF> oddRows;
     for (int i = 1; i <= rowCount; ++i)
-        m_p.fillRect(QRectF(0, rowTops[i], m_stripWidth, rowHeight), i % 2 ? odd : even);
+        (i % 2 ? oddRows : evenRows).append(QRectF(0, rowTops[i], m_stripWidth, rowHeight));
+    m_cells.fillRects(evenRows, even);
+    m_cells.fillRects(oddRows, odd);
 
     m_p.setPen(Qt::black);
     m_p.setFont(m_fonts.heading);
     qreal x = 0;
     for (int c = 0; c < columnCount; ++c) {
-        m_p.drawText(QRectF(x, rowTops[0], widths[c], headerHeight), Qt::AlignCenter | Qt::TextSingleLine,
-                     Catalogue::Text(m_columns[c].iHeaderEntry, m_options.iLNG));
+        const QRectF cell(x, rowTops[0], widths[c], headerHeight);
+        const THeader &header = m_headers[c];
+        if (!header.bInLayer || !m_cells.add(cell, header.latin1, Qt::black, m_fonts.heading.pointSizeF()))
+            m_p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, header.sText);
         x += widths[c];
     }
     for (int i = 0; i < rowCount; ++i) {
         x = 0;
         for (int c = 0; c < columnCount; ++c) {
-            const QString text = SessionCells::Text(m_session.samples, firstRow + i, m_columns[c].kind);
-            m_cells.add(QRectF(x, rowTops[i + 1], widths[c], rowHeight), text, cellColor(m_columns[c].kind, text));
+            addCell(QRectF(x, rowTops[i + 1], widths[c], rowHeight), firstRow + i, m_columns[c].kind);
             x += widths[c];
         }
     }
-    m_cells.flush(m_p);
-    drawGrid(m_p, 0, widths, rowTops);
+    m_cells.strokeLines(gridLines(0, widths, rowTops), borderPen());
 }
 
 bool ReportWriter::write(const Progress &progress)
@@ -330,6 +411,7 @@ bool ReportWriter::write(const Progress &progress)
         m_frame.drawTopLine(
             QPointF(0, body.top()), m_stripWidth, sTopMiddle,
             Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
+        m_cells.endPage();
         if (progress)
             progress(page, pages);
     }
@@ -354,7 +436,7 @@ bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, c
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
     ReportWriter writer(frame, session, texts, options);
     const bool bWritten = writer.write(progress);
-    return frame.finish() && bWritten;
+    return frame.finish() && bWritten && writer.appendCells(sFileName);
 }
 
 } // namespace PdfReport
