@@ -1,6 +1,7 @@
 #pragma once
 
-// Reads a PDF file back with poppler's command-line tools, as a reader would see it.
+// Reads a PDF file back with poppler's command-line tools, as a reader would see it,
+// and has qpdf check its structure, as a stricter reader would.
 
 #include <QFile>
 #include <QImage>
@@ -52,6 +53,19 @@ inline QImage render(const QString &sFile, int page, int dpi)
         {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), sFile, prefix});
     return QImage(prefix + QStringLiteral(".png"));
+}
+
+// What qpdf finds wrong with the file's structure (cross-references, objects,
+// streams); empty when it finds nothing.
+inline QString structureProblems(const QString &sFile)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), sFile});
+    if (!process.waitForFinished(120000))
+        return QStringLiteral("qpdf did not finish");
+    const QString output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? QString() : output;
 }
 
 // The raw bytes, for what the tools do not show (link annotations).

@@ -172,6 +172,7 @@ private slots:
 
         QCOMPARE(proposed, QStringLiteral("Chart Session - 7"));
         QCOMPARE(opened, QStringList{file});
+        QCOMPARE(PdfReadBack::structureProblems(file), QString());
         const QMap<QString, QString> info = PdfReadBack::info(file);
         QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
         QVERIFY(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));

@@ -70,6 +70,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = writeReport(dir, ExportFixture::inMemory(rows), TExportOptions{});
         QVERIFY(!file.isEmpty());
+        QCOMPARE(PdfReadBack::structureProblems(file), QString());
         QCOMPARE(PdfReadBack::info(file).value(QStringLiteral("Pages")).toInt(), pages);
         QVERIFY(PdfReadBack::text(file, 1).contains(QStringLiteral("Page 1 of %1.").arg(pages)));
         // The last page ends with the last row and carries its own number.
