@@ -14,8 +14,11 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <thread>
@@ -60,7 +63,11 @@ public:
         m_answered = false;
     }
     bool answered() const { return m_answered.load(); }
-    void write(const QByteArray &bytes, int largestChunk) { writeInChunks(bytes, largestChunk); }
+    // Between chunks, `between` runs (the listener's caller lets the link read there).
+    void write(const QByteArray &bytes, int largestChunk, const std::function<void()> &between)
+    {
+        writeInChunks(bytes, largestChunk, between);
+    }
 
 private:
     void serve()
@@ -90,13 +97,29 @@ private:
         }
     }
 
-    void writeInChunks(const QByteArray &bytes, int largestChunk)
+    // Writes every byte unless the terminal stays full for a second, when the rest is
+    // dropped: the checks hold for any prefix of a reply.
+    void writeInChunks(const QByteArray &bytes, int largestChunk, const std::function<void()> &between = {})
     {
-        for (qsizetype pos = 0; pos < bytes.size();) {
+        int fullRounds = 0;
+        for (qsizetype pos = 0; pos < bytes.size() && fullRounds < 10000;) {
             const qsizetype length = 1 + static_cast<uint8_t>(bytes.at(pos)) % largestChunk;
             const QByteArray chunk = bytes.mid(pos, length);
-            require(::write(m_master, chunk.constData(), static_cast<size_t>(chunk.size())) == chunk.size());
-            pos += chunk.size();
+            // A full terminal must not block the writer: the link drains it only while
+            // events run, and the listener's input is written from the thread that runs them.
+            pollfd room{m_master, POLLOUT, 0};
+            const ssize_t written = ::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT)
+                                        ? ::write(m_master, chunk.constData(), static_cast<size_t>(chunk.size()))
+                                        : 0;
+            require(written >= 0 || errno == EAGAIN || errno == EINTR);
+            if (written > 0) {
+                pos += written;
+                fullRounds = 0;
+            } else {
+                ++fullRounds;
+            }
+            if (between)
+                between();
             usleep(100);
         }
     }
@@ -182,8 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QMutexLocker lock(&linesMutex);
             lines.clear();
         }
-        instrument.write(reply, largest);
-        usleep(2000);
+        instrument.write(reply, largest, [] { QCoreApplication::processEvents(); });
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            usleep(100);
+        }
         QMutexLocker lock(&linesMutex);
         for (const QString &line : lines)
             require(endsWithLineEnd(line));
