@@ -52,6 +52,18 @@ class TestLoggingThreadNetwork : public QObject
 {
     Q_OBJECT
 
+    // The rig connected to the scripted instrument over the network and logging.
+    static void startLogging(ScriptedInstrument &instrument, Rig &rig)
+    {
+        QVERIFY(instrument.listen());
+        QVERIFY(rig.open());
+        rig.useNetwork(instrument.port());
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        rig.controller.startLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 8}), 10000);
+    }
+
 private slots:
     // clang-format off
     void simulatorInstrument_data()
@@ -115,15 +127,11 @@ private slots:
     void recordRules()
     {
         ScriptedInstrument instrument;
-        QVERIFY(instrument.listen());
         Rig rig;
-        QVERIFY(rig.open());
-        rig.useNetwork(instrument.port());
-        rig.connectInstrument();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
         QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
-        rig.controller.startLogging();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 8}), 10000);
+        startLogging(instrument, rig);
+        if (QTest::currentTestFailed())
+            return;
 
         instrument.send(line("10:00:00:00") + "\r\n");
         QTRY_COMPARE(stored.count(), 1);
@@ -207,15 +215,11 @@ private slots:
     void destroyedWhileLogging()
     {
         ScriptedInstrument instrument;
-        QVERIFY(instrument.listen());
         Rig rig;
-        QVERIFY(rig.open());
-        rig.useNetwork(instrument.port());
-        rig.connectInstrument();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
         QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
-        rig.controller.startLogging();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 8}), 10000);
+        startLogging(instrument, rig);
+        if (QTest::currentTestFailed())
+            return;
         instrument.send(line("10:00:00:00") + "\r\n");
         QTRY_COMPARE(stored.count(), 1);
 
