@@ -1,17 +1,13 @@
 #include "export/PdfDocumentInfo.h"
 
+#include "export/PdfFileReader.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace PdfDocumentInfo {
 
 namespace {
-
-// The trailer and startxref of a classic cross-reference table fit in this much.
-constexpr qint64 kTailBytes = 1024;
-// "nnnnnnnnnn ggggg n\n": one entry of a cross-reference table.
-constexpr qint64 kXrefEntryBytes = 20;
 
 // A text string as UTF-16 with its byte-order mark, in hexadecimal: no character of
 // the text can end the string early.
@@ -23,16 +19,6 @@ QByteArray pdfText(const QString &sText)
     return bytes + '>';
 }
 
-std::optional<qint64> number(const QByteArray &text, const QRegularExpression &pattern)
-{
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(text));
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = match.captured(1).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 } // namespace
 
 bool AppendInfo(const QString &sFileName, const TPdfDocumentInfo &info)
@@ -40,41 +26,23 @@ bool AppendInfo(const QString &sFileName, const TPdfDocumentInfo &info)
     QFile file(sFileName);
     if (!file.open(QIODevice::ReadWrite))
         return false;
-    const qint64 size = file.size();
-    if (!file.seek(qMax<qint64>(0, size - kTailBytes)))
+    PdfFileReader reader(file);
+    if (!reader.readTables())
         return false;
-    const QByteArray tail = file.read(kTailBytes);
-    const qsizetype trailerAt = tail.lastIndexOf("trailer");
-    if (trailerAt < 0)
+    const QByteArray trailer = reader.trailer();
+    const auto infoObject = PdfFileReader::numberAfter(trailer, "/Info ");
+    const auto rootObject = PdfFileReader::numberAfter(trailer, "/Root ");
+    const auto objectCount = PdfFileReader::numberAfter(trailer, "/Size ");
+    if (!infoObject || !rootObject || !objectCount)
         return false;
-    const QByteArray trailer = tail.mid(trailerAt);
-
-    const auto infoObject = number(trailer, QRegularExpression(QStringLiteral("/Info (\\d+) 0 R")));
-    const auto rootObject = number(trailer, QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")));
-    const auto objectCount = number(trailer, QRegularExpression(QStringLiteral("/Size (\\d+)")));
-    const auto previousXref = number(trailer, QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")));
-    if (!infoObject || !rootObject || !objectCount || !previousXref)
-        return false;
-
-    // Where the writer put the information dictionary, from its cross-reference table.
-    if (!file.seek(*previousXref))
-        return false;
-    const QByteArray xrefHead = file.read(64);
-    const qsizetype firstEntry = xrefHead.indexOf('\n', xrefHead.indexOf("xref") + 5);
-    if (!xrefHead.startsWith("xref") || firstEntry < 0)
-        return false;
-    if (!file.seek(*previousXref + firstEntry + 1 + *infoObject * kXrefEntryBytes))
-        return false;
-    bool ok = false;
-    const qint64 infoAt = file.read(10).toLongLong(&ok);
-    if (!ok || !file.seek(infoAt))
-        return false;
-    const QByteArray infoText = file.read(4096);
+    const qint64 previousXref = reader.lastXref();
+    const QByteArray infoText = reader.object(int(*infoObject));
     const qsizetype open = infoText.indexOf("<<");
-    const qsizetype close = infoText.indexOf(">>\nendobj");
+    const qsizetype close = infoText.lastIndexOf(">>");
     if (open < 0 || close < open)
         return false;
 
+    const qint64 size = file.size();
     QByteArray update = "\n";
     const qint64 objectAt = size + update.size();
     update += QByteArray::number(*infoObject) + " 0 obj\n";
@@ -87,7 +55,7 @@ bool AppendInfo(const QString &sFileName, const TPdfDocumentInfo &info)
     update += "xref\n" + QByteArray::number(*infoObject) + " 1\n";
     update += QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
     update += "trailer\n<<\n/Size " + QByteArray::number(*objectCount) + "\n/Info " + QByteArray::number(*infoObject)
-              + " 0 R\n/Root " + QByteArray::number(*rootObject) + " 0 R\n/Prev " + QByteArray::number(*previousXref)
+              + " 0 R\n/Root " + QByteArray::number(*rootObject) + " 0 R\n/Prev " + QByteArray::number(previousXref)
               + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
 
     return file.seek(size) && file.write(update) == update.size() && file.flush();
