@@ -1,7 +1,8 @@
 // The store of the logging session through the logging controller: a database file
 // another program keeps locked delays the writes without losing one or holding up
 // the window; a file that fails for good leaves logging running into memory and the
-// rows not stored end up in a recovery file beside it.
+// rows not stored end up in a recovery file beside it. Closing while the file is
+// still locked puts what waited for it there too.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -101,6 +102,37 @@ QStringList timeCodes(int from, int to)
     return list;
 }
 
+// Another program holding the file locked (sqlite3 in a transaction of its own) for
+// as long as the object lives, or until release().
+class FileLock
+{
+public:
+    bool take(const QString &file)
+    {
+        m_holder.setProcessChannelMode(QProcess::MergedChannels);
+        m_holder.start(QStringLiteral("sqlite3"), {file});
+        if (!m_holder.waitForStarted(5000))
+            return false;
+        m_holder.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        return m_holder.waitForReadyRead(5000) && m_holder.readAll().trimmed() == "locked";
+    }
+    bool release()
+    {
+        m_holder.write("COMMIT;\n.quit\n");
+        return m_holder.waitForFinished(5000);
+    }
+    ~FileLock()
+    {
+        if (m_holder.state() != QProcess::NotRunning) {
+            m_holder.kill();
+            m_holder.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_holder;
+};
+
 // The longest time the event loop went without running a timer that wants to run
 // every 10 ms, while `work` runs inside it.
 class EventLoopWatch : public QObject
@@ -137,13 +169,8 @@ private slots:
         QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
 
         // Another program takes the file and keeps it for 15 seconds.
-        QProcess holder;
-        holder.setProcessChannelMode(QProcess::MergedChannels);
-        holder.start(QStringLiteral("sqlite3"), {rig.file});
-        QVERIFY(holder.waitForStarted(5000));
-        holder.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-        QVERIFY(holder.waitForReadyRead(5000));
-        QCOMPARE(holder.readAll().trimmed(), QByteArray("locked"));
+        FileLock lock;
+        QVERIFY(lock.take(rig.file));
         QElapsedTimer held;
         held.start();
 
@@ -163,8 +190,7 @@ private slots:
         QCOMPARE(busy.first().at(0).toBool(), true);
         QVERIFY(!busy.first().at(1).toString().isEmpty());
 
-        holder.write("COMMIT;\n.quit\n");
-        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(lock.release());
         QTRY_COMPARE_WITH_TIMEOUT(stored.count(), next, 10000);
         QVERIFY(rig.controller.waitUntilWritten(10s));
         QTRY_COMPARE(busy.last().at(0).toBool(), false);
@@ -251,6 +277,62 @@ private slots:
             QCOMPARE(messageCount(), 2);
             QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("*recovered*")}).size(), 1);
         }
+    }
+
+    // clang-format off
+    void closingOnALockedFileRecoversTheSessionAsItEnded_data()
+    {
+        QTest::addColumn<bool>("lockBeforeStart");
+        QTest::newRow("locked after the session row") << false;
+        QTest::newRow("locked before the session row") << true;
+    }
+    // clang-format on
+
+    // The window closes while another program still holds the file: what waited
+    // for the lock, the session's final update included, goes into the recovery file.
+    void closingOnALockedFileRecoversTheSessionAsItEnded()
+    {
+        QFETCH(bool, lockBeforeStart);
+        Rig rig;
+        QVERIFY(rig.open());
+        QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
+        // The operator's edits kept at the end change the row the session started with.
+        rig.controller.setSessionEndCheck(
+            [](TSessionInfo &session) { session.sShowTitle = QStringLiteral("Late News"); });
+
+        FileLock lock;
+        if (lockBeforeStart)
+            QVERIFY(lock.take(rig.file));
+        rig.startSession();
+        const QString reportId = rig.controller.sCurrentSession();
+        const int firstLocked = lockBeforeStart ? 0 : 3;
+        if (!lockBeforeStart) {
+            for (int second = 0; second < firstLocked; ++second)
+                rig.sendSample(second);
+            QVERIFY(rig.controller.waitUntilWritten(5s));
+            QVERIFY(lock.take(rig.file));
+        }
+        for (int second = firstLocked; second < 6; ++second)
+            rig.sendSample(second);
+        rig.controller.handleStatusReport(ThreadReport::LoggingStopped);
+        rig.controller.finishStorage(300ms);
+
+        const QStringList recovered = QDir(rig.dir.path()).entryList({QStringLiteral("Studio 4 - recovered *.DB3")});
+        QCOMPARE(recovered.size(), 1);
+        const Stored rows = readStored(rig.dir.filePath(recovered.first()), reportId);
+        QCOMPARE(rows.sessions, 1);
+        QCOMPARE(rows.sTitle, QStringLiteral("Late News"));
+        QCOMPARE(rows.sTimeCodeStart, Rig::timeCode(0));
+        QCOMPARE(rows.sTimeCodeEnd, Rig::timeCode(5));
+        QCOMPARE(rows.timeCodes, timeCodes(firstLocked, 6));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(0).value<TLoggingController::MessageKind>(),
+                 TLoggingController::MessageKind::Warning);
+
+        // The file itself holds what was stored before the lock, and nothing twice.
+        QVERIFY(lock.release());
+        const Stored kept = readStored(rig.file, reportId);
+        QCOMPARE(kept.timeCodes, timeCodes(0, firstLocked));
     }
 };
 

@@ -118,11 +118,15 @@ void TSessionWriter::run()
     }
 
     // Still waiting for a lock when the program ends: what is left goes where the
-    // failed rows go.
+    // failed rows go, and the session rows there are the sessions as they were last
+    // handed over, not as they were last attempted.
     {
         const std::lock_guard lock(m_lock);
-        for (const Operation &operation : m_queue)
+        for (const Operation &operation : m_queue) {
+            if (operation.kind != Operation::Kind::InsertSample)
+                m_latestSession.insert(operation.session.sReportID, operation.session);
             m_unstored.append(operation);
+        }
         m_queue.clear();
     }
     m_changed.notify_all();
