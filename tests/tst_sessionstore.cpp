@@ -1,8 +1,9 @@
 // The store of the logging session through the logging controller: a database file
 // another program keeps locked delays the writes without losing one or holding up
 // the window; a file that fails for good leaves logging running into memory and the
-// rows not stored end up in a recovery file beside it. Closing while the file is
-// still locked puts what waited for it there too.
+// rows not stored end up in a recovery file, beside it where its folder still takes
+// one, and the operator is told where. Closing while the file is still locked puts
+// what waited for it there too.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -92,6 +93,35 @@ Stored readStored(const QString &file, const QString &reportId)
     while (samples.executeStep())
         stored.timeCodes << QString::fromStdString(samples.getColumn(0).getString());
     return stored;
+}
+
+// An environment variable set (or, empty, unset) for as long as the object lives.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_bWasSet(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
+    {
+        value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~ScopedVariable() { m_bWasSet ? qputenv(m_name, m_previous) : qunsetenv(m_name); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    bool m_bWasSet;
+    QByteArray m_previous;
+};
+
+// The message names the file, and its folder on a line of its own.
+bool namesFile(const QString &message, const QString &file)
+{
+    const QFileInfo info(file);
+    return message.contains(u'"' + info.fileName() + u'"')
+           && message.endsWith(QStringLiteral("\r\r") + QDir::toNativeSeparators(info.absolutePath()));
 }
 
 QStringList timeCodes(int from, int to)
@@ -261,7 +291,8 @@ private slots:
         const QStringList recovered = QDir(rig.dir.path()).entryList({QStringLiteral("Studio 4 - recovered *.DB3")});
         QCOMPARE(recovered.size(), 1);
         const QString recoveryFile = rig.dir.filePath(recovered.first());
-        QVERIFY(messages.at(1).at(1).toString().contains(QDir::toNativeSeparators(recoveryFile)));
+        QVERIFY(namesFile(messages.at(0).at(1).toString(), recoveryFile));
+        QVERIFY(namesFile(messages.at(1).at(1).toString(), recoveryFile));
         const Stored rows = readStored(recoveryFile, reportId);
         QCOMPARE(rows.sessions, 1);
         QCOMPARE(rows.sTitle, QStringLiteral("Evening News"));
@@ -277,6 +308,57 @@ private slots:
             QCOMPARE(messageCount(), 2);
             QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("*recovered*")}).size(), 1);
         }
+    }
+
+    // clang-format off
+    void recoveryFileIsNamedWhereItIs_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("Danish") << 1;
+    }
+    // clang-format on
+
+    // The medium with the database goes away, folder and all: the rows cannot go
+    // beside the file, and both messages say where they do go.
+    void recoveryFileIsNamedWhereItIs()
+    {
+        QFETCH(int, language);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        // A home of the test's own, without a documents folder.
+        const ScopedVariable homeVariable("HOME", QFile::encodeName(home));
+        const ScopedVariable configVariable("XDG_CONFIG_HOME", {});
+
+        Rig rig;
+        rig.settings.iLNG = language;
+        const QString media = dir.filePath(QStringLiteral("Media"));
+        QVERIFY(QDir().mkpath(media));
+        rig.file = QDir(media).filePath(QStringLiteral("Studio 4.DB3"));
+        QVERIFY(rig.database.CreateSQLiteDB(rig.file) == TCreateDBResult::Created);
+        QVERIFY(rig.database.OpenSQLiteDB(rig.file));
+        QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
+
+        rig.startSession();
+        const QString reportId = rig.controller.sCurrentSession();
+        rig.sendSample(0);
+        QVERIFY(rig.controller.waitUntilWritten(5s));
+        QVERIFY(QDir(media).removeRecursively());
+        rig.sendSample(1);
+        QTRY_COMPARE(messages.count(), 1);
+
+        const QStringList recovered = QDir(home).entryList({QStringLiteral("Studio 4 - recovered *.DB3")});
+        QCOMPARE(recovered.size(), 1);
+        const QString recoveryFile = QDir(home).filePath(recovered.first());
+        QVERIFY2(namesFile(messages.at(0).at(1).toString(), recoveryFile), qPrintable(messages.at(0).at(1).toString()));
+
+        rig.controller.handleStatusReport(ThreadReport::LoggingStopped);
+        QVERIFY(rig.controller.waitUntilWritten(5s));
+        QTRY_COMPARE(messages.count(), 2);
+        QVERIFY2(namesFile(messages.at(1).at(1).toString(), recoveryFile), qPrintable(messages.at(1).at(1).toString()));
+        QCOMPARE(readStored(recoveryFile, reportId).timeCodes, timeCodes(1, 2));
     }
 
     // clang-format off

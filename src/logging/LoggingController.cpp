@@ -54,11 +54,15 @@ void TLoggingController::connectWriter()
                   : QStringLiteral("Database free again: the waiting writes are stored.|1"));
         emit databaseBusyChanged(bBusy, bBusy ? StorageTexts::DatabaseBusy(m_settings.iLNG) : QString());
     });
-    connect(&m_writer, &TSessionWriter::writeFailed, this, [this](const QString &sFileName, const QString &sError) {
-        log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
-            + QStringLiteral(" Logging continues into memory.|4"));
-        emit messageRequested(MessageKind::Error, StorageTexts::WriteFailed(m_settings.iLNG, sFileName, sError));
-    });
+    connect(&m_writer, &TSessionWriter::writeFailed, this,
+            [this](const QString &sFileName, const QString &sError, const QString &sRecoveryFile) {
+                log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
+                    + QStringLiteral(" Logging continues into memory")
+                    + (sRecoveryFile.isEmpty() ? QString() : QStringLiteral(", bound for ") + sRecoveryFile)
+                    + QStringLiteral(".|4"));
+                emit messageRequested(MessageKind::Error,
+                                      StorageTexts::WriteFailed(m_settings.iLNG, sFileName, sError, sRecoveryFile));
+            });
     connect(&m_writer, &TSessionWriter::recoveryWritten, this, [this](const QString &sFile, int iSamples) {
         log(QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
             + QStringLiteral(".|3"));

@@ -171,7 +171,11 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     }
     m_bFailed = true;
     m_unstored.append(operation);
-    emit writeFailed(operation.sFileName, sError);
+    // Made now, so the operator learns at once where the rows will be. Failing here
+    // is told when the rows are due.
+    QString sRecoveryError;
+    ensureRecoveryFile(operation.sFileName, sRecoveryError);
+    emit writeFailed(operation.sFileName, sError, m_sRecoveryFile);
     return Outcome::Kept;
 }
 
@@ -195,13 +199,9 @@ bool TSessionWriter::execute(TdbSQLite &database, const Operation &operation)
 void TSessionWriter::writeRecovery()
 {
     QString sError;
-    if (m_sRecoveryFile.isEmpty() || !QFileInfo::exists(m_sRecoveryFile)) {
-        m_recoveredSessions.clear();
-        m_sRecoveryFile = createRecoveryFile(m_unstored.constFirst().sFileName, sError);
-        if (m_sRecoveryFile.isEmpty()) {
-            emit recoveryFailed(sError);
-            return;
-        }
+    if (!ensureRecoveryFile(m_unstored.constFirst().sFileName, sError)) {
+        emit recoveryFailed(sError);
+        return;
     }
 
     TdbSQLite recovery;
@@ -249,6 +249,15 @@ void TSessionWriter::writeRecovery()
     // A later update of a session already there is no news to the operator.
     if (bNewSession || iSamples > 0)
         emit recoveryWritten(m_sRecoveryFile, iSamples);
+}
+
+bool TSessionWriter::ensureRecoveryFile(const QString &sFailedFile, QString &sError)
+{
+    if (!m_sRecoveryFile.isEmpty() && QFileInfo::exists(m_sRecoveryFile))
+        return true;
+    m_recoveredSessions.clear();
+    m_sRecoveryFile = createRecoveryFile(sFailedFile, sError);
+    return !m_sRecoveryFile.isEmpty();
 }
 
 QString TSessionWriter::createRecoveryFile(const QString &sFailedFile, QString &sError) const

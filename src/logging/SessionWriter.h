@@ -8,12 +8,13 @@
 // - A file another program holds locked delays the writes; they are retried until the
 //   lock goes, never dropped. busyChanged tells the window while they wait.
 // - Any other failure (the file deleted, the disk full, the medium gone) is a failure
-//   for good: writeFailed tells the window at once, and from then on what belongs to
-//   that session is kept in memory. When the session ends (its update) or the writer
-//   finishes, the rows not stored are written into a new database
-//   file beside the failed one ("<name> - recovered <date> <time>.DB3"), together with
-//   the session row; recoveryWritten says where. A new session tries the chosen file
-//   again.
+//   for good: from then on what belongs to that session is kept in memory, and a new
+//   database file is made for it at once ("<name> - recovered <date> <time>.DB3",
+//   beside the failed file where that folder still takes one, else in the documents,
+//   home or temporary folder); writeFailed tells the window, naming that file. When
+//   the session ends (its update) or the writer finishes, the rows not stored are
+//   written into it, together with the session row; recoveryWritten says where. A new
+//   session tries the chosen file again.
 // - Every row is its own transaction, so a crash loses at most the row being written.
 //
 // Call everything on the thread that created the writer; its signals arrive there,
@@ -88,8 +89,9 @@ signals:
     // Writes are waiting for another program's lock on the file (true), or go on (false).
     void busyChanged(bool bBusy);
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
-    // Writes to the file failed for good; the session goes on into memory.
-    void writeFailed(const QString &sFileName, const QString &sError);
+    // Writes to the file failed for good; the session goes on into memory, bound for
+    // sRecoveryFile (empty when no folder took one yet: the session's end tries again).
+    void writeFailed(const QString &sFileName, const QString &sError, const QString &sRecoveryFile);
     // The rows not stored, iSamples samples among them, are in sRecoveryFile.
     void recoveryWritten(const QString &sRecoveryFile, int iSamples);
     // Not even the recovery file could be written; the rows stay in memory and the
@@ -114,6 +116,9 @@ private:
     // On the connection as it is open.
     static bool execute(TdbSQLite &database, const Operation &operation);
     void writeRecovery();
+    // The recovery file, made when there is none (or it has gone); false with the
+    // reason in sError when no folder takes one.
+    bool ensureRecoveryFile(const QString &sFailedFile, QString &sError);
     QString createRecoveryFile(const QString &sFailedFile, QString &sError) const;
 
     std::mutex m_lock;

@@ -1,6 +1,7 @@
 #include "logging/StorageTexts.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace StorageTexts {
 
@@ -16,6 +17,16 @@ QString shown(const QString &sFileName)
     return QDir::toNativeSeparators(sFileName);
 }
 
+// The folder on a line of its own: it may lie far from the database (the database's
+// folder may take no new file), and that is where the operator must look.
+QString fileInFolder(int iLNG, const QString &sFileName)
+{
+    const QFileInfo file(sFileName);
+    return (danish(iLNG) ? QStringLiteral("databasefilen \"%1\" i mappen:\r\r%2")
+                         : QStringLiteral("the database file \"%1\" in the folder:\r\r%2"))
+        .arg(file.fileName(), shown(file.absolutePath()));
+}
+
 } // namespace
 
 QString DatabaseBusy(int iLNG)
@@ -25,24 +36,35 @@ QString DatabaseBusy(int iLNG)
                         : QStringLiteral("Database busy - waiting...");
 }
 
-QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError)
+QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError, const QString &sRecoveryFile)
 {
-    return (danish(iLNG) ? QStringLiteral("Sessionen kan ikke gemmes i databasen %1:\r\r%2\r\r"
-                                          "Logningen fortsætter. De målinger, der ikke er gemt, bevares og skrives "
-                                          "til en ny databasefil ved siden af, når sessionen slutter.")
-                         : QStringLiteral("The session cannot be stored in the database %1:\r\r%2\r\r"
-                                          "Logging continues. The samples not stored are kept and written to a new "
-                                          "database file beside it when the session ends."))
-        .arg(shown(sFileName), sError);
+    const QString sFailure = (danish(iLNG) ? QStringLiteral("Sessionen kan ikke gemmes i databasen %1:\r\r%2\r\r"
+                                                            "Logningen fortsætter. ")
+                                           : QStringLiteral("The session cannot be stored in the database %1:\r\r%2\r\r"
+                                                            "Logging continues. "))
+                                 .arg(shown(sFileName), sError);
+    if (sRecoveryFile.isEmpty()) {
+        return sFailure
+               + (danish(iLNG) ? QStringLiteral("De målinger, der ikke er gemt, bevares og skrives til en ny "
+                                                "databasefil, når sessionen slutter.")
+                               : QStringLiteral("The samples not stored are kept and written to a new database file "
+                                                "when the session ends."));
+    }
+    return sFailure
+           + (danish(iLNG) ? QStringLiteral("De målinger, der ikke er gemt, bevares og skrives, når sessionen "
+                                            "slutter, til ")
+                           : QStringLiteral("The samples not stored are kept and written, when the session ends, to "))
+           + fileInFolder(iLNG, sRecoveryFile);
 }
 
 QString RecoveryWritten(int iLNG, const QString &sRecoveryFile, int iSamples)
 {
     return (danish(iLNG) ? QStringLiteral("Sessionen og de %1 målinger, der ikke kunne gemmes i databasen, er skrevet "
-                                          "til:\r\r%2")
+                                          "til ")
                          : QStringLiteral("The session and the %1 samples that could not be stored in the database "
-                                          "were written to:\r\r%2"))
-        .arg(QString::number(iSamples), shown(sRecoveryFile));
+                                          "were written to "))
+               .arg(QString::number(iSamples))
+           + fileInFolder(iLNG, sRecoveryFile);
 }
 
 QString RecoveryFailed(int iLNG, const QString &sError)

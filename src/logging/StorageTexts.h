@@ -10,9 +10,12 @@ namespace StorageTexts {
 
 // The status bar's text while writes wait for another program's lock on the file.
 QString DatabaseBusy(int iLNG);
-// Writes to sFileName failed for good with sError; logging goes on into memory.
-QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError);
-// The rows that could not be stored, iSamples samples among them, are in sRecoveryFile.
+// Writes to sFileName failed for good with sError; logging goes on into memory, and
+// the rows go to sRecoveryFile, its folder named, when the session ends. An empty
+// sRecoveryFile (none could be made yet) names no place.
+QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError, const QString &sRecoveryFile);
+// The rows that could not be stored, iSamples samples among them, are in sRecoveryFile
+// (its folder named).
 QString RecoveryWritten(int iLNG, const QString &sRecoveryFile, int iSamples);
 // The rows could not be written to a recovery file either.
 QString RecoveryFailed(int iLNG, const QString &sError);
