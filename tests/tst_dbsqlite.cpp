@@ -464,6 +464,71 @@ private slots:
         QCOMPARE(column(rows, "sTimeCode"), QStringList{"09:00:00:00"});
     }
 
+    // clang-format off
+    void interruptedSessionsAreFinishedFromTheirSamples_data()
+    {
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<QString>("start"); // "<null>" for NULL
+        QTest::addColumn<QString>("end");
+        QTest::newRow("killed across midnight")  << "KILLED" << "23:59:58:00" << "00:00:01:00";
+        QTest::newRow("ended with empty texts")  << "EMPTIED" << "10:30:00:00" << "10:30:01:00";
+        QTest::newRow("start kept, end filled")  << "HALF" << "12:00:00:12" << "12:00:02:00";
+        QTest::newRow("empty sample timecodes")  << "GAPS" << "13:00:00:00" << "13:00:01:00";
+        QTest::newRow("no samples")              << "NOTHING" << "<null>" << "<null>";
+        QTest::newRow("still being logged")      << "LOGGING" << "<null>" << "<null>";
+        QTest::newRow("ended properly")          << "ENDED" << "09:00:00:00" << "09:00:05:00";
+    }
+    // clang-format on
+
+    void interruptedSessionsAreFinishedFromTheirSamples()
+    {
+        QFETCH(QString, reportId);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        {
+            SQLite::Database raw(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec(
+                "INSERT INTO kst_sessions (sReportId,sTitle,sTimeCodeStart,sTimeCodeEnd) VALUES "
+                "('KILLED','Night',NULL,NULL),('EMPTIED','Morning','',''),('HALF','Noon','12:00:00:12',NULL),"
+                "('GAPS','Gaps',NULL,NULL),('NOTHING','Nothing',NULL,NULL),('LOGGING','Live',NULL,NULL),"
+                "('ENDED','Done','09:00:00:00','09:00:05:00')");
+            // Logging order is row order: the sessions' samples interleave, and one
+            // crosses midnight, so neither the smallest timecode nor another session's
+            // rows may pass for its first or last.
+            raw.exec(
+                "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES "
+                "('ENDED','09:00:00:00'),('KILLED','23:59:58:00'),('EMPTIED','10:30:00:00'),"
+                "('KILLED','23:59:59:00'),('LOGGING','08:00:00:00'),('KILLED','00:00:00:00'),"
+                "('EMPTIED','10:30:01:00'),('KILLED','00:00:01:00'),('HALF','12:00:01:00'),"
+                "('GAPS',NULL),('GAPS','13:00:00:00'),('HALF','12:00:02:00'),('GAPS','13:00:01:00'),"
+                "('GAPS',''),('ENDED','09:00:05:00')");
+        }
+
+        QList<FinishedSession> finished;
+        QVERIFY2(db.FinishInterruptedSessions(QStringLiteral("LOGGING"), finished), qPrintable(db.lastError()));
+        const auto stored = [&name, &reportId](const char *column) {
+            return rawValue(name,
+                            QStringLiteral("SELECT coalesce(%1,'<null>') FROM kst_sessions WHERE sReportId=?")
+                                .arg(QLatin1String(column)),
+                            reportId);
+        };
+        QCOMPARE(stored("sTimeCodeStart"), start);
+        QCOMPARE(stored("sTimeCodeEnd"), end);
+
+        // Each one finished is told once, in logging order, as it now stands.
+        QStringList told;
+        for (const FinishedSession &session : std::as_const(finished))
+            told << session.sReportID + u' ' + session.sTitle + u' ' + session.sTimeCodeStart + u' '
+                        + session.sTimeCodeEnd;
+        QCOMPARE(told, (QStringList{"KILLED Night 23:59:58:00 00:00:01:00", "EMPTIED Morning 10:30:00:00 10:30:01:00",
+                                    "HALF Noon 12:00:00:12 12:00:02:00", "GAPS Gaps 13:00:00:00 13:00:01:00"}));
+        QVERIFY(db.FinishInterruptedSessions(QStringLiteral("LOGGING"), finished));
+        QVERIFY(finished.isEmpty());
+    }
+
     void resultSetReadsForward()
     {
         TdbSQLite db;

@@ -1,7 +1,8 @@
 // The session database survives the logging process being killed while it logs:
 // the headless logger logs from the simulator into one file and is killed with
 // SIGKILL at a random moment, several times over. After every kill the file must be
-// sound and hold every sample whose insert had returned (the logger printed it).
+// sound and hold every sample whose insert had returned (the logger printed it), and
+// the next start finishes the killed session from those samples.
 // Terminated politely instead (SIGTERM, SIGINT), it ends its session properly.
 
 #include <QProcess>
@@ -60,6 +61,7 @@ private slots:
         qInfo("random seed %u", seed);
 
         QList<StoredSample> stored;
+        QString previousSession;
         constexpr int kRounds = 20;
         for (int round = 0; round < kRounds; ++round) {
             QProcess simulator;
@@ -80,6 +82,7 @@ private slots:
             logger.kill(); // SIGKILL
             QVERIFY(logger.waitForFinished(5000));
             output += logger.readAllStandardOutput();
+            const QString log = QString::fromUtf8(logger.readAllStandardError());
             simulator.kill();
             simulator.waitForFinished(5000);
             stored += parseStored(output);
@@ -97,6 +100,18 @@ private slots:
             }
             // Each run left its session row.
             QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM kst_sessions").getInt(), round + 1);
+            // Each run finished the session the run before it was killed in, from its
+            // stored samples, and said so; only the session just killed has no end.
+            QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM kst_sessions s WHERE "
+                                   "sTimeCodeStart IS NOT (SELECT sTimeCode FROM kst_loudness_levels l "
+                                   "WHERE l.sReportId=s.sReportId ORDER BY nId LIMIT 1) OR "
+                                   "sTimeCodeEnd IS NOT (SELECT sTimeCode FROM kst_loudness_levels l "
+                                   "WHERE l.sReportId=s.sReportId ORDER BY nId DESC LIMIT 1)")
+                         .getInt(),
+                     1);
+            if (!previousSession.isEmpty())
+                QVERIFY2(log.contains(QStringLiteral("Session ") + previousSession), qPrintable(log));
+            previousSession = stored.last().sReportId;
         }
         QVERIFY(stored.size() >= 3 * kRounds);
     }

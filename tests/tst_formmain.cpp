@@ -1,6 +1,7 @@
 #include "core/ApplicationLog.h"
 #include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
+#include "database/SessionListModel.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
@@ -424,9 +425,18 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("a-rather-long-folder-name/sessions-of-the-week.db"));
     QDir().mkpath(QFileInfo(database).path());
+    // The last run was killed while logging: its session has samples but no end.
+    const QString killed = QStringLiteral("0A0A0A0A-0000-4000-8000-00000000000A");
     {
         TdbSQLite db;
         QCOMPARE(db.CreateSQLiteDB(database), TCreateDBResult::Created);
+        TSessionInfo session;
+        session.sReportID = killed;
+        session.sShowTitle = QStringLiteral("Late Show");
+        QVERIFY(db.InsertSession(session));
+        for (const char *timeCode : {"22:00:00:00", "22:00:01:00", "22:00:02:00"})
+            QVERIFY(db.InsertSessionData(killed, QStringLiteral("1"), QString::fromLatin1(timeCode), 0, 0, -20, -30, -3,
+                                         -23, 3, 0));
     }
     {
         QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
@@ -453,6 +463,16 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     QVERIFY(rig.page().chkAutoStart->isVisible());
     QVERIFY(rig.page().chkAutoStart->isChecked());
     QVERIFY(rig.window->menu().mnuTCControl->isVisible());
+
+    // Finished at start-up, before the session list shows it, and said so in the log.
+    const TSessionListModel &list = *rig.db().sessionList;
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.session(0).sTimeCodeStart, QStringLiteral("22:00:00:00"));
+    QCOMPARE(list.session(0).sTimeCodeEnd, QStringLiteral("22:00:02:00"));
+    const QStringList finishedLines = rig.window->log().lines().filter(killed);
+    QCOMPARE(finishedLines.size(), 1);
+    QVERIFY(finishedLines.first().contains(QStringLiteral("Late Show")));
+    QVERIFY(finishedLines.first().contains(QStringLiteral("22:00:00:00 to 22:00:02:00")));
 }
 
 void tst_FormMain::settingsAreWrittenOnCloseAndRestored()

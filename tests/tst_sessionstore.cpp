@@ -3,7 +3,8 @@
 // the window; a file that fails for good leaves logging running into memory and the
 // rows not stored end up in a recovery file, beside it where its folder still takes
 // one, and the operator is told where. Closing while the file is still locked puts
-// what waited for it there too.
+// what waited for it there too. Sessions a killed run left without their end are
+// finished when a database is opened.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -308,6 +309,43 @@ private slots:
             QCOMPARE(messageCount(), 2);
             QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("*recovered*")}).size(), 1);
         }
+    }
+
+    // A database opened while logging (the operator chose it again): the session of a
+    // killed run is finished, the one being logged is left to its own end.
+    void openingFinishesInterruptedSessionsButNotTheLiveOne()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QString killed = QStringLiteral("0B0B0B0B-0000-4000-8000-00000000000B");
+        {
+            SQLite::Database db(rig.file.toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Statement session(db, "INSERT INTO kst_sessions (sReportId,sTitle) VALUES (?,'Killed')");
+            session.bind(1, killed.toStdString());
+            session.exec();
+            SQLite::Statement sample(db, "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (?,?)");
+            for (const char *timeCode : {"08:00:00:00", "08:00:01:00"}) {
+                sample.bind(1, killed.toStdString());
+                sample.bind(2, timeCode);
+                sample.exec();
+                sample.reset();
+            }
+        }
+        rig.startSession();
+        const QString live = rig.controller.sCurrentSession();
+        rig.sendSample(0);
+        rig.sendSample(1);
+        QVERIFY(rig.controller.waitUntilWritten(5s));
+
+        rig.controller.finishInterruptedSessions();
+        const Stored finished = readStored(rig.file, killed);
+        QCOMPARE(finished.sTimeCodeStart, QStringLiteral("08:00:00:00"));
+        QCOMPARE(finished.sTimeCodeEnd, QStringLiteral("08:00:01:00"));
+        const Stored logging = readStored(rig.file, live);
+        QCOMPARE(logging.sTimeCodeStart, QString());
+        QCOMPARE(logging.sTimeCodeEnd, QString());
+        QCOMPARE(rig.log.lines().filter(QStringLiteral("no end stored")).size(), 1);
+        QCOMPARE(rig.log.lines().filter(killed).size(), 1);
     }
 
     // clang-format off

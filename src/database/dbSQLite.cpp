@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,20 @@ constexpr const char *kInsertSample =
     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,?,?,?,?,?,?,?,?);";
 constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=?;";
 constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=?;";
+// Sessions whose end was never stored; the one still being logged is bound.
+constexpr const char *kInterruptedSessions =
+    "SELECT sReportId FROM kst_sessions WHERE (sTimeCodeStart IS NULL OR sTimeCodeStart='' OR "
+    "sTimeCodeEnd IS NULL OR sTimeCodeEnd='') AND sReportId<>?";
+// The first and last sample of each, in one pass over the samples: the table has no
+// index, and a year of logging is millions of rows.
+constexpr const char *kInterruptedSampleRange =
+    "SELECT sReportId,MIN(nId),MAX(nId) FROM kst_loudness_levels WHERE sTimeCode<>'' AND sReportId IN (%1) "
+    "GROUP BY sReportId;";
+constexpr const char *kSampleTimeCode = "SELECT sTimeCode FROM kst_loudness_levels WHERE nId=?;";
+constexpr const char *kFinishSession =
+    "UPDATE kst_sessions SET sTimeCodeStart=COALESCE(NULLIF(sTimeCodeStart,''),?),"
+    "sTimeCodeEnd=COALESCE(NULLIF(sTimeCodeEnd,''),?) WHERE sReportId=? AND (sTimeCodeStart IS NULL OR "
+    "sTimeCodeStart='' OR sTimeCodeEnd IS NULL OR sTimeCodeEnd='') RETURNING sTitle,sTimeCodeStart,sTimeCodeEnd;";
 constexpr const char *kTableProbe = "SELECT name FROM sqlite_master WHERE type='table' AND name=?;";
 
 std::string nativePath(const QString &fileName)
@@ -338,6 +353,59 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                            select.getColumn(5).getInt());
         }
         return !samples.isEmpty();
+    });
+}
+
+bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished)
+{
+    finished.clear();
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Statement interrupted(*SQLConn, kInterruptedSessions);
+        bindText(interrupted, 1, sLoggingReportID);
+        // Nothing to finish, as in almost every file: the samples are not read at all.
+        if (!interrupted.executeStep())
+            return true;
+
+        struct Range
+        {
+            std::string reportId;
+            int64_t first;
+            int64_t last;
+        };
+        std::vector<Range> ranges;
+        SQLite::Statement range(
+            *SQLConn,
+            QString::fromLatin1(kInterruptedSampleRange).arg(QString::fromLatin1(kInterruptedSessions)).toStdString());
+        bindText(range, 1, sLoggingReportID);
+        while (range.executeStep())
+            ranges.push_back(
+                {range.getColumn(0).getString(), range.getColumn(1).getInt64(), range.getColumn(2).getInt64()});
+        // Finished in the order they were logged.
+        std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.first < b.first; });
+
+        SQLite::Statement timeCode(*SQLConn, kSampleTimeCode);
+        const auto timeCodeOf = [&timeCode](int64_t nId) {
+            timeCode.reset();
+            timeCode.bind(1, nId);
+            return timeCode.executeStep() ? timeCode.getColumn(0).getString() : std::string();
+        };
+        SQLite::Statement finish(*SQLConn, kFinishSession);
+        for (const Range &session : ranges) {
+            finish.reset();
+            finish.bind(1, timeCodeOf(session.first));
+            finish.bind(2, timeCodeOf(session.last));
+            finish.bind(3, session.reportId);
+            // The first step makes every change; a file that holds the report id twice
+            // (the sessions share their samples) is told once.
+            if (finish.executeStep()) {
+                finished.append({QString::fromStdString(session.reportId),
+                                 QString::fromUtf8(finish.getColumn(0).getText()),
+                                 QString::fromUtf8(finish.getColumn(1).getText()),
+                                 QString::fromUtf8(finish.getColumn(2).getText())});
+            }
+        }
+        return true;
     });
 }
 

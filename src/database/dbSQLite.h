@@ -18,6 +18,7 @@
 
 class TSessionSamples;
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,15 @@ enum class TCreateDBResult {
     // operator before replacing it is the caller's business.
     FileExists,
     Failed,
+};
+
+// A session whose end was never stored, as its stored samples finished it.
+struct FinishedSession
+{
+    QString sReportID;
+    QString sTitle;
+    QString sTimeCodeStart;
+    QString sTimeCodeEnd;
 };
 
 class TdbSQLite
@@ -81,6 +91,13 @@ public:
     // result set in between (a day of samples loads in a fraction of a second). The
     // samples are replaced; same result rule as above.
     bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples);
+    // Finishes the sessions whose end was never stored (the program was killed while
+    // logging them): an empty or NULL start or end timecode gets the timecode of the
+    // session's first or last stored sample, in logging order; a stored one is kept.
+    // Sessions without a sample stay as they are, and so does sLoggingReportID, the
+    // session still being logged. `finished` gets the sessions finished, oldest first.
+    // False on failure (then lastError()); what was finished before it stays.
+    bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished);
     // Removes the samples of the session, then its header.
     bool DeleteSessionData(const QString &sessionId);
     // Stores one sample stamped with the current time. The meter peak limit, the meter

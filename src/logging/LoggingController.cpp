@@ -255,6 +255,20 @@ void TLoggingController::setSessionEndCheck(SessionEndCheck check)
     m_sessionEndCheck = std::move(check);
 }
 
+void TLoggingController::finishInterruptedSessions()
+{
+    QList<FinishedSession> finished;
+    const bool bDone = m_database.FinishInterruptedSessions(m_sCurrentSession, finished);
+    for (const FinishedSession &session : std::as_const(finished)) {
+        m_log.AddLog(-1, QStringLiteral("Session %1 \"%2\" had no end stored; finished from its samples: %3 to %4.|3")
+                             .arg(session.sReportID, session.sTitle, session.sTimeCodeStart, session.sTimeCodeEnd));
+    }
+    if (!bDone) {
+        m_log.AddLog(-1, QStringLiteral("Could not finish the interrupted sessions of ") + m_database.fileName()
+                             + QStringLiteral(": ") + m_database.lastError() + QStringLiteral("|3"));
+    }
+}
+
 bool TLoggingController::IsPauseAvailable(const TUDPInstrumentInfo &info)
 {
     // Versions compare as versions: major first, then minor (2.7 is newer than 1.36).

@@ -16,7 +16,9 @@
 // keep no connection state of their own.
 //
 // Ownership: the main window owns the settings, the database object (the controller
-// takes only its file name, at each session start) and the log and passes them in; the controller changes the settings fields it is responsible for
+// takes its file name at each session start, and uses its connection only to finish
+// interrupted sessions) and the log and passes them in; the controller changes the
+// settings fields it is responsible for
 // (rActiveNetworkCFG.iLoggingStatus, sInstrumentName and iSerialNo, TCCtrl.TCPaused)
 // in place, so the settings stay the one record of them, and reads iLNG for the
 // language of its texts. It owns the message socket. It never owns the worker.
@@ -103,6 +105,13 @@ public:
     void handleDatagram(const Datagram::Message &message);
 
     void setSessionEndCheck(SessionEndCheck check);
+
+    // Each time a database is opened: the sessions in it whose end was never stored
+    // (the program was killed while logging them), all but the one being logged, get
+    // their start and end timecodes from their stored samples, and the log names each
+    // one finished (TdbSQLite::FinishInterruptedSessions). A failure is logged; the
+    // next opening tries again.
+    void finishInterruptedSessions();
 
     // Waits until every session row and sample handed to the writer is stored (or kept
     // in memory after a failure for good); false when the file stayed locked that long.

@@ -191,6 +191,7 @@ void TfrmMain::buildDialogs()
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
         m_statusPanels->setText(1, sStatusText);
         SetMainGUI(gsDatabaseOpen);
+        m_controller->finishInterruptedSessions();
         m_sessionBrowser->DatabaseChanged();
     });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
@@ -342,6 +343,7 @@ void TfrmMain::openLastDatabase()
     if (!sFile.isEmpty() && m_SQLConnection->OpenSQLiteDB(sFile)) {
         m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
         m_bShowDBSelectWindow = false;
+        m_controller->finishInterruptedSessions();
         m_sessionBrowser->DatabaseChanged();
         return;
     }

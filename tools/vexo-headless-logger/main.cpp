@@ -1,12 +1,13 @@
 // vexo-headless-logger: one logging session without a window. It wires the settings,
 // the session database, the logging controller and the logging worker exactly as
-// the main window does, connects to the instrument given on the command line, starts
-// logging as soon as the worker is ready and logs until it is killed or the
-// connection ends. Every sample whose database insert has returned is printed as
-// "stored <report id> <timecode>" on its own flushed line, so a test that kills the
-// process knows which samples the file must hold. SIGTERM or SIGINT (Ctrl-C) end it
-// as the window's Disconnect does: the session is ended and stored, the instrument
-// stops logging, and the program exits with 0.
+// the main window does (finishing the sessions a killed run left in the file),
+// connects to the instrument given on the command line, starts logging as soon as
+// the worker is ready and logs until it is killed or the connection ends. Every
+// sample whose database insert has returned is printed as "stored <report id>
+// <timecode>" on its own flushed line, so a test that kills the process knows which
+// samples the file must hold. SIGTERM or SIGINT (Ctrl-C) end it as the window's
+// Disconnect does: the session is ended and stored, the instrument stops logging,
+// and the program exits with 0.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
     ApplicationLog log;
     QObject::connect(&log, &ApplicationLog::lineAdded, &app, [&err](const QString &line) { err << line << Qt::endl; });
     TLoggingController controller(settings, db, log);
+    controller.finishInterruptedSessions();
     if (!controller.bindMessageSocket())
         return 1;
     QObject::connect(&controller, &TLoggingController::sampleStored, &app,
