@@ -12,6 +12,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(expected
+    usr/bin/vexo-export
     usr/bin/vexo-headless-logger
     usr/bin/vexo-instrument-sim
     usr/bin/vexo-logging
