@@ -1,6 +1,8 @@
 # Installs the build into a scratch root, as a package build does (DESTDIR), and
 # compares the installed files with the layout of a desktop program: the programs in
-# bin, the desktop entry, the icon at every size and the licence file, nothing else.
+# bin with their compressed manual pages, the desktop entry, the icon at every size,
+# the licence file, the package changelog and the package checker's overrides, nothing
+# else.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DICON_SIZES=16,32,... -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -11,12 +13,15 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${errors}")
 endif()
 
+set(programs vexo-export vexo-headless-logger vexo-instrument-sim vexo-logging)
 set(expected
-    usr/bin/vexo-headless-logger
-    usr/bin/vexo-instrument-sim
-    usr/bin/vexo-logging
     usr/share/applications/vexo-logging.desktop
-    usr/share/doc/vexo-logging/copyright)
+    usr/share/doc/vexo-logging/changelog.Debian.gz
+    usr/share/doc/vexo-logging/copyright
+    usr/share/lintian/overrides/vexo-logging)
+foreach(program IN LISTS programs)
+    list(APPEND expected usr/bin/${program} usr/share/man/man1/${program}.1.gz)
+endforeach()
 string(REPLACE "," ";" sizes "${ICON_SIZES}")
 foreach(size IN LISTS sizes)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/vexo-logging.png)
@@ -42,6 +47,20 @@ foreach(size IN LISTS sizes)
     math(EXPR height "0x${height}")
     if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
         message(FATAL_ERROR "${icon} is no ${size} x ${size} PNG")
+    endif()
+endforeach()
+
+# The compressed files are gzip streams without the name or time of their source, so
+# the package's bytes do not depend on when it was built.
+foreach(file IN LISTS expected)
+    if(file MATCHES "\\.gz$")
+        file(READ "${SCRATCH}/${file}" header LIMIT 8 HEX)
+        string(SUBSTRING "${header}" 0 6 method)
+        string(SUBSTRING "${header}" 6 2 flags)
+        string(SUBSTRING "${header}" 8 8 time)
+        if(NOT method STREQUAL "1f8b08" OR NOT flags STREQUAL "00" OR NOT time STREQUAL "00000000")
+            message(FATAL_ERROR "${file} is no gzip stream without name and time (header ${header})")
+        endif()
     endif()
 endforeach()
 

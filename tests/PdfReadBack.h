@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace PdfReadBack {
 
@@ -42,6 +44,31 @@ inline QString text(const QString &sFile, int page = 0)
     if (page > 0)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     return run(QStringLiteral("pdftotext"), arguments << sFile << QStringLiteral("-"));
+}
+
+// A word of a page and where it stands, in points from the page's top left corner.
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of one page (from 1), in reading order.
+inline QList<Word> words(const QString &sFile, int page)
+{
+    const QString number = QString::number(page);
+    QXmlStreamReader html(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                                            QStringLiteral("-l"), number, sFile, QStringLiteral("-")}));
+    QList<Word> found;
+    while (!html.atEnd()) {
+        if (html.readNext() != QXmlStreamReader::StartElement || html.name() != QLatin1String("word"))
+            continue;
+        const QXmlStreamAttributes a = html.attributes();
+        const QPointF topLeft(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble());
+        const QPointF bottomRight(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble());
+        found.append({html.readElementText(), QRectF(topLeft, bottomRight)});
+    }
+    return found;
 }
 
 // One page rendered at the resolution.

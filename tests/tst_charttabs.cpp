@@ -475,12 +475,23 @@ private slots:
         QCOMPARE(rig.chart.xAxis->tickVectorLabels().at(1), timeCodeOf(int(ticks.at(1))));
     }
 
-    void aWholeDayKeepsItsPeaks()
+    // clang-format off
+    void aWholeDayKeepsItsExtremes_data()
     {
-        // One short peak among a day of quiet samples must still reach the screen.
+        QTest::addColumn<double>("level");
+        QTest::newRow("one short peak") << -1.0;
+        QTest::newRow("one short dip") << -39.0;
+    }
+    // clang-format on
+
+    void aWholeDayKeepsItsExtremes()
+    {
+        // One second out of line in a day of quiet samples must still reach the screen:
+        // each pixel column stands for its lowest as well as its highest sample.
+        QFETCH(double, level);
         TLoadedSession session;
         for (int i = 0; i < 86400; ++i)
-            session.samples.append(timeCodeOf(i), i == 50001 ? -1.0 : -30.0, -40.0, -50.0, -45.0, 0);
+            session.samples.append(timeCodeOf(i), i == 50001 ? level : -30.0, -40.0, -50.0, -45.0, 0);
         ChartRig rig(session, QSize(800, 400));
         rig.options.bRightAxisAutoScale = false;
         rig.options.fRightAxisMin = -40.0;
@@ -490,16 +501,24 @@ private slots:
         const QImage image = rig.chart.toPixmap().toImage();
         const QRect area = rig.chart.axisRect()->rect();
         const QColor peak = rig.chart.graph(ChartLegend::Peak)->pen().color();
-        int top = area.bottom();
-        for (int y = area.top(); y <= area.bottom() && top == area.bottom(); ++y) {
+        // The pixel row of the curve farthest from the quiet level, towards the lone sample.
+        const bool bUp = level > -30.0;
+        const auto rowHasCurve = [&](int y) {
             for (int x = area.left(); x <= area.right(); ++x) {
-                if (image.pixelColor(x, y) == peak) {
-                    top = y;
-                    break;
-                }
+                if (image.pixelColor(x, y) == peak)
+                    return true;
             }
+            return false;
+        };
+        int extreme = -1;
+        for (int i = 0; i <= area.height() && extreme < 0; ++i) {
+            const int y = bUp ? area.top() + i : area.bottom() - i;
+            if (rowHasCurve(y))
+                extreme = y;
         }
-        QVERIFY2(qAbs(rig.chart.yAxis->pixelToCoord(top) - -1.0) < 0.5, qPrintable(QString::number(top)));
+        QVERIFY(extreme >= 0);
+        const double reached = rig.chart.yAxis->pixelToCoord(extreme);
+        QVERIFY2(qAbs(reached - level) < 0.5, qPrintable(QString::number(reached)));
     }
 
     void readOutFollowsTheMouse()

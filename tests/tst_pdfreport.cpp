@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QString writeReport(const QTemporaryDir &dir, const TLoadedSession &session, const TExportOptions &options)
@@ -40,6 +42,27 @@ int huesOn(const QImage &page)
         }
     }
     return (counts[0] > 5 ? Red : 0) | (counts[1] > 5 ? Green : 0) | (counts[2] > 5 ? Blue : 0);
+}
+
+// The colour of the text in a box of the page (points, rendered at dpi): the pure hue
+// most of its inked pixels show, or 0 for black.
+int textHue(const QImage &page, const QRectF &box, int dpi)
+{
+    const qreal scale = dpi / 72.0;
+    const QRect pixels = QRectF(box.topLeft() * scale, box.bottomRight() * scale).toAlignedRect() & page.rect();
+    int counts[4] = {0, 0, 0, 0}; // black, red, green, blue
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            counts[0] += r < 80 && g < 80 && b < 80;
+            counts[1] += r > 180 && g < 80 && b < 80;
+            counts[2] += g > 180 && r < 80 && b < 80;
+            counts[3] += b > 180 && r < 80 && g < 80;
+        }
+    }
+    const int strongest = int(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+    return strongest == 0 ? 0 : 1 << (strongest - 1);
 }
 
 } // namespace
@@ -232,6 +255,82 @@ private slots:
         const QImage page = PdfReadBack::render(file, 1, 100);
         QVERIFY(!page.isNull());
         QCOMPARE(huesOn(page), hues);
+    }
+
+    // Each level column takes the colours of its own rule. The rules differ in colour
+    // and in level, so a column coloured by another rule, or by another column's
+    // value, shows another colour or black.
+    void eachLevelColumnByItsOwnRule_data()
+    {
+        QTest::addColumn<TDataOptions>("columns");
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("hues");
+
+        TDataOptions extremes;
+        extremes.bEnableShortTerm = false;
+        extremes.bEnableShortTermMax = true;
+        extremes.bEnableShortTermMin = true;
+        const QStringList both{"3", "10:00:02:00", "0", "-3.0", "-20.0", "-30.0", "-23.0"};
+        const QList<int> bothHues{0, 0, 0, 0, Red, Green, Blue};
+        // clang-format off
+        QTest::newRow("maximum and minimum") << extremes << 0 << both << bothHues;
+        QTest::newRow("maximum and minimum, Danish") << extremes << 1 << both << bothHues;
+        QTest::newRow("plain short-term: the maximum's rule")
+            << TDataOptions{} << 0 << QStringList{"3", "10:00:02:00", "0", "-3.0", "-20.0", "-23.0"}
+            << QList<int>{0, 0, 0, 0, Red, Blue};
+        // clang-format on
+    }
+
+    void eachLevelColumnByItsOwnRule()
+    {
+        QFETCH(TDataOptions, columns);
+        QFETCH(int, iLNG);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, hues);
+
+        TExportOptions options;
+        options.iLNG = iLNG;
+        options.DataOptions = columns;
+        // The peak rule stays off: its column is black.
+        options.rTableSTMaxColorOptions.rMax = {true, -21.0, Colors::clRed};
+        options.rTableSTMinColorOptions.rMin = {true, -29.0, Colors::clLime};
+        options.rTableIntColorOptions.rDefault = {true, 0.0, Colors::clBlue};
+        TLoadedSession session;
+        session.rSessionInfo = ExportFixture::sessionInfo();
+        for (int i = 0; i < 3; ++i)
+            session.samples.append(ExportFixture::timeCodeOf(i), -3.0, -20.0, -30.0, -23.0, 0);
+        session.statistics = TSessionStatistics::Compute(session.samples);
+
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, session, options);
+        QVERIFY(!file.isEmpty());
+        const int dpi = 150;
+        const QImage page = PdfReadBack::render(file, 1, dpi);
+        QVERIFY(!page.isNull());
+
+        // The cells of the third row: the words on the line of its timecode, left to right.
+        // The strip above the table shows that timecode too, so it is the last one.
+        const QList<PdfReadBack::Word> words = PdfReadBack::words(file, 1);
+        const auto timeCode = std::find_if(words.rbegin(), words.rend(), [](const PdfReadBack::Word &word) {
+            return word.text == QLatin1String("10:00:02:00");
+        });
+        QVERIFY(timeCode != words.rend());
+        QList<PdfReadBack::Word> row;
+        for (const PdfReadBack::Word &word : words) {
+            if (qAbs(word.box.center().y() - timeCode->box.center().y()) < 1.0)
+                row.append(word);
+        }
+        std::sort(row.begin(), row.end(),
+                  [](const PdfReadBack::Word &a, const PdfReadBack::Word &b) { return a.box.left() < b.box.left(); });
+        QStringList shownTexts;
+        QList<int> shownHues;
+        for (const PdfReadBack::Word &word : row) {
+            shownTexts << word.text;
+            shownHues << textHue(page, word.box, dpi);
+        }
+        QCOMPARE(shownTexts, texts);
+        QCOMPARE(shownHues, hues);
     }
 
     void unwritableTarget()

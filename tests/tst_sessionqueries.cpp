@@ -183,10 +183,12 @@ void tst_SessionQueries::listHintLinesUp()
     list.setSessions({session});
     for (const int iLNG : {Catalogue::kEnglish, Catalogue::kDanish}) {
         list.setLanguage(iLNG);
-        const QStringList lines = list.hintText(0).split(u'\n');
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.at(0), Catalogue::Text(115, iLNG) + QStringLiteral("A title  "));
-        QCOMPARE(lines.at(3), Catalogue::Text(118, iLNG) + QStringLiteral("11:00:00:00  "));
+        // Every line with its own value: the two timecodes look alike.
+        const QStringList expected{Catalogue::Text(115, iLNG) + QStringLiteral("A title  "),
+                                   Catalogue::Text(116, iLNG) + QStringLiteral("7  "),
+                                   Catalogue::Text(117, iLNG) + QStringLiteral("10:00:00:00  "),
+                                   Catalogue::Text(118, iLNG) + QStringLiteral("11:00:00:00  ")};
+        QCOMPARE(list.hintText(0).split(u'\n'), expected);
     }
     QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), Catalogue::Text(45, Catalogue::kDanish));
 }
@@ -234,6 +236,11 @@ void tst_SessionQueries::dataFilter_data()
     across.bEnableTCEnd = true;
     across.sTCEnd = QStringLiteral("00:00:00:00");
     QTest::newRow("interval across midnight") << across << QStringList{"23:59:59:00", "00:00:00:00"};
+
+    TFilterSettings oneSecond = across;
+    oneSecond.sTCStart = QStringLiteral("00:00:00:00");
+    // An interval of one second, not one across midnight.
+    QTest::newRow("start equals end") << oneSecond << QStringList{"00:00:00:00"};
 
     TFilterSettings peak;
     peak.bEnablePeakOver = true;

@@ -79,11 +79,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexo-export"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEXO_VERSION_STRING));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes the CSV file and/or the PDF report of one session of a Vexo Logging database."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database file."),
                                       QStringLiteral("file"));
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("The session's report id."),

@@ -53,6 +53,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexo-headless-logger"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEXO_VERSION_STRING));
     const TerminationRequests termination;
 
     QCommandLineParser parser;
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
                        "Prints \"stored <report id> <timecode>\" for every sample once it is stored;\n"
                        "the log goes to standard error."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("Session database file; created when missing."),
                                       QStringLiteral("file"));

@@ -77,6 +77,7 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption hwid(QStringLiteral("hwid"),
                                   QStringLiteral("Hardware identity byte (decimal or 0x..; default 0xDE)."),
                                   QStringLiteral("n"));
@@ -160,6 +161,11 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
         return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << parser.helpText();
+        exitCode = 0;
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << "vexo-instrument-sim " VEXO_VERSION_STRING << Qt::endl;
         exitCode = 0;
         return std::nullopt;
     }
