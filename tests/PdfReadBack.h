@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +44,34 @@ inline QString text(const QString &sFile, int page = 0)
     if (page > 0)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     return run(QStringLiteral("pdftotext"), arguments << sFile << QStringLiteral("-"));
+}
+
+// A word of a page as a reader finds it, with its box in points from the top left.
+struct Word
+{
+    QString sText;
+    QRectF box;
+};
+
+// The words of one page (from 1), in reading order.
+inline QList<Word> words(const QString &sFile, int page)
+{
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                              QStringLiteral("-l"), QString::number(page), sFile, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> result;
+    for (const QRegularExpressionMatch &match : word.globalMatch(html)) {
+        QString sText = match.captured(5);
+        sText.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        result.append({sText, QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                     QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    }
+    return result;
 }
 
 // One page rendered at the resolution.
