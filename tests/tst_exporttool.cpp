@@ -68,6 +68,20 @@ private slots:
         m_settings = stationSettings();
         m_sINI = m_dir.filePath(QStringLiteral("VexoLogging.INI"));
         QVERIFY(m_settings.WriteIni(m_sINI, 1, 1));
+
+        // A file put together from copies: the session's report id twice, and its
+        // title and number under another report id.
+        m_sCopies = m_dir.filePath(QStringLiteral("copies.DB3"));
+        ExportFixture::writeDatabase(m_sCopies, ExportFixture::sessionInfo(), 3);
+        TSessionInfo copy = ExportFixture::sessionInfo();
+        copy.sShowTitle = QStringLiteral("Late News");
+        copy.sShowNumber = QStringLiteral("43");
+        TSessionInfo namesake = ExportFixture::sessionInfo();
+        namesake.sReportID = QStringLiteral("11111111-2222-4333-8444-555555555555");
+        TdbSQLite db;
+        QVERIFY(db.OpenSQLiteDB(m_sCopies));
+        QVERIFY(db.InsertSession(copy));
+        QVERIFY(db.InsertSession(namesake));
     }
 
     void toolAndWindowWriteTheSame()
@@ -196,6 +210,16 @@ private slots:
             << QStringList{"--database", m_sDatabase, "--title", "Evening News", "--number", "42", "--pdf",
                            m_dir.filePath("missing/x.pdf")}
             << 6 << "Cannot write";
+        const QString sReportID = ExportFixture::sessionInfo().sReportID;
+        const QString sShared = QStringLiteral("holds 2 sessions with the report id %1").arg(sReportID);
+        QTest::newRow("report id of two sessions")
+            << QStringList{"--database", m_sCopies, "--report-id", sReportID, "--csv", csv} << 3 << sShared;
+        QTest::newRow("title of a session whose report id another one has")
+            << QStringList{"--database", m_sCopies, "--title", "Late News", "--number", "43", "--csv", csv} << 3
+            << sShared;
+        QTest::newRow("title of two sessions")
+            << QStringList{"--database", m_sCopies, "--title", "Evening News", "--number", "42", "--csv", csv} << 3
+            << "2 sessions match; give the one meant by --report-id";
     }
     // clang-format on
 
@@ -204,14 +228,18 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
+        const QString csv = m_dir.filePath(QStringLiteral("x.csv"));
+        QFile::remove(csv);
         const ToolResult result = runTool(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.sError.contains(message), qPrintable(result.sError));
+        QVERIFY(!QFile::exists(csv));
     }
 
 private:
     QTemporaryDir m_dir;
     QString m_sDatabase;
+    QString m_sCopies;
     QString m_sINI;
     TSettings m_settings;
 };

@@ -586,7 +586,8 @@ void tst_FormMain::liveViewFollowsTheWorker()
 
     rig.window->btnConnectClick();
     QVERIFY(rig.worker);
-    QVERIFY(!page.btnConnect->isEnabled());
+    // Connecting can be cancelled.
+    QVERIFY(page.btnConnect->isEnabled());
     QCOMPARE(page.btnConnect->text(), text(97));
     rig.datagram(Datagram::Identity, Datagram::identityPayload(identity(25)));
     rig.worker->report(ThreadReport::Connected);

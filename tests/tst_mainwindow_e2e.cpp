@@ -4,7 +4,8 @@
 // started with its information typed into the session dialog, live values and chart
 // points, pause and resume where the instrument can pause, stop, disconnect and
 // close; then the session file, the settings file and a second window on them.
-// Also: the worker thread never outlives the window.
+// Also: the worker thread never outlives the window, and a connection that stalls is
+// left at once.
 
 #include "SimulatorProcess.h"
 
@@ -21,11 +22,13 @@
 #include "ui/InformationGrid.h"
 #include "ui/LiveChart.h"
 #include "ui/LoggingPage.h"
+#include "ui/MainMenu.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -156,6 +159,22 @@ int loggingStatus(TfrmMain &window)
     return window.settings().rActiveNetworkCFG.iLoggingStatus;
 }
 
+// Descriptors of this process open on the device.
+int openedOn(const QString &device)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        count += QFileInfo(fds.filePath(fd)).symLinkTarget() == device;
+    return count;
+}
+
+// The line the simulator logs for a command it received, as --verbose writes it.
+QByteArray received(const char *command)
+{
+    return "<< " + QByteArray(command).toHex(' ') + " 0d";
+}
+
 } // namespace
 
 class tst_MainWindowE2E : public QObject
@@ -167,6 +186,8 @@ private slots:
     void operatorLogsASession();
     void theWorkerEndsWithTheWindow_data();
     void theWorkerEndsWithTheWindow();
+    void aStalledConnectionIsLeft_data();
+    void aStalledConnectionIsLeft();
 
 private:
     // The settings written at every close store credentials; their random pauses
@@ -423,6 +444,66 @@ void tst_MainWindowE2E::theWorkerEndsWithTheWindow()
         QCOMPARE(sessions.rowCount(), 1);
         QVERIFY(!sessions.text(QStringLiteral("sTimeCodeEnd")).isEmpty());
     }
+}
+
+// clang-format off
+void tst_MainWindowE2E::aStalledConnectionIsLeft_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::newRow("Disconnect while connecting") << false;
+    QTest::newRow("File > Exit while connecting") << true;
+}
+// clang-format on
+
+// An instrument that answers the memory read short leaves the read waiting about 100 s
+// for the rest. Disconnect, or closing the program, ends it within the close wait: the
+// worker gone, the instrument told to leave command mode, the port closed, and no
+// message about an instrument the operator has left.
+void tst_MainWindowE2E::aStalledConnectionIsLeft()
+{
+    QFETCH(bool, exit);
+    SimulatorProcess simulator({"--fault", "short-read", "--verbose"});
+    QVERIFY(simulator.isRunning());
+    QTemporaryDir dir;
+    const QString sDatabaseFile = dir.filePath(QStringLiteral("sessions.DB3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(sDatabaseFile), TCreateDBResult::Created);
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), sDatabaseFile);
+        ini.setValue(QStringLiteral("CurrentNetwork/SerialPort"), 1);
+        ini.setValue(QStringLiteral("CurrentNetwork/Port"), kSimulatorPort);
+        ini.setValue(QStringLiteral("CurrentNetwork/Valid"), 1);
+    }
+    Operator user;
+    auto window = std::make_unique<TfrmMain>(dir.path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    TLoggingPage &page = window->loggingPage();
+    QTest::mouseClick(page.btnConnect, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(simulator.traffic().contains(received("@ATSPI1Read")), kWait);
+    QTRY_COMPARE(loggingStatus(*window), int(lsConnecting));
+    QCOMPARE(openedOn(simulator.device()), 1);
+
+    // The product's close wait.
+    constexpr qint64 kCloseWaitMs = 5010;
+    QElapsedTimer clock;
+    clock.start();
+    if (exit) {
+        window->menu().mnuExit->trigger();
+        QVERIFY(!window->isVisible());
+        window.reset();
+    } else {
+        QCOMPARE(page.btnConnect->text(), text(97));
+        QTest::mouseClick(page.btnConnect, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsDisconnected), kCloseWaitMs);
+        QCOMPARE(page.btnConnect->text(), text(96));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(workerThreads(), 0, kCloseWaitMs);
+    QVERIFY2(clock.elapsed() < kCloseWaitMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(openedOn(simulator.device()), 0);
+    QTRY_VERIFY(simulator.traffic().contains(received("@AT---")));
+    QCOMPARE(user.messages, QStringList{});
 }
 
 QTEST_MAIN(tst_MainWindowE2E)

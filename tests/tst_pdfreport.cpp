@@ -1,11 +1,12 @@
 // The PDF session report read back as a reader sees it: page count and page numbers,
 // the headline placeholders, the document information, the statistics strip, the
-// column headers of the language, the footer links, and the threshold colours of the
-// data cells on a rendered page.
+// column headers of the language, the footer links, the instrument description beside
+// the user text, and the threshold colours of the data cells on a rendered page.
 
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
+#include "core/SettingsFile.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
@@ -168,6 +169,53 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Level Report oprettet med Vexo Logging v.1.0.0.1.")));
         QVERIFY(first.contains(QStringLiteral("Niveau.:")));
         QVERIFY(first.contains(QStringLiteral("Programtitel.:")));
+    }
+
+    // The instrument description beside the user text (by default the organisation's
+    // address) keeps clear of it by two cell paddings, and wraps between its parts only.
+    void instrumentTextBesideTheUserText()
+    {
+        const QString sInstrument = QStringLiteral("Mira Vexo Dorado|28|12345|15|2.17|9|");
+        const TExportOptions options = TExportOptions::FromSettings(TSettings());
+        TLoadedSession session = ExportFixture::inMemory(3);
+        session.rSessionInfo.sInstrument = sInstrument;
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, session, options);
+        QVERIFY(!file.isEmpty());
+
+        const QList<PdfReadBack::Word> words = PdfReadBack::words(file, 1);
+        const auto find = [&words](const QString &sText) {
+            const auto word = std::find_if(words.begin(), words.end(), [&](const auto &w) { return w.text == sText; });
+            return word == words.end() ? QRectF() : word->box;
+        };
+        // The user text's column starts with its first line; the description's words
+        // are those right of their label, on the lines that hold a part of it.
+        const qreal userTextLeft = find(QStringLiteral("Orvane")).left();
+        const qreal labelRight = find(QStringLiteral("Type.:")).right();
+        QVERIFY(userTextLeft > labelRight);
+        QMap<int, QStringList> lines;
+        qreal instrumentRight = 0;
+        for (const PdfReadBack::Word &word : words) {
+            if (word.box.left() > labelRight && word.box.right() < userTextLeft && word.text.contains(u'|'))
+                lines.insert(qRound(word.box.top()), {});
+        }
+        for (const PdfReadBack::Word &word : words) {
+            const auto line = lines.find(qRound(word.box.top()));
+            if (line != lines.end() && word.box.left() > labelRight && word.box.left() < userTextLeft) {
+                line->append(word.text);
+                instrumentRight = qMax(instrumentRight, word.box.right());
+            }
+        }
+        QStringList texts;
+        for (const QStringList &line : std::as_const(lines))
+            texts << line.join(u' ');
+        const QString shown = texts.join(u'/');
+        QVERIFY2(texts.size() > 1, qPrintable(shown));
+        QCOMPARE(texts.join(QString()), sInstrument);
+        for (const QString &text : std::as_const(texts))
+            QVERIFY2(text.endsWith(u'|'), qPrintable(shown));
+        QVERIFY2(userTextLeft - instrumentRight >= 6,
+                 qPrintable(QStringLiteral("%1 to %2").arg(instrumentRight).arg(userTextLeft)));
     }
 
     // Cell texts read back in their rows, whether the cell layer writes them (with

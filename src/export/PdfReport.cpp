@@ -31,6 +31,8 @@ constexpr qreal kTopBlockCells[] = {210, 160, 196};
 constexpr qreal kSessionColumns[] = {70, 140};
 constexpr qreal kConfigurationColumns[] = {80, 80};
 constexpr qreal kInfoTablePadding = 3;
+// Ends each part of the instrument description (BuildInstrumentDescription).
+constexpr QChar kInstrumentPartEnd = u'|';
 // A gap between label and value, inside the label column.
 constexpr qreal kLabelGap = 2;
 // The statistics strip and the data tables.
@@ -113,7 +115,9 @@ public:
     bool appendCells(const QString &sFileName) { return m_cells.appendTo(sFileName); }
 
 private:
-    qreal drawInfoTable(const QPointF &at, const qreal (&columns)[2], const QList<TSessionTextRow> &rows);
+    // One of the tables of the top block, in the top block cell given; returns its height.
+    qreal drawInfoTable(int cell, qreal top, const qreal (&columns)[2], const QList<TSessionTextRow> &rows,
+                        QChar breakAfter = {});
     qreal drawTopBlock();
     qreal drawStrip(qreal y);
     qreal dataRowHeight() const;
@@ -142,23 +146,31 @@ private:
     qreal m_stripWidth = 0;
 };
 
-qreal ReportWriter::drawInfoTable(const QPointF &at, const qreal (&columns)[2], const QList<TSessionTextRow> &rows)
+qreal ReportWriter::drawInfoTable(int cell, qreal top, const qreal (&columns)[2], const QList<TSessionTextRow> &rows,
+                                  QChar breakAfter)
 {
-    qreal y = at.y() + kInfoTablePadding;
-    const qreal x = at.x() + kInfoTablePadding;
-    const qreal valueWidth = columns[1] - kInfoTablePadding;
+    qreal cellX = 0;
+    for (int i = 0; i < cell; ++i)
+        cellX += kTopBlockCells[i];
+    // The values end at the cell's padding, so the texts of two cells side by side
+    // keep two paddings apart, as the data tables' cell texts do.
+    const qreal x = cellX + 2 * kInfoTablePadding;
+    const qreal valueWidth = cellX + kTopBlockCells[cell] - kInfoTablePadding - (x + columns[0]);
+    const qreal start = top + 2 * kInfoTablePadding;
+    qreal y = start;
     for (const TSessionTextRow &row : rows) {
-        const qreal height = qMax(m_frame.lineHeight(m_fonts.label),
-                                  PdfText::WrappedHeight(m_fonts.value, m_frame.device(), valueWidth, row.sValue));
+        const qreal height = qMax(
+            m_frame.lineHeight(m_fonts.label),
+            PdfText::WrappedHeight(m_fonts.value, m_frame.device(), valueWidth, row.sValue, breakAfter));
         m_p.setPen(Qt::black);
         m_p.setFont(m_fonts.label);
         m_p.drawText(QRectF(x, y, columns[0] - kLabelGap, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                      row.sLabel);
         PdfText::DrawWrapped(m_p, m_fonts.value, QRectF(x + columns[0], y, valueWidth, height), row.sValue,
-                             Qt::AlignLeft);
+                             Qt::AlignLeft, breakAfter);
         y += height;
     }
-    return y - at.y();
+    return y - start + kInfoTablePadding;
 }
 
 qreal ReportWriter::drawTopBlock()
@@ -179,9 +191,10 @@ qreal ReportWriter::drawTopBlock()
         labelled(Catalogue::NotesLabel, info(7)),
     };
     const QPointF origin(0, m_frame.bodyRect().top() + kTopBlockY);
-    qreal height = drawInfoTable(origin + QPointF(kInfoTablePadding, kInfoTablePadding), kSessionColumns, sessionRows);
-    height = qMax(height, drawInfoTable(origin + QPointF(kTopBlockCells[0] + kInfoTablePadding, kInfoTablePadding),
-                                        kConfigurationColumns, m_texts.configuration.mid(1)));
+    qreal height = drawInfoTable(0, origin.y(), kSessionColumns, sessionRows);
+    // The parts of the instrument description (type name, number, serial ...) stay whole.
+    height = qMax(
+        height, drawInfoTable(1, origin.y(), kConfigurationColumns, m_texts.configuration.mid(1), kInstrumentPartEnd));
 
     // The third cell: the user's logo (or the built-in one) on its right half, the
     // user text from its top left corner.

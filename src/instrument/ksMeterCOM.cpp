@@ -93,7 +93,7 @@ void TksMeterCom::SetCommandMode(bool value)
         writeLine(line);
         acknowledged = WaitForOK(m_timings.commandModeRounds);
         ++attempts;
-    } while (!acknowledged && FTimeout != 0 && attempts < m_timings.commandModeAttempts);
+    } while (!acknowledged && FTimeout != 0 && attempts < m_timings.commandModeAttempts && !cancelled());
     FCommandMode = acknowledged && value;
     ClearRX();
     setListenerMode(true);
@@ -305,7 +305,7 @@ bool TksMeterCom::writeWatchingForOK(const QList<QByteArray> &pieces)
     for (const QByteArray &piece : pieces)
         written = written && writeBytes(piece) == piece.size();
     bool acknowledged = false;
-    for (int round = 0; written && round < m_timings.ackRounds && !acknowledged; ++round) {
+    for (int round = 0; written && round < m_timings.ackRounds && !acknowledged && !cancelled(); ++round) {
         letPendingEventsRun();
         QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
         QMutexLocker lock(&m_rxMutex);
@@ -373,7 +373,7 @@ void TksMeterCom::ClearRX()
 
 bool TksMeterCom::WaitForLine(int rounds)
 {
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && !cancelled(); ++round) {
         {
             QMutexLocker lock(&m_rxMutex);
             if (bRXString)
@@ -389,7 +389,7 @@ bool TksMeterCom::WaitForCount(int rounds, qint64 count)
 {
     if (rounds < 0)
         return false;
-    for (int round = 0; round <= rounds; ++round) {
+    for (int round = 0; round <= rounds && !cancelled(); ++round) {
         if (receivedCount() >= count)
             return true;
         QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
@@ -406,6 +406,11 @@ bool TksMeterCom::WaitForOK(int rounds)
     return acknowledged;
 }
 
+bool TksMeterCom::cancelled() const
+{
+    return m_cancelCheck && m_cancelCheck();
+}
+
 void TksMeterCom::setListenerMode(bool listener)
 {
     QMutexLocker lock(&m_rxMutex);
@@ -414,6 +419,8 @@ void TksMeterCom::setListenerMode(bool listener)
 
 qint64 TksMeterCom::writeBytes(const QByteArray &bytes)
 {
+    if (cancelled())
+        return -1;
     return m_channel.write(bytes);
 }
 

@@ -89,6 +89,13 @@ public:
     // The listener for lines received in listener mode (see above).
     void setOnRXString(TOnRXString listener);
 
+    // Asked before every write and in every poll round of every wait. While it answers
+    // true, nothing more is written and every wait gives up at once, as on a time-out:
+    // an owner that leaves the link (a disconnect, the program closing) so ends a
+    // stalled reply (a memory read answered short waits for about 100 s) within a
+    // round. Called on the thread that issues the commands; set before the link is used.
+    void setCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }
+
     // Closes the port if open, opens "COM" + Port; never fails loudly. Returns Connected.
     bool Open();
     // Leaves command mode if it is on, then closes; a failure is recorded in
@@ -150,6 +157,7 @@ private:
     bool WaitForCount(int rounds, qint64 count);
     bool WaitForOK(int rounds);
 
+    bool cancelled() const;
     void setListenerMode(bool listener);
     qint64 writeBytes(const QByteArray &bytes);
     qint64 writeLine(const QString &text);
@@ -165,6 +173,7 @@ private:
     std::atomic<bool> FCommandMode{false}; // also read by a command from another thread
     int FTimeout = kDefaultTimeout;
     TksMeterComTimings m_timings;
+    std::function<bool()> m_cancelCheck;
     TksMeterInfo FksMeterInfo;
     QString sLastMessage;
 

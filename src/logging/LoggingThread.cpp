@@ -105,6 +105,9 @@ TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, qui
         m_sConnectFailure = sMessage;
         m_bConnectFailed = true;
     });
+    // A connection the operator has left (or the program closing) must not wait for
+    // the instrument, except to take its leave of it.
+    COM.setCancelCheck([this] { return state() == Closing && !m_bTakingLeave; });
     COM.setOnRXString([this](const QString &line) {
         m_rx.AppendReceivedText(line);
         wake();
@@ -337,6 +340,7 @@ void TLoggingThread::run()
     // Here rather than in the destructor: leaving command mode waits for the
     // instrument, which the user-interface thread must not.
     if (isSerial()) {
+        m_bTakingLeave = true;
         COM.Close();
         if (std::exchange(m_bPortClaimed, false))
             SerialPortClaims::release(rActiveNetworkCFG.iPort);
@@ -364,7 +368,9 @@ void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
     receiveLoop(sLastTimeCode, bPauseNotified);
 
     report(ThreadReport::LoggingStopped);
+    m_bTakingLeave = true;
     stopInstrumentLogging();
+    m_bTakingLeave = false;
     if (Telnet->isConnected() && state() == Closing)
         disconnectTelnet();
 }
@@ -397,7 +403,7 @@ void TLoggingThread::connectInstrument()
             } else if (COM.SendCMD(kLogStop, true)) {
                 InstrumentMemory.InitLogging();
                 transition(Connecting, Ready);
-            } else {
+            } else if (state() != Closing) {
                 report(ThreadReport::NotLoggingCapable);
                 setState(Closing);
             }
@@ -425,16 +431,19 @@ bool TLoggingThread::connectSerial()
 {
     COM.setPort(rActiveNetworkCFG.iPort);
     // A worker of an earlier connection may still be saying goodbye on this port.
+    // A failure that the operator's disconnect caused (the waits give up then) is no
+    // news to them: they have left this connection.
+    const auto fail = [this](int code) {
+        if (state() != Closing)
+            report(code);
+        return false;
+    };
     m_bPortClaimed = SerialPortClaims::claim(rActiveNetworkCFG.iPort, m_timings.portWait,
                                              [this] { return state() == Closing; });
-    if (!m_bPortClaimed || !COM.Open()) {
-        report(ThreadReport::PortNotOpened);
-        return false;
-    }
-    if (!COM.ConnectToMeter()) {
-        report(ThreadReport::NoInstrument);
-        return false;
-    }
+    if (!m_bPortClaimed || !COM.Open())
+        return fail(ThreadReport::PortNotOpened);
+    if (!COM.ConnectToMeter())
+        return fail(ThreadReport::NoInstrument);
     sInstrumentName = COM.ksMeterInfo().TypeName;
     iSerialNumber = COM.ksMeterInfo().SerialNo;
 
@@ -443,9 +452,9 @@ bool TLoggingThread::connectSerial()
                           && InstrumentMemory.ReadScreenInfo() && InstrumentMemory.SPIReadPreset()
                           && InstrumentMemory.GetLoudnessConfig(rSessionInfo.rLoudnessSetup);
         if (!read) {
-            sendLog(QStringLiteral("Main Memory Pool Read Error."));
-            report(ThreadReport::NotLoggingCapable);
-            return false;
+            if (state() != Closing)
+                sendLog(QStringLiteral("Main Memory Pool Read Error."));
+            return fail(ThreadReport::NotLoggingCapable);
         }
     }
     if (TCCtrl.SyncRTC && isHardwareType3Or4())

@@ -35,6 +35,10 @@
 //   the same moment is never overwritten.
 // - Once the disconnect command is in, no further sample datagram leaves the
 //   worker; every one sent before is already waiting at the window's socket.
+// - Once it is closing (a disconnect, the window going), the serial link writes no
+//   more and gives up every wait at once, so a stalled reply never holds a worker
+//   the operator has left; only the short goodbye (the instrument's logging
+//   stopped, command mode left) still goes out and is waited for.
 //
 // The settings passed in must outlive the worker: the timecode control is copied
 // from them at every logging start.
@@ -206,6 +210,9 @@ private:
     QString m_sStartText; // the text that held the initialization line
     qint32 iLastScreenNo = 0;
     bool m_bPortClaimed = false; // worker thread
+    // The worker is stopping the instrument's logging or leaving command mode: the
+    // link's commands go out and are waited for even when closing. Worker thread.
+    bool m_bTakingLeave = false;
 
     std::unique_ptr<QThread> m_thread;
 };

@@ -522,7 +522,7 @@ void TfrmMain::btnConnectClick()
         return;
     SetMainGUI(gsConnecting);
     showWait(QString());
-    page.btnConnect->setEnabled(false);
+    // Enabled: connecting to an instrument that stalls is cancelled with it.
     page.btnConnect->setText(Catalogue::Text(Catalogue::Disconnect, m_settings.iLNG));
     page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Disconnect));
     if (!m_workerLauncher(*m_controller, m_settings)) {

@@ -168,13 +168,24 @@ int main(int argc, char *argv[])
             return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, db.lastError()));
         return fail(NoSession, QStringLiteral("No such session in %1.").arg(sDatabase));
     }
-    if (sessions.rowCount() > 1)
+    if (sessions.rowCount() > 1 && !parser.isSet(reportId))
         return fail(NoSession,
                     QStringLiteral("%1 sessions match; give the one meant by --report-id.").arg(sessions.rowCount()));
 
     TLoadedSession session;
     sessions.first();
     session.rSessionInfo = SessionRow::Read(sessions);
+    // The report id is all that ties the samples to their session. Sessions sharing
+    // one (a file put together from copies) cannot be told apart, so any report of
+    // one of them would hold the samples of all: none is written.
+    const QString &sReportID = session.rSessionInfo.sReportID;
+    TdbResultSet sharing;
+    if (!db.RetreiveSessionList(sharing, {QStringLiteral("sReportId=?"), {sReportID}}) && !db.lastError().isEmpty())
+        return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, db.lastError()));
+    if (sharing.rowCount() > 1)
+        return fail(NoSession, QStringLiteral("%1 holds %2 sessions with the report id %3; their samples cannot be "
+                                              "told apart, so none is exported.")
+                                   .arg(sDatabase, QString::number(sharing.rowCount()), sReportID));
     session.rDataFilter = *filter;
     TSessionLoad load = SessionLoader::Load(sDatabase, session.rSessionInfo.sReportID, *filter);
     if (!load.sError.isEmpty())
