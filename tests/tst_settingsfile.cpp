@@ -1,3 +1,5 @@
+#include "FileModes.h"
+
 #include "core/CredentialCipher.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -793,6 +795,39 @@ private slots:
         QVERIFY(again.RecoverFromFailedRead(m_ini, 1));
         QCOMPARE(fileText(backup), first);
         QVERIFY(!QFile::exists(m_ini));
+    }
+
+    // The file holds the credentials: whatever the umask or the mode of the file it
+    // replaces, it is its owner's alone, and so is the backup of a damaged one.
+    // clang-format off
+    void fileIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<int>("earlierMode");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("new file") << -1 << 0022;
+        QTest::newRow("new file, umask allowing everything") << -1 << 0000;
+        QTest::newRow("earlier file readable by everyone") << 0644 << 0022;
+    }
+    // clang-format on
+    void fileIsTheOwnersAlone()
+    {
+        QFETCH(int, earlierMode);
+        QFETCH(int, mask);
+        const ScopedUmask umask(mode_t(mask) & 0777);
+        if (earlierMode >= 0) {
+            writeFile(m_ini, "[Configuration]\nGUILanguage=1\n");
+            QVERIFY(::chmod(QFile::encodeName(m_ini).constData(), mode_t(earlierMode)) == 0);
+        }
+        TSettings s;
+        s.rActiveNetworkCFG.sPassword = QStringLiteral("secret");
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QCOMPARE(fileMode(m_ini), QStringLiteral("600"));
+
+        writeFile(m_ini, "[PDFOptions]\nEvenLines=pink\n");
+        QVERIFY(::chmod(QFile::encodeName(m_ini).constData(), 0644) == 0);
+        QVERIFY(!s.ReadIni(m_ini, 1));
+        QVERIFY(s.RecoverFromFailedRead(m_ini, 1));
+        QCOMPARE(fileMode(m_ini + QStringLiteral(".BAK")), QStringLiteral("600"));
     }
 
     void unreadableFileFails()

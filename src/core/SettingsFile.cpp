@@ -2,6 +2,7 @@
 
 #include "core/ColorText.h"
 #include "core/CredentialCipher.h"
+#include "core/FileAccess.h"
 #include "core/IniDocument.h"
 #include "core/SettingsKeys.h"
 
@@ -287,15 +288,16 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
             ini.writeString(section, QString::number(i), rPDFOptions.slUserText[i]);
     }
 
-    return ini.save(sINI);
+    return ini.save(sINI, FileAccess::kOwnerOnly);
 }
 
 bool TSettings::RecoverFromFailedRead(const QString &sINI, int iMonitorCount, const LogSink &log)
 {
     const QString backup = sINI + QStringLiteral(".BAK");
-    // The first damaged file is the one worth keeping.
-    if (!QFile::exists(backup))
-        QFile::copy(sINI, backup);
+    // The first damaged file is the one worth keeping. It may hold credentials, so it
+    // is its owner's alone, as the settings file is.
+    if (!QFile::exists(backup) && QFile::copy(sINI, backup))
+        QFile::setPermissions(backup, FileAccess::kOwnerOnly);
     // Without a backup the damaged file would be lost: leave it where it is.
     if (!QFile::exists(backup) || !QFile::remove(sINI))
         return false;

@@ -75,12 +75,13 @@ struct TSettings
 
     // Writes every setting into the file at sINI, keeping what the file holds beyond
     // them. iSelectedPage is the main page shown now: only the logging (0) and the
-    // database (1) page are remembered. False when the file could not be written.
+    // database (1) page are remembered. The file is its owner's alone, as it holds
+    // credentials. False when the file could not be written.
     bool WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPage) const;
 
-    // After a failed ReadIni: keeps the file as sINI + ".BAK" (an existing backup is
-    // never replaced), deletes it and reads the defaults. False when the file could not
-    // be set aside, so nothing was reset.
+    // After a failed ReadIni: keeps the file as sINI + ".BAK", its owner's alone (an
+    // existing backup is never replaced), deletes it and reads the defaults. False
+    // when the file could not be set aside, so nothing was reset.
     bool RecoverFromFailedRead(const QString &sINI, int iMonitorCount, const LogSink &log = {});
 
     // Main window geometry, after the monitor rule: a file written with another number
