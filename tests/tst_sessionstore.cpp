@@ -3,6 +3,8 @@
 // the window; a file that fails for good leaves logging running into memory and the
 // rows not stored end up in a recovery file beside it.
 
+#include "EventLoopWatch.h"
+
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
@@ -100,26 +102,6 @@ QStringList timeCodes(int from, int to)
         list << Rig::timeCode(second);
     return list;
 }
-
-// The longest time the event loop went without running a timer that wants to run
-// every 10 ms, while `work` runs inside it.
-class EventLoopWatch : public QObject
-{
-public:
-    EventLoopWatch()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "FileModes.h"
 
-#include "core/CredentialCipher.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 
@@ -151,8 +150,6 @@ class TestSettingsFile : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_ini;
-    // Every file written stores credentials; their random pauses change nothing here.
-    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
 
     void writeFile(const QString &path, const QByteArray &text)
     {
@@ -247,7 +244,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        // Credentials take their time to encipher: one file serves every row.
+        // One file serves every row.
         const QString path = m_dir.filePath(QStringLiteral("nondefault.INI"));
         if (!QFile::exists(path))
             QVERIFY(nonDefaultSettings().WriteIni(path, 2, 0));

@@ -6,6 +6,7 @@
 #include "core/IniDocument.h"
 #include "core/SettingsKeys.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -92,7 +93,7 @@ bool readKey(const IniDocument &ini, const TSettingsKey &entry, TSettings &setti
     return true;
 }
 
-void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &settings)
+void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &settings, CredentialCipher &cipher)
 {
     const QString section = QLatin1String(entry.sSection);
     const QString key = QLatin1String(entry.sKey);
@@ -111,7 +112,7 @@ void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &sett
         ini.writeString(section, key, std::get<QString>(value));
         break;
     case TSettingsValueForm::Credential:
-        ini.writeString(section, key, EncryptCredential(std::get<QString>(value)));
+        ini.writeString(section, key, cipher.EncryptCredential(std::get<QString>(value)));
         break;
     case TSettingsValueForm::ColorText:
         ini.writeColorText(section, key, std::get<TColor>(value));
@@ -237,6 +238,7 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
     // Writing over a file that could not be read would lose what it holds.
     if (ini.load(sINI) == IniDocument::LoadResult::Unreadable)
         return false;
+    CredentialCipher cipher(QDateTime::currentDateTime());
 
     {
         const QString section = QStringLiteral("Window");
@@ -261,7 +263,7 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
     }
 
     for (const TSettingsKey &entry : SettingsKeyTable())
-        writeKey(ini, entry, *this);
+        writeKey(ini, entry, *this, cipher);
 
     // Removed entries are left out; the section numbers keep the list positions.
     for (qsizetype i = 0; i < aNetworkInstruments.size(); ++i) {
@@ -274,8 +276,8 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
         ini.renameSectionSpelling(section);
         ini.writeString(section, QStringLiteral("InstName"), instrument.sInstrumentName);
         ini.writeString(section, QStringLiteral("HostName"), instrument.sHostName);
-        ini.writeString(section, QStringLiteral("UserName"), EncryptCredential(instrument.sUserName));
-        ini.writeString(section, QStringLiteral("Password"), EncryptCredential(instrument.sPassword));
+        ini.writeString(section, QStringLiteral("UserName"), cipher.EncryptCredential(instrument.sUserName));
+        ini.writeString(section, QStringLiteral("Password"), cipher.EncryptCredential(instrument.sPassword));
         ini.writeInteger(section, QStringLiteral("Port"), instrument.iPort);
         ini.writeBool(section, QStringLiteral("NetFinderName"), instrument.bNetFinderName);
         ini.writeInteger(section, QStringLiteral("SerialNumber"), instrument.iSerialNo);

@@ -75,8 +75,10 @@ struct TSettings
 
     // Writes every setting into the file at sINI, keeping what the file holds beyond
     // them. iSelectedPage is the main page shown now: only the logging (0) and the
-    // database (1) page are remembered. The file is its owner's alone, as it holds
-    // credentials. False when the file could not be written.
+    // database (1) page are remembered. The enciphered credentials carry the moment of
+    // the call; the caller waits CredentialPause before it (SettingsWriter does). The
+    // file is its owner's alone, as it holds credentials. False when the file could
+    // not be written.
     bool WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPage) const;
 
     // After a failed ReadIni: keeps the file as sINI + ".BAK", its owner's alone (an

@@ -6,6 +6,7 @@
 #include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
+#include "core/SettingsWriter.h"
 #include "core/TextUtils.h"
 #include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
@@ -126,6 +127,12 @@ void TfrmMain::FormCreate()
 
     m_SQLConnection = std::make_unique<TdbSQLite>();
     m_log = new ApplicationLog(this);
+    m_settingsWriter = new SettingsWriter(this);
+    connect(m_settingsWriter, &SettingsWriter::written, this, [this](bool bWritten) {
+        if (!bWritten)
+            m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+        emit settingsWritten(bWritten);
+    });
 
     if (m_sDataFolder.isEmpty()) {
         m_sDataFolder = SettingsLocation::dataFolder();
@@ -475,8 +482,8 @@ void TfrmMain::FormClose()
     }
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
     m_sessionBrowser->StoreFilterOptions();
-    if (!m_settings.WriteIni(m_sINI, monitorCount(), m_PageCtrl->currentIndex()))
-        m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+    // Written once the window has gone, so closing does not wait for it.
+    m_settingsWriter->write(m_settings, m_sINI, monitorCount(), m_PageCtrl->currentIndex());
 }
 
 bool TfrmMain::TestFloat(QLineEdit &Edit, const QString &sError, double &fOut)
