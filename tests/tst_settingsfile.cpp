@@ -1,13 +1,17 @@
 #include "FileModes.h"
 
+#include "core/CredentialCipher.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
+#include "core/SettingsWriter.h"
+#include "core/StoredPasswords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,12 +33,13 @@ TSettings nonDefaultSettings()
     // clang-format off
     s.aNetworkInstruments = {
         {lsDisconnected, u8"Studio Æ", QStringLiteral("10.0.0.5"), 2323, QStringLiteral("admin"),
-         u8"pæss|word", false, 4711, false, true},
+         u8"pæss|word", false, 4711, false, true, QString()},
+        // A password kept in the secret store: the file holds its reference alone.
         {lsDisconnected, QStringLiteral("OB van"), QStringLiteral("ob.local"), 23, QString(), QString(),
-         true, 0, false, true},
+         true, 0, false, true, QStringLiteral("entry-of-the-ob-van")},
     };
     s.rActiveNetworkCFG = {lsDisconnected, QStringLiteral("Desk"), QStringLiteral("desk.local"), 3,
-                           QStringLiteral("user"), QStringLiteral("pw"), false, 99, true, true};
+                           QStringLiteral("user"), QStringLiteral("pw"), false, 99, true, true, QString()};
 
     TPDFOptions &pdf = s.rPDFOptions;
     pdf.sHeadline = u8"Rapport %TITLE% – ø";
@@ -617,8 +622,17 @@ private slots:
     void instrumentSections()
     {
         TSettings s;
-        s.aNetworkInstruments = {
-            {lsDisconnected, QStringLiteral("kept"), QStringLiteral("kept.local"), 23, {}, {}, true, 0, false, true}};
+        s.aNetworkInstruments = {{lsDisconnected,
+                                  QStringLiteral("kept"),
+                                  QStringLiteral("kept.local"),
+                                  23,
+                                  {},
+                                  {},
+                                  true,
+                                  0,
+                                  false,
+                                  true,
+                                  {}}};
         writeFile(m_ini,
                   "[Instrument_7]\nInstName=Seven\nHostName=seven.local\nPort=2000\nSerialNumber=77\n"
                   "NetFinderName=0\nUserName=clear\n"
@@ -664,8 +678,17 @@ private slots:
         writeFile(m_ini, "[instrument_0]\nHostName=by.hand\nNote=mine\n");
         TSettings s;
         QVERIFY(s.ReadIni(m_ini, 1));
-        s.aNetworkInstruments = {
-            {lsDisconnected, QStringLiteral("Desk"), QStringLiteral("desk.local"), 23, {}, {}, true, 0, false, true}};
+        s.aNetworkInstruments = {{lsDisconnected,
+                                  QStringLiteral("Desk"),
+                                  QStringLiteral("desk.local"),
+                                  23,
+                                  {},
+                                  {},
+                                  true,
+                                  0,
+                                  false,
+                                  true,
+                                  {}}};
         QVERIFY(s.WriteIni(m_ini, 1, 0));
 
         TSettings next;
@@ -687,7 +710,8 @@ private slots:
                                     true,
                                     0,
                                     false,
-                                    true};
+                                    true,
+                                    QString()};
         s.aNetworkInstruments = {entry, entry};
         QVERIFY(s.WriteIni(m_ini, 1, 0));
         const auto first = rawValue("Instrument_0", "Password");
@@ -825,6 +849,39 @@ private slots:
         QVERIFY(!s.ReadIni(m_ini, 1));
         QVERIFY(s.RecoverFromFailedRead(m_ini, 1));
         QCOMPARE(fileMode(m_ini + QStringLiteral(".BAK")), QStringLiteral("600"));
+    }
+
+    // A logger on a server has no secret store: the passwords stay in the file,
+    // enciphered as they always were, and the log says why.
+    void passwordsStayInTheFileWithoutASecretStore()
+    {
+        TSettings s;
+        TInstrumentInfo entry;
+        entry.sHostName = QStringLiteral("a.studio");
+        entry.sPassword = QStringLiteral("alpha");
+        entry.bValid = true;
+        s.aNetworkInstruments = {entry};
+        s.rActiveNetworkCFG = entry;
+        QStringList log;
+        StoredPasswords passwords(s, [&log](const QString &line) { log << line; });
+        SettingsWriter writer(passwords);
+        const ScopedCredentialPause noPause([](std::chrono::milliseconds) { return std::chrono::milliseconds(0); });
+        QSignalSpy written(&writer, &SettingsWriter::written);
+        QVERIFY(writer.write(s, m_ini, 1, 0));
+        QVERIFY(written.wait());
+        QCOMPARE(written.first().first().toBool(), true);
+
+        QVERIFY(!rawValue("Instrument_0", "PasswordRef"));
+        QVERIFY(!rawValue("CurrentNetwork", "PasswordRef"));
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(readBack.aNetworkInstruments[0].sPassword, QStringLiteral("alpha"));
+        QCOMPARE(readBack.rActiveNetworkCFG.sPassword, QStringLiteral("alpha"));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().startsWith(QStringLiteral("No secret store took the passwords (")),
+                 qPrintable(log.first()));
+        QVERIFY(log.first().endsWith(
+            QStringLiteral("): they stay enciphered in the settings file, which only its owner may read.|3")));
     }
 
     void unreadableFileFails()

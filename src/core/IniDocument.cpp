@@ -211,6 +211,13 @@ void IniDocument::eraseSection(const QString &section)
     d->ini.Delete(sectionName.constData(), nullptr);
 }
 
+void IniDocument::deleteKey(const QString &section, const QString &key)
+{
+    const QByteArray sectionName = utf8(section);
+    const QByteArray keyName = utf8(key);
+    d->ini.Delete(sectionName.constData(), keyName.constData(), false);
+}
+
 void IniDocument::clearSection(const QString &section)
 {
     const QByteArray sectionName = utf8(section);

@@ -57,6 +57,8 @@ public:
     void writeColorNumber(const QString &section, const QString &key, TColor value);
 
     void eraseSection(const QString &section);
+    // Deletes one key; the section stays, even when it is left empty.
+    void deleteKey(const QString &section, const QString &key);
     // Deletes the keys but keeps the section where it stands.
     void clearSection(const QString &section);
     // Gives the section exactly this spelling, keeping its keys, when the file holds

@@ -14,6 +14,9 @@
 namespace {
 
 const QString kInstrumentPrefix = QStringLiteral("Instrument_");
+const QString kCurrentNetwork = QStringLiteral("CurrentNetwork");
+const QString kPassword = QStringLiteral("Password");
+const QString kPasswordRef = QStringLiteral("PasswordRef");
 const QString kNoTimecode = QStringLiteral("00:00:00:00");
 
 // Report lines are limited when read, as they always were.
@@ -27,6 +30,26 @@ QString readCredential(const IniDocument &ini, const QString &section, const QSt
     if (decrypted.bFormatError && log)
         log(QStringLiteral("Decrypt Error: ") + stored);
     return decrypted.sCredential;
+}
+
+// A password the secret store keeps is read as its reference (StoredPasswords looks
+// it up); one kept in the file is deciphered. Files hold one or the other.
+void readPassword(const IniDocument &ini, const QString &section, TInstrumentInfo &record,
+                  const TSettings::LogSink &log)
+{
+    record.sPasswordRef = ini.readString(section, kPasswordRef, QString());
+    record.sPassword = record.sPasswordRef.isEmpty() ? readCredential(ini, section, kPassword, log) : QString();
+}
+
+void writePassword(IniDocument &ini, const QString &section, const TInstrumentInfo &record, CredentialCipher &cipher)
+{
+    if (record.sPasswordRef.isEmpty()) {
+        ini.deleteKey(section, kPasswordRef);
+        ini.writeString(section, kPassword, cipher.EncryptCredential(record.sPassword));
+    } else {
+        ini.deleteKey(section, kPassword);
+        ini.writeString(section, kPasswordRef, record.sPasswordRef);
+    }
 }
 
 TWindowGeometry readGeometry(const IniDocument &ini, const QString &section)
@@ -193,13 +216,15 @@ bool TSettings::ReadIni(const QString &sINI, int iMonitorCount, const LogSink &l
         instrument.sInstrumentName = ini.readString(section, QStringLiteral("InstName"), QString());
         instrument.sHostName = ini.readString(section, QStringLiteral("HostName"), QString());
         instrument.sUserName = readCredential(ini, section, QStringLiteral("UserName"), log);
-        instrument.sPassword = readCredential(ini, section, QStringLiteral("Password"), log);
+        readPassword(ini, section, instrument, log);
         instrument.iPort = ini.readInteger(section, QStringLiteral("Port"), 23);
         instrument.bNetFinderName = ini.readBool(section, QStringLiteral("NetFinderName"), true);
         instrument.iSerialNo = ini.readInteger(section, QStringLiteral("SerialNumber"), 0);
         instrument.bValid = !instrument.sHostName.isEmpty();
         aNetworkInstruments.append(instrument);
     }
+
+    readPassword(ini, kCurrentNetwork, rActiveNetworkCFG, log);
 
     rPDFOptions.slUserText = ini.sectionValues(QStringLiteral("PDFUserText"));
     if (rPDFOptions.slUserText.isEmpty())
@@ -264,6 +289,7 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
 
     for (const TSettingsKey &entry : SettingsKeyTable())
         writeKey(ini, entry, *this, cipher);
+    writePassword(ini, kCurrentNetwork, rActiveNetworkCFG, cipher);
 
     // Removed entries are left out; the section numbers keep the list positions.
     for (qsizetype i = 0; i < aNetworkInstruments.size(); ++i) {
@@ -277,7 +303,7 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
         ini.writeString(section, QStringLiteral("InstName"), instrument.sInstrumentName);
         ini.writeString(section, QStringLiteral("HostName"), instrument.sHostName);
         ini.writeString(section, QStringLiteral("UserName"), cipher.EncryptCredential(instrument.sUserName));
-        ini.writeString(section, QStringLiteral("Password"), cipher.EncryptCredential(instrument.sPassword));
+        writePassword(ini, section, instrument, cipher);
         ini.writeInteger(section, QStringLiteral("Port"), instrument.iPort);
         ini.writeBool(section, QStringLiteral("NetFinderName"), instrument.bNetFinderName);
         ini.writeInteger(section, QStringLiteral("SerialNumber"), instrument.iSerialNo);

@@ -1,9 +1,11 @@
 #pragma once
 
-// Writes the settings file without holding the thread it runs on: the credential pause
-// is waited on a timer, once per write, and the file is written in one go after it.
-// While a write is under way the application keeps running, even with its last window
-// closed, so the settings of a closing program are never lost.
+// Writes the settings file without holding the thread it runs on. The passwords go
+// into the secret store first (StoredPasswords) while the credential pause is waited
+// on a timer, once per write; then the file is written in one go, and the store lets
+// go of what the file no longer refers to. While a write is under way the application
+// keeps running, even with its last window closed, so the settings of a closing
+// program are never lost.
 
 #include "core/SettingsFile.h"
 
@@ -14,12 +16,15 @@
 
 #include <optional>
 
+class StoredPasswords;
+
 class SettingsWriter : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SettingsWriter(QObject *parent = nullptr);
+    // The passwords go into the store through `passwords`, which outlives this object.
+    explicit SettingsWriter(StoredPasswords &passwords, QObject *parent = nullptr);
 
     // Writes the settings as they are now into the file at sINI (TSettings::WriteIni
     // with these arguments) and reports the result with written(). False, starting
@@ -30,10 +35,13 @@ signals:
     void written(bool bWritten);
 
 private:
-    void writeFile();
+    // Once the pause is over and the store has answered.
+    void writeFileWhenReady();
 
+    StoredPasswords &m_passwords;
     QTimer m_pause;
-    TSettings m_settings;
+    // The settings to write, with their references into the store, once it answered.
+    std::optional<TSettings> m_stored;
     QString m_sINI;
     int m_iMonitorCount = 0;
     int m_iSelectedPage = 0;

@@ -7,6 +7,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
 #include "core/SettingsWriter.h"
+#include "core/StoredPasswords.h"
 #include "core/TextUtils.h"
 #include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
@@ -127,7 +128,9 @@ void TfrmMain::FormCreate()
 
     m_SQLConnection = std::make_unique<TdbSQLite>();
     m_log = new ApplicationLog(this);
-    m_settingsWriter = new SettingsWriter(this);
+    m_storedPasswords = new StoredPasswords(
+        m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
+    m_settingsWriter = new SettingsWriter(*m_storedPasswords, this);
     connect(m_settingsWriter, &SettingsWriter::written, this, [this](bool bWritten) {
         if (!bWritten)
             m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
@@ -320,6 +323,8 @@ void TfrmMain::FormShow()
         if (m_settings.RecoverFromFailedRead(m_sINI, monitorCount(), logSink))
             UpdateGUIStrings();
     }
+    // The passwords kept in the secret store arrive while the window shows.
+    m_storedPasswords->fetch();
     m_sessionBrowser->RestoreFilterOptions();
     applyWindowGeometry();
     openLastDatabase();

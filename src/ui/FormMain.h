@@ -49,6 +49,7 @@ class TLoggingPage;
 class TStatusBarPanels;
 class TdbSQLite;
 class SettingsWriter;
+class StoredPasswords;
 struct TLoudnessData;
 struct TMainMenu;
 struct TSessionInfo;
@@ -187,6 +188,9 @@ private:
     QString m_sDataFolder;
     QString m_sINI;
     TSettings m_settings;
+    // The passwords kept in the desktop's secret store, and the writer that puts them
+    // there before it writes the settings file.
+    StoredPasswords *m_storedPasswords = nullptr;
     SettingsWriter *m_settingsWriter = nullptr;
     std::unique_ptr<TdbSQLite> m_SQLConnection;
     TLoadedSession m_loadedSession;
