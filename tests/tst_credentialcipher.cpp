@@ -1,8 +1,9 @@
 #include "core/CredentialCipher.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QSet>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ private slots:
     {
         QFETCH(QString, credential);
         QFETCH(QString, expected);
-        const QString stored = EncryptCredential(credential);
+        const QString stored = CredentialCipher(QDateTime::currentDateTime()).EncryptCredential(credential);
         QVERIFY(!stored.contains(credential) || credential.isEmpty());
         const TDecryptedCredential decrypted = DecryptCredential(stored);
         QVERIFY(decrypted.bDeciphered);
@@ -47,28 +48,37 @@ private slots:
         QCOMPARE(decrypted.sCredential, QString::fromUtf8(u8"Kødpølse-Æblegrød ß"));
     }
 
-    void twoEncryptionsDiffer()
+    // Every instrument of one settings write may have the same password, and all the
+    // records carry the same moment: they still differ, and each reads back.
+    void copiesWithinOneWriteDiffer()
     {
-        // A millisecond apart at least, as the shortest pause but one keeps them.
-        const ScopedCredentialPause shortPause([](std::chrono::milliseconds) { QThread::msleep(1); });
-        const QString first = EncryptCredential(QStringLiteral("secret"));
-        const QString second = EncryptCredential(QStringLiteral("secret"));
-        QVERIFY(first != second);
-        QCOMPARE(DecryptCredential(first).sCredential, QStringLiteral("secret"));
-        QCOMPARE(DecryptCredential(second).sCredential, QStringLiteral("secret"));
+        CredentialCipher cipher(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+        QSet<QString> stored;
+        for (int i = 0; i < 2000; ++i) {
+            const QString text = cipher.EncryptCredential(QStringLiteral("secret"));
+            QCOMPARE(DecryptCredential(text).sCredential, QStringLiteral("secret"));
+            stored.insert(text);
+        }
+        QCOMPARE(stored.size(), 2000);
     }
 
-    // Each encryption pauses for a random time below a quarter of a second; a pause
-    // replaced for a while comes back afterwards.
+    // A write waits a random time below a quarter of a second before it takes its
+    // moment; a pause replaced for a while comes back afterwards.
     void pauseIsRandomAndBelowAQuarterSecond()
     {
         QList<std::chrono::milliseconds> outer;
-        const ScopedCredentialPause recordOuter([&](std::chrono::milliseconds drawn) { outer << drawn; });
+        const ScopedCredentialPause recordOuter([&](std::chrono::milliseconds drawn) {
+            outer << drawn;
+            return drawn;
+        });
         QList<std::chrono::milliseconds> drawn;
         {
-            const ScopedCredentialPause record([&](std::chrono::milliseconds pause) { drawn << pause; });
+            const ScopedCredentialPause record([&](std::chrono::milliseconds pause) {
+                drawn << pause;
+                return std::chrono::milliseconds(7);
+            });
             for (int i = 0; i < 40; ++i)
-                EncryptCredential(QStringLiteral("secret"));
+                QCOMPARE(CredentialPause(), std::chrono::milliseconds(7));
         }
         QCOMPARE(drawn.size(), 40);
         for (const std::chrono::milliseconds pause : std::as_const(drawn))
@@ -76,8 +86,8 @@ private slots:
         QVERIFY(std::any_of(drawn.cbegin(), drawn.cend(), [&](auto pause) { return pause != drawn.first(); }));
 
         QVERIFY(outer.isEmpty());
-        EncryptCredential(QStringLiteral("secret"));
-        QCOMPARE(outer.size(), 1);
+        const std::chrono::milliseconds pause = CredentialPause();
+        QCOMPARE(outer, QList<std::chrono::milliseconds>{pause});
     }
 
     // clang-format off
@@ -114,7 +124,8 @@ private slots:
     void tamperedRecordFails()
     {
         QFETCH(int, position);
-        const QString stored = EncryptCredential(QStringLiteral("secret"));
+        const QString stored =
+            CredentialCipher(QDateTime::currentDateTime()).EncryptCredential(QStringLiteral("secret"));
         QByteArray bytes = QByteArray::fromBase64(stored.toLatin1());
         const qsizetype index = position >= 0 ? position : bytes.size() + position;
         bytes[index] = char(bytes[index] ^ 0x01);
@@ -125,10 +136,6 @@ private slots:
         QVERIFY(!decrypted.bFormatError);
         QCOMPARE(decrypted.sCredential, tampered);
     }
-
-private:
-    // Only the tests above that are about the pause wait for one.
-    const ScopedCredentialPause m_noPause{[](std::chrono::milliseconds) {}};
 };
 
 QTEST_GUILESS_MAIN(TestCredentialCipher)

@@ -1,3 +1,5 @@
+#include "FileModes.h"
+
 #include "core/JulianDate.h"
 #include "database/dbSQLite.h"
 
@@ -215,6 +217,31 @@ private slots:
         QFile after(name);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytesBefore);
+    }
+
+    // clang-format off
+    void newDatabaseIsReadableByTheOwnersGroupAtMost_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("usual umask") << 0022 << "640";
+        QTest::newRow("umask allowing everything") << 0000 << "640";
+        QTest::newRow("umask keeping the group out") << 0077 << "600";
+    }
+    // clang-format on
+    void newDatabaseIsReadableByTheOwnersGroupAtMost()
+    {
+        QFETCH(int, mask);
+        QFETCH(QString, mode);
+        const QString name = freshName();
+        {
+            const ScopedUmask umask(mode_t(mask) & 0777);
+            TdbSQLite db;
+            QCOMPARE(db.CreateSQLiteDB(name), TCreateDBResult::Created);
+            QVERIFY(db.OpenSQLiteDB(name));
+            QVERIFY(db.InsertSession(makeSession(QStringLiteral("MODE"))));
+        }
+        QCOMPARE(fileMode(name), mode);
     }
 
     void createReportsAFileThatCannotBeMade()

@@ -1,3 +1,5 @@
+#include "EventLoopWatch.h"
+
 #include "core/ApplicationLog.h"
 #include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
@@ -234,6 +236,7 @@ private slots:
     void startUpWithoutDatabaseOffersTheDialog();
     void startUpOpensTheLastDatabase();
     void settingsAreWrittenOnCloseAndRestored();
+    void closingWithManyInstrumentsDoesNotHoldTheWindow();
     void damagedSettingsAreKeptAsBackup();
     void closingWhileLoggingAsksAndWaitsBounded();
     void liveViewFollowsTheWorker();
@@ -245,9 +248,9 @@ private slots:
     void testFloatReadsEitherSeparator();
 
 private:
-    // A window that closes writes its settings, credentials included; their random
-    // pauses would only slow the tests.
-    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
+    // A window that closes writes its settings after the random credential pause,
+    // which would only slow the tests.
+    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) { return 0ms; }};
 };
 
 // clang-format off
@@ -487,7 +490,10 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
         rig.window->PageCtrl().setCurrentIndex(1);
         rig.window->settings().iLNG = 1;
         rig.window->settings().rChartOptions.bPeakEnabled = false;
+        QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
         QVERIFY(rig.window->close());
+        QVERIFY(written.wait());
+        QCOMPARE(written.first().first().toBool(), true);
     }
     QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Window/ActivePage")).toInt(), 1);
@@ -502,6 +508,49 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
     QCOMPARE(again.window->settings().rChartOptions.bPeakEnabled, false);
     QCOMPARE(again.page().btnConnect->text(), text(96, 1));
     QCOMPARE(again.window->PageCtrl().tabText(0), text(107, 1));
+}
+
+// Each stored credential used to pause the window for a random time: with fifty
+// instruments closing froze it for seconds. The pause is waited once per write, on a
+// timer, and the file is written after it.
+void tst_FormMain::closingWithManyInstrumentsDoesNotHoldTheWindow()
+{
+    constexpr int kInstruments = 50;
+    constexpr auto kPause = 500ms;
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    for (int i = 0; i < kInstruments; ++i) {
+        TInstrumentInfo entry;
+        entry.sInstrumentName = QStringLiteral("Studio %1").arg(i);
+        entry.sHostName = QStringLiteral("studio-%1.local").arg(i);
+        entry.iPort = 23;
+        entry.sUserName = QStringLiteral("operator");
+        entry.sPassword = QStringLiteral("secret %1").arg(i);
+        entry.bValid = true;
+        rig.window->settings().aNetworkInstruments.append(entry);
+    }
+    int pauses = 0;
+    const ScopedCredentialPause pause([&pauses](std::chrono::milliseconds) {
+        ++pauses;
+        return kPause;
+    });
+
+    EventLoopWatch watch;
+    QTRY_VERIFY(watch.ticks() > 0);
+    QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
+    QVERIFY(rig.window->close());
+    QVERIFY(written.wait());
+    QCOMPARE(written.first().first().toBool(), true);
+    QVERIFY2(watch.longestGapMs() < std::chrono::milliseconds(kPause).count(),
+             qPrintable(QString::number(watch.longestGapMs())));
+    QCOMPARE(pauses, 1);
+
+    TSettings readBack;
+    QVERIFY(readBack.ReadIni(rig.window->sINI(), 1));
+    QCOMPARE(readBack.aNetworkInstruments.size(), kInstruments);
+    for (int i = 0; i < kInstruments; ++i)
+        QCOMPARE(readBack.aNetworkInstruments[i].sPassword, QStringLiteral("secret %1").arg(i));
 }
 
 void tst_FormMain::damagedSettingsAreKeptAsBackup()

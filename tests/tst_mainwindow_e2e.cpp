@@ -190,9 +190,10 @@ private slots:
     void aStalledConnectionIsLeft();
 
 private:
-    // The settings written at every close store credentials; their random pauses
-    // change nothing here.
-    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
+    // The settings are written at every close after the random credential pause,
+    // which changes nothing here.
+    const ScopedCredentialPause m_noCredentialPause{
+        [](std::chrono::milliseconds) { return std::chrono::milliseconds::zero(); }};
 };
 
 // clang-format off
@@ -309,7 +310,10 @@ void tst_MainWindowE2E::operatorLogsASession()
         window->setGeometry(60, 70, 1000, 720);
         QTest::qWait(50);
         window->PageCtrl().setCurrentIndex(1);
+        QSignalSpy settingsWritten(window.get(), &TfrmMain::settingsWritten);
         QVERIFY(window->close());
+        QVERIFY(settingsWritten.wait(kWait));
+        QCOMPARE(settingsWritten.first().first().toBool(), true);
     }
 
     // The session as typed, with its first and last stored timecode.
@@ -402,13 +406,15 @@ void tst_MainWindowE2E::theWorkerEndsWithTheWindow()
         TdbSQLite database;
         QCOMPARE(database.CreateSQLiteDB(sDatabaseFile), TCreateDBResult::Created);
         // Written as the program writes it: the credentials unquoted.
+        CredentialCipher cipher(QDateTime::currentDateTime());
         QFile ini(dir.filePath(QStringLiteral("VexoLogging.INI")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[Configuration]\nLastDB=%1\nAskSessionInfo=0\n"
                                  "[CurrentNetwork]\nHostName=127.0.0.1\nPort=%2\nUserName=%3\nPassword=%4\nValid=1\n")
                       .arg(sDatabaseFile)
                       .arg(simulator.networkPort())
-                      .arg(EncryptCredential(QStringLiteral("operator")), EncryptCredential(QStringLiteral("secret")))
+                      .arg(cipher.EncryptCredential(QStringLiteral("operator")),
+                           cipher.EncryptCredential(QStringLiteral("secret")))
                       .toUtf8());
     }
     Operator user;

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -589,7 +590,9 @@ void tst_SessionBrowser::dataFilterSettingsLiveAcrossRuns()
         TfrmFilter &dialog = rig.browser().frmFilter();
         dialog.chkPeakUnder->setChecked(true);
         dialog.editPeakUnder->setText(QStringLiteral("-12,5"));
+        QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
         rig.window->close();
+        QVERIFY(written.wait());
     }
     {
         QFile ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")));

@@ -6,6 +6,8 @@
 // what waited for it there too. Sessions a killed run left without their end are
 // finished when a database is opened.
 
+#include "EventLoopWatch.h"
+
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
@@ -162,26 +164,6 @@ public:
 
 private:
     QProcess m_holder;
-};
-
-// The longest time the event loop went without running a timer that wants to run
-// every 10 ms, while `work` runs inside it.
-class EventLoopWatch : public QObject
-{
-public:
-    EventLoopWatch()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
 };
 
 } // namespace

@@ -1,12 +1,17 @@
+#include "FileModes.h"
+
 #include "core/CredentialCipher.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
+#include "core/SettingsWriter.h"
+#include "core/StoredPasswords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,12 +33,13 @@ TSettings nonDefaultSettings()
     // clang-format off
     s.aNetworkInstruments = {
         {lsDisconnected, u8"Studio Æ", QStringLiteral("10.0.0.5"), 2323, QStringLiteral("admin"),
-         u8"pæss|word", false, 4711, false, true},
+         u8"pæss|word", false, 4711, false, true, QString()},
+        // A password kept in the secret store: the file holds its reference alone.
         {lsDisconnected, QStringLiteral("OB van"), QStringLiteral("ob.local"), 23, QString(), QString(),
-         true, 0, false, true},
+         true, 0, false, true, QStringLiteral("entry-of-the-ob-van")},
     };
     s.rActiveNetworkCFG = {lsDisconnected, QStringLiteral("Desk"), QStringLiteral("desk.local"), 3,
-                           QStringLiteral("user"), QStringLiteral("pw"), false, 99, true, true};
+                           QStringLiteral("user"), QStringLiteral("pw"), false, 99, true, true, QString()};
 
     TPDFOptions &pdf = s.rPDFOptions;
     pdf.sHeadline = u8"Rapport %TITLE% – ø";
@@ -149,8 +155,6 @@ class TestSettingsFile : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_ini;
-    // Every file written stores credentials; their random pauses change nothing here.
-    const ScopedCredentialPause m_noCredentialPause{[](std::chrono::milliseconds) {}};
 
     void writeFile(const QString &path, const QByteArray &text)
     {
@@ -245,7 +249,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        // Credentials take their time to encipher: one file serves every row.
+        // One file serves every row.
         const QString path = m_dir.filePath(QStringLiteral("nondefault.INI"));
         if (!QFile::exists(path))
             QVERIFY(nonDefaultSettings().WriteIni(path, 2, 0));
@@ -618,8 +622,17 @@ private slots:
     void instrumentSections()
     {
         TSettings s;
-        s.aNetworkInstruments = {
-            {lsDisconnected, QStringLiteral("kept"), QStringLiteral("kept.local"), 23, {}, {}, true, 0, false, true}};
+        s.aNetworkInstruments = {{lsDisconnected,
+                                  QStringLiteral("kept"),
+                                  QStringLiteral("kept.local"),
+                                  23,
+                                  {},
+                                  {},
+                                  true,
+                                  0,
+                                  false,
+                                  true,
+                                  {}}};
         writeFile(m_ini,
                   "[Instrument_7]\nInstName=Seven\nHostName=seven.local\nPort=2000\nSerialNumber=77\n"
                   "NetFinderName=0\nUserName=clear\n"
@@ -665,8 +678,17 @@ private slots:
         writeFile(m_ini, "[instrument_0]\nHostName=by.hand\nNote=mine\n");
         TSettings s;
         QVERIFY(s.ReadIni(m_ini, 1));
-        s.aNetworkInstruments = {
-            {lsDisconnected, QStringLiteral("Desk"), QStringLiteral("desk.local"), 23, {}, {}, true, 0, false, true}};
+        s.aNetworkInstruments = {{lsDisconnected,
+                                  QStringLiteral("Desk"),
+                                  QStringLiteral("desk.local"),
+                                  23,
+                                  {},
+                                  {},
+                                  true,
+                                  0,
+                                  false,
+                                  true,
+                                  {}}};
         QVERIFY(s.WriteIni(m_ini, 1, 0));
 
         TSettings next;
@@ -688,7 +710,8 @@ private slots:
                                     true,
                                     0,
                                     false,
-                                    true};
+                                    true,
+                                    QString()};
         s.aNetworkInstruments = {entry, entry};
         QVERIFY(s.WriteIni(m_ini, 1, 0));
         const auto first = rawValue("Instrument_0", "Password");
@@ -793,6 +816,72 @@ private slots:
         QVERIFY(again.RecoverFromFailedRead(m_ini, 1));
         QCOMPARE(fileText(backup), first);
         QVERIFY(!QFile::exists(m_ini));
+    }
+
+    // The file holds the credentials: whatever the umask or the mode of the file it
+    // replaces, it is its owner's alone, and so is the backup of a damaged one.
+    // clang-format off
+    void fileIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<int>("earlierMode");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("new file") << -1 << 0022;
+        QTest::newRow("new file, umask allowing everything") << -1 << 0000;
+        QTest::newRow("earlier file readable by everyone") << 0644 << 0022;
+    }
+    // clang-format on
+    void fileIsTheOwnersAlone()
+    {
+        QFETCH(int, earlierMode);
+        QFETCH(int, mask);
+        const ScopedUmask umask(mode_t(mask) & 0777);
+        if (earlierMode >= 0) {
+            writeFile(m_ini, "[Configuration]\nGUILanguage=1\n");
+            QVERIFY(::chmod(QFile::encodeName(m_ini).constData(), mode_t(earlierMode)) == 0);
+        }
+        TSettings s;
+        s.rActiveNetworkCFG.sPassword = QStringLiteral("secret");
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QCOMPARE(fileMode(m_ini), QStringLiteral("600"));
+
+        writeFile(m_ini, "[PDFOptions]\nEvenLines=pink\n");
+        QVERIFY(::chmod(QFile::encodeName(m_ini).constData(), 0644) == 0);
+        QVERIFY(!s.ReadIni(m_ini, 1));
+        QVERIFY(s.RecoverFromFailedRead(m_ini, 1));
+        QCOMPARE(fileMode(m_ini + QStringLiteral(".BAK")), QStringLiteral("600"));
+    }
+
+    // A logger on a server has no secret store: the passwords stay in the file,
+    // enciphered as they always were, and the log says why.
+    void passwordsStayInTheFileWithoutASecretStore()
+    {
+        TSettings s;
+        TInstrumentInfo entry;
+        entry.sHostName = QStringLiteral("a.studio");
+        entry.sPassword = QStringLiteral("alpha");
+        entry.bValid = true;
+        s.aNetworkInstruments = {entry};
+        s.rActiveNetworkCFG = entry;
+        QStringList log;
+        StoredPasswords passwords(s, [&log](const QString &line) { log << line; });
+        SettingsWriter writer(passwords);
+        const ScopedCredentialPause noPause([](std::chrono::milliseconds) { return std::chrono::milliseconds(0); });
+        QSignalSpy written(&writer, &SettingsWriter::written);
+        QVERIFY(writer.write(s, m_ini, 1, 0));
+        QVERIFY(written.wait());
+        QCOMPARE(written.first().first().toBool(), true);
+
+        QVERIFY(!rawValue("Instrument_0", "PasswordRef"));
+        QVERIFY(!rawValue("CurrentNetwork", "PasswordRef"));
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(readBack.aNetworkInstruments[0].sPassword, QStringLiteral("alpha"));
+        QCOMPARE(readBack.rActiveNetworkCFG.sPassword, QStringLiteral("alpha"));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().startsWith(QStringLiteral("No secret store took the passwords (")),
+                 qPrintable(log.first()));
+        QVERIFY(log.first().endsWith(
+            QStringLiteral("): they stay enciphered in the settings file, which only its owner may read.|3")));
     }
 
     void unreadableFileFails()

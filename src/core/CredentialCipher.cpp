@@ -5,7 +5,6 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QStringDecoder>
-#include <QThread>
 
 #include <utility>
 
@@ -19,16 +18,12 @@ constexpr quint16 kAddend = 0x47E1;
 
 constexpr char kSeparator = '|';
 
-// Credentials are stored on the user-interface thread only, so a plain static suffices.
+// Settings are written on the user-interface thread only, so a plain static suffices.
 ScopedCredentialPause::Pause g_pause;
 
-void pause(std::chrono::milliseconds duration)
-{
-    if (g_pause)
-        g_pause(duration);
-    else
-        QThread::msleep(static_cast<unsigned long>(duration.count()));
-}
+// A random byte is 0 to 254.
+constexpr unsigned kRandomByteLimit = 255;
+constexpr qsizetype kRandomPairs = qsizetype(kRandomByteLimit) * kRandomByteLimit;
 
 quint16 nextKey(quint16 key, quint8 cipherByte)
 {
@@ -84,14 +79,23 @@ bool isHexText(QByteArrayView text)
 
 } // namespace
 
-QString EncryptCredential(const QString &credential)
+CredentialCipher::CredentialCipher(const QDateTime &moment)
+    : m_timestamp(moment.toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss:zzz")).toLatin1())
 {
-    const unsigned r1 = QRandomGenerator::global()->bounded(255u);
-    const unsigned r2 = QRandomGenerator::global()->bounded(255u);
-    // The pause makes the timestamp differ even for calls in the same millisecond.
-    pause(std::chrono::milliseconds(r1));
-    const QByteArray timestamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss:zzz")).toLatin1();
+}
+
+QString CredentialCipher::EncryptCredential(const QString &credential)
+{
+    // The moment is the same for the whole write, so the random bytes alone keep its
+    // records apart (as long as pairs are left to draw).
+    quint16 pair = 0;
+    do {
+        pair = quint16(QRandomGenerator::global()->bounded(kRandomByteLimit) << 8
+                       | QRandomGenerator::global()->bounded(kRandomByteLimit));
+    } while (m_randomPairs.contains(pair) && m_randomPairs.size() < kRandomPairs);
+    m_randomPairs.insert(pair);
+    const unsigned r1 = pair >> 8;
+    const unsigned r2 = pair & 0xFF;
 
     QByteArray record;
     record += hexDigits(r1, 2);
@@ -100,11 +104,17 @@ QString EncryptCredential(const QString &credential)
     record += kSeparator;
     record += hexDigits(r2, 2);
     record += kSeparator;
-    record += timestamp;
+    record += m_timestamp;
     record += kSeparator;
     record += hexDigits(checkValue(record), 4);
 
     return QString::fromLatin1(encipher(record).toBase64());
+}
+
+std::chrono::milliseconds CredentialPause()
+{
+    const std::chrono::milliseconds drawn(QRandomGenerator::global()->bounded(kRandomByteLimit));
+    return g_pause ? g_pause(drawn) : drawn;
 }
 
 ScopedCredentialPause::ScopedCredentialPause(Pause pause)

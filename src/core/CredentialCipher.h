@@ -5,25 +5,45 @@
 // from being read over a shoulder and makes two stored copies of the same password
 // differ.
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 
-// Builds, enciphers and Base64-encodes one credential, as UTF-8 so that every
-// character is kept. Pauses for up to a quarter of a second (a random part of the
-// record), so two calls never give the same text.
-QString EncryptCredential(const QString &credential);
+// Enciphers the credentials of one settings write. Each record carries the moment of
+// the write and two random bytes that no other record of the write carries, so no two
+// stored copies of one credential are alike.
+class CredentialCipher
+{
+public:
+    explicit CredentialCipher(const QDateTime &moment);
 
-// The pause of EncryptCredential, given the random duration drawn for it. The
-// program sleeps for that long. Every settings file written pays it at least twice,
-// so tests replace it for as long as the object lives (the previous pause comes back
-// when it goes). Install it on the thread that stores the credentials, while none is
-// being stored.
+    // Builds, enciphers and Base64-encodes one credential, as UTF-8 so that every
+    // character is kept.
+    QString EncryptCredential(const QString &credential);
+
+private:
+    QByteArray m_timestamp;
+    QSet<quint16> m_randomPairs;
+};
+
+// How long a settings write waits before it takes the moment its credentials carry:
+// a random time below a quarter of a second, drawn anew by each call. One wait per
+// write keeps the moments of two writes apart; the writer waits it on a timer, so no
+// thread is held.
+std::chrono::milliseconds CredentialPause();
+
+// Replaces the pause for as long as the object lives (the previous rule comes back
+// when it goes): `pause` gets the duration drawn and returns the one to wait. Tests
+// shorten or count the pauses with it; install it on the thread that writes the
+// settings, before the write starts.
 class ScopedCredentialPause
 {
 public:
-    using Pause = std::function<void(std::chrono::milliseconds drawn)>;
+    using Pause = std::function<std::chrono::milliseconds(std::chrono::milliseconds drawn)>;
 
     explicit ScopedCredentialPause(Pause pause);
     ~ScopedCredentialPause();

@@ -96,7 +96,7 @@ IniDocument::LoadResult IniDocument::load(const QString &path)
     return LoadResult::Loaded;
 }
 
-bool IniDocument::save(const QString &path) const
+bool IniDocument::save(const QString &path, QFileDevice::Permissions permissions) const
 {
     std::string text;
     if (d->ini.Save(text) < 0)
@@ -104,6 +104,8 @@ bool IniDocument::save(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // A file system without modes still takes the text.
+    file.setPermissions(permissions);
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
         return false;
     return file.commit();
@@ -207,6 +209,13 @@ void IniDocument::eraseSection(const QString &section)
 {
     const QByteArray sectionName = utf8(section);
     d->ini.Delete(sectionName.constData(), nullptr);
+}
+
+void IniDocument::deleteKey(const QString &section, const QString &key)
+{
+    const QByteArray sectionName = utf8(section);
+    const QByteArray keyName = utf8(key);
+    d->ini.Delete(sectionName.constData(), keyName.constData(), false);
 }
 
 void IniDocument::clearSection(const QString &section)

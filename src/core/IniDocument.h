@@ -7,6 +7,7 @@
 
 #include "core/OptionRecords.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,8 +25,10 @@ public:
 
     // A missing file gives an empty document.
     LoadResult load(const QString &path);
-    // Replaces the file as a whole, so a failed write leaves the old file intact.
-    bool save(const QString &path) const;
+    // Replaces the file as a whole, so a failed write leaves the old file intact. The
+    // file gets these permissions whatever the one it replaces had, before the text is
+    // written into it.
+    bool save(const QString &path, QFileDevice::Permissions permissions) const;
 
     // Section names as the file spells them, in file order.
     QStringList sectionNames() const;
@@ -54,6 +57,8 @@ public:
     void writeColorNumber(const QString &section, const QString &key, TColor value);
 
     void eraseSection(const QString &section);
+    // Deletes one key; the section stays, even when it is left empty.
+    void deleteKey(const QString &section, const QString &key);
     // Deletes the keys but keeps the section where it stands.
     void clearSection(const QString &section);
     // Gives the section exactly this spelling, keeping its keys, when the file holds

@@ -2,9 +2,11 @@
 
 #include "core/ColorText.h"
 #include "core/CredentialCipher.h"
+#include "core/FileAccess.h"
 #include "core/IniDocument.h"
 #include "core/SettingsKeys.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -12,6 +14,9 @@
 namespace {
 
 const QString kInstrumentPrefix = QStringLiteral("Instrument_");
+const QString kCurrentNetwork = QStringLiteral("CurrentNetwork");
+const QString kPassword = QStringLiteral("Password");
+const QString kPasswordRef = QStringLiteral("PasswordRef");
 const QString kNoTimecode = QStringLiteral("00:00:00:00");
 
 // Report lines are limited when read, as they always were.
@@ -25,6 +30,26 @@ QString readCredential(const IniDocument &ini, const QString &section, const QSt
     if (decrypted.bFormatError && log)
         log(QStringLiteral("Decrypt Error: ") + stored);
     return decrypted.sCredential;
+}
+
+// A password the secret store keeps is read as its reference (StoredPasswords looks
+// it up); one kept in the file is deciphered. Files hold one or the other.
+void readPassword(const IniDocument &ini, const QString &section, TInstrumentInfo &record,
+                  const TSettings::LogSink &log)
+{
+    record.sPasswordRef = ini.readString(section, kPasswordRef, QString());
+    record.sPassword = record.sPasswordRef.isEmpty() ? readCredential(ini, section, kPassword, log) : QString();
+}
+
+void writePassword(IniDocument &ini, const QString &section, const TInstrumentInfo &record, CredentialCipher &cipher)
+{
+    if (record.sPasswordRef.isEmpty()) {
+        ini.deleteKey(section, kPasswordRef);
+        ini.writeString(section, kPassword, cipher.EncryptCredential(record.sPassword));
+    } else {
+        ini.deleteKey(section, kPassword);
+        ini.writeString(section, kPasswordRef, record.sPasswordRef);
+    }
 }
 
 TWindowGeometry readGeometry(const IniDocument &ini, const QString &section)
@@ -91,7 +116,7 @@ bool readKey(const IniDocument &ini, const TSettingsKey &entry, TSettings &setti
     return true;
 }
 
-void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &settings)
+void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &settings, CredentialCipher &cipher)
 {
     const QString section = QLatin1String(entry.sSection);
     const QString key = QLatin1String(entry.sKey);
@@ -110,7 +135,7 @@ void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &sett
         ini.writeString(section, key, std::get<QString>(value));
         break;
     case TSettingsValueForm::Credential:
-        ini.writeString(section, key, EncryptCredential(std::get<QString>(value)));
+        ini.writeString(section, key, cipher.EncryptCredential(std::get<QString>(value)));
         break;
     case TSettingsValueForm::ColorText:
         ini.writeColorText(section, key, std::get<TColor>(value));
@@ -191,13 +216,15 @@ bool TSettings::ReadIni(const QString &sINI, int iMonitorCount, const LogSink &l
         instrument.sInstrumentName = ini.readString(section, QStringLiteral("InstName"), QString());
         instrument.sHostName = ini.readString(section, QStringLiteral("HostName"), QString());
         instrument.sUserName = readCredential(ini, section, QStringLiteral("UserName"), log);
-        instrument.sPassword = readCredential(ini, section, QStringLiteral("Password"), log);
+        readPassword(ini, section, instrument, log);
         instrument.iPort = ini.readInteger(section, QStringLiteral("Port"), 23);
         instrument.bNetFinderName = ini.readBool(section, QStringLiteral("NetFinderName"), true);
         instrument.iSerialNo = ini.readInteger(section, QStringLiteral("SerialNumber"), 0);
         instrument.bValid = !instrument.sHostName.isEmpty();
         aNetworkInstruments.append(instrument);
     }
+
+    readPassword(ini, kCurrentNetwork, rActiveNetworkCFG, log);
 
     rPDFOptions.slUserText = ini.sectionValues(QStringLiteral("PDFUserText"));
     if (rPDFOptions.slUserText.isEmpty())
@@ -236,6 +263,7 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
     // Writing over a file that could not be read would lose what it holds.
     if (ini.load(sINI) == IniDocument::LoadResult::Unreadable)
         return false;
+    CredentialCipher cipher(QDateTime::currentDateTime());
 
     {
         const QString section = QStringLiteral("Window");
@@ -260,7 +288,8 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
     }
 
     for (const TSettingsKey &entry : SettingsKeyTable())
-        writeKey(ini, entry, *this);
+        writeKey(ini, entry, *this, cipher);
+    writePassword(ini, kCurrentNetwork, rActiveNetworkCFG, cipher);
 
     // Removed entries are left out; the section numbers keep the list positions.
     for (qsizetype i = 0; i < aNetworkInstruments.size(); ++i) {
@@ -273,8 +302,8 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
         ini.renameSectionSpelling(section);
         ini.writeString(section, QStringLiteral("InstName"), instrument.sInstrumentName);
         ini.writeString(section, QStringLiteral("HostName"), instrument.sHostName);
-        ini.writeString(section, QStringLiteral("UserName"), EncryptCredential(instrument.sUserName));
-        ini.writeString(section, QStringLiteral("Password"), EncryptCredential(instrument.sPassword));
+        ini.writeString(section, QStringLiteral("UserName"), cipher.EncryptCredential(instrument.sUserName));
+        writePassword(ini, section, instrument, cipher);
         ini.writeInteger(section, QStringLiteral("Port"), instrument.iPort);
         ini.writeBool(section, QStringLiteral("NetFinderName"), instrument.bNetFinderName);
         ini.writeInteger(section, QStringLiteral("SerialNumber"), instrument.iSerialNo);
@@ -287,15 +316,16 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
             ini.writeString(section, QString::number(i), rPDFOptions.slUserText[i]);
     }
 
-    return ini.save(sINI);
+    return ini.save(sINI, FileAccess::kOwnerOnly);
 }
 
 bool TSettings::RecoverFromFailedRead(const QString &sINI, int iMonitorCount, const LogSink &log)
 {
     const QString backup = sINI + QStringLiteral(".BAK");
-    // The first damaged file is the one worth keeping.
-    if (!QFile::exists(backup))
-        QFile::copy(sINI, backup);
+    // The first damaged file is the one worth keeping. It may hold credentials, so it
+    // is its owner's alone, as the settings file is.
+    if (!QFile::exists(backup) && QFile::copy(sINI, backup))
+        QFile::setPermissions(backup, FileAccess::kOwnerOnly);
     // Without a backup the damaged file would be lost: leave it where it is.
     if (!QFile::exists(backup) || !QFile::remove(sINI))
         return false;

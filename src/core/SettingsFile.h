@@ -70,17 +70,22 @@ struct TSettings
     // colour text is no colour; reading stops there and what was read before stays
     // set. Network instruments are appended to the list, not replacing it.
     // Credentials stored as no Base64 text are reported to log as "Decrypt Error: "
-    // and the stored text.
+    // and the stored text. A password kept in the secret store is read as its
+    // reference, the password left empty (StoredPasswords looks it up).
     bool ReadIni(const QString &sINI, int iMonitorCount, const LogSink &log = {});
 
     // Writes every setting into the file at sINI, keeping what the file holds beyond
     // them. iSelectedPage is the main page shown now: only the logging (0) and the
-    // database (1) page are remembered. False when the file could not be written.
+    // database (1) page are remembered. A password with a reference into the secret
+    // store is written as the reference alone. The enciphered credentials carry the
+    // moment of the call; the caller waits CredentialPause before it (SettingsWriter
+    // does). The file is its owner's alone, as it holds credentials. False when the
+    // file could not be written.
     bool WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPage) const;
 
-    // After a failed ReadIni: keeps the file as sINI + ".BAK" (an existing backup is
-    // never replaced), deletes it and reads the defaults. False when the file could not
-    // be set aside, so nothing was reset.
+    // After a failed ReadIni: keeps the file as sINI + ".BAK", its owner's alone (an
+    // existing backup is never replaced), deletes it and reads the defaults. False
+    // when the file could not be set aside, so nothing was reset.
     bool RecoverFromFailedRead(const QString &sINI, int iMonitorCount, const LogSink &log = {});
 
     // Main window geometry, after the monitor rule: a file written with another number

@@ -125,7 +125,6 @@ std::vector<TSettingsKey> buildTable()
         keys.push_back(key<&S::rActiveNetworkCFG, &I::sInstrumentName>(section, "InstName"));
         keys.push_back(key<&S::rActiveNetworkCFG, &I::sHostName>(section, "HostName"));
         keys.push_back(credentialKey<&S::rActiveNetworkCFG, &I::sUserName>(section, "UserName"));
-        keys.push_back(credentialKey<&S::rActiveNetworkCFG, &I::sPassword>(section, "Password"));
         keys.push_back(key<&S::rActiveNetworkCFG, &I::iPort>(section, "Port"));
         keys.push_back(key<&S::rActiveNetworkCFG, &I::iSerialNo>(section, "SerialNo"));
         keys.push_back(key<&S::rActiveNetworkCFG, &I::bNetFinderName>(section, "NetFinderName"));

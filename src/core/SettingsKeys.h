@@ -4,7 +4,8 @@
 // it feeds and the form its value is written in. ReadIni and WriteIni walk this table,
 // and an editor of the settings binds its controls to the same entries, so a key is
 // named once. Keys with rules of their own (window geometry, the lists of local
-// databases, report lines and network instruments) are not plain keys and are not here.
+// databases, report lines and network instruments, and the selected instrument's
+// password, which may be kept in the secret store) are not plain keys and are not here.
 //
 // The default of a key is the value its field has in a TSettings as constructed: the
 // record initialisers are the one place that states each default.

@@ -72,6 +72,9 @@ struct TInstrumentInfo
     int iSerialNo = 0;
     bool bComPort = false;
     bool bValid = false;
+    // The key under which the desktop's secret store holds the password; empty when
+    // the password is kept in the settings file (see StoredPasswords).
+    QString sPasswordRef;
 
     friend bool operator==(const TInstrumentInfo &, const TInstrumentInfo &) = default;
 };

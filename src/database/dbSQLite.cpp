@@ -1,5 +1,6 @@
 #include "database/dbSQLite.h"
 
+#include "core/FileAccess.h"
 #include "core/JulianDate.h"
 #include "database/SessionSamples.h"
 
@@ -206,9 +207,10 @@ TCreateDBResult TdbSQLite::CreateSQLiteDB(const QString &fileName)
         m_sLastError = QStringLiteral("The file \"%1\" already exists.").arg(fileName);
         return TCreateDBResult::FileExists;
     }
-    // NewOnly also refuses a file that appeared since the check above.
+    // NewOnly also refuses a file that appeared since the check above. The database
+    // library keeps the mode made here, for its journal files too.
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, FileAccess::kOwnerWritesGroupReads)) {
         m_sLastError = file.errorString();
         return TCreateDBResult::Failed;
     }

@@ -64,7 +64,8 @@ public:
     bool Connected() const;
 
     // Creates a new database file with the two tables and leaves the connection closed
-    // but set to that file. Never replaces an existing file.
+    // but set to that file. Never replaces an existing file. The owner may write the
+    // file and the owner's group read it, unless the umask allows less.
     TCreateDBResult CreateSQLiteDB(const QString &fileName);
     // True when the file exists and is an SQLite database holding both tables. Sets the
     // connection to that file and leaves it closed.

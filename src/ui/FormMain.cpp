@@ -6,6 +6,8 @@
 #include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
+#include "core/SettingsWriter.h"
+#include "core/StoredPasswords.h"
 #include "core/TextUtils.h"
 #include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
@@ -126,6 +128,14 @@ void TfrmMain::FormCreate()
 
     m_SQLConnection = std::make_unique<TdbSQLite>();
     m_log = new ApplicationLog(this);
+    m_storedPasswords = new StoredPasswords(
+        m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
+    m_settingsWriter = new SettingsWriter(*m_storedPasswords, this);
+    connect(m_settingsWriter, &SettingsWriter::written, this, [this](bool bWritten) {
+        if (!bWritten)
+            m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+        emit settingsWritten(bWritten);
+    });
 
     if (m_sDataFolder.isEmpty()) {
         m_sDataFolder = SettingsLocation::dataFolder();
@@ -314,6 +324,8 @@ void TfrmMain::FormShow()
         if (m_settings.RecoverFromFailedRead(m_sINI, monitorCount(), logSink))
             UpdateGUIStrings();
     }
+    // The passwords kept in the secret store arrive while the window shows.
+    m_storedPasswords->fetch();
     m_sessionBrowser->RestoreFilterOptions();
     applyWindowGeometry();
     openLastDatabase();
@@ -477,8 +489,8 @@ void TfrmMain::FormClose()
     }
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
     m_sessionBrowser->StoreFilterOptions();
-    if (!m_settings.WriteIni(m_sINI, monitorCount(), m_PageCtrl->currentIndex()))
-        m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+    // Written once the window has gone, so closing does not wait for it.
+    m_settingsWriter->write(m_settings, m_sINI, monitorCount(), m_PageCtrl->currentIndex());
 }
 
 bool TfrmMain::TestFloat(QLineEdit &Edit, const QString &sError, double &fOut)

@@ -48,6 +48,8 @@ class TLoggingController;
 class TLoggingPage;
 class TStatusBarPanels;
 class TdbSQLite;
+class SettingsWriter;
+class StoredPasswords;
 struct TLoudnessData;
 struct TMainMenu;
 struct TSessionInfo;
@@ -144,6 +146,9 @@ public:
 signals:
     // The start-up offer of the database dialog is done (or was not needed).
     void startUpCompleted();
+    // The settings file that closing writes has been written (or could not be). The
+    // window is gone by then; the application runs until this moment.
+    void settingsWritten(bool bWritten);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -183,6 +188,10 @@ private:
     QString m_sDataFolder;
     QString m_sINI;
     TSettings m_settings;
+    // The passwords kept in the desktop's secret store, and the writer that puts them
+    // there before it writes the settings file.
+    StoredPasswords *m_storedPasswords = nullptr;
+    SettingsWriter *m_settingsWriter = nullptr;
     std::unique_ptr<TdbSQLite> m_SQLConnection;
     TLoadedSession m_loadedSession;
     ApplicationLog *m_log = nullptr;

@@ -1,0 +1,250 @@
+// The network instruments' passwords in a real Secret Service (a GNOME keyring of the
+// test's own): a settings write puts them into the store and the file keeps only a
+// reference, the next start gets them back; passwords of an older file move into the
+// store; changed and removed ones leave it; a reference the store has lost is kept; a
+// store that does not answer leaves the passwords enciphered in the file.
+
+#include "PrivateSecretService.h"
+
+#include "core/CredentialCipher.h"
+#include "core/IniDocument.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsWriter.h"
+#include "core/StoredPasswords.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMissing = QStringLiteral("(missing)");
+
+TInstrumentInfo instrument(const QString &sName, const QString &sPassword)
+{
+    TInstrumentInfo entry;
+    entry.sInstrumentName = sName;
+    entry.sHostName = sName.toLower() + QStringLiteral(".studio");
+    entry.iPort = 23;
+    entry.sUserName = QStringLiteral("operator");
+    entry.sPassword = sPassword;
+    entry.bValid = true;
+    return entry;
+}
+
+// What the store holds under a key, asked past the program's own code.
+std::optional<QString> storeHolds(const QString &key)
+{
+    const auto job = std::make_unique<QKeychain::ReadPasswordJob>(QStringLiteral("Vexo Logging"));
+    job->setAutoDelete(false);
+    job->setKey(key);
+    QSignalSpy finished(job.get(), &QKeychain::Job::finished);
+    job->start();
+    if (!finished.wait(10000) || job->error() != QKeychain::NoError)
+        return std::nullopt;
+    return job->textData();
+}
+
+// Settings with the store behind them, as the main window keeps them.
+struct Keeper
+{
+    TSettings settings;
+    QStringList log;
+    StoredPasswords passwords{settings, [this](const QString &line) { log << line; }};
+    SettingsWriter writer{passwords};
+
+    bool write(const QString &sINI)
+    {
+        QSignalSpy written(&writer, &SettingsWriter::written);
+        return writer.write(settings, sINI, 1, 0) && written.wait(30000) && written.first().first().toBool();
+    }
+
+    // Reads the file and asks the store for its passwords.
+    bool read(const QString &sINI)
+    {
+        if (!settings.ReadIni(sINI, 1))
+            return false;
+        passwords.fetch();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestStoredPasswords : public QObject
+{
+    Q_OBJECT
+
+private:
+    // First: nothing may reach a session bus before it.
+    PrivateSecretService m_service;
+    QTemporaryDir m_dir;
+    QString m_ini;
+    const ScopedCredentialPause m_noPause{[](std::chrono::milliseconds) { return 0ms; }};
+
+    QString value(const QString &section, const QString &key) const
+    {
+        IniDocument ini;
+        ini.load(m_ini);
+        return ini.readString(section, key, kMissing);
+    }
+
+    // No value in the file is one of the passwords, in clear or enciphered.
+    bool fileKeepsSecret(const QStringList &passwords) const
+    {
+        QFile file(m_ini);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QString stored = line.section(u'=', 1);
+            for (const QString &password : passwords) {
+                if (line.contains(password) || DecryptCredential(stored).sCredential == password)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_service.failure().isEmpty(), qPrintable(m_service.failure()));
+        QVERIFY(m_dir.isValid());
+        m_ini = m_dir.filePath(QStringLiteral("VexoLogging.INI"));
+    }
+
+    void init() { QFile::remove(m_ini); }
+
+    void passwordsGoIntoTheStoreAndComeBack()
+    {
+        Keeper first;
+        first.settings.aNetworkInstruments = {instrument("A", "alpha"), instrument("B", "beta")};
+        first.settings.rActiveNetworkCFG = first.settings.aNetworkInstruments[0];
+        QVERIFY(first.write(m_ini));
+        const QString refA = value("Instrument_0", "PasswordRef");
+        const QString refB = value("Instrument_1", "PasswordRef");
+        QVERIFY(refA != kMissing && refB != kMissing && refA != refB);
+        // The selected instrument and its entry in the list share one.
+        QCOMPARE(value("CurrentNetwork", "PasswordRef"), refA);
+        for (const char *section : {"Instrument_0", "Instrument_1", "CurrentNetwork"})
+            QCOMPARE(value(section, "Password"), kMissing);
+        QVERIFY(fileKeepsSecret({"alpha", "beta"}));
+        QCOMPARE(storeHolds(refA), std::optional<QString>("alpha"));
+        QCOMPARE(storeHolds(refB), std::optional<QString>("beta"));
+        QCOMPARE(first.log, QStringList());
+
+        Keeper next;
+        QVERIFY(next.read(m_ini));
+        QCOMPARE(next.settings.aNetworkInstruments.size(), 2);
+        QTRY_COMPARE(next.settings.aNetworkInstruments[0].sPassword, QStringLiteral("alpha"));
+        QTRY_COMPARE(next.settings.aNetworkInstruments[1].sPassword, QStringLiteral("beta"));
+        QTRY_COMPARE(next.settings.rActiveNetworkCFG.sPassword, QStringLiteral("alpha"));
+
+        // Written again as they are: the same entries.
+        QVERIFY(next.write(m_ini));
+        QCOMPARE(value("Instrument_0", "PasswordRef"), refA);
+        QCOMPARE(value("Instrument_1", "PasswordRef"), refB);
+        QCOMPARE(storeHolds(refA), std::optional<QString>("alpha"));
+    }
+
+    void passwordsOfAnOlderFileMoveIntoTheStore()
+    {
+        TSettings older;
+        older.aNetworkInstruments = {instrument("A", "alpha")};
+        older.rActiveNetworkCFG = older.aNetworkInstruments[0];
+        QVERIFY(older.WriteIni(m_ini, 1, 0));
+        QVERIFY(value("Instrument_0", "Password") != kMissing);
+
+        Keeper keeper;
+        QVERIFY(keeper.read(m_ini));
+        QCOMPARE(keeper.settings.aNetworkInstruments[0].sPassword, QStringLiteral("alpha"));
+        QVERIFY(keeper.write(m_ini));
+        const QString ref = value("Instrument_0", "PasswordRef");
+        QVERIFY(ref != kMissing);
+        QCOMPARE(value("CurrentNetwork", "PasswordRef"), ref);
+        QCOMPARE(value("Instrument_0", "Password"), kMissing);
+        QCOMPARE(value("CurrentNetwork", "Password"), kMissing);
+        QVERIFY(fileKeepsSecret({"alpha"}));
+        QCOMPARE(storeHolds(ref), std::optional<QString>("alpha"));
+    }
+
+    void changedAndRemovedPasswordsLeaveTheStore()
+    {
+        Keeper first;
+        first.settings.aNetworkInstruments = {instrument("A", "alpha"), instrument("B", "beta"),
+                                              instrument("C", "gamma")};
+        first.settings.rActiveNetworkCFG = first.settings.aNetworkInstruments[1];
+        QVERIFY(first.write(m_ini));
+        const QString refA = value("Instrument_0", "PasswordRef");
+        const QString refB = value("Instrument_1", "PasswordRef");
+        const QString refC = value("Instrument_2", "PasswordRef");
+
+        Keeper next;
+        QVERIFY(next.read(m_ini));
+        QTRY_COMPARE(next.settings.aNetworkInstruments[2].sPassword, QStringLiteral("gamma"));
+        next.settings.aNetworkInstruments[1].sPassword = QStringLiteral("beta 2");
+        next.settings.aNetworkInstruments[2].bValid = false;
+        next.settings.rActiveNetworkCFG = next.settings.aNetworkInstruments[0];
+        QVERIFY(next.write(m_ini));
+
+        QCOMPARE(value("Instrument_0", "PasswordRef"), refA);
+        QCOMPARE(value("CurrentNetwork", "PasswordRef"), refA);
+        const QString refB2 = value("Instrument_1", "PasswordRef");
+        QVERIFY(refB2 != kMissing && refB2 != refB);
+        QCOMPARE(storeHolds(refB2), std::optional<QString>("beta 2"));
+        QVERIFY(!storeHolds(refB));
+        QVERIFY(!storeHolds(refC));
+        QCOMPARE(storeHolds(refA), std::optional<QString>("alpha"));
+    }
+
+    // The entry went from the store (the user deleted it, say): the password is
+    // unknown, and the next write keeps the reference rather than an empty password.
+    void referenceTheStoreLostIsKept()
+    {
+        QFile file(m_ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "[Instrument_0]\nHostName=a.studio\nPasswordRef=gone-from-the-store\n"
+            "[CurrentNetwork]\nHostName=a.studio\nPort=23\nValid=1\nPasswordRef=gone-from-the-store\n");
+        file.close();
+
+        Keeper keeper;
+        QVERIFY(keeper.read(m_ini));
+        const QString line = QStringLiteral("The secret store holds no password under gone-from-the-store.|3");
+        QTRY_COMPARE(keeper.log.count(line), 1);
+        QCOMPARE(keeper.settings.aNetworkInstruments[0].sPassword, QString());
+
+        QVERIFY(keeper.write(m_ini));
+        QCOMPARE(value("Instrument_0", "PasswordRef"), QStringLiteral("gone-from-the-store"));
+        QCOMPARE(value("CurrentNetwork", "PasswordRef"), QStringLiteral("gone-from-the-store"));
+        QCOMPARE(value("Instrument_0", "Password"), kMissing);
+    }
+
+    // Last: the keyring answers the calls it missed once it runs again.
+    void storeThatDoesNotAnswerLeavesThePasswordsInTheFile()
+    {
+        Keeper keeper;
+        keeper.passwords.setStoreWait(500ms);
+        keeper.settings.aNetworkInstruments = {instrument("A", "alpha")};
+        m_service.freeze();
+        const bool bWritten = keeper.write(m_ini);
+        m_service.thaw();
+        QVERIFY(bWritten);
+
+        QCOMPARE(value("Instrument_0", "PasswordRef"), kMissing);
+        QCOMPARE(DecryptCredential(value("Instrument_0", "Password")).sCredential, QStringLiteral("alpha"));
+        QCOMPARE(keeper.log,
+                 QStringList{"No secret store took the passwords (it did not answer): they stay enciphered in the "
+                             "settings file, which only its owner may read.|3"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoredPasswords)
+#include "tst_storedpasswords.moc"
