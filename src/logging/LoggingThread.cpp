@@ -603,35 +603,47 @@ void TLoggingThread::startTextCommand()
     }
     pauseUnlessClosing(m_timings.startCommandPause);
 
-    // The command's reply is taken with it; the initialization line is the next text.
     if (!SendTextCommand(kTextStart, true)) {
-        transition(Logging, Connecting);
+        if (transition(Logging, Connecting))
+            report(ThreadReport::StartFailed);
         return;
     }
     report(ThreadReport::LoggingStarted);
 
+    // The initialization line is the first line that holds an initialization record.
+    // What comes before it is no configuration: the command's reply, and behind a
+    // Telnet server's terminal also the echo of the command, in the packet of the
+    // initialization line or in one of their own.
     const int polls = rounds(m_timings.initWait, m_timings.initPoll);
-    for (int sleeps = 0; !m_rx.hasCompleteText(); ++sleeps) {
+    for (int sleeps = 0;;) {
         // A stop or disconnect meanwhile ends the start; nothing is overwritten.
         if (state() != Logging)
             return;
-        if (sleeps >= polls) {
-            transition(Logging, TimedOut);
-            sendLog(QStringLiteral("No initialization data received from instrument.|4"));
+        if (m_rx.hasCompleteText()) {
+            const QString sLine = m_rx.takeFirstLine();
+            if (!HoldsInitRecord(sLine))
+                continue;
+            ParseInitData(sLine, rSessionInfo);
+            if (!SendLoudnessSetup())
+                failStart(QStringLiteral("Invalid initialization data received from instrument. (") + sLine
+                          + QStringLiteral(")|4"));
+            // The data lines that came with it stay for the receive loop.
+            return;
+        }
+        if (sleeps++ >= polls) {
+            failStart(QStringLiteral("No initialization data received from instrument.|4"));
             return;
         }
         sleepFor(m_timings.initPoll);
     }
-    const QString sRXData = m_rx.takeText();
-    ParseInitData(sRXData, rSessionInfo);
-    // Data lines that completed before the initialization line was taken came with
-    // it; the receive loop handles them first, so their samples are not lost.
-    m_sStartText = sRXData;
-    if (!SendLoudnessSetup()) {
-        transition(Logging, TimedOut);
-        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + sRXData
-                + QStringLiteral(")|4"));
-    }
+}
+
+void TLoggingThread::failStart(const QString &sLogText)
+{
+    if (!transition(Logging, TimedOut))
+        return;
+    sendLog(sLogText);
+    report(ThreadReport::StartFailed);
 }
 
 bool TLoggingThread::SendLoudnessSetup()
@@ -692,9 +704,6 @@ bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
 void TLoggingThread::receiveLoop(QString &sLastTimeCode, bool &bPauseNotified)
 {
     const auto logging = [](int s) { return s == Logging || s == WaitingForStart; };
-    if (logging(state()) && !m_sStartText.isEmpty())
-        handleText(m_sStartText, sLastTimeCode, bPauseNotified);
-    m_sStartText.clear();
     while (logging(state())) {
         QElapsedTimer silence;
         silence.start();

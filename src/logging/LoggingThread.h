@@ -130,6 +130,9 @@ private:
     void startLogging();
     void startMemoryMapped();
     void startTextCommand();
+    // The text-command start failed after the instrument was told to start: logs why,
+    // reports it and ends the connection (unless a command changed the state first).
+    void failStart(const QString &sLogText);
     bool SendLoudnessSetup();
     void stopInstrumentLogging();
     bool SendTextCommand(const QString &sText, bool bWantReply);
@@ -203,7 +206,6 @@ private:
     QString sInstrumentName;
     int iSerialNumber = 0;
     int iPeakCount = 0;
-    QString m_sStartText; // the text that held the initialization line
     qint32 iLastScreenNo = 0;
     bool m_bPortClaimed = false; // worker thread
 
