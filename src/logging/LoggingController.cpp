@@ -370,6 +370,10 @@ void TLoggingController::reactToReport(quint64 generation, int code)
             requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost,
                            {m_settings.rActiveNetworkCFG.sHostName});
         break;
+    case ThreadReport::LinkLost:
+        log(QStringLiteral("Telnet Connection Lost.|3"));
+        requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
+        break;
     case ThreadReport::InstrumentInSetup:
         requestMessage(MessageKind::Warning, Catalogue::LeaveSetupMenu);
         break;

@@ -94,12 +94,7 @@ TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, qui
     // The login dialogue is connected first, so a chunk is stored before the worker
     // wakes to look for it.
     connect(Telnet, &TelnetClient::textReceived, this, [this] { wake(); });
-    connect(Telnet, &TelnetClient::disconnected, this, [this] {
-        // A link the worker closes itself on the way out is no lost link.
-        int current = state();
-        while (current != Closing && !transition(current, Connecting))
-            current = state();
-    });
+    connect(Telnet, &TelnetClient::disconnected, this, &TLoggingThread::loseLink);
     connect(Telnet, &TelnetClient::connectFailed, this, [this](const QString &sMessage) {
         const QMutexLocker lock(&m_failureLock);
         m_sConnectFailure = sMessage;
@@ -139,12 +134,17 @@ void TLoggingThread::postCommand(ThreadCommand::Code command)
     switch (command) {
     case ThreadCommand::StartLogging:
     case ThreadCommand::StopLogging: {
-        // Closing is final: a start or stop that crosses the worker's own decision to
-        // close must not keep it running.
-        const int target = command == ThreadCommand::StartLogging ? Logging : Ready;
-        int current = state();
-        while (current != Closing && !transition(current, target))
-            current = state();
+        // Closing is final, and so is a lost link: a start or stop that crosses the
+        // worker's own decision to close, or the end of its link, must not keep it
+        // running (nor claim a session on a link that is gone).
+        {
+            const std::lock_guard lock(m_lock);
+            if (iThreadState == Closing || m_bLinkLost)
+                break;
+            iThreadState = command == ThreadCommand::StartLogging ? Logging : Ready;
+            m_bWake = true;
+        }
+        m_wakeCondition.notify_all();
         break;
     }
     case ThreadCommand::Disconnect:
@@ -205,6 +205,20 @@ bool TLoggingThread::transition(int from, int to)
     if (changed)
         m_wakeCondition.notify_all();
     return changed;
+}
+
+void TLoggingThread::loseLink()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        // A link the worker closes itself on the way out is no lost link.
+        if (iThreadState == Closing)
+            return;
+        m_bLinkLost = true;
+        iThreadState = Connecting;
+        m_bWake = true;
+    }
+    m_wakeCondition.notify_all();
 }
 
 void TLoggingThread::wake()
@@ -351,15 +365,23 @@ void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
 
     {
         std::unique_lock lock(m_lock);
-        m_wakeCondition.wait(lock, [this] { return iThreadState != Ready; });
+        // A link lost as the connection became ready left the state at Ready.
+        m_wakeCondition.wait(lock, [this] { return iThreadState != Ready || m_bLinkLost; });
+        if (m_bLinkLost && iThreadState == Ready)
+            iThreadState = Connecting;
     }
 
+    m_bSessionOpened = false;
     if (state() == Logging) {
         startLogging();
         if (state() == Logging && timecodeControlAutostart())
             transition(Logging, WaitingForStart);
         report(state());
     }
+    // The operator is waiting for a session, or for one to be started: say why none
+    // comes. A link lost while logging ends the session as a silence would.
+    if (m_bLinkLost && state() == Connecting && !m_bSessionOpened)
+        report(ThreadReport::LinkLost);
 
     receiveLoop(sLastTimeCode, bPauseNotified);
 
@@ -652,6 +674,7 @@ bool TLoggingThread::SendLoudnessSetup()
         return false;
     sendDatagram(Datagram::Configuration, Datagram::configurationPayload(rSessionInfo.rLoudnessSetup));
     iPeakCount = 0;
+    m_bSessionOpened = true;
     return true;
 }
 

@@ -33,6 +33,9 @@
 //   start timecode, start and stop timecode reached, time-out, link lost) are made
 //   only from the state they leave, so a stop or disconnect command that arrives at
 //   the same moment is never overwritten.
+// - A lost Telnet link is final: no start or stop command revives the connection.
+//   Lost before a session began (ready, or starting), it is reported as LinkLost, so
+//   the operator learns why nothing is logged.
 // - Once the disconnect command is in, no further sample datagram leaves the
 //   worker; every one sent before is already waiting at the window's socket.
 //
@@ -158,6 +161,8 @@ private:
     // Sleeps until a command, an arriving text or the timeout, whichever is first.
     void waitForWake(std::chrono::milliseconds timeout);
     void wake();
+    // The Telnet link dropped (user-interface thread): the connection is lost for good.
+    void loseLink();
     // Sleeps for the duration, or until the worker is closing.
     void pauseUnlessClosing(std::chrono::milliseconds duration);
     bool timecodeControlAutostart();
@@ -184,6 +189,9 @@ private:
     std::mutex m_lock; // guards state changes, the wake flag and sample sends
     std::condition_variable m_wakeCondition;
     bool m_bWake = false;
+    // The Telnet link dropped while the connection was in use; nothing revives it.
+    // Written under m_lock, so a waiting worker sees it.
+    std::atomic<bool> m_bLinkLost{false};
     std::atomic<int> m_iPendingPauseToggles{0};
     // The pause the window was last told of (report Paused or WaitingForTC), 0 once
     // logging was reported again.
@@ -206,6 +214,7 @@ private:
     QString sInstrumentName;
     int iSerialNumber = 0;
     int iPeakCount = 0;
+    bool m_bSessionOpened = false; // the configuration of this pass went to the window
     qint32 iLastScreenNo = 0;
     bool m_bPortClaimed = false; // worker thread
 

@@ -25,6 +25,8 @@ enum Code : int {
     // A text-command instrument did not start: no reply to the start command, or no
     // valid initialization line after it.
     StartFailed = 19,
+    // The network link dropped before a session began (connected, or starting).
+    LinkLost = 20,
     InstrumentInSetup = 21, // setup menu or quick start guide on screen
     WaitingForStartTC = 22, // state 22
     WaitingForStopTC = 23,
