@@ -372,6 +372,14 @@ private slots:
             << QStringList{"warning:The instrument on COM4 does not support logging.\r\rPlease update the software in "
                            "the instrument."}
             << "" << false;
+        QTest::newRow("19 start failed, network instrument")
+            << 19 << 0 << 21 << -1
+            << QStringList{"error:Could not connect to studio-meter.\r\rPlease check the connection settings."} << ""
+            << false;
+        QTest::newRow("20 link lost")
+            << 20 << 0 << 21 << -1
+            << QStringList{"error:Could not connect to studio-meter.\r\rPlease check the connection settings."}
+            << "Telnet Connection Lost.|3" << false;
         QTest::newRow("21 setup menu shown")
             << 21 << 0 << 21 << -1
             << QStringList{"warning:Please exit the \"Setup Menu\" and \"Quick Start Guide\" on the instrument before "

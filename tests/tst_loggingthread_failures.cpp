@@ -4,50 +4,19 @@
 
 #include "LoggingRig.h"
 
-#include "InstrumentSimulator.h"
-#include "PtyTransport.h"
-
 using namespace LoggingRig;
 
 namespace {
 
 using Reports = QList<int>;
 
-// A memory-mapped instrument in this process that never acknowledges "@ATLogStop".
-class LogStopRefusingInstrument : public ComPortMapping
-{
-public:
-    LogStopRefusingInstrument()
-        : m_instrument(SimulatorConfig{})
-    {
-        if (!m_transport.open())
-            return;
-        m_instrument.setSink([this](const QByteArray &bytes) { m_transport.write(bytes); });
-        // A command line arrives in one piece from the pseudo-terminal.
-        QObject::connect(&m_transport, &PtyTransport::received, &m_instrument, [this](const QByteArray &bytes) {
-            if (!bytes.contains("@ATLogStop"))
-                m_instrument.receive(bytes);
-        });
-        ComPortMapping::setActive(this);
-    }
-    ~LogStopRefusingInstrument() override { ComPortMapping::setActive(nullptr); }
-
-    QString deviceForPort(int port) const override
-    {
-        return port == kSimulatorPort ? m_transport.devicePath() : QString();
-    }
-
-private:
-    PtyTransport m_transport;
-    InstrumentSimulator m_instrument;
-};
-
-enum class Fixture { Nothing, Simulator, LogStopRefused };
+enum class Fixture { Nothing, Simulator };
 enum class Action {
     Connect,       // the connection fails by itself
     Start,         // connected; the start fails
     Log,           // logging fails by itself
     LogThenUnplug, // logging until the simulator is killed
+    UnplugReady,   // connected and ready until the simulator is killed
 };
 
 } // namespace
@@ -81,8 +50,8 @@ private slots:
             << Fixture::Simulator << QStringList{"--fault", "bad-trailer"} << Action::Connect
             << Reports{1, 18, 7} << "Main Memory Pool Read Error.";
         // Identified and read, so connected, but it cannot log.
-        QTest::newRow("log stop refused") << Fixture::LogStopRefused << QStringList{} << Action::Connect
-                                          << Reports{1, 3, 18, 7} << "ConnectInstrument: True|1";
+        QTest::newRow("log stop refused") << Fixture::Simulator << QStringList{"--fault", "no-logstop-ack"}
+                                          << Action::Connect << Reports{1, 3, 18, 7} << "ConnectInstrument: True|1";
         QTest::newRow("setup menu on screen") << Fixture::Simulator << QStringList{"--screen", "3"} << Action::Start
                                               << Reports{1, 3, 5, 21, 7} << "Thread Ready.|1";
         QTest::newRow("login refused") << Fixture::Simulator << QStringList{"--network", "--fault", "refuse-login"}
@@ -99,7 +68,10 @@ private slots:
         // A serial port that goes away falls silent.
         QTest::newRow("serial link dropped") << Fixture::Simulator << logging << Action::LogThenUnplug
                                              << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
-        // A Telnet link that drops is lost at once (4).
+        // A Telnet link that drops is lost at once (4), and told of (20) while no session
+        // has begun.
+        QTest::newRow("network link lost when ready") << Fixture::Simulator << network << Action::UnplugReady
+                                                      << Reports{1, 3, 5, 20, 7, 4} << "Telnet Connection Lost.|3";
         QTest::newRow("network link dropped") << Fixture::Simulator << network + QStringList{"--drop-after", "12"}
                                               << Action::Log << Reports{1, 3, 5, 6, 8, 7, 4} << "Idle.|1";
     }
@@ -113,7 +85,6 @@ private slots:
         QFETCH(QString, logLine);
 
         std::unique_ptr<SimulatorProcess> process;
-        std::unique_ptr<LogStopRefusingInstrument> refusing;
         Rig rig;
         QVERIFY(rig.open());
         rig.useSerial(kSimulatorPort);
@@ -127,18 +98,16 @@ private slots:
             if (simulator.contains(QStringLiteral("--network")))
                 rig.useNetwork(process->networkPort());
             break;
-        case Fixture::LogStopRefused:
-            refusing = std::make_unique<LogStopRefusingInstrument>();
-            QVERIFY(!refusing->deviceForPort(kSimulatorPort).isEmpty());
-            break;
         }
 
         QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
         rig.connectInstrument();
-        if (action != Action::Connect) {
+        if (action != Action::Connect)
             QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
+        if (action == Action::UnplugReady)
+            process->kill();
+        else if (action != Action::Connect)
             rig.controller.startLogging();
-        }
         if (action == Action::LogThenUnplug) {
             QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 5, 10000);
             process->kill();
@@ -150,7 +119,7 @@ private slots:
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsDisconnected));
 
         TdbResultSet sessions = rig.sessions();
-        if (action == Action::Connect || action == Action::Start) {
+        if (action == Action::Connect || action == Action::Start || action == Action::UnplugReady) {
             QVERIFY(sessions.isEmpty());
             return;
         }

@@ -5,6 +5,10 @@
 #include "LoggingRig.h"
 
 #include "TelnetInstrumentServer.h"
+#include "TelnetdInstrument.h"
+
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -119,6 +123,78 @@ private slots:
             rows += timecodes.size();
         }
         QCOMPARE(rows, stored.count());
+    }
+
+    // clang-format off
+    void startBehindTelnetServer_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<QList<QByteArray>>("startAnswer");
+        // The log line of a start that fails; empty when it starts.
+        QTest::addColumn<QString>("failure");
+
+        const QByteArray init = "I;0;1;1;0;3;-70;30;5;0;1;\n";
+        QTest::newRow("reply and initialization line in one write")
+            << QByteArray("\n") << QList<QByteArray>{"OK\n" + init} << QString();
+        QTest::newRow("the same with CR CR LF line ends")
+            << QByteArray("\r\n") << QList<QByteArray>{"OK\n" + init} << QString();
+        QTest::newRow("initialization line after the reply")
+            << QByteArray("\r\n") << QList<QByteArray>{"OK\n", init} << QString();
+        QTest::newRow("no initialization line")
+            << QByteArray("\n") << QList<QByteArray>{"OK\n"}
+            << "No initialization data received from instrument.|4";
+        QTest::newRow("initialization line cut short")
+            << QByteArray("\n") << QList<QByteArray>{"OK\nI;0;1;1;\n"}
+            << "Invalid initialization data received from instrument. (I;0;1;1;)|4";
+    }
+    // clang-format on
+
+    // An instrument behind a real Telnet server, whose terminal echoes the start command
+    // and may end lines with CR CR LF: the initialization line is found whatever comes
+    // with it or before it. A start that fails tells the operator, and stores nothing.
+    void startBehindTelnetServer()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QList<QByteArray>, startAnswer);
+        QFETCH(QString, failure);
+        if (!TelnetdInstrument::available())
+            QSKIP("busybox is not installed (scripts/setup installs it)");
+        TelnetdInstrument instrument(lineEnd, startAnswer);
+        QVERIFY(instrument.isRunning());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(instrument.port());
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
+        rig.connectInstrument();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.sInstrumentName, QStringLiteral("Studio 3"));
+        rig.controller.startLogging();
+
+        if (!failure.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+            QTRY_COMPARE(rig.meaningfulReports(3), (Reports{6, ThreadReport::StartFailed, 10, 7, 10}));
+            QVERIFY2(rig.log.lines().filter(failure).size() == 1, qPrintable(rig.log.lines().join(u'\n')));
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.at(0).at(1).toString(),
+                     Catalogue::Format(Catalogue::CouldNotConnectToHost, 0, {QStringLiteral("127.0.0.1")}));
+            QVERIFY(rig.sessions().isEmpty());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 3, 10000);
+        rig.controller.stopLogging();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(3), (Reports{6, 8, 7, 5}), 10000);
+        QCOMPARE(messages.count(), 0);
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 1);
+        QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 1);
+        QCOMPARE(sessions.real(QStringLiteral("fLoudnessReferenceLevel")), -23.0);
+        const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
+        QCOMPARE(timecodes.size(), stored.count());
+        QCOMPARE(timecodes.first(), QStringLiteral("10:00:00:00"));
+        QCOMPARE(timecodeGaps(timecodes), QList<int>{});
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
     }
 
     // Repeated timecodes, paused samples and malformed records, some arriving

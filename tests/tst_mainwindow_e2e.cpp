@@ -92,6 +92,8 @@ struct Operator
                              QStringLiteral("HD 5.1"), QStringLiteral("Live from studio 2")};
     QStringList messages;
     QStringList dialogs;
+    // Runs while the session dialog is open, before its texts are typed.
+    std::function<void()> whileSessionDialogOpen;
 
     ScopedAnswerers answerers{
         [this](const TMessageRequest &request) {
@@ -124,6 +126,8 @@ struct Operator
             type(dialog, "editPassword", QStringLiteral("secret"));
             click(dialog, "btnOK");
         } else if (name == QLatin1String("frmSessionInfo")) {
+            if (whileSessionDialogOpen)
+                whileSessionDialogOpen();
             const char *edits[] = {"editShowTitle", "editShowNumber", "editOperatorName", "editFormat", "editNotes"};
             for (int i = 0; i < 5; ++i)
                 type(dialog, edits[i], sessionTexts.at(i));
@@ -188,6 +192,8 @@ private slots:
     void theWorkerEndsWithTheWindow();
     void aStalledConnectionIsLeft_data();
     void aStalledConnectionIsLeft();
+    void connectionEndsBeforeTheSession_data();
+    void connectionEndsBeforeTheSession();
 
 private:
     // The settings are written at every close after the random credential pause,
@@ -510,6 +516,88 @@ void tst_MainWindowE2E::aStalledConnectionIsLeft()
     QCOMPARE(openedOn(simulator.device()), 0);
     QTRY_VERIFY(simulator.traffic().contains(received("@AT---")));
     QCOMPARE(user.messages, QStringList{});
+}
+
+// clang-format off
+void tst_MainWindowE2E::connectionEndsBeforeTheSession_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The message that says why.
+    QTest::addColumn<QString>("message");
+    QTest::newRow("network link lost while the session dialog is open")
+        << QStringList{"--network", "--user", "operator", "--password", "secret"}
+        << Catalogue::Format(Catalogue::CouldNotConnectToHost, 0, {QStringLiteral("127.0.0.1")});
+    QTest::newRow("log stop never acknowledged, Start pressed at once")
+        << QStringList{"--hwid", "0xDC", "--fault", "no-logstop-ack"}
+        << Catalogue::Format(Catalogue::NotLoggingCapable, 0, {QString::number(kSimulatorPort)});
+}
+// clang-format on
+
+// The connection ends while the operator fills in the session dialog: the network link
+// drops, or a serial instrument that cannot log fails the end of the connect (Start is
+// offered once it is identified). After OK the window shows what is real: not
+// connected, nothing to stop, a button that connects, and the reason told.
+void tst_MainWindowE2E::connectionEndsBeforeTheSession()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const bool network = arguments.contains(QStringLiteral("--network"));
+    SimulatorProcess simulator(arguments);
+    QVERIFY(simulator.isRunning());
+    QTemporaryDir dir;
+    const QString sDatabaseFile = dir.filePath(QStringLiteral("sessions.DB3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(sDatabaseFile), TCreateDBResult::Created);
+        QFile ini(dir.filePath(QStringLiteral("VexoLogging.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        CredentialCipher cipher(QDateTime::currentDateTime());
+        const QString instrument = network ? QStringLiteral("HostName=127.0.0.1\nPort=%1\nUserName=%2\nPassword=%3\n")
+                                                 .arg(simulator.networkPort())
+                                                 .arg(cipher.EncryptCredential(QStringLiteral("operator")),
+                                                      cipher.EncryptCredential(QStringLiteral("secret")))
+                                           : QStringLiteral("SerialPort=1\nPort=%1\n").arg(kSimulatorPort);
+        ini.write(QStringLiteral("[Configuration]\nLastDB=%1\nAskSessionInfo=1\n[CurrentNetwork]\n%2Valid=1\n")
+                      .arg(sDatabaseFile, instrument)
+                      .toUtf8());
+    }
+    Operator user;
+    auto window = std::make_unique<TfrmMain>(dir.path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    TLoggingPage &page = window->loggingPage();
+    QTest::mouseClick(page.btnConnect, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page.btnStartLog->isEnabled(), kWait);
+    if (network)
+        QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
+
+    user.whileSessionDialogOpen = [&] {
+        if (network)
+            simulator.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->controller().hasWorker(), kWait);
+    };
+    QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
+    QVERIFY(user.dialogs.contains(QStringLiteral("frmSessionInfo")));
+
+    QCOMPARE(loggingStatus(*window), int(lsDisconnected));
+    QVERIFY(!page.btnStopLog->isEnabled());
+    QVERIFY(!page.btnStartLog->isEnabled());
+    QCOMPARE(page.btnConnect->text(), text(96));
+    QCOMPARE(user.messages, QStringList{message});
+    // The worker's last reports change none of it.
+    QTRY_COMPARE_WITH_TIMEOUT(workerThreads(), 0, kWait);
+    QTRY_VERIFY(!page.imgStat->isVisible());
+    QCOMPARE(loggingStatus(*window), int(lsDisconnected));
+    QVERIFY(!page.btnStopLog->isEnabled());
+    QCOMPARE(page.btnConnect->text(), text(96));
+    QVERIFY(window->controller().waitUntilWritten(std::chrono::seconds(10)));
+    window.reset();
+
+    TdbSQLite database;
+    QVERIFY(database.OpenSQLiteDB(sDatabaseFile));
+    TdbResultSet sessions;
+    QVERIFY(!database.RetreiveSessionList(sessions));
+    QVERIFY(sessions.isEmpty());
 }
 
 QTEST_MAIN(tst_MainWindowE2E)

@@ -236,6 +236,16 @@ QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource, 
     return records;
 }
 
+bool HoldsInitRecord(QStringView text)
+{
+    TRecordStartSeeker seeker(kInitStart);
+    for (const QChar c : text) {
+        if (seeker.feed(c))
+            return true;
+    }
+    return false;
+}
+
 void ParseInitData(const QString &text, TSessionInfo &info)
 {
     TLoudnessSetup &setup = info.rLoudnessSetup;

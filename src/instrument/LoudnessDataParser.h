@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QTime>
 
 #include <functional>
@@ -48,3 +49,8 @@ QList<TLoudnessDataRec> ParseLoudnessData(const QString &text, int iTimeSource, 
 // fMeterPeakLevel, iFilter, iGateMode (always left at -999: the line has no gate mode)
 // and bValid; everything else in info is left as it was.
 void ParseInitData(const QString &text, TSessionInfo &info);
+
+// Whether the text holds the start of an initialization record (the start letter, then
+// a ";"), the only thing that tells the initialization line from other lines the
+// instrument or its terminal send around it, such as a command's reply.
+bool HoldsInitRecord(QStringView text);

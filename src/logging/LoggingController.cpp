@@ -377,6 +377,21 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
                        {QString::number(m_settings.rActiveNetworkCFG.iPort)});
         break;
+    case ThreadReport::StartFailed:
+        // The worker's log has the details. The operator is told in the catalogue's words
+        // for a serial instrument that cannot log, or for a host that does not answer as
+        // an instrument must.
+        if (m_settings.rActiveNetworkCFG.bComPort)
+            requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
+                           {QString::number(m_settings.rActiveNetworkCFG.iPort)});
+        else
+            requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost,
+                           {m_settings.rActiveNetworkCFG.sHostName});
+        break;
+    case ThreadReport::LinkLost:
+        log(QStringLiteral("Telnet Connection Lost.|3"));
+        requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
+        break;
     case ThreadReport::InstrumentInSetup:
         requestMessage(MessageKind::Warning, Catalogue::LeaveSetupMenu);
         break;

@@ -94,12 +94,7 @@ TLoggingThread::TLoggingThread(int iThreadNumber, const TSettings &settings, qui
     // The login dialogue is connected first, so a chunk is stored before the worker
     // wakes to look for it.
     connect(Telnet, &TelnetClient::textReceived, this, [this] { wake(); });
-    connect(Telnet, &TelnetClient::disconnected, this, [this] {
-        // A link the worker closes itself on the way out is no lost link.
-        int current = state();
-        while (current != Closing && !transition(current, Connecting))
-            current = state();
-    });
+    connect(Telnet, &TelnetClient::disconnected, this, &TLoggingThread::loseLink);
     connect(Telnet, &TelnetClient::connectFailed, this, [this](const QString &sMessage) {
         const QMutexLocker lock(&m_failureLock);
         m_sConnectFailure = sMessage;
@@ -142,12 +137,17 @@ void TLoggingThread::postCommand(ThreadCommand::Code command)
     switch (command) {
     case ThreadCommand::StartLogging:
     case ThreadCommand::StopLogging: {
-        // Closing is final: a start or stop that crosses the worker's own decision to
-        // close must not keep it running.
-        const int target = command == ThreadCommand::StartLogging ? Logging : Ready;
-        int current = state();
-        while (current != Closing && !transition(current, target))
-            current = state();
+        // Closing is final, and so is a lost link: a start or stop that crosses the
+        // worker's own decision to close, or the end of its link, must not keep it
+        // running (nor claim a session on a link that is gone).
+        {
+            const std::lock_guard lock(m_lock);
+            if (iThreadState == Closing || m_bLinkLost)
+                break;
+            iThreadState = command == ThreadCommand::StartLogging ? Logging : Ready;
+            m_bWake = true;
+        }
+        m_wakeCondition.notify_all();
         break;
     }
     case ThreadCommand::Disconnect:
@@ -208,6 +208,20 @@ bool TLoggingThread::transition(int from, int to)
     if (changed)
         m_wakeCondition.notify_all();
     return changed;
+}
+
+void TLoggingThread::loseLink()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        // A link the worker closes itself on the way out is no lost link.
+        if (iThreadState == Closing)
+            return;
+        m_bLinkLost = true;
+        iThreadState = Connecting;
+        m_bWake = true;
+    }
+    m_wakeCondition.notify_all();
 }
 
 void TLoggingThread::wake()
@@ -355,15 +369,23 @@ void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
 
     {
         std::unique_lock lock(m_lock);
-        m_wakeCondition.wait(lock, [this] { return iThreadState != Ready; });
+        // A link lost as the connection became ready left the state at Ready.
+        m_wakeCondition.wait(lock, [this] { return iThreadState != Ready || m_bLinkLost; });
+        if (m_bLinkLost && iThreadState == Ready)
+            iThreadState = Connecting;
     }
 
+    m_bSessionOpened = false;
     if (state() == Logging) {
         startLogging();
         if (state() == Logging && timecodeControlAutostart())
             transition(Logging, WaitingForStart);
         report(state());
     }
+    // The operator is waiting for a session, or for one to be started: say why none
+    // comes. A link lost while logging ends the session as a silence would.
+    if (m_bLinkLost && state() == Connecting && !m_bSessionOpened)
+        report(ThreadReport::LinkLost);
 
     receiveLoop(sLastTimeCode, bPauseNotified);
 
@@ -612,35 +634,47 @@ void TLoggingThread::startTextCommand()
     }
     pauseUnlessClosing(m_timings.startCommandPause);
 
-    // The command's reply is taken with it; the initialization line is the next text.
     if (!SendTextCommand(kTextStart, true)) {
-        transition(Logging, Connecting);
+        if (transition(Logging, Connecting))
+            report(ThreadReport::StartFailed);
         return;
     }
     report(ThreadReport::LoggingStarted);
 
+    // The initialization line is the first line that holds an initialization record.
+    // What comes before it is no configuration: the command's reply, and behind a
+    // Telnet server's terminal also the echo of the command, in the packet of the
+    // initialization line or in one of their own.
     const int polls = rounds(m_timings.initWait, m_timings.initPoll);
-    for (int sleeps = 0; !m_rx.hasCompleteText(); ++sleeps) {
+    for (int sleeps = 0;;) {
         // A stop or disconnect meanwhile ends the start; nothing is overwritten.
         if (state() != Logging)
             return;
-        if (sleeps >= polls) {
-            transition(Logging, TimedOut);
-            sendLog(QStringLiteral("No initialization data received from instrument.|4"));
+        if (m_rx.hasCompleteText()) {
+            const QString sLine = m_rx.takeFirstLine();
+            if (!HoldsInitRecord(sLine))
+                continue;
+            ParseInitData(sLine, rSessionInfo);
+            if (!SendLoudnessSetup())
+                failStart(QStringLiteral("Invalid initialization data received from instrument. (") + sLine
+                          + QStringLiteral(")|4"));
+            // The data lines that came with it stay for the receive loop.
+            return;
+        }
+        if (sleeps++ >= polls) {
+            failStart(QStringLiteral("No initialization data received from instrument.|4"));
             return;
         }
         sleepFor(m_timings.initPoll);
     }
-    const QString sRXData = m_rx.takeText();
-    ParseInitData(sRXData, rSessionInfo);
-    // Data lines that completed before the initialization line was taken came with
-    // it; the receive loop handles them first, so their samples are not lost.
-    m_sStartText = sRXData;
-    if (!SendLoudnessSetup()) {
-        transition(Logging, TimedOut);
-        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + sRXData
-                + QStringLiteral(")|4"));
-    }
+}
+
+void TLoggingThread::failStart(const QString &sLogText)
+{
+    if (!transition(Logging, TimedOut))
+        return;
+    sendLog(sLogText);
+    report(ThreadReport::StartFailed);
 }
 
 bool TLoggingThread::SendLoudnessSetup()
@@ -649,6 +683,7 @@ bool TLoggingThread::SendLoudnessSetup()
         return false;
     sendDatagram(Datagram::Configuration, Datagram::configurationPayload(rSessionInfo.rLoudnessSetup));
     iPeakCount = 0;
+    m_bSessionOpened = true;
     return true;
 }
 
@@ -701,9 +736,6 @@ bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
 void TLoggingThread::receiveLoop(QString &sLastTimeCode, bool &bPauseNotified)
 {
     const auto logging = [](int s) { return s == Logging || s == WaitingForStart; };
-    if (logging(state()) && !m_sStartText.isEmpty())
-        handleText(m_sStartText, sLastTimeCode, bPauseNotified);
-    m_sStartText.clear();
     while (logging(state())) {
         QElapsedTimer silence;
         silence.start();

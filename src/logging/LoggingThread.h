@@ -33,6 +33,9 @@
 //   start timecode, start and stop timecode reached, time-out, link lost) are made
 //   only from the state they leave, so a stop or disconnect command that arrives at
 //   the same moment is never overwritten.
+// - A lost Telnet link is final: no start or stop command revives the connection.
+//   Lost before a session began (ready, or starting), it is reported as LinkLost, so
+//   the operator learns why nothing is logged.
 // - Once the disconnect command is in, no further sample datagram leaves the
 //   worker; every one sent before is already waiting at the window's socket.
 // - Once it is closing (a disconnect, the window going), the serial link writes no
@@ -134,6 +137,9 @@ private:
     void startLogging();
     void startMemoryMapped();
     void startTextCommand();
+    // The text-command start failed after the instrument was told to start: logs why,
+    // reports it and ends the connection (unless a command changed the state first).
+    void failStart(const QString &sLogText);
     bool SendLoudnessSetup();
     void stopInstrumentLogging();
     bool SendTextCommand(const QString &sText, bool bWantReply);
@@ -159,6 +165,8 @@ private:
     // Sleeps until a command, an arriving text or the timeout, whichever is first.
     void waitForWake(std::chrono::milliseconds timeout);
     void wake();
+    // The Telnet link dropped (user-interface thread): the connection is lost for good.
+    void loseLink();
     // Sleeps for the duration, or until the worker is closing.
     void pauseUnlessClosing(std::chrono::milliseconds duration);
     bool timecodeControlAutostart();
@@ -185,6 +193,9 @@ private:
     std::mutex m_lock; // guards state changes, the wake flag and sample sends
     std::condition_variable m_wakeCondition;
     bool m_bWake = false;
+    // The Telnet link dropped while the connection was in use; nothing revives it.
+    // Written under m_lock, so a waiting worker sees it.
+    std::atomic<bool> m_bLinkLost{false};
     std::atomic<int> m_iPendingPauseToggles{0};
     // The pause the window was last told of (report Paused or WaitingForTC), 0 once
     // logging was reported again.
@@ -207,7 +218,7 @@ private:
     QString sInstrumentName;
     int iSerialNumber = 0;
     int iPeakCount = 0;
-    QString m_sStartText; // the text that held the initialization line
+    bool m_bSessionOpened = false; // the configuration of this pass went to the window
     qint32 iLastScreenNo = 0;
     bool m_bPortClaimed = false; // worker thread
     // The worker is stopping the instrument's logging or leaving command mode: the

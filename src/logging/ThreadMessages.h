@@ -22,6 +22,11 @@ enum Code : int {
     PortNotOpened = 16,
     NoInstrument = 17,
     NotLoggingCapable = 18,
+    // A text-command instrument did not start: no reply to the start command, or no
+    // valid initialization line after it.
+    StartFailed = 19,
+    // The network link dropped before a session began (connected, or starting).
+    LinkLost = 20,
     InstrumentInSetup = 21, // setup menu or quick start guide on screen
     WaitingForStartTC = 22, // state 22
     WaitingForStopTC = 23,

@@ -551,6 +551,10 @@ void TfrmMain::btnStartLogClick()
     }
     const bool bAsked = m_settings.bAskForSessionInfo;
     const bool bAccepted = !bAsked || m_frmSessionInfo->RunStartMode();
+    // The connection may have ended while the dialog was open; its reports have shown
+    // that, and why. Nothing can be started, and the window must not claim otherwise.
+    if (!m_controller->hasWorker())
+        return;
     m_loggingPage->sgSessionInfo->setEditable(m_settings.bAllowSessionInfoEdit);
     if (!bAccepted)
         return;

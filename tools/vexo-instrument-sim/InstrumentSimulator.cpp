@@ -147,7 +147,7 @@ void InstrumentSimulator::handleLine(const QByteArray &line)
         expect(Pending::ClockBlock, 8);
     } else if (!isTextCommandModel() && line == "@ATLogStart") {
         expect(Pending::LogStartAddress, 4);
-    } else if (!isTextCommandModel() && line == "@ATLogStop") {
+    } else if (!isTextCommandModel() && line == "@ATLogStop" && !m_config.noLogStopAck) {
         stopLogging();
         sendOK();
     }

@@ -49,6 +49,7 @@ struct SimulatorConfig
     bool noPrompt = false;      // network: the connection is accepted but never prompted
     bool slowHandshake = false; // network: for 2 s after start, TCP handshakes go unanswered
     bool initWithOk = false;    // text command: the initialization line comes in one write with the "OK"
+    bool noLogStopAck = false;  // memory-mapped: "@ATLogStop" is neither carried out nor acknowledged
 
     bool verbose = false; // traffic to standard error
 };

@@ -51,8 +51,9 @@ const char kDescription[] =
     "data and no trailer), bad-trailer (memory reads close with \"OK\" CR LF instead of\n"
     "\"OK\" LF CR); with --fault-address A those two hit only the memory reads that start\n"
     "at address A. Text-command models in either mode: init-with-ok (the initialization\n"
-    "line comes in the same write as the \"OK\" of \".SP15,18\"). Network mode: refuse-login (the banner, then the "
-    "connection closes,\n"
+    "line comes in the same write as the \"OK\" of \".SP15,18\"). Memory-mapped models:\n"
+    "no-logstop-ack (\"@ATLogStop\" goes unanswered). Network mode: refuse-login (the\n"
+    "banner, then the connection closes,\n"
     "whatever the credentials), no-prompt (the connection is accepted and the options\n"
     "negotiated, but no prompt ever comes), slow-handshake (for 2 s after the start no\n"
     "TCP handshake is answered; a connect attempt completes when the system retries\n"
@@ -118,7 +119,8 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
     const QCommandLineOption fault(
         QStringLiteral("fault"),
         QStringLiteral("Misbehave: silent, bad-checksum, no-eeprom, no-version, short-read or bad-trailer (serial); "
-                       "init-with-ok (text command); refuse-login, no-prompt or slow-handshake (network)."),
+                       "init-with-ok (text command); no-logstop-ack (memory-mapped); refuse-login, no-prompt or "
+                       "slow-handshake (network)."),
         QStringLiteral("kind"));
     const QCommandLineOption faultAddress(
         QStringLiteral("fault-address"),
@@ -244,6 +246,8 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
             config.badTrailer = true;
         else if (kind == QLatin1String("init-with-ok"))
             config.initWithOk = true;
+        else if (kind == QLatin1String("no-logstop-ack") && !config.network)
+            config.noLogStopAck = true;
         else if (kind == QLatin1String("refuse-login") && config.network)
             config.refuseLogin = true;
         else if (kind == QLatin1String("slow-handshake") && config.network)
