@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
+#include <QList>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,7 +45,8 @@ public:
     quint16 port() const { return m_port; }
 
 private:
-    // printf format text: no quote or per cent sign may reach the shell unescaped.
+    // Text for printf's format within single quotes: it must hold no single quote, and
+    // its per cent signs are doubled.
     static QByteArray format(QByteArray text, const QByteArray &lineEnd)
     {
         text.replace('%', "%%");

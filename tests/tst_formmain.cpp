@@ -57,6 +57,7 @@ public:
     }
     void park() override {}
     void unpark() override {}
+    void datagramHandled() override {}
 
     void report(int code)
     {

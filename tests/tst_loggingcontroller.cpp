@@ -28,6 +28,7 @@ public:
     void postCommand(ThreadCommand::Code command) override { calls << QString::number(command); }
     void park() override { calls << QStringLiteral("park"); }
     void unpark() override { calls << QStringLiteral("unpark"); }
+    void datagramHandled() override {}
 
     // Reports are queued; deliver this one as the event loop would.
     void report(int code)

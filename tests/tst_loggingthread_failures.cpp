@@ -126,7 +126,8 @@ private slots:
         // Every sample the worker sent before the failure is stored, in its session.
         QCOMPARE(sessions.rowCount(), 1);
         const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
-        QCOMPARE(timecodes.size(), stored.count());
+        // The writer tells of its last row after storing it.
+        QTRY_COMPARE(stored.count(), timecodes.size());
         if (action == Action::Log)
             QCOMPARE(timecodes.size(), 12);
         QVERIFY(timecodes.size() >= 5);

@@ -9,8 +9,11 @@
 
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
+#include "instrument/TelnetClient.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTime>
 #include <QTimer>
 
 using namespace LoggingRig;
@@ -122,7 +125,7 @@ private slots:
             QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
             rows += timecodes.size();
         }
-        QCOMPARE(rows, stored.count());
+        QTRY_COMPARE(stored.count(), rows);
     }
 
     // clang-format off
@@ -190,7 +193,7 @@ private slots:
         QCOMPARE(sessions.integer(QStringLiteral("iLoudnessSlidingWindow")), 1);
         QCOMPARE(sessions.real(QStringLiteral("fLoudnessReferenceLevel")), -23.0);
         const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
-        QCOMPARE(timecodes.size(), stored.count());
+        QTRY_COMPARE(stored.count(), timecodes.size());
         QCOMPARE(timecodes.first(), QStringLiteral("10:00:00:00"));
         QCOMPARE(timecodeGaps(timecodes), QList<int>{});
         rig.controller.disconnectWorker();
@@ -241,6 +244,71 @@ private slots:
         // Stopped with the stop command, twice, as at connect.
         QCOMPARE(instrument.commands.count(".SP15,19"), 2 + 3 + 2);
 
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+    }
+
+    // Lines far faster than the instrument's one a second, a window busy for a moment,
+    // and Stop as soon as the last line is in: every line received before the stop is
+    // stored in the session, in order and once.
+    void everyLineBeforeStopIsStored()
+    {
+        ScriptedInstrument instrument;
+        Rig rig;
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        startLogging(instrument, rig);
+        if (QTest::currentTestFailed())
+            return;
+        QString received;
+        const QObject receivedContext;
+        QObject::connect(rig.worker->findChild<TelnetClient *>(), &TelnetClient::textReceived, &receivedContext,
+                         [&received](const QString &chunk) { received += chunk; });
+
+        constexpr int kLines = 800;
+        QStringList timecodes;
+        QByteArray halves[2];
+        for (int i = 0; i < kLines; ++i) {
+            timecodes << QTime(10, 0).addSecs(i).toString(QStringLiteral("hh:mm:ss:00"));
+            halves[2 * i / kLines] += line(qPrintable(timecodes.last())) + "\r\n";
+        }
+        // Two packets, so that the second may wait while the worker handles the first.
+        instrument.send(halves[0]);
+        QTRY_VERIFY(received.contains(timecodes.at(kLines / 2 - 1)));
+        instrument.send(halves[1]);
+        QTRY_VERIFY(received.contains(timecodes.last()));
+        // The window is busy (a deliberate stall, not a wait for an event): the worker
+        // must wait for it rather than overflow its socket.
+        QThread::msleep(300);
+        rig.controller.stopLogging();
+
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reportsFrom(5), (Reports{7, 5}), 20000);
+        // A row a transaction: a busy disk takes its time.
+        QVERIFY(rig.controller.waitUntilWritten(std::chrono::seconds(60)));
+        TdbResultSet sessions = rig.sessions();
+        QCOMPARE(sessions.rowCount(), 1);
+        QCOMPARE(rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))), timecodes);
+        QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+    }
+
+    // The stop timecode ends the session where it stands, also inside a text that holds
+    // lines beyond it.
+    void stopTimecodeInsideAText()
+    {
+        ScriptedInstrument instrument;
+        Rig rig;
+        rig.settings.TCCtrl.Enabled = true;
+        rig.settings.TCCtrl.EnabledStop = true;
+        rig.settings.TCCtrl.TCStop = QStringLiteral("10:00:02:00");
+        startLogging(instrument, rig);
+        if (QTest::currentTestFailed())
+            return;
+        instrument.send(line("10:00:00:00") + "\r\n" + line("10:00:01:00") + "\r\n" + line("10:00:02:00") + "\r\n"
+                        + line("10:00:03:00") + "\r\n" + line("10:00:04:00") + "\r\n");
+        QTRY_COMPARE(rig.reportsFrom(5), (Reports{23, 23, 7, 5}));
+        QCOMPARE(rig.sampleTimecodes(rig.sessions().text(QStringLiteral("sReportId"))),
+                 (QStringList{"10:00:00:00", "10:00:01:00", "10:00:02:00"}));
         rig.controller.disconnectWorker();
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
     }

@@ -100,10 +100,10 @@ private slots:
         disconnect(rig);
     }
 
-    // More lines per second than the worker can report, and then the instrument goes
-    // silent: what was still waiting when the session stopped must not be stored in
-    // the next one (whose start the silent instrument never answers).
-    void overloadedStopLeavesNothingForTheNextSession()
+    // Many lines a second, and then the instrument goes silent: the session holds every
+    // line, and the next start (which the silent instrument never answers) opens no
+    // session and stores nothing.
+    void fastLinesThenSilence()
     {
         START_SIMULATOR(sim, "--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "120",
                         "--stall-after", "40");
@@ -113,11 +113,13 @@ private slots:
         rig.connectInstrument();
         QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 20000);
         QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
-        logSession(rig, stored, 20);
+        logSession(rig, stored, 40);
         TdbResultSet sessions = rig.sessions();
         QCOMPARE(sessions.rowCount(), 1);
         const QString reportId = sessions.text(QStringLiteral("sReportId"));
         const QStringList firstSession = rig.sampleTimecodes(reportId);
+        QCOMPARE(firstSession.size(), 40);
+        QCOMPARE(timecodeGaps(firstSession), QList<int>{});
 
         const qsizetype from = rig.reports.size();
         rig.controller.startLogging();
@@ -187,7 +189,7 @@ private slots:
             QCOMPARE(sessions.real(QStringLiteral("fLoudnessPeakLevel")), -1.0);
             rows += rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))).size();
         }
-        QCOMPARE(rows, stored.count());
+        QTRY_COMPARE(stored.count(), rows);
         sessions.first();
         checkSession(rig, sessions, {1}, 10);
         sessions.next();
@@ -228,7 +230,7 @@ private slots:
             checkSession(rig, sessions, {}, 6);
             rows += rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId"))).size();
         }
-        QCOMPARE(rows, stored.count());
+        QTRY_COMPARE(stored.count(), rows);
     }
 
     // Autostart lets the instrument log but stores nothing before the start timecode;

@@ -1,7 +1,6 @@
 #include "logging/DatagramSender.h"
 #include "logging/MessageSocket.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -147,16 +146,6 @@ private slots:
         QVERIFY(sender.send(Log, QString(70000, u'x')));
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(messageAt(spy, 0).payload.size(), kMaxPayload);
-    }
-
-    void senderPausesAfterEveryDatagram()
-    {
-        MessageSocket socket;
-        DatagramSender sender(0, socket.bind().value());
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(sender.send(Log, QStringLiteral("x")));
-        QVERIFY(timer.elapsed() >= DatagramSender::kPauseMs);
     }
 };
 

@@ -115,6 +115,23 @@ private slots:
         QCOMPARE(buffer.takeText(), QStringLiteral(";"));
     }
 
+    // After the stop only what was complete before it is taken; the rest of the line then
+    // under way, and everything after it, is not.
+    void sealedBufferTakesNothingNew()
+    {
+        TReceiveBuffer buffer;
+        buffer.AppendReceivedText(QStringLiteral("L;a;\r\n"));
+        buffer.AppendReceivedText(QStringLiteral("L;b"));
+        buffer.seal();
+        buffer.AppendReceivedText(QStringLiteral(";\r\n"));
+        buffer.AppendFinalText(QStringLiteral("L;c;"));
+        QCOMPARE(buffer.takeText(), QStringLiteral("L;a;"));
+        QVERIFY(!buffer.hasCompleteText());
+        buffer.clear();
+        buffer.AppendReceivedText(QStringLiteral("L;d;\r\n"));
+        QCOMPARE(buffer.takeText(), QStringLiteral("L;d;"));
+    }
+
     // One thread delivers lines in pieces, as a network link does, while the worker
     // takes: every line arrives exactly once, in order, and no take holds part of one.
     void appendAndTakeConcurrently()

@@ -9,6 +9,8 @@ using namespace LineEnd;
 void TReceiveBuffer::AppendReceivedText(const QString &chunk)
 {
     const QMutexLocker lock(&m_mutex);
+    if (m_sealed)
+        return;
     m_text.append(chunk);
     if (endsWithLineEnd(m_text)) {
         m_text.chop(kLength);
@@ -20,6 +22,8 @@ void TReceiveBuffer::AppendReceivedText(const QString &chunk)
 void TReceiveBuffer::AppendFinalText(const QString &chunk)
 {
     const QMutexLocker lock(&m_mutex);
+    if (m_sealed)
+        return;
     m_text.append(chunk);
     m_completeLength = m_text.size();
     m_complete = true;
@@ -69,10 +73,17 @@ QString TReceiveBuffer::pendingText() const
     return m_text;
 }
 
+void TReceiveBuffer::seal()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_sealed = true;
+}
+
 void TReceiveBuffer::clear()
 {
     const QMutexLocker lock(&m_mutex);
     m_text.clear();
     m_completeLength = 0;
     m_complete = false;
+    m_sealed = false;
 }

@@ -36,7 +36,11 @@ public:
     // Everything received and not yet taken, complete or not (for diagnostics).
     QString pendingText() const;
 
-    // Forgets everything received.
+    // Keeps what has completed so far for the taking and ignores everything appended
+    // from now on, until clear(): the reader has stopped listening.
+    void seal();
+
+    // Forgets everything received, and listens again.
     void clear();
 
 private:
@@ -44,4 +48,5 @@ private:
     QString m_text;
     qsizetype m_completeLength = 0; // leading part of m_text that is complete
     bool m_complete = false;
+    bool m_sealed = false;
 };

@@ -1,7 +1,5 @@
 #include "DatagramSender.h"
 
-#include <QThread>
-
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #else
@@ -40,19 +38,7 @@ quint16 DatagramSender::localPort() const
 
 bool DatagramSender::send(Datagram::Code code, const QString &payload)
 {
-    const bool sent = sendWithoutPause(code, payload);
-    pause();
-    return sent;
-}
-
-bool DatagramSender::sendWithoutPause(Datagram::Code code, const QString &payload)
-{
     const QByteArray datagram = Datagram::encode(code, m_workerNumber, payload);
-    return isBound()
+    return isBound() && m_targetPort != 0
            && m_socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), m_targetPort) == datagram.size();
-}
-
-void DatagramSender::pause()
-{
-    QThread::msleep(kPauseMs);
 }

@@ -35,7 +35,11 @@ TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database,
     , m_database(database)
     , m_log(log)
 {
-    connect(&m_socket, &MessageSocket::datagramReceived, this, &TLoggingController::handleDatagram);
+    connect(&m_socket, &MessageSocket::datagramReceived, this, [this](const Datagram::Message &message) {
+        handleDatagram(message);
+        if (m_worker)
+            m_worker->datagramHandled();
+    });
     connect(&m_socket, &MessageSocket::drained, this, [this] {
         if (std::exchange(m_bForgetSenderWhenDrained, false))
             m_socket.clearAcceptedSender();

@@ -9,7 +9,8 @@
 // stored sample, the session update when logging stops). Those writes are handed to
 // its TSessionWriter, which stores them in order on a thread of its own, so a locked
 // or failing file never holds up the window. It sends the window's commands to the
-// worker and parks and unparks it.
+// worker, parks and unparks it, and acknowledges every datagram of the worker it has
+// handled, by which the worker paces itself.
 //
 // Whatever the user interface must do in answer (refresh a grid, show a message, make
 // the timecode blink) is announced by a signal; the widgets only connect to them and

@@ -43,6 +43,13 @@ const QString kLogStop = QStringLiteral("@ATLogStop");
 // How often the worker looks whether a refusing instrument has closed the link.
 constexpr std::chrono::milliseconds kRefusalPoll{10};
 
+// Datagrams the worker may send before the window has acknowledged them. The window's
+// socket holds many times as many, and a window that keeps up never holds the worker.
+constexpr qint64 kDatagramsAhead = 32;
+// A window that has acknowledged nothing for this long is busy, or a datagram was
+// lost on the way: the worker counts afresh rather than stall the session.
+constexpr std::chrono::milliseconds kAcknowledgementWait{1000};
+
 int rounds(std::chrono::milliseconds total, std::chrono::milliseconds step)
 {
     return step.count() > 0 ? static_cast<int>(total / step) : 0;
@@ -144,7 +151,15 @@ void TLoggingThread::postCommand(ThreadCommand::Code command)
             const std::lock_guard lock(m_lock);
             if (iThreadState == Closing || m_bLinkLost)
                 break;
-            iThreadState = command == ThreadCommand::StartLogging ? Logging : Ready;
+            const bool bSessionRuns = m_bSessionOpen && (iThreadState == Logging || iThreadState == WaitingForStart);
+            if (command == ThreadCommand::StopLogging && bSessionRuns) {
+                // What was received until now belongs to the session, what comes later
+                // does not: the receive loop handles the one and ends the session.
+                m_rx.seal();
+                m_bStopRequested = true;
+            } else {
+                iThreadState = command == ThreadCommand::StartLogging ? Logging : Ready;
+            }
             m_bWake = true;
         }
         m_wakeCondition.notify_all();
@@ -173,6 +188,15 @@ void TLoggingThread::postCommand(ThreadCommand::Code command)
         wake();
         break;
     }
+}
+
+void TLoggingThread::datagramHandled()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        ++m_iDatagramsHandled;
+    }
+    m_wakeCondition.notify_all();
 }
 
 void TLoggingThread::park()
@@ -261,8 +285,24 @@ void TLoggingThread::report(int code)
 
 void TLoggingThread::sendDatagram(quint8 code, const QString &payload)
 {
-    if (m_sender)
-        m_sender->send(static_cast<Datagram::Code>(code), payload);
+    if (!m_sender)
+        return;
+    waitForTheWindow();
+    if (m_sender->send(static_cast<Datagram::Code>(code), payload)) {
+        const std::lock_guard lock(m_lock);
+        ++m_iDatagramsSent;
+    }
+}
+
+void TLoggingThread::waitForTheWindow()
+{
+    std::unique_lock lock(m_lock);
+    // A closing worker is no longer heard, nor acknowledged.
+    const auto mayGoOn = [this] {
+        return m_iDatagramsSent - m_iDatagramsHandled < kDatagramsAhead || iThreadState == Closing;
+    };
+    if (!m_wakeCondition.wait_for(lock, kAcknowledgementWait, mayGoOn))
+        m_iDatagramsHandled = m_iDatagramsSent;
 }
 
 void TLoggingThread::sendLog(const QString &text)
@@ -375,7 +415,6 @@ void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
             iThreadState = Connecting;
     }
 
-    m_bSessionOpened = false;
     if (state() == Logging) {
         startLogging();
         if (state() == Logging && timecodeControlAutostart())
@@ -384,7 +423,7 @@ void TLoggingThread::runPass(QString &sLastTimeCode, bool &bPauseNotified)
     }
     // The operator is waiting for a session, or for one to be started: say why none
     // comes. A link lost while logging ends the session as a silence would.
-    if (m_bLinkLost && state() == Connecting && !m_bSessionOpened)
+    if (m_bLinkLost && state() == Connecting && !sessionOpen())
         report(ThreadReport::LinkLost);
 
     receiveLoop(sLastTimeCode, bPauseNotified);
@@ -683,7 +722,10 @@ bool TLoggingThread::SendLoudnessSetup()
         return false;
     sendDatagram(Datagram::Configuration, Datagram::configurationPayload(rSessionInfo.rLoudnessSetup));
     iPeakCount = 0;
-    m_bSessionOpened = true;
+    {
+        const std::lock_guard lock(m_lock);
+        m_bSessionOpen = true;
+    }
     return true;
 }
 
@@ -740,12 +782,19 @@ void TLoggingThread::receiveLoop(QString &sLastTimeCode, bool &bPauseNotified)
         QElapsedTimer silence;
         silence.start();
         for (;;) {
-            sendPendingPauseToggles();
+            const bool bStopping = stopRequested();
+            if (!bStopping)
+                sendPendingPauseToggles();
             if (m_rx.hasCompleteText())
                 break;
             const int current = state();
             if (!logging(current))
                 break;
+            // Everything received before the stop is handled.
+            if (bStopping) {
+                transition(current, Ready);
+                break;
+            }
             if (silence.elapsed() > m_timings.receiveTimeout.count()) {
                 if (transition(current, TimedOut))
                     report(ThreadReport::Timeout);
@@ -756,10 +805,30 @@ void TLoggingThread::receiveLoop(QString &sLastTimeCode, bool &bPauseNotified)
         if (m_rx.hasCompleteText())
             handleText(m_rx.takeText(), sLastTimeCode, bPauseNotified);
     }
+    closeSession();
     // A toggle that did not reach the instrument before logging stopped is dropped, and
     // so is text that arrived after the last one handled: it belongs to no session now.
     m_iPendingPauseToggles = 0;
     m_rx.clear();
+}
+
+bool TLoggingThread::sessionOpen()
+{
+    const std::lock_guard lock(m_lock);
+    return m_bSessionOpen;
+}
+
+void TLoggingThread::closeSession()
+{
+    const std::lock_guard lock(m_lock);
+    m_bSessionOpen = false;
+    m_bStopRequested = false;
+}
+
+bool TLoggingThread::stopRequested()
+{
+    const std::lock_guard lock(m_lock);
+    return m_bStopRequested;
 }
 
 void TLoggingThread::sendPendingPauseToggles()
@@ -774,6 +843,10 @@ void TLoggingThread::handleText(const QString &sRXData, QString &sLastTimeCode, 
 {
     const QList<TLoudnessDataRec> records = ParseLoudnessData(sRXData, iTimeSource);
     for (const TLoudnessDataRec &record : records) {
+        // Past the stop timecode, or after a disconnect, no record of the text belongs
+        // to the session.
+        if (state() == Ready || state() == Closing)
+            break;
         if (!record.bValid)
             continue;
 
@@ -873,13 +946,10 @@ void TLoggingThread::sendSample(const TLoudnessDataRec &record)
     data.nLoudnessIntegrating = record.nIntegrating;
     data.iPeakCount = iPeakCount;
     const QString payload = Datagram::samplePayload(data);
-    {
-        // The window stops hearing the worker when it disconnects; a sample sent after
-        // that would be lost, so none is.
-        const std::lock_guard lock(m_lock);
-        if (iThreadState == Closing || !m_sender)
-            return;
-        m_sender->sendWithoutPause(Datagram::Sample, payload);
-    }
-    DatagramSender::pause();
+    waitForTheWindow();
+    // The window stops hearing the worker when it disconnects; a sample sent after
+    // that would be lost, so none is.
+    const std::lock_guard lock(m_lock);
+    if (iThreadState != Closing && m_sender && m_sender->send(Datagram::Sample, payload))
+        ++m_iDatagramsSent;
 }

@@ -42,6 +42,12 @@
 //   more and gives up every wait at once, so a stalled reply never holds a worker
 //   the operator has left; only the short goodbye (the instrument's logging
 //   stopped, command mode left) still goes out and is waited for.
+// - Datagrams are paced by the window's acknowledgements (datagramHandled): only a
+//   few go unanswered, so the window's socket never overflows, and a window that
+//   keeps up never holds the worker back.
+// - The stop command ends a running session once everything received before it has
+//   been handled: from the stop on the receive buffer takes nothing new, and the
+//   receive loop handles what it holds before it goes back to the ready state.
 //
 // The settings passed in must outlive the worker: the timecode control is copied
 // from them at every logging start.
@@ -113,6 +119,7 @@ public:
     void postCommand(ThreadCommand::Code command) override;
     void park() override;
     void unpark() override;
+    void datagramHandled() override;
 
 private:
     enum State : int {
@@ -146,6 +153,10 @@ private:
 
     // Receiving.
     void receiveLoop(QString &sLastTimeCode, bool &bPauseNotified);
+    // A session is open from its configuration datagram to the end of the receive loop.
+    bool sessionOpen();
+    void closeSession();
+    bool stopRequested();
     void handleText(const QString &sRXData, QString &sLastTimeCode, bool &bPauseNotified);
     void applyTimecodeAction(TTimecodeAction action);
     void sendPendingPauseToggles();
@@ -175,6 +186,8 @@ private:
     void report(int code);
     void sendDatagram(quint8 code, const QString &payload);
     void sendLog(const QString &text);
+    // Waits while the window is too many datagrams behind (not while closing).
+    void waitForTheWindow();
 
     // Runs work on the user-interface thread and waits for it; false (work not run)
     // when the worker is being destroyed meanwhile.
@@ -196,6 +209,13 @@ private:
     // The Telnet link dropped while the connection was in use; nothing revives it.
     // Written under m_lock, so a waiting worker sees it.
     std::atomic<bool> m_bLinkLost{false};
+    // Datagrams sent and those the window has acknowledged, under m_lock.
+    qint64 m_iDatagramsSent = 0;
+    qint64 m_iDatagramsHandled = 0;
+    // A session is open, and the operator's stop asks the receive loop to end it once
+    // it has handled what was received before the stop; under m_lock.
+    bool m_bSessionOpen = false;
+    bool m_bStopRequested = false;
     std::atomic<int> m_iPendingPauseToggles{0};
     // The pause the window was last told of (report Paused or WaitingForTC), 0 once
     // logging was reported again.
@@ -218,7 +238,6 @@ private:
     QString sInstrumentName;
     int iSerialNumber = 0;
     int iPeakCount = 0;
-    bool m_bSessionOpened = false; // the configuration of this pass went to the window
     qint32 iLastScreenNo = 0;
     bool m_bPortClaimed = false; // worker thread
     // The worker is stopping the instrument's logging or leaving command mode: the

@@ -34,6 +34,14 @@ public:
     virtual void park() = 0;
     virtual void unpark() = 0;
 
+    // The window has handled one more of the datagrams this worker sent (accepted and
+    // reacted to, the sample handed to the session writer). The worker paces its
+    // datagrams by these acknowledgements, so that it never runs more than a few ahead
+    // of the window and its socket never overflows, without holding back a window that
+    // keeps up. Called on the user-interface thread, only while the worker is the
+    // current one; it must not wait for the worker thread.
+    virtual void datagramHandled() = 0;
+
 signals:
     // A status report (ThreadReport codes). May be emitted from any thread, also from
     // the worker's destructor.
