@@ -29,9 +29,10 @@ inline constexpr QSizeF kChartSize{1450, 850};
 
 using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)>;
 
-// Writes the document, replacing an existing file. `texts` are the chart's own
-// session texts in the language iLNG. The full page carries the table when
-// options.bChartSessionInfo is set. False when the file could not be written.
+// Writes the document, replacing an existing file once the new one is complete.
+// `texts` are the chart's own session texts in the language iLNG. The full page
+// carries the table when options.bChartSessionInfo is set. False when the file could
+// not be written; an existing file is then left as it was.
 bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts, const TPDFOptions &options,
                     int iLNG, const ChartPainter &drawChart);
 

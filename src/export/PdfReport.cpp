@@ -111,8 +111,8 @@ public:
     }
 
     bool write(const Progress &progress);
-    // Adds the data cells to the finished file.
-    bool appendCells(const QString &sFileName) { return m_cells.appendTo(sFileName); }
+    // Adds the data tables to the finished document.
+    void addTables(QPDF &pdf) { m_cells.addTo(pdf); }
 
 private:
     // One of the tables of the top block, in the top block cell given; returns its height.
@@ -448,8 +448,7 @@ bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, c
         return false;
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
     ReportWriter writer(frame, session, texts, options);
-    const bool bWritten = writer.write(progress);
-    return frame.finish() && bWritten && writer.appendCells(sFileName);
+    return writer.write(progress) && frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); });
 }
 
 } // namespace PdfReport

@@ -25,9 +25,9 @@ int PageCount(int iDataRows);
 // a window can keep painting while a long report is written.
 using Progress = std::function<void(int iPage, int iPages)>;
 
-// Writes the report, replacing an existing file. `texts` are the session's texts in
-// the language of `options`. False when the file could not be created or written;
-// the file is closed either way.
+// Writes the report, replacing an existing file once the new one is complete.
+// `texts` are the session's texts in the language of `options`. False when the file
+// could not be created or written; an existing file is then left as it was.
 bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                       const TExportOptions &options, const Progress &progress = {});
 
