@@ -5,10 +5,10 @@
 #include "core/MessageCatalogue.h"
 #include "database/LoadedSession.h"
 #include "database/SessionTexts.h"
+#include "export/ExportFile.h"
 #include "export/LevelTexts.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <charconv>
 
@@ -16,14 +16,13 @@ namespace CsvExport {
 
 namespace {
 
-// Written to the file whenever this much has gathered; a failed write ends the export
-// with everything before it on disk.
+// Written to the file whenever this much has gathered; a failed write ends the export.
 constexpr qsizetype kChunkBytes = 64 * 1024;
 
 class ChunkedWriter
 {
 public:
-    explicit ChunkedWriter(QFile &file)
+    explicit ChunkedWriter(ExportFile &file)
         : m_file(file)
     {
         m_buffer.reserve(kChunkBytes + 4096);
@@ -41,13 +40,13 @@ public:
 
     bool flush()
     {
-        const bool bWritten = m_file.write(m_buffer) == m_buffer.size() && m_file.flush();
+        const bool bWritten = m_file.write(m_buffer);
         m_buffer.clear();
         return bWritten;
     }
 
 private:
-    QFile &m_file;
+    ExportFile &m_file;
     QByteArray m_buffer;
 };
 
@@ -145,8 +144,8 @@ QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar)
 bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                       const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG)
 {
-    QFile file(sFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    ExportFile file(sFileName);
+    if (!file.open())
         return false;
     ChunkedWriter writer(file);
     const QString &separator = options.sCSVSeparationChar;
@@ -194,7 +193,7 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
         if (!writer.done())
             return false;
     }
-    return writer.flush();
+    return writer.flush() && file.commit();
 }
 
 } // namespace CsvExport

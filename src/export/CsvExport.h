@@ -20,9 +20,9 @@ namespace CsvExport {
 // Every "." and "," of the text replaced by the decimal text.
 QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar);
 
-// Writes the file, replacing an existing one. `texts` are the session's texts in the
-// language `iLNG`. False when the file could not be created or a write failed; what
-// was written until then stays in the file.
+// Writes the file, replacing an existing one once the new one is complete. `texts`
+// are the session's texts in the language `iLNG`. False when the file could not be
+// created or a write failed; an existing file is then left as it was.
 bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                       const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
 
