@@ -141,12 +141,13 @@ QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar)
     return result;
 }
 
-bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG)
+ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG)
 {
     ExportFile file(sFileName);
     if (!file.open())
-        return false;
+        return ExportResult::Failed(file.errorString());
+    const auto failed = [&file] { return ExportResult::Failed(file.errorString()); };
     ChunkedWriter writer(file);
     const QString &separator = options.sCSVSeparationChar;
 
@@ -165,7 +166,7 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
         }
         for (const QString &line : lines) {
             if (!writer.add(line + QLatin1String("\r\n")))
-                return false;
+                return failed();
         }
     }
 
@@ -180,7 +181,7 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
     for (const DataSelection::TDataColumn &column : columns)
         line += ConvertDecimalChar(Catalogue::Text(column.iHeaderEntry, iLNG), options.sCSVDecimalChar) + separator;
     if (!writer.add(line + lineEnd))
-        return false;
+        return failed();
 
     const QByteArray lineEndBytes = lineEnd.toLatin1();
     const TSessionSamples &samples = session.samples;
@@ -191,9 +192,11 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
             cells.append(buffer, samples, row, column.kind);
         buffer += lineEndBytes;
         if (!writer.done())
-            return false;
+            return failed();
     }
-    return writer.flush() && file.commit();
+    if (!writer.flush() || !file.commit())
+        return failed();
+    return ExportResult::Written();
 }
 
 } // namespace CsvExport

@@ -9,6 +9,7 @@
 // quoting, no escaping.
 
 #include "core/OptionRecords.h"
+#include "export/ExportResult.h"
 
 #include <QString>
 
@@ -21,9 +22,9 @@ namespace CsvExport {
 QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar);
 
 // Writes the file, replacing an existing one once the new one is complete. `texts`
-// are the session's texts in the language `iLNG`. False when the file could not be
+// are the session's texts in the language `iLNG`. Fails when the file could not be
 // created or a write failed; an existing file is then left as it was.
-bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
+ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
 
 } // namespace CsvExport

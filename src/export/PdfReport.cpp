@@ -440,15 +440,17 @@ int PageCount(int iDataRows)
     return 1 + (iDataRows - kRowsFirstPage + kRowsPerPage - 1) / kRowsPerPage;
 }
 
-bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TExportOptions &options, const Progress &progress)
+ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TExportOptions &options, const Progress &progress)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
-        return false;
+        return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
     ReportWriter writer(frame, session, texts, options);
-    return writer.write(progress) && frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); });
+    if (!writer.write(progress) || !frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); }))
+        return ExportResult::Failed(frame.errorString());
+    return ExportResult::Written();
 }
 
 } // namespace PdfReport
