@@ -2,12 +2,15 @@
 // the one loaded on the database page), the full page shows its table only when
 // asked, a series switched off is absent from the page, the chart is drawn in the
 // document's look (framed in black, the legend below the curves), the chart on
-// screen is the same afterwards, a file that cannot be written says so, and the
-// clipboard gets the chart as shown.
+// screen is the same afterwards, a file that cannot be written says so (and a disk
+// that fills up leaves the file there before as it was, with the reason in the
+// window's log), and the clipboard gets the chart as shown.
 
 #include "ExportFixture.h"
+#include "FileSizeLimit.h"
 #include "PdfReadBack.h"
 
+#include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "ui/ChartLegend.h"
 #include "ui/ChartTab.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -281,6 +285,53 @@ private slots:
         window.menu().popExportToPDF->trigger();
         QCOMPARE(opened, QStringList{file});
         QVERIFY(PdfReadBack::text(file).contains(QStringLiteral("Tab Session")));
+    }
+
+    void diskFullKeepsThePreviousFile()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir exports;
+        const QString file = exports.filePath(QStringLiteral("tab.PDF"));
+        const QByteArray previous = "the document written before";
+        {
+            QFile earlier(file);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QCOMPARE(earlier.write(previous), previous.size());
+        }
+        QStringList messages;
+        DialogSeam::ScopedAnswerers answers(
+            [&](const DialogSeam::TMessageRequest &request) {
+                messages << request.sText;
+                return int(DialogSeam::mbOK);
+            },
+            [](QDialog &dialog) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            },
+            [&](const DialogSeam::TFileRequest &) { return file; });
+        bool bOpened = false;
+        DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
+        TfrmMain window(folder.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TChartTab *tab = window.chartTabs().AddChart(ExportFixture::inMemory(30));
+        QVERIFY(tab);
+        window.PageCtrl().setCurrentWidget(tab);
+        // The window has told of the missing database when it was shown.
+        messages.clear();
+        {
+            // Far smaller than the document, whose fonts alone take more.
+            ScopedFileSizeLimit full(16 * 1024);
+            QVERIFY(full.isSet());
+            window.menu().popExportToPDF->trigger();
+        }
+
+        QCOMPARE(messages, QStringList{QStringLiteral("File Access Denied, please select another filename.")});
+        QVERIFY(!bOpened);
+        QCOMPARE(PdfReadBack::bytes(file), previous);
+        QCOMPARE(QDir(exports.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tab.PDF")});
+        QCOMPARE(window.log().lines().last().section(u'|', 2),
+                 QStringLiteral("Could not write the file %1: File too large|4").arg(file));
     }
 
     void clipboard()

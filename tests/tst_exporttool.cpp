@@ -1,9 +1,12 @@
 // The window's export commands and the vexo-export tool: the save dialog's request,
 // the window given back in every case, entry 188 on failure, the viewer asked to open
 // the report; the tool writes the same CSV bytes and the same report text for the
-// same session and settings, and says clearly what went wrong when it cannot.
+// same session and settings, and says clearly what went wrong when it cannot. A disk
+// that fills up during an export leaves the file that was there as it was, and the
+// log (the tool's error output) says why.
 
 #include "ExportFixture.h"
+#include "FileSizeLimit.h"
 #include "PdfReadBack.h"
 
 #include "core/SettingsFile.h"
@@ -12,7 +15,10 @@
 #include "ui/ExportCommands.h"
 #include "ui/FormWaitIndicator.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +42,24 @@ ToolResult runTool(const QStringList &arguments)
 QByteArray contents(const QString &sFile)
 {
     return PdfReadBack::bytes(sFile);
+}
+
+// Smaller than any export of the test sessions.
+constexpr rlim_t kFullDiskBytes = 2048;
+const QByteArray kPreviousExport = "the export written before";
+
+// The file there before the export, or none.
+void putPrevious(const QString &sFile, const QByteArray &previous)
+{
+    QFile file(sFile);
+    if (!previous.isEmpty() && (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size()))
+        qFatal("cannot write %s", qPrintable(sFile));
+}
+
+// Every file of the folder, hidden ones too.
+QStringList filesIn(const QString &sFolder)
+{
+    return QDir(sFolder).entryList(QDir::Files | QDir::Hidden);
 }
 
 // Settings that differ from the defaults wherever the exports look.
@@ -167,6 +191,86 @@ private slots:
         QVERIFY(!bOpened);
         QVERIFY(window.isEnabled());
         QVERIFY(!wait.isVisible());
+    }
+
+    // clang-format off
+    void diskFullKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QByteArray>("previous");
+        QTest::newRow("CSV over an earlier file") << false << kPreviousExport;
+        QTest::newRow("CSV, no file before")      << false << QByteArray();
+        QTest::newRow("report over an earlier file") << true << kPreviousExport;
+        QTest::newRow("report, no file before")      << true << QByteArray();
+    }
+    // clang-format on
+
+    void diskFullKeepsThePreviousFile()
+    {
+        QFETCH(bool, report);
+        QFETCH(QByteArray, previous);
+        const TLoadedSession session = ExportFixture::load(m_sDatabase, ExportFixture::sessionInfo().sReportID);
+        QWidget window;
+        TfrmWaitIndicator wait(&window);
+        TSettings settings;
+        TExportCommands commands(window, wait, session, settings);
+        QSignalSpy log(&commands, &TExportCommands::logMessage);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(report ? QStringLiteral("session.PDF") : QStringLiteral("session.CSV"));
+        putPrevious(target, previous);
+        QStringList messages;
+        DialogSeam::ScopedAnswerers answers(
+            [&](const DialogSeam::TMessageRequest &request) {
+                messages << request.sText;
+                return int(DialogSeam::mbOK);
+            },
+            {}, [&](const DialogSeam::TFileRequest &) { return target; });
+        bool bOpened = false;
+        DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
+        {
+            ScopedFileSizeLimit full(kFullDiskBytes);
+            QVERIFY(full.isSet());
+            if (report)
+                commands.popExportPDFClick();
+            else
+                commands.popExportCSVClick();
+        }
+
+        QCOMPARE(filesIn(folder.path()),
+                 previous.isEmpty() ? QStringList() : QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(contents(target), previous);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(QStringLiteral("Can not write the file ") + target));
+        QVERIFY(!bOpened);
+        QCOMPARE(log.size(), 1);
+        const QString line = log.at(0).at(0).toString();
+        QCOMPARE(line, QStringLiteral("Could not write the file %1: File too large|4").arg(target));
+    }
+
+    void toolDiskFullKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("CSV") << QStringLiteral("--csv");
+        QTest::newRow("report") << QStringLiteral("--pdf");
+    }
+
+    void toolDiskFullKeepsThePreviousFile()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("export"));
+        putPrevious(target, kPreviousExport);
+        ToolResult result;
+        {
+            ScopedFileSizeLimit full(kFullDiskBytes);
+            QVERIFY(full.isSet());
+            result = runTool({"--database", m_sDatabase, "--title", "Evening News", "--number", "42", option, target});
+        }
+        QCOMPARE(result.exitCode, 6);
+        QVERIFY2(result.sError.contains(QStringLiteral("Cannot write %1: File too large").arg(target)),
+                 qPrintable(result.sError));
+        QCOMPARE(contents(target), kPreviousExport);
+        QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("export")});
     }
 
     void cancelledDialogWritesNothing()

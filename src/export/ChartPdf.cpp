@@ -229,12 +229,12 @@ void ChartWriter::fullPage()
 
 } // namespace
 
-bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts, const TPDFOptions &options,
-                    int iLNG, const ChartPainter &drawChart)
+ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
+                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Landscape, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
-        return false;
+        return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.sHeadline, texts),
                        TPdfPageFrame::SecondHeadline(options, texts, iLNG));
     frame.drawFrame();
@@ -243,7 +243,9 @@ bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionText
         writer.sidePanel();
     else
         writer.fullPage();
-    return frame.finish();
+    if (!frame.finish())
+        return ExportResult::Failed(frame.errorString());
+    return ExportResult::Written();
 }
 
 } // namespace ChartPdf

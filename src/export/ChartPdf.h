@@ -10,6 +10,8 @@
 // proportions of kChartSize, as vectors on the PDF painter; so the writer needs no
 // widget and the chart stays sharp when printed.
 
+#include "export/ExportResult.h"
+
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -29,10 +31,11 @@ inline constexpr QSizeF kChartSize{1450, 850};
 
 using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)>;
 
-// Writes the document, replacing an existing file. `texts` are the chart's own
-// session texts in the language iLNG. The full page carries the table when
-// options.bChartSessionInfo is set. False when the file could not be written.
-bool ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts, const TPDFOptions &options,
-                    int iLNG, const ChartPainter &drawChart);
+// Writes the document, replacing an existing file once the new one is complete.
+// `texts` are the chart's own session texts in the language iLNG. The full page
+// carries the table when options.bChartSessionInfo is set. Fails when the file could
+// not be written; an existing file is then left as it was.
+ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
+                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart);
 
 } // namespace ChartPdf

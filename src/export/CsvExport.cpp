@@ -5,10 +5,10 @@
 #include "core/MessageCatalogue.h"
 #include "database/LoadedSession.h"
 #include "database/SessionTexts.h"
+#include "export/ExportFile.h"
 #include "export/LevelTexts.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <charconv>
 
@@ -16,14 +16,13 @@ namespace CsvExport {
 
 namespace {
 
-// Written to the file whenever this much has gathered; a failed write ends the export
-// with everything before it on disk.
+// Written to the file whenever this much has gathered; a failed write ends the export.
 constexpr qsizetype kChunkBytes = 64 * 1024;
 
 class ChunkedWriter
 {
 public:
-    explicit ChunkedWriter(QFile &file)
+    explicit ChunkedWriter(ExportFile &file)
         : m_file(file)
     {
         m_buffer.reserve(kChunkBytes + 4096);
@@ -41,13 +40,13 @@ public:
 
     bool flush()
     {
-        const bool bWritten = m_file.write(m_buffer) == m_buffer.size() && m_file.flush();
+        const bool bWritten = m_file.write(m_buffer);
         m_buffer.clear();
         return bWritten;
     }
 
 private:
-    QFile &m_file;
+    ExportFile &m_file;
     QByteArray m_buffer;
 };
 
@@ -142,12 +141,13 @@ QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar)
     return result;
 }
 
-bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG)
+ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG)
 {
-    QFile file(sFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    ExportFile file(sFileName);
+    if (!file.open())
+        return ExportResult::Failed(file.errorString());
+    const auto failed = [&file] { return ExportResult::Failed(file.errorString()); };
     ChunkedWriter writer(file);
     const QString &separator = options.sCSVSeparationChar;
 
@@ -166,7 +166,7 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
         }
         for (const QString &line : lines) {
             if (!writer.add(line + QLatin1String("\r\n")))
-                return false;
+                return failed();
         }
     }
 
@@ -181,7 +181,7 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
     for (const DataSelection::TDataColumn &column : columns)
         line += ConvertDecimalChar(Catalogue::Text(column.iHeaderEntry, iLNG), options.sCSVDecimalChar) + separator;
     if (!writer.add(line + lineEnd))
-        return false;
+        return failed();
 
     const QByteArray lineEndBytes = lineEnd.toLatin1();
     const TSessionSamples &samples = session.samples;
@@ -192,9 +192,11 @@ bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, c
             cells.append(buffer, samples, row, column.kind);
         buffer += lineEndBytes;
         if (!writer.done())
-            return false;
+            return failed();
     }
-    return writer.flush();
+    if (!writer.flush() || !file.commit())
+        return failed();
+    return ExportResult::Written();
 }
 
 } // namespace CsvExport

@@ -9,6 +9,7 @@
 // quoting, no escaping.
 
 #include "core/OptionRecords.h"
+#include "export/ExportResult.h"
 
 #include <QString>
 
@@ -20,10 +21,10 @@ namespace CsvExport {
 // Every "." and "," of the text replaced by the decimal text.
 QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar);
 
-// Writes the file, replacing an existing one. `texts` are the session's texts in the
-// language `iLNG`. False when the file could not be created or a write failed; what
-// was written until then stays in the file.
-bool ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
+// Writes the file, replacing an existing one once the new one is complete. `texts`
+// are the session's texts in the language `iLNG`. Fails when the file could not be
+// created or a write failed; an existing file is then left as it was.
+ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
 
 } // namespace CsvExport

@@ -1,22 +1,21 @@
 #include "export/PdfCellLayer.h"
 
-#include "export/PdfFileReader.h"
-
-#include <QFile>
 #include <QFontMetricsF>
-#include <QHash>
-#include <QMap>
 #include <QPaintDevice>
 #include <QRawFont>
 #include <QtEndian>
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <optional>
-#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <zlib.h>
 
 namespace {
 
@@ -33,9 +32,6 @@ QByteArray fontResource(int index)
     return "VexoCell" + QByteArray::number(index);
 }
 constexpr char kStateResource[] = "VexoState";
-
-// How much of the update gathers before it is written.
-constexpr qsizetype kUpdatePieceBytes = 256 * 1024;
 
 // The tables a TrueType font file for a PDF reader needs (glyph outlines, metrics,
 // the character map and the hinting programs), those the font has.
@@ -130,10 +126,34 @@ QByteArray number(qreal value)
     return text == "-0" ? QByteArray("0") : text;
 }
 
-QByteArray streamObject(int object, const QByteArray &data, const QByteArray &extra = {})
+QPDFObjectHandle real(qreal value)
 {
-    return QByteArray::number(object) + " 0 obj\n<<\n/Length " + QByteArray::number(data.size())
-           + "\n/Filter /FlateDecode\n" + extra + ">>\nstream\n" + data + "\nendstream\nendobj\n";
+    return QPDFObjectHandle::newReal(number(value).toStdString());
+}
+
+// A stream of the document holding data already compressed: the writer copies it as
+// it is.
+QPDFObjectHandle compressedStream(QPDF &pdf, const QByteArray &data)
+{
+    QPDFObjectHandle stream = pdf.newStream();
+    stream.replaceStreamData(
+        [data](Pipeline *pipeline) {
+            pipeline->write(data.constData(), size_t(data.size()));
+            pipeline->finish();
+        },
+        QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    return stream;
+}
+
+// The dictionary under the key, made when there is none.
+QPDFObjectHandle subDictionary(QPDFObjectHandle &dictionary, const std::string &key)
+{
+    QPDFObjectHandle sub = dictionary.getKey(key);
+    if (!sub.isDictionary()) {
+        sub = QPDFObjectHandle::newDictionary();
+        dictionary.replaceKey(key, sub);
+    }
+    return sub;
 }
 
 } // namespace
@@ -374,160 +394,95 @@ void TPdfCellLayer::endPage()
     m_pages.append(page);
 }
 
-bool TPdfCellLayer::appendTo(const QString &sFileName)
+void TPdfCellLayer::addTo(QPDF &pdf)
 {
-    QFile file(sFileName);
-    if (m_bFailed || !file.open(QIODevice::ReadWrite))
-        return false;
-    PdfFileReader reader(file);
-    if (!reader.readTables())
-        return false;
-    const QByteArray trailer = reader.trailer();
-    const auto root = PdfFileReader::numberAfter(trailer, "/Root ");
-    const auto info = PdfFileReader::numberAfter(trailer, "/Info ");
-    const auto size = PdfFileReader::numberAfter(trailer, "/Size ");
-    if (!root || !size)
-        return false;
-    const auto pagesObject = PdfFileReader::numberAfter(reader.object(int(*root)), "/Pages ");
-    if (!pagesObject)
-        return false;
-    const QByteArray pages = reader.object(int(*pagesObject));
-    const qsizetype kidsAt = pages.indexOf("/Kids");
-    const QByteArray kids = pages.mid(kidsAt, pages.indexOf(']', kidsAt) - kidsAt);
-    // "[6 0 R 17 0 R ...]": references, three words each.
-    QList<int> pageObjects;
-    const QList<QByteArray> words = kids.mid(5).replace('[', ' ').simplified().split(' ');
-    for (qsizetype i = 0; i + 2 < words.size() && words[i + 1] == "0" && words[i + 2] == "R"; i += 3)
-        pageObjects.append(words[i].toInt());
-    if (kidsAt < 0 || pageObjects.size() != m_pages.size())
-        return false;
-
-    // New objects are numbered on from the file's; the font's come first.
-    int next = int(*size);
-    const int firstFontObject = next;
-    next += int(m_sizes.size());
-    const int descriptorObject = next++;
-    const int fontFileObject = next++;
-    const int saveObject = next++;
-    const int restoreObject = next++;
-    const int stateObject = next++;
-    const int firstSharedObject = next;
-    next += int(m_shared.size());
-
-    QByteArray update = "\n";
-    QMap<int, qint64> offsets;
-    const qint64 start = file.size();
-    // Written in pieces, so a long report's update never sits in memory whole.
-    qint64 written = 0;
-    bool bWritten = true;
-    const auto writeOut = [&] {
-        bWritten = bWritten && file.seek(start + written) && file.write(update) == update.size();
-        written += update.size();
-        update.clear();
+    const auto deflated = [this](QByteArrayView data) {
+        const QByteArray compressed = m_deflater->compress(data);
+        m_bFailed = m_bFailed || compressed.isEmpty();
+        return compressed;
     };
-    const auto add = [&](int object, const QByteArray &text) {
-        offsets.insert(object, start + written + update.size());
-        update += text;
-        if (update.size() > kUpdatePieceBytes)
-            writeOut();
-    };
-
-    // One font per size, with the advances the glyphs were laid out with; all of them
-    // share the one font file.
-    for (const auto &[pointSize, metrics] : m_sizes) {
-        QByteArray widths;
-        for (const qreal advance : metrics.advances)
-            widths += number(advance * 1000 / pointSize) + ' ';
-        const int fontObject = firstFontObject + metrics.index;
-        add(fontObject, QByteArray::number(fontObject) + " 0 obj\n<<\n/Type /Font\n/Subtype /TrueType\n/BaseFont /"
-                            + m_sFontName.toLatin1() + "\n/FirstChar " + QByteArray::number(kFirstChar) + "\n/LastChar "
-                            + QByteArray::number(kLastChar) + "\n/Widths [" + widths.trimmed()
-                            + "]\n/Encoding /WinAnsiEncoding\n/FontDescriptor " + QByteArray::number(descriptorObject)
-                            + " 0 R\n>>\nendobj\n");
-    }
-    add(descriptorObject, QByteArray::number(descriptorObject) + " 0 obj\n<<\n/Type /FontDescriptor\n/FontName /"
-                              + m_sFontName.toLatin1() + "\n/Flags 32\n/FontBBox [" + number(m_bbox[0]) + ' '
-                              + number(m_bbox[1]) + ' ' + number(m_bbox[2]) + ' ' + number(m_bbox[3])
-                              + "]\n/ItalicAngle 0\n/Ascent " + number(m_ascent) + "\n/Descent " + number(m_descent)
-                              + "\n/CapHeight " + number(m_capHeight) + "\n/StemV 80\n/FontFile2 "
-                              + QByteArray::number(fontFileObject) + " 0 R\n>>\nendobj\n");
-    add(fontFileObject, streamObject(fontFileObject, m_deflater->compress(m_fontFile),
-                                     "/Length1 " + QByteArray::number(m_fontFile.size()) + '\n'));
+    QPDFObjectHandle fontFile = compressedStream(pdf, deflated(m_fontFile));
+    fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(m_fontFile.size()));
     // Qt's page content leaves its own transformation behind; the layer starts from
     // the page's default one.
-    add(saveObject, streamObject(saveObject, m_deflater->compress("q\n")));
-    add(restoreObject, streamObject(restoreObject, m_deflater->compress("Q\n")));
+    const QPDFObjectHandle save = compressedStream(pdf, deflated("q\n"));
+    const QPDFObjectHandle restore = compressedStream(pdf, deflated("Q\n"));
+    if (m_bFailed)
+        throw std::runtime_error("The table layer could not be compressed.");
+    const std::vector<QPDFObjectHandle> &pages = pdf.getAllPages();
+    if (pages.size() != size_t(m_pages.size()))
+        throw std::runtime_error("The document has " + std::to_string(pages.size()) + " pages, the table layer "
+                                 + std::to_string(m_pages.size()) + ".");
+
+    const QPDFObjectHandle descriptor = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({
+        {"/Type", QPDFObjectHandle::newName("/FontDescriptor")},
+        {"/FontName", QPDFObjectHandle::newName("/" + m_sFontName.toStdString())},
+        {"/Flags", QPDFObjectHandle::newInteger(32)},
+        {"/FontBBox", QPDFObjectHandle::newArray({real(m_bbox[0]), real(m_bbox[1]), real(m_bbox[2]), real(m_bbox[3])})},
+        {"/ItalicAngle", QPDFObjectHandle::newInteger(0)},
+        {"/Ascent", real(m_ascent)},
+        {"/Descent", real(m_descent)},
+        {"/CapHeight", real(m_capHeight)},
+        {"/StemV", QPDFObjectHandle::newInteger(80)},
+        {"/FontFile2", fontFile},
+    }));
+    // One font per size, with the advances the glyphs were laid out with; all of them
+    // share the one font file.
+    std::vector<std::pair<std::string, QPDFObjectHandle>> fonts;
+    for (const auto &[pointSize, metrics] : m_sizes) {
+        std::vector<QPDFObjectHandle> widths;
+        for (const qreal advance : metrics.advances)
+            widths.push_back(real(advance * 1000 / pointSize));
+        fonts.emplace_back("/" + fontResource(metrics.index).toStdString(),
+                           pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({
+                               {"/Type", QPDFObjectHandle::newName("/Font")},
+                               {"/Subtype", QPDFObjectHandle::newName("/TrueType")},
+                               {"/BaseFont", QPDFObjectHandle::newName("/" + m_sFontName.toStdString())},
+                               {"/FirstChar", QPDFObjectHandle::newInteger(kFirstChar)},
+                               {"/LastChar", QPDFObjectHandle::newInteger(kLastChar)},
+                               {"/Widths", QPDFObjectHandle::newArray(widths)},
+                               {"/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding")},
+                               {"/FontDescriptor", descriptor},
+                           })));
+    }
     // Stroke adjustment, as Qt's writer asks for it: thin table lines keep an even
     // width on screen.
-    add(stateObject, QByteArray::number(stateObject) + " 0 obj\n<<\n/Type /ExtGState\n/SA true\n>>\nendobj\n");
-    for (int i = 0; i < m_shared.size(); ++i)
-        add(firstSharedObject + i, streamObject(firstSharedObject + i, m_shared[i]));
+    const QPDFObjectHandle state = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({
+        {"/Type", QPDFObjectHandle::newName("/ExtGState")},
+        {"/SA", QPDFObjectHandle::newBool(true)},
+    }));
+    std::vector<QPDFObjectHandle> shared;
+    for (const QByteArray &operators : m_shared)
+        shared.push_back(compressedStream(pdf, operators));
 
-    std::set<int> resourcesDone;
-    const auto reference = [](int object) { return QByteArray::number(object) + " 0 R"; };
-    for (int page = 0; page < pageObjects.size(); ++page) {
-        const Page &layer = m_pages[page];
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Page &layer = m_pages[qsizetype(i)];
         if (layer.iFills < 0 && layer.iLines < 0 && layer.cells.isEmpty())
             continue;
-        const int pageObject = pageObjects[page];
-        QByteArray pageText = reader.object(pageObject);
-        const auto contents = PdfFileReader::numberAfter(pageText, "/Contents ");
-        const auto resources = PdfFileReader::numberAfter(pageText, "/Resources ");
-        if (!contents || !resources)
-            return false;
-        if (resourcesDone.insert(int(*resources)).second) {
-            QByteArray resourcesText = reader.object(int(*resources));
-            const qsizetype fonts = resourcesText.indexOf("/Font <<");
-            const qsizetype states = resourcesText.indexOf("/ExtGState <<");
-            if (fonts < 0 || states < 0)
-                return false;
-            // The later insertion first, so the earlier position still holds.
-            QByteArray font;
-            for (int i = 0; i < int(m_sizes.size()); ++i)
-                font += "\n/" + fontResource(i) + ' ' + reference(firstFontObject + i);
-            const QByteArray state = "\n/" + QByteArray(kStateResource) + ' ' + reference(stateObject);
-            resourcesText.insert(qMax(fonts + 8, states + 13), fonts > states ? font : state);
-            resourcesText.insert(qMin(fonts + 8, states + 13), fonts > states ? state : font);
-            add(int(*resources), resourcesText + '\n');
+        QPDFObjectHandle page = pages[i];
+        // Resources another page shares get the same entries from it.
+        QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+        if (!resources.isDictionary()) {
+            resources = QPDFObjectHandle::newDictionary();
+            page.replaceKey("/Resources", resources);
         }
-        // Fills under Qt's content, the cells and lines over it.
-        QByteArray streams;
-        if (layer.iFills >= 0)
-            streams += reference(firstSharedObject + layer.iFills) + ' ';
-        streams += reference(saveObject) + ' ' + reference(int(*contents)) + ' ' + reference(restoreObject);
-        if (!layer.cells.isEmpty()) {
-            const int cellsObject = next++;
-            add(cellsObject, streamObject(cellsObject, layer.cells));
-            streams += ' ' + reference(cellsObject);
-        }
-        if (layer.iLines >= 0)
-            streams += ' ' + reference(firstSharedObject + layer.iLines);
-        const QByteArray contentsReference = "/Contents " + reference(int(*contents));
-        if (!pageText.contains(contentsReference))
-            return false;
-        pageText.replace(contentsReference, "/Contents [" + streams + ']');
-        add(pageObject, pageText + '\n');
-    }
+        QPDFObjectHandle fontResources = subDictionary(resources, "/Font");
+        for (const auto &[name, font] : fonts)
+            fontResources.replaceKey(name, font);
+        subDictionary(resources, "/ExtGState").replaceKey(std::string("/") + kStateResource, state);
 
-    // One subsection per run of consecutive object numbers.
-    const qint64 xrefAt = start + written + update.size();
-    update += "xref\n";
-    for (auto it = offsets.constBegin(); it != offsets.constEnd();) {
-        auto end = it;
-        int count = 0;
-        while (end != offsets.constEnd() && end.key() == it.key() + count) {
-            ++end;
-            ++count;
-        }
-        update += QByteArray::number(it.key()) + ' ' + QByteArray::number(count) + '\n';
-        for (; it != end; ++it)
-            update += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
+        // Fills under Qt's content, the cells and lines over it.
+        std::vector<QPDFObjectHandle> streams;
+        if (layer.iFills >= 0)
+            streams.push_back(shared[size_t(layer.iFills)]);
+        streams.push_back(save);
+        for (const QPDFObjectHandle &content : page.getPageContents())
+            streams.push_back(content);
+        streams.push_back(restore);
+        if (!layer.cells.isEmpty())
+            streams.push_back(compressedStream(pdf, layer.cells));
+        if (layer.iLines >= 0)
+            streams.push_back(shared[size_t(layer.iLines)]);
+        page.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
     }
-    update += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Root " + QByteArray::number(*root) + " 0 R\n";
-    if (info)
-        update += "/Info " + QByteArray::number(*info) + " 0 R\n";
-    update += "/Prev " + QByteArray::number(reader.lastXref()) + "\n>>\nstartxref\n" + QByteArray::number(xrefAt)
-              + "\n%%EOF\n";
-    writeOut();
-    return bWritten && file.flush();
 }

@@ -9,10 +9,9 @@
 // of one operator in a font embedded once, and the fills and lines of every page with
 // the same table shape share one stream, so the pages carry a fraction of the content.
 // The tables are gathered per page while the pages are drawn; once the writer has
-// finished the file, appendTo() adds them as an incremental update: the font, the
-// streams, and the page and resource dictionaries again with the streams and the font
-// added (fills under Qt's content, cells and lines over it). Qt's bytes stay
-// untouched, and a reader takes the newest definition of each object.
+// finished the document, addTo() adds them to it: the font, the streams, and on each
+// page the font and graphics state among its resources and the streams around Qt's
+// content (fills under it, cells and lines over it). Qt's content stays as Qt wrote it.
 //
 // Cells hold printable ASCII (digits, signs, points, colons); add() refuses any other
 // text, which the caller then draws the ordinary way.
@@ -33,6 +32,7 @@
 #include <map>
 #include <memory>
 
+class QPDF;
 class QPaintDevice;
 
 class TPdfCellLayer
@@ -62,9 +62,10 @@ public:
     // Ends the current page (from the first page on, one call per page).
     void endPage();
 
-    // Appends the layers to the finished file. False when the file cannot be read or
-    // written or is not laid out as Qt's PDF writer lays it out.
-    bool appendTo(const QString &sFileName);
+    // Adds the layers to the finished document, one page of layers to each of its
+    // pages. Throws std::runtime_error when the document's pages are not the layer's
+    // or a stream could not be compressed.
+    void addTo(QPDF &pdf);
 
 private:
     class Deflater;

@@ -13,6 +13,13 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include <exception>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFWriter.hh>
+
 namespace {
 
 constexpr int kPointsPerInch = 72;
@@ -29,6 +36,44 @@ constexpr qreal kFooterLogoWidth = 25;
 constexpr qreal kBulletDiameter = 1.8;
 // Page top line: the outer cells.
 constexpr qreal kTopLineSide = 100;
+
+// The end of qpdf's writing in the export's file: what the library writes goes to the
+// file in large pieces, so a document written token by token costs no more than one
+// written at once. The first failed write is kept and what follows is dropped, as the
+// library finishes its pipelines in destructors, where nothing may throw.
+class FilePipeline : public Pipeline
+{
+public:
+    explicit FilePipeline(ExportFile &file)
+        : Pipeline("export file", nullptr)
+        , m_file(file)
+    {
+        m_pending.reserve(kPieceBytes);
+    }
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        m_pending.append(reinterpret_cast<const char *>(data), qsizetype(len));
+        if (m_pending.size() >= kPieceBytes)
+            flush();
+    }
+    void finish() override { flush(); }
+
+    bool isWritten() const { return m_bWritten; }
+
+private:
+    static constexpr qsizetype kPieceBytes = 256 * 1024;
+
+    void flush()
+    {
+        m_bWritten = m_bWritten && m_file.write(m_pending);
+        m_pending.clear();
+    }
+
+    ExportFile &m_file;
+    QByteArray m_pending;
+    bool m_bWritten = true;
+};
 
 qreal sum(const qreal *cells, int count)
 {
@@ -60,10 +105,9 @@ TReportFonts TReportFonts::Create()
 
 TPdfPageFrame::TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation,
                              const TPdfDocumentInfo &info)
-    : m_sFileName(sFileName)
-    , m_info(info)
+    : m_info(info)
     , m_orientation(orientation)
-    , m_file(sFileName)
+    , m_target(sFileName)
     , m_fonts(TReportFonts::Create())
 {
 }
@@ -102,17 +146,19 @@ QString TPdfPageFrame::SecondHeadline(const TPDFOptions &options, const TSession
 
 bool TPdfPageFrame::begin()
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    m_writer = std::make_unique<QPdfWriter>(&m_file);
+    // The file is made first: a target that cannot be written fails before a page is
+    // drawn.
+    if (!m_target.open())
+        return failed(m_target.errorString());
+    if (!m_drawn.open(QIODevice::WriteOnly))
+        return failed(m_drawn.errorString());
+    m_writer = std::make_unique<QPdfWriter>(&m_drawn);
     m_writer->setResolution(kPointsPerInch);
-    m_writer->setTitle(m_info.sTitle);
-    m_writer->setCreator(m_info.sCreator);
     m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), m_orientation,
                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                         QPageLayout::Millimeter));
     if (!m_painter.begin(m_writer.get()))
-        return false;
+        return failed(QStringLiteral("Qt's PDF writer did not start the document."));
     m_webLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kWeb,
                                            OrganisationContact::kWebUrl);
     m_mailLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kMail,
@@ -232,16 +278,53 @@ void TPdfPageFrame::drawTopLine(const QPointF &at, qreal lineWidth, const QStrin
 
 bool TPdfPageFrame::newPage()
 {
-    return m_writer->newPage() && m_file.error() == QFileDevice::NoError;
+    return m_writer->newPage() || failed(QStringLiteral("Qt's PDF writer did not start a new page."));
 }
 
-bool TPdfPageFrame::finish()
+bool TPdfPageFrame::finish(const std::function<void(QPDF &)> &addToDocument)
 {
-    if (!m_painter.isActive())
-        return false;
-    m_painter.end();
+    if (!m_painter.isActive() || !m_painter.end())
+        return failed(QStringLiteral("Qt's PDF writer did not finish the document."));
     m_writer.reset();
-    const bool bWritten = m_file.error() == QFileDevice::NoError && m_file.flush();
-    m_file.close();
-    return bWritten && PdfDocumentInfo::AppendInfo(m_sFileName, m_info);
+    try {
+        if (!writeDocument(addToDocument))
+            return false;
+    } catch (const std::exception &failure) {
+        return failed(QString::fromLocal8Bit(failure.what()));
+    }
+    return m_target.commit() || failed(m_target.errorString());
+}
+
+bool TPdfPageFrame::writeDocument(const std::function<void(QPDF &)> &addToDocument)
+{
+    QPDF pdf;
+    // What qpdf would have to repair is no longer what was drawn: a warning fails the
+    // export below instead of going to the console.
+    pdf.setSuppressWarnings(true);
+    const QByteArray &drawn = m_drawn.data();
+    pdf.processMemoryFile("the document Qt's writer drew", drawn.constData(), size_t(drawn.size()));
+    PdfDocumentInfo::Set(pdf, m_info);
+    if (addToDocument)
+        addToDocument(pdf);
+
+    FilePipeline output(m_target);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&output);
+    // Every stream is copied as it stands, Qt's and the caller's alike: none is
+    // decoded, and none compressed again.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.write();
+    if (!output.isWritten())
+        return failed(m_target.errorString());
+    if (pdf.anyWarnings())
+        return failed(QString::fromLocal8Bit(pdf.getWarnings().front().what()));
+    return true;
+}
+
+bool TPdfPageFrame::failed(const QString &sError)
+{
+    m_sError = sError;
+    return false;
 }

@@ -5,21 +5,28 @@
 // the organisation's logo and its web and mail links at the bottom, the page top line
 // and the finishing of the file with its document information.
 //
-// Pages are written as they are finished, so a document of thousands of pages never
-// sits in memory. Layout lengths are points: the writer runs at 72 dots per inch.
+// Qt's writer draws the pages into memory (a few megabytes for a day's report);
+// finishing reads that document with qpdf, adds the document information and what the
+// caller adds, and writes the file beside the target, which takes the target's place
+// only when it is complete. A failed export so never leaves a part of a document at
+// the target, and a file there before stays as it was. Layout lengths are points: the
+// writer runs at 72 dots per inch.
 
+#include "export/ExportFile.h"
 #include "export/PdfDocumentInfo.h"
 #include "export/PdfLink.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QPDF;
 class QPdfWriter;
 struct TPDFOptions;
 struct TSessionTexts;
@@ -61,7 +68,8 @@ public:
     // created-with line when it is empty.
     static QString SecondHeadline(const TPDFOptions &options, const TSessionTexts &texts, int iLNG);
 
-    // Opens the file and starts the first page. False when the file cannot be created.
+    // Creates the file beside the target and starts the first page. False when it
+    // cannot be created.
     bool begin();
     // Sets the headline lines every page shows; the second may be empty. Call before
     // the first startPage().
@@ -70,9 +78,13 @@ public:
     void drawFrame();
     // Ends the current page and starts the next. False when writing failed.
     bool newPage();
-    // Writes the last page and the document information, closes the file. False when
-    // anything could not be written.
-    bool finish();
+    // Ends the last page, sets the document information, hands the document to
+    // `addToDocument` (which may throw std::exception to fail the export), writes the
+    // file and puts it in the target's place. False when anything failed; the target
+    // is then as it was.
+    bool finish(const std::function<void(QPDF &)> &addToDocument = {});
+    // Why begin(), newPage() or finish() failed.
+    QString errorString() const { return m_sError; }
 
     QPainter &painter() { return m_painter; }
     QPaintDevice *device() const;
@@ -92,11 +104,17 @@ private:
     qreal headerHeight() const;
     qreal footerHeight() const;
     void drawFooter();
+    bool failed(const QString &sError);
+    // Reads Qt's document, edits it and writes it to the target's new file. False when
+    // the file could not be written; throws std::exception when the document could
+    // not be read or edited.
+    bool writeDocument(const std::function<void(QPDF &)> &addToDocument);
 
-    QString m_sFileName;
     TPdfDocumentInfo m_info;
     QPageLayout::Orientation m_orientation;
-    QFile m_file;
+    ExportFile m_target;
+    // The document as Qt's writer draws it.
+    QBuffer m_drawn;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     TReportFonts m_fonts;
@@ -105,4 +123,5 @@ private:
     // The footer's web and mail links.
     std::unique_ptr<TPdfLink> m_webLink;
     std::unique_ptr<TPdfLink> m_mailLink;
+    QString m_sError;
 };

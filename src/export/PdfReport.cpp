@@ -111,8 +111,8 @@ public:
     }
 
     bool write(const Progress &progress);
-    // Adds the data cells to the finished file.
-    bool appendCells(const QString &sFileName) { return m_cells.appendTo(sFileName); }
+    // Adds the data tables to the finished document.
+    void addTables(QPDF &pdf) { m_cells.addTo(pdf); }
 
 private:
     // One of the tables of the top block, in the top block cell given; returns its height.
@@ -440,16 +440,17 @@ int PageCount(int iDataRows)
     return 1 + (iDataRows - kRowsFirstPage + kRowsPerPage - 1) / kRowsPerPage;
 }
 
-bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TExportOptions &options, const Progress &progress)
+ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TExportOptions &options, const Progress &progress)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
-        return false;
+        return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
     ReportWriter writer(frame, session, texts, options);
-    const bool bWritten = writer.write(progress);
-    return frame.finish() && bWritten && writer.appendCells(sFileName);
+    if (!writer.write(progress) || !frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); }))
+        return ExportResult::Failed(frame.errorString());
+    return ExportResult::Written();
 }
 
 } // namespace PdfReport

@@ -5,6 +5,8 @@
 // shows it, in the threshold colours of the grid, 40 rows on the first page and 50 on
 // every further one.
 
+#include "export/ExportResult.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,10 +27,10 @@ int PageCount(int iDataRows);
 // a window can keep painting while a long report is written.
 using Progress = std::function<void(int iPage, int iPages)>;
 
-// Writes the report, replacing an existing file. `texts` are the session's texts in
-// the language of `options`. False when the file could not be created or written;
-// the file is closed either way.
-bool ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                      const TExportOptions &options, const Progress &progress = {});
+// Writes the report, replacing an existing file once the new one is complete.
+// `texts` are the session's texts in the language of `options`. Fails when the file
+// could not be created or written; an existing file is then left as it was.
+ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
+                              const TExportOptions &options, const Progress &progress = {});
 
 } // namespace PdfReport

@@ -97,9 +97,11 @@ QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry,
     return DialogSeam::chooseFile(&m_mainWindow, request);
 }
 
-void TExportCommands::error(const QString &sText) const
+void TExportCommands::failed(const QString &sFile, const ExportResult &result, const QString &sMessage)
 {
-    ShowMessageDialog(&m_mainWindow, sText, DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK, m_settings.iLNG);
+    emit logMessage(QStringLiteral("Could not write the file ") + sFile + QStringLiteral(": ") + result.sError
+                    + QStringLiteral("|4"));
+    ShowMessageDialog(&m_mainWindow, sMessage, DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK, m_settings.iLNG);
 }
 
 void TExportCommands::popExportCSVClick()
@@ -113,8 +115,10 @@ void TExportCommands::popExportCSVClick()
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingCsvFile, options.iLNG));
     const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
                                                     options.iLNG);
-    if (!CsvExport::ExportSessionCSV(sFile, m_session, texts, options.DataOptions, options.rCSVOptions, options.iLNG))
-        error(Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
+    const ExportResult result = CsvExport::ExportSessionCSV(sFile, m_session, texts, options.DataOptions,
+                                                            options.rCSVOptions, options.iLNG);
+    if (!result)
+        failed(sFile, result, Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
 }
 
 void TExportCommands::popExportPDFClick()
@@ -130,8 +134,9 @@ void TExportCommands::popExportPDFClick()
                                                     options.iLNG);
     // The window keeps painting while a long report is written.
     const auto progress = [](int, int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    if (!PdfReport::ExportSessionPDF(sFile, m_session, texts, options, progress)) {
-        error(Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
+    const ExportResult result = PdfReport::ExportSessionPDF(sFile, m_session, texts, options, progress);
+    if (!result) {
+        failed(sFile, result, Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
         return;
     }
     pauseBeforeViewer();
@@ -149,9 +154,10 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
     BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG));
     TOffscreenChart picture(chart, ChartPdf::kChartSize.toSize());
     const auto draw = [&picture](QPainter &painter, const QRectF &target) { DrawChart(picture, painter, target); };
-    if (!ChartPdf::ExportChartPDF(sFile, layout, texts, m_settings.rPDFOptions, iLNG, draw)) {
+    const ExportResult result = ChartPdf::ExportChartPDF(sFile, layout, texts, m_settings.rPDFOptions, iLNG, draw);
+    if (!result) {
         // This message has no catalogue entry: it is English in both languages.
-        error(QStringLiteral("File Access Denied, please select another filename."));
+        failed(sFile, result, QStringLiteral("File Access Denied, please select another filename."));
         return;
     }
     pauseBeforeViewer();

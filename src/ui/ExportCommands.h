@@ -3,10 +3,12 @@
 // The export commands of the window: the session on the database page as a CSV file
 // or a PDF report, and a session chart as a PDF document or a clipboard picture.
 // Each asks for the file name, disables the window and shows the wait indicator while
-// the library's writer works, reports a failure, and gives the window back in every
-// case. The writers read the loaded session and the settings, never the widgets.
+// the library's writer works, reports a failure (its reason goes to the log), and
+// gives the window back in every case. The writers read the loaded session and the
+// settings, never the widgets.
 
 #include "export/ChartPdf.h"
+#include "export/ExportResult.h"
 #include "ui/ChartTabs.h"
 
 #include <QObject>
@@ -54,9 +56,14 @@ public:
     // document's proportions, which it keeps afterwards.
     static void DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target);
 
+signals:
+    // A line for the application log, with its level suffix.
+    void logMessage(const QString &sMessage);
+
 private:
     QString askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix) const;
-    void error(const QString &sText) const;
+    // Logs why the file was not written and shows the operator the message.
+    void failed(const QString &sFile, const ExportResult &result, const QString &sMessage);
 
     QWidget &m_mainWindow;
     TfrmWaitIndicator &m_waitIndicator;

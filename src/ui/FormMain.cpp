@@ -305,6 +305,8 @@ void TfrmMain::connectControls()
     connect(m_databasePage->popExportCSV, &QAction::triggered, m_exportCommands, &TExportCommands::popExportCSVClick);
     connect(m_databasePage->popExportPDF, &QAction::triggered, m_exportCommands, &TExportCommands::popExportPDFClick);
     connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
+    connect(m_exportCommands, &TExportCommands::logMessage, this,
+            [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

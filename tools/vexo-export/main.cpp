@@ -16,6 +16,7 @@
 #include "database/dbSQLite.h"
 #include "export/CsvExport.h"
 #include "export/ExportOptions.h"
+#include "export/ExportResult.h"
 #include "export/PdfReport.h"
 
 #include <QCommandLineParser>
@@ -197,11 +198,19 @@ int main(int argc, char *argv[])
     const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
                                                     options.iLNG);
 
-    if (parser.isSet(csv)
-        && !CsvExport::ExportSessionCSV(parser.value(csv), session, texts, options.DataOptions, options.rCSVOptions,
-                                        options.iLNG))
-        return fail(NotWritten, QStringLiteral("Cannot write %1.").arg(parser.value(csv)));
-    if (parser.isSet(pdf) && !PdfReport::ExportSessionPDF(parser.value(pdf), session, texts, options))
-        return fail(NotWritten, QStringLiteral("Cannot write %1.").arg(parser.value(pdf)));
+    const auto notWritten = [](const QString &sFile, const ExportResult &result) {
+        return fail(NotWritten, QStringLiteral("Cannot write %1: %2").arg(sFile, result.sError));
+    };
+    if (parser.isSet(csv)) {
+        const ExportResult result = CsvExport::ExportSessionCSV(parser.value(csv), session, texts, options.DataOptions,
+                                                                options.rCSVOptions, options.iLNG);
+        if (!result)
+            return notWritten(parser.value(csv), result);
+    }
+    if (parser.isSet(pdf)) {
+        const ExportResult result = PdfReport::ExportSessionPDF(parser.value(pdf), session, texts, options);
+        if (!result)
+            return notWritten(parser.value(pdf), result);
+    }
     return Written;
 }

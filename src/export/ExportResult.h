@@ -1,0 +1,18 @@
+#pragma once
+
+// What became of an export: the file is written, or it is not and the reason says
+// why, in the words of the system or of the library that failed (for the log; the
+// operator is told with the catalogue's message).
+
+#include <QString>
+
+struct ExportResult
+{
+    bool bWritten = false;
+    QString sError;
+
+    static ExportResult Written() { return {true, {}}; }
+    static ExportResult Failed(const QString &sReason) { return {false, sReason}; }
+
+    explicit operator bool() const { return bWritten; }
+};
