@@ -17,12 +17,12 @@
 #include "database/LoadedSession.h"
 #include "database/SessionTexts.h"
 #include "export/ChartPdf.h"
-#include "ui/ChartNavigator.h"
-#include "ui/ChartTab.h"
-#include "ui/ExportCommands.h"
-#include "ui/LiveChart.h"
-#include "ui/OffscreenChart.h"
-#include "ui/SessionChart.h"
+#include "ui/charts/ChartNavigator.h"
+#include "ui/charts/ChartTab.h"
+#include "ui/charts/LiveChart.h"
+#include "ui/charts/OffscreenChart.h"
+#include "ui/charts/SessionChart.h"
+#include "ui/commands/ExportCommands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,7 +16,7 @@
 #include "export/CsvExport.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
-#include "ui/ExportCommands.h"
+#include "ui/commands/ExportCommands.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -11,9 +11,9 @@
 #include "database/SessionSearch.h"
 
 #include "database/dbSQLite.h"
-#include "ui/DatabasePage.h"
-#include "ui/FormMain.h"
-#include "ui/SessionBrowser.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/pages/DatabasePage.h"
+#include "ui/pages/SessionBrowser.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -12,17 +12,17 @@
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
-#include "ui/ChartLegend.h"
-#include "ui/ChartTab.h"
-#include "ui/ChartTabs.h"
-#include "ui/DesktopSeam.h"
-#include "ui/DialogSeam.h"
-#include "ui/ExportCommands.h"
-#include "ui/FormMain.h"
-#include "ui/FormWaitIndicator.h"
-#include "ui/MainMenu.h"
-#include "ui/OffscreenChart.h"
-#include "ui/SessionChart.h"
+#include "ui/charts/ChartLegend.h"
+#include "ui/charts/ChartTab.h"
+#include "ui/charts/ChartTabs.h"
+#include "ui/charts/OffscreenChart.h"
+#include "ui/charts/SessionChart.h"
+#include "ui/commands/ExportCommands.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/platform/DesktopSeam.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QApplication>
 #include <QClipboard>

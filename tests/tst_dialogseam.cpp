@@ -1,4 +1,4 @@
-#include "ui/MessageDialog.h"
+#include "ui/dialogs/MessageDialog.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,10 +10,10 @@
 #include "PdfReadBack.h"
 
 #include "core/SettingsFile.h"
-#include "ui/DesktopSeam.h"
-#include "ui/DialogSeam.h"
-#include "ui/ExportCommands.h"
-#include "ui/FormWaitIndicator.h"
+#include "ui/commands/ExportCommands.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/platform/DesktopSeam.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QDir>
 #include <QFileInfo>

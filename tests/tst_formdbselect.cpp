@@ -3,8 +3,8 @@
 
 #include "core/SettingsFile.h"
 #include "database/dbSQLite.h"
-#include "ui/DialogSeam.h"
-#include "ui/FormDBSelect.h"
+#include "ui/dialogs/FormDBSelect.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QAction>
 #include <QDir>

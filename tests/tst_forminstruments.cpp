@@ -11,9 +11,9 @@
 #include "instrument/NetworkLogin.h"
 #include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
-#include "ui/DialogSeam.h"
-#include "ui/FormAddNetworkInstrument.h"
-#include "ui/FormInstrumentSelect.h"
+#include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
+#include "ui/dialogs/instrument/FormInstrumentSelect.h"
+#include "ui/platform/DialogSeam.h"
 
 #include "TelnetInstrumentServer.h"
 

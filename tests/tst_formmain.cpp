@@ -8,12 +8,12 @@
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingWorkerInterface.h"
-#include "ui/DatabasePage.h"
-#include "ui/FormMain.h"
-#include "ui/LiveChart.h"
-#include "ui/LoggingPage.h"
-#include "ui/MainMenu.h"
-#include "ui/StatusBarPanels.h"
+#include "ui/charts/LiveChart.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/StatusBarPanels.h"
+#include "ui/pages/DatabasePage.h"
+#include "ui/pages/LoggingPage.h"
 
 #include <QAction>
 #include <QCheckBox>

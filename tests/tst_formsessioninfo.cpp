@@ -2,8 +2,8 @@
 
 #include "core/SessionTextCleaning.h"
 #include "core/SettingsFile.h"
-#include "ui/DialogSeam.h"
-#include "ui/FormSessionInfo.h"
+#include "ui/dialogs/FormSessionInfo.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QLabel>
 #include <QLineEdit>

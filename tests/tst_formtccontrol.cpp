@@ -2,8 +2,8 @@
 // time edits, and what OK and Cancel store.
 
 #include "core/SettingsFile.h"
-#include "ui/DialogSeam.h"
-#include "ui/FormTCControl.h"
+#include "ui/dialogs/FormTCControl.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "core/ColorMath.h"
 #include "core/MessageCatalogue.h"
-#include "ui/InformationGrid.h"
+#include "ui/widgets/InformationGrid.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "ui/MenuStyle.h"
-#include "ui/Pictures.h"
+#include "ui/mainwindow/MenuStyle.h"
+#include "ui/widgets/Pictures.h"
 
 #include <QAction>
 #include <QMenu>

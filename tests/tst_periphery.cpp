@@ -1,9 +1,9 @@
 #include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
-#include "ui/FormAbout.h"
-#include "ui/FormLicenses.h"
-#include "ui/FormSplash.h"
-#include "ui/FormWaitIndicator.h"
+#include "ui/dialogs/FormAbout.h"
+#include "ui/dialogs/FormLicenses.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/mainwindow/FormSplash.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

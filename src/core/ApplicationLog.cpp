@@ -1,4 +1,4 @@
-#include "ApplicationLog.h"
+#include "core/ApplicationLog.h"
 
 ApplicationLog::ApplicationLog(QObject *parent)
     : ApplicationLog(&QDateTime::currentDateTime, parent)

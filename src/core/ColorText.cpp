@@ -1,4 +1,4 @@
-#include "ColorText.h"
+#include "core/ColorText.h"
 
 #include "core/IntegerText.h"
 

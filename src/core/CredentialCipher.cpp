@@ -1,4 +1,4 @@
-#include "CredentialCipher.h"
+#include "core/CredentialCipher.h"
 
 #include <QByteArray>
 #include <QDateTime>

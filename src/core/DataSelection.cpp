@@ -1,4 +1,4 @@
-#include "DataSelection.h"
+#include "core/DataSelection.h"
 
 #include "core/CatalogueRows.h"
 #include "core/NumberText.h"

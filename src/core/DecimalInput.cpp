@@ -1,4 +1,4 @@
-#include "DecimalInput.h"
+#include "core/DecimalInput.h"
 
 #include "core/NumberText.h"
 

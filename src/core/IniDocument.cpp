@@ -1,4 +1,4 @@
-#include "IniDocument.h"
+#include "core/IniDocument.h"
 
 #include "core/ColorText.h"
 #include "core/IntegerText.h"

@@ -1,4 +1,4 @@
-#include "JulianDate.h"
+#include "core/JulianDate.h"
 
 #include <cmath>
 

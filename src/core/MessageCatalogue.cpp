@@ -1,4 +1,4 @@
-#include "MessageCatalogue.h"
+#include "core/MessageCatalogue.h"
 
 #include <iterator>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "core/SettingsFile.h"
 
 #include "core/ColorText.h"
 #include "core/CredentialCipher.h"

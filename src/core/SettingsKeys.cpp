@@ -1,4 +1,4 @@
-#include "SettingsKeys.h"
+#include "core/SettingsKeys.h"
 
 #include <type_traits>
 #include <vector>

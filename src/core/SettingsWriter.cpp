@@ -1,4 +1,4 @@
-#include "SettingsWriter.h"
+#include "core/SettingsWriter.h"
 
 #include "core/CredentialCipher.h"
 #include "core/StoredPasswords.h"

@@ -1,4 +1,4 @@
-#include "StoredPasswords.h"
+#include "core/StoredPasswords.h"
 
 #include "core/SecretStore.h"
 

@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "core/TextUtils.h"
 
 QString TruncateString(const QString &sIn, int iLength, bool bFileMode)
 {

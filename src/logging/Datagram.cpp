@@ -1,4 +1,4 @@
-#include "Datagram.h"
+#include "logging/Datagram.h"
 
 #include "core/NumberText.h"
 

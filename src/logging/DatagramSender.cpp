@@ -1,4 +1,4 @@
-#include "DatagramSender.h"
+#include "logging/DatagramSender.h"
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>

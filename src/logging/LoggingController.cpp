@@ -1,4 +1,4 @@
-#include "LoggingController.h"
+#include "logging/LoggingController.h"
 
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"

@@ -1,4 +1,4 @@
-#include "MessageSocket.h"
+#include "logging/MessageSocket.h"
 
 #include <QMutexLocker>
 #include <QNetworkDatagram>

@@ -1,4 +1,4 @@
-#include "ThreadTimecodeControl.h"
+#include "logging/ThreadTimecodeControl.h"
 
 std::optional<int> TimecodeToSeconds(const QString &timeCode)
 {

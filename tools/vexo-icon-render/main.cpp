@@ -2,7 +2,7 @@
 // icon theme: vexo-icon-render OUTPUT_FOLDER SIZE... writes OUTPUT_FOLDER/SIZE.png
 // for each size. Runs at build time, headless.
 
-#include "ui/Pictures.h"
+#include "ui/widgets/Pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

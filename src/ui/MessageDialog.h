@@ -1,7 +1,0 @@
-#pragma once
-
-#include "ui/DialogSeam.h"
-
-// The one modal message dialog of the program: caption by kind and button words in
-// the operator's language. Returns the button pressed (DialogSeam::TMsgDlgBtn).
-int ShowMessageDialog(QWidget *parent, const QString &sText, DialogSeam::TMsgDlgType kind, int buttons, int iLNG);

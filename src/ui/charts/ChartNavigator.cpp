@@ -1,0 +1,154 @@
+#include "ui/charts/ChartNavigator.h"
+
+#include "core/MessageCatalogue.h"
+
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kButtonMargin = 8;
+
+} // namespace
+
+TChartNavigator::TChartNavigator(QCustomPlot &chart, CountSource sampleCount, ReadOutSource readOut,
+                                 std::function<int()> language)
+    : QObject(&chart)
+    , m_chart(chart)
+    , m_sampleCount(std::move(sampleCount))
+    , m_readOutLines(std::move(readOut))
+    , m_language(std::move(language))
+    , m_readOut(new TChartReadOut(chart))
+    , m_btnResetZoom(new QToolButton(&chart))
+{
+    chart.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    QCPAxisRect *rect = chart.axisRect();
+    rect->setRangeDrag(Qt::Horizontal);
+    rect->setRangeZoom(Qt::Horizontal);
+    rect->setRangeDragAxes(chart.xAxis, nullptr);
+    rect->setRangeZoomAxes(chart.xAxis, nullptr);
+    chart.setMouseTracking(true);
+    chart.installEventFilter(this);
+
+    m_btnResetZoom->setObjectName(QStringLiteral("btnResetZoom"));
+    m_btnResetZoom->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_btnResetZoom->move(kButtonMargin, kButtonMargin);
+    m_btnResetZoom->hide();
+    connect(m_btnResetZoom, &QToolButton::clicked, this, &TChartNavigator::ShowWhole);
+
+    connect(chart.xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, &TChartNavigator::keyRangeChanged);
+    connect(&chart, &QCustomPlot::mouseMove, this, &TChartNavigator::mouseMoved);
+    connect(&chart, &QCustomPlot::mouseDoubleClick, this, &TChartNavigator::mouseDoubleClicked);
+}
+
+QCPRange TChartNavigator::wholeRange() const
+{
+    const int count = m_sampleCount();
+    if (count <= 0)
+        return QCPRange(0.0, 1.0);
+    if (count == 1)
+        return QCPRange(-0.5, 0.5);
+    return QCPRange(0.0, double(count - 1));
+}
+
+void TChartNavigator::ShowWhole()
+{
+    setKeyRange(wholeRange());
+    setZoomed(false);
+    m_chart.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChartNavigator::Follow()
+{
+    if (!m_bZoomed)
+        setKeyRange(wholeRange());
+}
+
+void TChartNavigator::setKeyRange(const QCPRange &range)
+{
+    m_bSettingRange = true;
+    m_chart.xAxis->setRange(range);
+    m_bSettingRange = false;
+}
+
+void TChartNavigator::keyRangeChanged(const QCPRange &range)
+{
+    if (m_bSettingRange)
+        return;
+    // The operator zoomed or panned: keep the view inside the session.
+    const QCPRange whole = wholeRange();
+    const double minimum = qMin(kMinimumSamplesShown, whole.size());
+    const double size = qBound(minimum, range.size(), whole.size());
+    const double lower = qBound(whole.lower, range.center() - size / 2.0, whole.upper - size);
+    const QCPRange kept(lower, lower + size);
+    if (kept.lower != range.lower || kept.upper != range.upper)
+        setKeyRange(kept);
+    setZoomed(size < whole.size());
+}
+
+void TChartNavigator::setZoomed(bool bZoomed)
+{
+    if (bZoomed == m_bZoomed)
+        return;
+    m_bZoomed = bZoomed;
+    if (bZoomed) {
+        m_btnResetZoom->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Reset, m_language()));
+        m_btnResetZoom->adjustSize();
+        m_btnResetZoom->raise();
+    }
+    m_btnResetZoom->setVisible(bZoomed);
+    emit zoomChanged(bZoomed);
+}
+
+void TChartNavigator::ShowReadOut(int iSample)
+{
+    if (iSample < 0 || iSample >= m_sampleCount()) {
+        if (m_iReadOutSample < 0)
+            return;
+        m_iReadOutSample = -1;
+        m_readOut->Hide();
+    } else {
+        m_iReadOutSample = iSample;
+        m_readOut->Show(double(iSample), m_readOutLines(iSample));
+    }
+    redrawReadOut();
+}
+
+int TChartNavigator::readOutSample() const
+{
+    return m_iReadOutSample;
+}
+
+void TChartNavigator::redrawReadOut()
+{
+    // Only the overlay's own buffer is drawn again, unless the chart waits for a
+    // whole replot anyway. A chart off screen draws everything when it is shown.
+    if (m_chart.isVisible())
+        m_readOut->layer()->replot();
+}
+
+void TChartNavigator::mouseMoved(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    // While a button is held the operator pans; the box would only be in the way.
+    if (event->buttons() != Qt::NoButton || !m_chart.axisRect()->rect().contains(at.toPoint())) {
+        ShowReadOut(-1);
+        return;
+    }
+    const int sample = int(std::lround(m_chart.xAxis->pixelToCoord(at.x())));
+    if (sample != m_iReadOutSample)
+        ShowReadOut(sample);
+}
+
+void TChartNavigator::mouseDoubleClicked(QMouseEvent *event)
+{
+    if (m_chart.axisRect()->rect().contains(event->position().toPoint()))
+        ShowWhole();
+}
+
+bool TChartNavigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_chart && event->type() == QEvent::Leave)
+        ShowReadOut(-1);
+    return QObject::eventFilter(watched, event);
+}

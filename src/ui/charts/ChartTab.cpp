@@ -1,0 +1,65 @@
+#include "ui/charts/ChartTab.h"
+
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
+#include "database/LoadedSession.h"
+#include "ui/charts/SessionChart.h"
+#include "ui/widgets/Pictures.h"
+
+#include <QEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSheetMargin = 8;
+constexpr QSize kExportButtonSize(120, 33);
+constexpr int kExportButtonMargin = 8;
+
+} // namespace
+
+TChartTab::TChartTab(int iTabId, const TLoadedSession &session, TSessionTexts texts, TChartOptions &options,
+                     std::function<int()> language, QWidget *parent)
+    : QWidget(parent)
+    , m_iTabId(iTabId)
+    , m_session(std::make_shared<const TLoadedSession>(session))
+    , m_texts(std::move(texts))
+{
+    const int iLNG = language();
+    m_chart = new TSessionChart(m_session, options, std::move(language), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
+    layout->addWidget(m_chart);
+
+    m_btnChartExport = new QToolButton(m_chart);
+    m_btnChartExport->setObjectName(QStringLiteral("btnChartExport"));
+    m_btnChartExport->setFixedSize(kExportButtonSize);
+    m_btnChartExport->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_btnChartExport->setIcon(Pictures::icon(Pictures::TPicture::PDF));
+    m_btnChartExport->setIconSize(QSize(24, 24));
+    m_btnChartExport->setProperty("tag", iTabId);
+    connect(m_btnChartExport, &QToolButton::clicked, this, [this] { emit exportMenuRequested(this); });
+    // Anchored to the chart's top right corner.
+    m_chart->installEventFilter(this);
+    placeExportButton();
+    UpdateStrings(iLNG);
+}
+
+TChartTab::~TChartTab() = default;
+
+void TChartTab::UpdateStrings(int iLNG)
+{
+    m_btnChartExport->setText(Catalogue::Text(Catalogue::Export, iLNG));
+}
+
+bool TChartTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_chart && event->type() == QEvent::Resize)
+        placeExportButton();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TChartTab::placeExportButton()
+{
+    m_btnChartExport->move(m_chart->width() - kExportButtonMargin - m_btnChartExport->width(), kExportButtonMargin);
+}

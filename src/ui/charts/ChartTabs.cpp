@@ -1,0 +1,190 @@
+#include "ui/charts/ChartTabs.h"
+
+#include "core/CatalogueRows.h"
+#include "core/ExceptionText.h"
+#include "core/MessageCatalogue.h"
+#include "database/LoadedSession.h"
+#include "database/SessionTexts.h"
+#include "ui/charts/ChartTab.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/mainwindow/MainMenu.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int kPageLogging = 0;
+// Pages up to this index are the logging and the database page.
+constexpr int kLastFixedPage = 1;
+
+// Disables the window and shows the wait indicator while a chart is built, and undoes
+// both however the building ends.
+class BusyWindow
+{
+public:
+    BusyWindow(TfrmMain &window, const QString &sText)
+        : m_window(window)
+    {
+        m_window.frmWaitIndicator().UpdateStrings(m_window.settings().iLNG);
+        m_window.frmWaitIndicator().ShowWait(sText);
+        m_window.setEnabled(false);
+        // The indicator is painted before the work starts.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~BusyWindow()
+    {
+        m_window.setEnabled(true);
+        m_window.frmWaitIndicator().CloseWait();
+    }
+    BusyWindow(const BusyWindow &) = delete;
+    BusyWindow &operator=(const BusyWindow &) = delete;
+
+private:
+    TfrmMain &m_window;
+};
+
+} // namespace
+
+TChartTabs::TChartTabs(TfrmMain &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    QTabWidget &pages = window.PageCtrl();
+    pages.tabBar()->installEventFilter(this);
+    connect(&pages, &QTabWidget::currentChanged, this, &TChartTabs::pageChanged);
+
+    TMainMenu &menu = window.menu();
+    connect(menu.popTabClose, &QAction::triggered, this, &TChartTabs::popTabCloseClick);
+    connect(menu.popExportToPDF, &QAction::triggered, this, [this] { exportChosen(TChartExport::PDF); });
+    connect(menu.popExportToPDFFullPage, &QAction::triggered, this,
+            [this] { exportChosen(TChartExport::PDFFullPage); });
+    connect(menu.popCopyChartClipBrd, &QAction::triggered, this, [this] { exportChosen(TChartExport::Clipboard); });
+}
+
+void TChartTabs::btnChartClick()
+{
+    AddChart(m_window.loadedSession());
+}
+
+TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
+{
+    TSettings &settings = m_window.settings();
+    const int iLNG = settings.iLNG;
+    TChartTab *tab = nullptr;
+    QString sFailure;
+    {
+        const BusyWindow busy(m_window, Catalogue::Text(Catalogue::LoadingData, iLNG));
+        try {
+            ++m_iTabId;
+            const TSessionStatistics *statistics = session.hasData() ? &session.statistics : nullptr;
+            auto made = std::make_unique<TChartTab>(
+                m_iTabId, session, SessionTexts::Build(session.rSessionInfo, statistics, settings.DataOptions, iLNG),
+                settings.rChartOptions, [&settings] { return settings.iLNG; });
+            QTabWidget &pages = m_window.PageCtrl();
+            pages.addTab(made.get(), session.rSessionInfo.sShowTitle);
+            tab = made.release();
+            tab->setObjectName(QStringLiteral("tsChart") + QString::number(pages.count()));
+            connect(tab, &TChartTab::exportMenuRequested, this, &TChartTabs::openExportMenu);
+        } catch (const std::exception &failure) {
+            sFailure = QString::fromLocal8Bit(failure.what());
+        }
+    }
+    if (!sFailure.isEmpty()) {
+        m_window.ShowMessage(ExceptionText::Text(sFailure, iLNG), DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK);
+        return tab;
+    }
+    m_window.PageCtrl().setCurrentWidget(tab);
+    tab->setFocus();
+    if (!session.hasData())
+        m_window.ShowMessage(Catalogue::Text(Catalogue::SessionHasNoValidData, iLNG), DialogSeam::TMsgDlgType::Error,
+                             DialogSeam::mbOK);
+    return tab;
+}
+
+QList<TChartTab *> TChartTabs::chartTabs() const
+{
+    QList<TChartTab *> tabs;
+    const QTabWidget &pages = m_window.PageCtrl();
+    for (int i = kLastFixedPage + 1; i < pages.count(); ++i) {
+        if (auto *tab = qobject_cast<TChartTab *>(pages.widget(i)))
+            tabs << tab;
+    }
+    return tabs;
+}
+
+TChartTab *TChartTabs::activeChartTab() const
+{
+    const QTabWidget &pages = m_window.PageCtrl();
+    return pages.currentIndex() > kLastFixedPage ? qobject_cast<TChartTab *>(pages.currentWidget()) : nullptr;
+}
+
+void TChartTabs::popTabCloseClick()
+{
+    // The page goes with everything on it: chart, button and the session copy.
+    if (TChartTab *tab = activeChartTab())
+        delete tab;
+}
+
+void TChartTabs::UpdateStrings(int iLNG)
+{
+    for (TChartTab *tab : chartTabs())
+        tab->UpdateStrings(iLNG);
+}
+
+void TChartTabs::pageChanged(int index)
+{
+    // Timecode control belongs to logging; its dialog opens from the logging page only.
+    m_window.menu().mnuTCControl->setEnabled(index == kPageLogging);
+}
+
+bool TChartTabs::eventFilter(QObject *watched, QEvent *event)
+{
+    QTabBar *bar = m_window.PageCtrl().tabBar();
+    if (watched != bar)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const int index = bar->tabAt(mouse->position().toPoint());
+            if (index >= 0)
+                m_window.PageCtrl().setCurrentIndex(index);
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            if (activeChartTab())
+                m_window.menu().popTab->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TChartTabs::openExportMenu(TChartTab *tab)
+{
+    m_exportTab = tab;
+    QMenu *menu = m_window.menu().popExportChart;
+    const QToolButton *button = tab->btnChartExport();
+    // Under the button, its right edge near the button's right edge.
+    const QPoint at = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));
+    menu->popup(at);
+}
+
+void TChartTabs::exportChosen(TChartExport kind)
+{
+    TChartTab *tab = m_exportTab ? m_exportTab.data() : activeChartTab();
+    m_exportTab.clear();
+    if (tab)
+        emit chartExportRequested(tab, kind);
+}

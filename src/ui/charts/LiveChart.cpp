@@ -1,0 +1,73 @@
+#include "ui/charts/LiveChart.h"
+
+#include "core/SharedRecords.h"
+#include "ui/charts/ChartLegend.h"
+#include "ui/charts/ChartNavigator.h"
+#include "ui/charts/LoudnessGraph.h"
+
+namespace {
+
+// The strip above the curves holds the legend and the Reset button of a zoom.
+constexpr int kStripHeight = 32;
+constexpr int kButtonRoom = 80;
+
+} // namespace
+
+TLiveChart::TLiveChart(TChartOptions &options, std::function<int()> language, QWidget *parent)
+    : TLoudnessChart(options, std::move(language), kStripHeight, kButtonRoom, parent)
+{
+    setObjectName(QStringLiteral("ChartLogging"));
+    xAxis->setVisible(false);
+    yAxis->setVisible(false);
+    yAxis2->setVisible(false);
+    legend->setVisible(false);
+}
+
+void TLiveChart::Clear()
+{
+    m_timeCodes.clear();
+    for (int i = 0; i < graphCount(); ++i)
+        series(i)->clearPoints();
+    StretchCursors();
+    navigator().ShowReadOut(-1);
+    navigator().ShowWhole();
+}
+
+void TLiveChart::AddSample(const TLoudnessData &data)
+{
+    const double key = double(m_timeCodes.size());
+    m_timeCodes.append(data.sTimeCode);
+    series(ChartLegend::Peak)->addPoint(key, data.nInstantaneousPeak);
+    series(ChartLegend::Integrating)->addPoint(key, data.nLoudnessIntegrating);
+    series(ChartLegend::ShortTermMax)->addPoint(key, data.nLoudnessHi);
+    StretchCursors();
+    ChartLegend::RescaleAutomaticAxes(*this, options());
+    navigator().Follow();
+    // Off screen the chart is drawn when it is shown again.
+    if (isVisible())
+        replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TLiveChart::RefreshSettings(int iScaleMode, int iLNG)
+{
+    // Lays the axes out for the three series just shown; all three flags become true.
+    ApplyOptions(iScaleMode, iLNG, true);
+    replot();
+}
+
+void TLiveChart::ShowAxesAndLegend()
+{
+    xAxis->setVisible(true);
+    legend->setVisible(true);
+    replot();
+}
+
+int TLiveChart::sampleCount() const
+{
+    return int(m_timeCodes.size());
+}
+
+QString TLiveChart::timeCode(qint64 iSample) const
+{
+    return iSample >= 0 && iSample < m_timeCodes.size() ? m_timeCodes.at(iSample) : QString();
+}

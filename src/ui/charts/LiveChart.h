@@ -1,0 +1,40 @@
+#pragma once
+
+// The live chart of the logging page: the loudness chart of the session being
+// logged, one point per sample as it arrives. A new sample costs the same at the
+// start of a session and after a day of samples: the points are appended, the axes
+// follow the running extents of the curves, the labels are made only for the ticks
+// in view, and a chart that is not on screen only keeps the data. Zoomed in, the
+// chart stays where the operator put it until the zoom is reset.
+
+#include "ui/charts/LoudnessChart.h"
+
+#include <QStringList>
+
+struct TLoudnessData;
+
+class TLiveChart : public TLoudnessChart
+{
+    Q_OBJECT
+
+public:
+    explicit TLiveChart(TChartOptions &options, std::function<int()> language, QWidget *parent = nullptr);
+
+    // Removes every point; the next session starts on an empty chart.
+    void Clear();
+    // One point per series, labelled with the sample's timecode.
+    void AddSample(const TLoudnessData &data);
+    // Applies the chart options: colours, widths, axes, legend titles and cursors, with
+    // the session's scale mode naming the loudness unit. All three series are shown.
+    void RefreshSettings(int iScaleMode, int iLNG);
+    // Legend and axes stay hidden until the first session starts.
+    void ShowAxesAndLegend();
+
+    const QStringList &timeCodes() const { return m_timeCodes; }
+
+    int sampleCount() const override;
+    QString timeCode(qint64 iSample) const override;
+
+private:
+    QStringList m_timeCodes;
+};

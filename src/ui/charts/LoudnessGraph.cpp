@@ -1,0 +1,173 @@
+#include "ui/charts/LoudnessGraph.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Dark and mostly transparent, so a shadow under a light curve stays a hint.
+const QColor kShadowColour(0, 0, 0, 70);
+
+// The smallest block; below two blocks per pixel column the chart samples the points.
+constexpr qsizetype kFirstBlock = 4;
+
+} // namespace
+
+TLoudnessGraph::TLoudnessGraph(QCPAxis *keyAxis, QCPAxis *valueAxis)
+    : QCPGraph(keyAxis, valueAxis)
+{
+    setLineStyle(QCPGraph::lsLine);
+    setScatterStyle(QCPScatterStyle::ssNone);
+    // A day of points reaches the screen as a few per pixel column.
+    setAdaptiveSampling(true);
+}
+
+void TLoudnessGraph::setPoints(const QVector<QCPGraphData> &points)
+{
+    clearPoints();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QCPGraphData &point = points.at(i);
+        extend(point.value);
+        m_bSampleKeys = m_bSampleKeys && point.key == double(i);
+        if (m_bSampleKeys)
+            addToBlocks(i, point.value);
+    }
+    if (!m_bSampleKeys)
+        m_blocks.clear();
+    data()->set(points, true);
+}
+
+void TLoudnessGraph::addPoint(double fKey, double fValue)
+{
+    const qsizetype index = data()->size();
+    extend(fValue);
+    m_bSampleKeys = m_bSampleKeys && fKey == double(index);
+    if (m_bSampleKeys)
+        addToBlocks(index, fValue);
+    else
+        m_blocks.clear();
+    data()->add(QCPGraphData(fKey, fValue));
+}
+
+void TLoudnessGraph::clearPoints()
+{
+    m_extent.reset();
+    m_bSampleKeys = true;
+    m_blocks.clear();
+    data()->clear();
+}
+
+void TLoudnessGraph::extend(double fValue)
+{
+    if (!std::isfinite(fValue))
+        return;
+    if (!m_extent) {
+        m_extent = QCPRange(fValue, fValue);
+        return;
+    }
+    m_extent->lower = qMin(m_extent->lower, fValue);
+    m_extent->upper = qMax(m_extent->upper, fValue);
+}
+
+void TLoudnessGraph::addToBlocks(qsizetype iSample, double fValue)
+{
+    if (!std::isfinite(fValue))
+        fValue = 0.0;
+    const float value = float(fValue);
+    for (std::size_t level = 0;; ++level) {
+        if (level == m_blocks.size()) {
+            // A level starts once the one below has two blocks; its first block covers
+            // both (the new sample among them: taking it in again changes nothing).
+            if (level == 0) {
+                m_blocks.emplace_back();
+            } else {
+                const std::vector<TSpan> &below = m_blocks[level - 1];
+                if (below.size() < 2)
+                    return;
+                const TSpan merged{qMin(below[0].fMin, below[1].fMin), qMax(below[0].fMax, below[1].fMax)};
+                m_blocks.push_back({merged});
+            }
+        }
+        std::vector<TSpan> &spans = m_blocks[level];
+        const std::size_t block = std::size_t(iSample / (kFirstBlock << level));
+        if (block == spans.size()) {
+            spans.push_back({value, value});
+        } else {
+            spans[block].fMin = qMin(spans[block].fMin, value);
+            spans[block].fMax = qMax(spans[block].fMax, value);
+        }
+    }
+}
+
+void TLoudnessGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
+                                          const QCPGraphDataContainer::const_iterator &begin,
+                                          const QCPGraphDataContainer::const_iterator &end) const
+{
+    const qsizetype first = begin - data()->constBegin();
+    const qsizetype last = end - data()->constBegin() - 1;
+    const QCPAxis *keys = keyAxis();
+    const double pixels = keys ? qAbs(keys->coordToPixel(double(last)) - keys->coordToPixel(double(first))) : 0.0;
+    const double perPixel = double(last - first + 1) / qMax(1.0, pixels);
+    if (!lineData || !adaptiveSampling() || !m_bSampleKeys || m_blocks.empty() || last <= first
+        || perPixel < 2.0 * kFirstBlock) {
+        QCPGraph::getOptimizedLineData(lineData, begin, end);
+        return;
+    }
+    // The largest blocks of which at least two fall into each pixel column.
+    std::size_t level = 0;
+    while (level + 1 < m_blocks.size() && double(kFirstBlock << (level + 1)) * 2.0 <= perPixel)
+        ++level;
+    const qsizetype size = kFirstBlock << level;
+    const std::vector<TSpan> &spans = m_blocks[level];
+
+    lineData->clear();
+    lineData->reserve(int(pixels) * 2 + 4);
+    lineData->append(*begin);
+    int column = INT_MIN;
+    float low = 0.0f;
+    float high = 0.0f;
+    const auto flush = [&] {
+        if (column == INT_MIN)
+            return;
+        // Lowest, then highest, inside the column, as a pixel column of samples looks.
+        lineData->append(QCPGraphData(keys->pixelToCoord(column + 0.25), low));
+        lineData->append(QCPGraphData(keys->pixelToCoord(column + 0.75), high));
+    };
+    const std::size_t lastBlock = qMin(std::size_t(last / size), spans.size() - 1);
+    for (std::size_t block = std::size_t(first / size); block <= lastBlock; ++block) {
+        const TSpan &span = spans[block];
+        const int x = int(keys->coordToPixel(double(qsizetype(block) * size)));
+        if (x != column) {
+            flush();
+            column = x;
+            low = span.fMin;
+            high = span.fMax;
+        } else {
+            low = qMin(low, span.fMin);
+            high = qMax(high, span.fMax);
+        }
+    }
+    flush();
+    // The last block may still be filling; the curve ends on its last sample exactly.
+    lineData->append(*(end - 1));
+}
+
+void TLoudnessGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const
+{
+    const QPen pen = painter->pen();
+    if (pen.style() == Qt::NoPen || pen.color().alpha() == 0 || lines.size() < 2)
+        return;
+    applyDefaultAntialiasingHint(painter);
+    // Many points per pixel column (a long session seen whole) draw as dense vertical
+    // strokes, where smoothing costs much and shows nothing.
+    if (lines.size() > 2 * qMax(1, keyAxis()->axisRect()->width()))
+        painter->setAntialiasing(false);
+    QPen shadow = pen;
+    shadow.setColor(kShadowColour);
+    painter->save();
+    painter->translate(1.0, 1.0);
+    painter->setPen(shadow);
+    drawPolyline(painter, lines);
+    painter->restore();
+    drawPolyline(painter, lines);
+}

@@ -1,0 +1,389 @@
+#include "ui/dialogs/FormDBSelect.h"
+
+#include "core/CatalogueRows.h"
+#include "core/ExceptionText.h"
+#include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
+#include "core/TextUtils.h"
+#include "database/dbSQLite.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/platform/DialogSeam.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+using namespace DialogSeam;
+
+namespace {
+
+constexpr int kKindRole = Qt::UserRole;
+const QString kFileFilter = QStringLiteral("SQLite Database files (*.DB3);;All files (*.*)");
+const QString kDefaultSuffix = QStringLiteral("DB3");
+
+// Asked before a new database replaces a file of the same name. The replacement
+// happens only once the new database exists, so a refusal or a failure leaves the
+// operator's file as it was.
+QString replaceQuestion(const QString &sFileName, int iLNG)
+{
+    const QString text = iLNG == Catalogue::kDanish
+                             ? QStringLiteral(
+                                 "Filen \"%1\" findes allerede.\r\rVil du erstatte den med en ny, tom database? "
+                                 "Alt, hvad den indeholder, vil gå tabt.")
+                             : QStringLiteral(
+                                 "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
+                                 "database? Everything it holds will be lost.");
+    return text.arg(sFileName);
+}
+
+QIcon drawIcon(bool bDatabase)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (bDatabase) {
+        // A cylinder: the usual picture of a database.
+        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
+        painter.setBrush(QColor(0x5b, 0x9b, 0xd5));
+        painter.drawRect(QRectF(2.5, 4, 11, 8));
+        painter.drawEllipse(QRectF(2.5, 9, 11, 5));
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(QRectF(3, 4, 10, 8));
+        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
+        painter.setBrush(QColor(0xbd, 0xd7, 0xee));
+        painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
+    } else {
+        // A computer screen on its stand: the databases on this computer.
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
+        painter.drawRect(QRectF(1.5, 2.5, 13, 9));
+        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
+        painter.drawLine(QPointF(4.5, 14), QPointF(11.5, 14));
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_database(database)
+{
+    setObjectName(QStringLiteral("frmDBSelect"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(520, 360);
+
+    grpDB = new QGroupBox(this);
+    grpDB->setObjectName(QStringLiteral("grpDB"));
+    treeDB = new QTreeWidget(grpDB);
+    treeDB->setObjectName(QStringLiteral("treeDB"));
+    treeDB->setHeaderHidden(true);
+    treeDB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeDB->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeDB->setTextElideMode(Qt::ElideMiddle);
+    treeDB->viewport()->installEventFilter(this);
+    auto *groupLayout = new QVBoxLayout(grpDB);
+    groupLayout->addWidget(treeDB);
+
+    popDB = new QMenu(this);
+    popDB->setObjectName(QStringLiteral("popDB"));
+    popNewLocalDB = popDB->addAction(QString());
+    popNewLocalDB->setObjectName(QStringLiteral("popNewLocalDB"));
+    popOpenLocalDB = popDB->addAction(QString());
+    popOpenLocalDB->setObjectName(QStringLiteral("popOpenLocalDB"));
+    // Connecting to a database server is not offered.
+    popServerDB = popDB->addAction(QString());
+    popServerDB->setObjectName(QStringLiteral("popServerDB"));
+    popServerDB->setVisible(false);
+    popServerDB->setEnabled(false);
+    popDB->addSeparator();
+    popRemoveDB = popDB->addAction(QString());
+    popRemoveDB->setObjectName(QStringLiteral("popRemoveDB"));
+
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grpDB);
+    layout->addLayout(buttons);
+
+    connect(popNewLocalDB, &QAction::triggered, this, &TfrmDBSelect::popNewLocalDBClick);
+    connect(popOpenLocalDB, &QAction::triggered, this, &TfrmDBSelect::popOpenLocalDBClick);
+    connect(popRemoveDB, &QAction::triggered, this, &TfrmDBSelect::popRemoveDBClick);
+    connect(treeDB, &QTreeWidget::customContextMenuRequested, this, &TfrmDBSelect::contextMenu);
+    connect(treeDB, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { treeDBDblClick(node); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    UpdateTexts(m_settings.iLNG);
+    BuildTree();
+}
+
+int TfrmDBSelect::Run()
+{
+    return DialogSeam::execDialog(*this);
+}
+
+void TfrmDBSelect::UpdateTexts(int iLNG)
+{
+    setWindowTitle(Catalogue::Text(Catalogue::ManageDatabasesTitle, iLNG));
+    grpDB->setTitle(Catalogue::Text(Catalogue::AvailableDatabases, iLNG));
+    btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
+    popNewLocalDB->setText(Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG));
+    popOpenLocalDB->setText(Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG));
+    popServerDB->setText(Catalogue::Text(Catalogue::ConnectToDatabaseServer, iLNG));
+    popRemoveDB->setText(Catalogue::Text(Catalogue::RemoveDatabase, iLNG));
+    if (QTreeWidgetItem *root = treeDB->topLevelItem(0))
+        root->setText(0, Catalogue::Text(Catalogue::LocalDatabases, iLNG));
+}
+
+void TfrmDBSelect::AddToLocalDBList(QStringList &slLocalDB, const QString &sFileName)
+{
+    if (slLocalDB.contains(sFileName))
+        return;
+    const auto lessThan = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    slLocalDB.insert(std::upper_bound(slLocalDB.begin(), slLocalDB.end(), sFileName, lessThan), sFileName);
+}
+
+void TfrmDBSelect::showEvent(QShowEvent *event)
+{
+    UpdateTexts(m_settings.iLNG);
+    BuildTree();
+    QDialog::showEvent(event);
+}
+
+void TfrmDBSelect::BuildTree()
+{
+    treeDB->clear();
+    SelectedNode = nullptr;
+    auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(Catalogue::LocalDatabases, m_settings.iLNG)});
+    root->setData(0, kKindRole, nkRoot);
+    root->setIcon(0, drawIcon(false));
+    for (const QString &sFile : m_settings.slLocalDB) {
+        auto *node = new QTreeWidgetItem(root, {sFile});
+        node->setData(0, kKindRole, nkDatabase);
+        node->setIcon(0, drawIcon(true));
+        node->setToolTip(0, sFile);
+    }
+    root->setExpanded(true);
+}
+
+bool TfrmDBSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == treeDB->viewport() && event->type() == QEvent::MouseButtonPress)
+        SelectedNode = treeDB->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmDBSelect::contextMenu(const QPoint &pos)
+{
+    QTreeWidgetItem *node = treeDB->itemAt(pos);
+    if (!node)
+        return;
+    treeDB->setCurrentItem(node);
+    SelectedNode = node;
+    popRemoveDB->setEnabled(node->data(0, kKindRole).toInt() == nkDatabase);
+    popDB->popup(treeDB->viewport()->mapToGlobal(pos));
+}
+
+int TfrmDBSelect::message(const QString &sText, int kind, int buttons)
+{
+    return ShowMessageDialog(this, sText, TMsgDlgType(kind), buttons, m_settings.iLNG);
+}
+
+void TfrmDBSelect::SelectDatabase(const QString &sFileName)
+{
+    const int iLNG = m_settings.iLNG;
+    message(Catalogue::Text(Catalogue::NewDatabaseSelected, iLNG), int(TMsgDlgType::Information), mbOK);
+    m_settings.sDatabaseFileName = sFileName;
+    m_database.OpenSQLiteDB(sFileName);
+    emit databaseSelected(sFileName, TruncateString(sFileName, 30, true));
+    accept();
+}
+
+void TfrmDBSelect::restoreConnection(bool bWasConnected)
+{
+    const QString &sCurrent = m_settings.sDatabaseFileName;
+    if (sCurrent.isEmpty()) {
+        m_database.close();
+        return;
+    }
+    if (m_database.fileName() == sCurrent && m_database.Connected() == bWasConnected)
+        return;
+    if (!m_database.OpenSQLiteDB(sCurrent) || !bWasConnected)
+        m_database.close();
+}
+
+void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
+{
+    if (!node || node->data(0, kKindRole).toInt() != nkDatabase)
+        return;
+    const int iLNG = m_settings.iLNG;
+    const QString sFile = node->text(0);
+    if (!QFileInfo::exists(sFile)) {
+        message(Catalogue::Text(Catalogue::DatabaseFileMissing, iLNG), int(TMsgDlgType::Error), mbOK);
+        return;
+    }
+    const bool bWasConnected = m_database.Connected();
+    if (!m_database.VerifySQLiteDB(sFile)) {
+        restoreConnection(bWasConnected);
+        message(Catalogue::Text(Catalogue::DatabaseHasNoValidData, iLNG), int(TMsgDlgType::Error), mbOK);
+        return;
+    }
+    SelectDatabase(sFile);
+}
+
+bool TfrmDBSelect::replaceDatabase(const QString &sFileName, QString &sError)
+{
+    // The new database is made beside the old file and moved over it in one step,
+    // so the old file is gone only once its replacement exists.
+    QString sTemporary;
+    for (int i = 0; sTemporary.isEmpty() || QFileInfo::exists(sTemporary); ++i)
+        sTemporary = sFileName + QStringLiteral(".new%1").arg(i);
+    if (m_database.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created) {
+        sError = m_database.lastError();
+        return false;
+    }
+    // Nothing may keep the old file open while it is replaced.
+    if (m_database.fileName() == sFileName)
+        m_database.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(sTemporary.toStdU16String()),
+                            std::filesystem::path(sFileName.toStdU16String()), error);
+    if (error) {
+        sError = QString::fromStdString(error.message());
+        QFile::remove(sTemporary);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmDBSelect::createDatabase(const QString &sFileName)
+{
+    const int iLNG = m_settings.iLNG;
+    bool bCreated = false;
+    QString sError;
+    switch (m_database.CreateSQLiteDB(sFileName)) {
+    case TCreateDBResult::Created:
+        bCreated = true;
+        break;
+    case TCreateDBResult::FileExists:
+        if (message(replaceQuestion(sFileName, iLNG), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
+            return false;
+        bCreated = replaceDatabase(sFileName, sError);
+        break;
+    case TCreateDBResult::Failed:
+        sError = m_database.lastError();
+        break;
+    }
+    if (bCreated)
+        return true;
+    // The database's own words tell the operator (and whoever reads the log) why.
+    if (!sError.isEmpty()) {
+        emit logMessage(QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ") + sError
+                        + QStringLiteral("|4"));
+        message(ExceptionText::Text(sError, iLNG), int(TMsgDlgType::Error), mbOK);
+    }
+    message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
+    return false;
+}
+
+void TfrmDBSelect::popNewLocalDBClick()
+{
+    const int iLNG = m_settings.iLNG;
+    const bool bWasConnected = m_database.Connected();
+    TFileRequest request;
+    request.bSave = true;
+    request.sCaption = Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG);
+    request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
+    request.sFilter = kFileFilter;
+    QString sFile = DialogSeam::chooseFile(this, request);
+    if (!sFile.isEmpty()) {
+        if (QFileInfo(sFile).suffix().isEmpty())
+            sFile += u'.' + kDefaultSuffix;
+        const bool bCreated = createDatabase(sFile);
+        restoreConnection(bWasConnected);
+        if (bCreated) {
+            AddToLocalDBList(m_settings.slLocalDB, sFile);
+            message(Catalogue::Format(Catalogue::DatabaseCreated, iLNG, {sFile}), int(TMsgDlgType::Information), mbOK);
+            if (message(Catalogue::Format(Catalogue::UseNewDatabaseForLogging, iLNG, {sFile}),
+                        int(TMsgDlgType::Confirmation), mbYes | mbNo)
+                == mbYes) {
+                SelectDatabase(sFile);
+            } else if (sFile == m_settings.sDatabaseFileName) {
+                // The database in use was replaced: what the window shows is gone.
+                emit databaseSelected(sFile, TruncateString(sFile, 30, true));
+            }
+        }
+    }
+    BuildTree();
+}
+
+void TfrmDBSelect::popOpenLocalDBClick()
+{
+    const int iLNG = m_settings.iLNG;
+    TFileRequest request;
+    request.sCaption = Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG);
+    request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
+    request.sFilter = kFileFilter;
+    const QString sFile = DialogSeam::chooseFile(this, request);
+    if (sFile.isEmpty())
+        return;
+    const bool bWasConnected = m_database.Connected();
+    const bool bValid = m_database.VerifySQLiteDB(sFile);
+    restoreConnection(bWasConnected);
+    if (!bValid) {
+        message(Catalogue::Format(Catalogue::CouldNotOpenDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
+        return;
+    }
+    AddToLocalDBList(m_settings.slLocalDB, sFile);
+    if (message(Catalogue::Format(Catalogue::UseNewDatabaseForLogging, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
+                mbYes | mbNo)
+        == mbYes)
+        SelectDatabase(sFile);
+    BuildTree();
+}
+
+void TfrmDBSelect::popRemoveDBClick()
+{
+    if (!SelectedNode || SelectedNode->data(0, kKindRole).toInt() != nkDatabase)
+        return;
+    const int iLNG = m_settings.iLNG;
+    const QString sFile = SelectedNode->text(0);
+    if (message(Catalogue::Format(Catalogue::RemoveDatabaseFromList, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
+                mbYes | mbNo)
+        != mbYes)
+        return;
+    if (sFile == m_settings.sDatabaseFileName) {
+        m_database.close();
+        m_settings.sDatabaseFileName.clear();
+        emit databaseClosed();
+    }
+    if (message(Catalogue::Format(Catalogue::AlsoDeleteDatabaseFromDisk, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
+                mbYes | mbNo)
+            == mbYes
+        && message(Catalogue::Format(Catalogue::DeletingDatabaseIsIrreversible, iLNG, {sFile}),
+                   int(TMsgDlgType::Warning), mbYes | mbNo)
+               == mbYes
+        && !QFile::remove(sFile)) {
+        message(Catalogue::Format(Catalogue::CouldNotDeleteDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
+    }
+    m_settings.slLocalDB.removeAll(sFile);
+    delete SelectedNode;
+    SelectedNode = nullptr;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "ui/platform/DialogSeam.h"
+
+// The one modal message dialog of the program: caption by kind and button words in
+// the operator's language. Returns the button pressed (DialogSeam::TMsgDlgBtn).
+int ShowMessageDialog(QWidget *parent, const QString &sText, DialogSeam::TMsgDlgType kind, int buttons, int iLNG);

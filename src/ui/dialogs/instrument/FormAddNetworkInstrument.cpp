@@ -1,0 +1,270 @@
+#include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
+
+#include "ui/dialogs/DialogButtons.h"
+
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
+#include "instrument/TelnetLogin.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/instrument/ConnectionFailureText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace DialogSeam;
+
+namespace {
+
+constexpr int kMaxCredentialLength = 16;
+
+QLabel *makeLabel(const QString &sName, const QString &sText, QWidget *parent)
+{
+    auto *label = new QLabel(sText, parent);
+    label->setObjectName(sName);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit *makeEdit(const QString &sName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(sName);
+    return edit;
+}
+
+} // namespace
+
+TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, TelnetClient &Telnet, NetworkLogin &Login,
+                                                   QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_telnet(Telnet)
+    , m_login(Login)
+{
+    setObjectName(QStringLiteral("frmAddNetworkInstrument"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(QStringLiteral("Add network instrument..."));
+
+    auto *group = new QGroupBox(QStringLiteral("Connection settings."), this);
+    group->setObjectName(QStringLiteral("grpInstrument"));
+    editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), group);
+    chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), group);
+    chkNetFinderName->setObjectName(QStringLiteral("chkNetFinderName"));
+    editHostName = makeEdit(QStringLiteral("editHostName"), group);
+    editPort = makeEdit(QStringLiteral("editPort"), group);
+    editPort->setText(QStringLiteral("23"));
+    editUserName = makeEdit(QStringLiteral("editUserName"), group);
+    editUserName->setMaxLength(kMaxCredentialLength);
+    editPassword = makeEdit(QStringLiteral("editPassword"), group);
+    editPassword->setMaxLength(kMaxCredentialLength);
+    editPassword->setEchoMode(QLineEdit::Password);
+
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Instrument Name.:"), group), 0, 0);
+    grid->addWidget(editInstrumentName, 0, 1);
+    grid->addWidget(chkNetFinderName, 0, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Host Name.:"), group), 1, 0);
+    grid->addWidget(editHostName, 1, 1);
+    grid->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Port.:"), group), 1, 2);
+    grid->addWidget(editPort, 1, 3);
+    grid->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("User Name.:"), group), 2, 0);
+    grid->addWidget(editUserName, 2, 1);
+    grid->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Password .:"), group), 3, 0);
+    grid->addWidget(editPassword, 3, 1);
+    grid->setColumnMinimumWidth(1, 220);
+    editPort->setMaximumWidth(editPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+
+    btnTestConn = new QPushButton(QStringLiteral("Test connection"), this);
+    btnTestConn->setObjectName(QStringLiteral("btnTestConn"));
+    btnTestConn->setAutoDefault(false);
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnOK->setText(QStringLiteral("OK"));
+    btnCancel = dialogButtons.btnCancel;
+    btnCancel->setText(QStringLiteral("Cancel"));
+    btnCancel->setAutoDefault(false);
+    QHBoxLayout *buttons = dialogButtons.row;
+    buttons->insertWidget(0, btnTestConn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(chkNetFinderName, &QCheckBox::toggled, editInstrumentName,
+            [this](bool bChecked) { editInstrumentName->setEnabled(!bChecked); });
+    connect(btnOK, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::reject);
+    connect(btnTestConn, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnTestConnClick);
+}
+
+void TfrmAddNetworkInstrument::PrepareForAdd(const QString &sName)
+{
+    chkNetFinderName->setChecked(true);
+    editInstrumentName->setEnabled(false);
+    editInstrumentName->setText(sName);
+    m_iTestedSerialNo = 0;
+}
+
+void TfrmAddNetworkInstrument::PrepareForEdit(const TInstrumentInfo &entry)
+{
+    editInstrumentName->setText(entry.sInstrumentName);
+    editHostName->setText(entry.sHostName);
+    editUserName->setText(entry.sUserName);
+    editPassword->setText(entry.sPassword);
+    editPort->setText(QString::number(entry.iPort));
+    chkNetFinderName->setChecked(entry.bNetFinderName);
+    editInstrumentName->setEnabled(!entry.bNetFinderName);
+    m_iTestedSerialNo = 0;
+}
+
+QString TfrmAddNetworkInstrument::InstrumentName() const
+{
+    return editInstrumentName->text();
+}
+QString TfrmAddNetworkInstrument::HostName() const
+{
+    return editHostName->text();
+}
+QString TfrmAddNetworkInstrument::UserName() const
+{
+    return editUserName->text();
+}
+QString TfrmAddNetworkInstrument::Password() const
+{
+    return editPassword->text();
+}
+bool TfrmAddNetworkInstrument::UseNetFinderName() const
+{
+    return chkNetFinderName->isChecked();
+}
+
+int TfrmAddNetworkInstrument::Port() const
+{
+    return IsValidPort(editPort->text()) ? editPort->text().toInt() : 0;
+}
+
+bool TfrmAddNetworkInstrument::IsValidPort(const QString &sPort)
+{
+    bool bOk = false;
+    const int iPort = sPort.toInt(&bOk);
+    return bOk && iPort >= 1 && iPort <= 65535;
+}
+
+bool TfrmAddNetworkInstrument::validatePort()
+{
+    if (IsValidPort(editPort->text()))
+        return true;
+    ShowMessageDialog(this, QStringLiteral("Please enter a valid port number between 1 and 65535."), TMsgDlgType::Error,
+                      mbOK, m_settings.iLNG);
+    return false;
+}
+
+bool TfrmAddNetworkInstrument::validateCredentials()
+{
+    const QString sUnsendable = TelnetClient::unsendableCharacters(editUserName->text() + editPassword->text());
+    if (sUnsendable.isEmpty())
+        return true;
+    // The catalogue has no row for this; the text is the editor's own.
+    const QString sText =
+        m_settings.iLNG == Catalogue::kDanish
+            ? QStringLiteral(
+                "Brugernavn og adgangskode sendes til instrumentet med vesteuropæiske tegn "
+                "(Latin-1); disse tegn kan ikke sendes: %1\r\rRet venligst brugernavn eller adgangskode.")
+            : QStringLiteral(
+                "The user name and password are sent to the instrument in Western European "
+                "characters (Latin-1); these characters cannot be sent: %1\r\rPlease correct the "
+                "user name or password.");
+    ShowMessageDialog(this, sText.arg(sUnsendable), TMsgDlgType::Error, mbOK, m_settings.iLNG);
+    return false;
+}
+
+void TfrmAddNetworkInstrument::btnOKClick()
+{
+    if (m_bTesting || !validatePort() || !validateCredentials())
+        return;
+    m_iTag = 1;
+    accept();
+}
+
+void TfrmAddNetworkInstrument::reject()
+{
+    // A test in progress runs inside this dialog's event handling; it ends first.
+    if (m_bTesting)
+        return;
+    m_iTag = 0;
+    QDialog::reject();
+}
+
+void TfrmAddNetworkInstrument::closeEvent(QCloseEvent *event)
+{
+    if (m_bTesting) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmAddNetworkInstrument::setBusy(bool bBusy)
+{
+    m_bTesting = bBusy;
+    for (QPushButton *button : {btnTestConn, btnOK, btnCancel})
+        button->setEnabled(!bBusy);
+    if (bBusy)
+        emit waitRequested(Catalogue::Text(Catalogue::PleaseWait, m_settings.iLNG));
+    else
+        emit waitFinished();
+}
+
+void TfrmAddNetworkInstrument::btnTestConnClick()
+{
+    if (m_bTesting || !validatePort() || !validateCredentials())
+        return;
+    const int iLNG = m_settings.iLNG;
+
+    TInstrumentInfo tested;
+    tested.sHostName = editHostName->text();
+    tested.iPort = editPort->text().toInt();
+    tested.sUserName = editUserName->text();
+    tested.sPassword = editPassword->text();
+
+    setBusy(true);
+    QString sFailure;
+    const int iResult = TelnetLogin(m_telnet, m_login, tested, sFailure);
+    if (m_telnet.isConnected())
+        m_telnet.disconnectFromHost();
+    m_login.ClearLoginComplete();
+    setBusy(false);
+
+    switch (iResult) {
+    case tlLoggedIn:
+        m_iTestedSerialNo = tested.iSerialNo;
+        if (chkNetFinderName->isChecked())
+            editInstrumentName->setText(tested.sInstrumentName);
+        ShowMessageDialog(this, Catalogue::Format(Catalogue::TestSucceeded, iLNG, {QString::number(tested.iSerialNo)}),
+                          TMsgDlgType::Information, mbOK, iLNG);
+        break;
+    case tlRefused:
+        ShowMessageDialog(this, Catalogue::Text(Catalogue::IncorrectUsernameOrPassword, iLNG), TMsgDlgType::Warning,
+                          mbOK, iLNG);
+        break;
+    case tlFailed:
+        ShowMessageDialog(this,
+                          Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName})
+                              + QStringLiteral("\r\r") + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
+                          TMsgDlgType::Error, mbOK, iLNG);
+        break;
+    default:
+        ShowMessageDialog(this, Catalogue::Text(Catalogue::NoLoginResponse, iLNG), TMsgDlgType::Warning, mbOK, iLNG);
+        break;
+    }
+}

@@ -1,0 +1,497 @@
+#include "ui/dialogs/instrument/FormInstrumentSelect.h"
+
+#include "ui/dialogs/DialogButtons.h"
+
+#include "core/ApplicationLog.h"
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
+#include "instrument/NetworkInstrumentList.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/TelnetClient.h"
+#include "instrument/TelnetLogin.h"
+#include "instrument/ksMeterCOM.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/instrument/ConnectionFailureText.h"
+#include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
+#include "ui/platform/DialogSeam.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace DialogSeam;
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+
+enum class Picture { Computer, Network, Port };
+
+QIcon drawIcon(Picture picture)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (picture) {
+    case Picture::Computer:
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
+        painter.drawRect(QRectF(1.5, 2.5, 13, 9));
+        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
+        painter.drawLine(QPointF(4.5, 14), QPointF(11.5, 14));
+        break;
+    case Picture::Network:
+        // A globe: circle, equator and one meridian.
+        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
+        painter.setBrush(QColor(0xbd, 0xd7, 0xee));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(5, 1.5, 6, 13));
+        painter.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+        break;
+    case Picture::Port:
+        // The D-shaped shell of a serial connector with its pins.
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.setBrush(QColor(0xc8, 0xc8, 0xc8));
+        painter.drawPolygon(QPolygonF({{1.5, 4.5}, {14.5, 4.5}, {12.5, 11.5}, {3.5, 11.5}}));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x30, 0x30, 0x30));
+        for (double x : {4.0, 6.5, 9.0, 11.5})
+            painter.drawEllipse(QPointF(x, 7), 0.9, 0.9);
+        for (double x : {5.5, 8.0, 10.5})
+            painter.drawEllipse(QPointF(x, 9.5), 0.9, 0.9);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkInstrument &editor, TelnetClient &Telnet,
+                                           NetworkLogin &Login, ApplicationLog &log, QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_editor(editor)
+    , m_telnet(Telnet)
+    , m_login(Login)
+    , m_log(log)
+{
+    setObjectName(QStringLiteral("frmInstrumentSelect"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumSize(400, 400);
+    resize(420, 400);
+
+    grpInstruments = new QGroupBox(this);
+    grpInstruments->setObjectName(QStringLiteral("grpInstruments"));
+    treeInstrument = new QTreeWidget(grpInstruments);
+    treeInstrument->setObjectName(QStringLiteral("treeInstrument"));
+    treeInstrument->setColumnCount(2);
+    treeInstrument->setHeaderHidden(true);
+    treeInstrument->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    treeInstrument->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeInstrument->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeInstrument->viewport()->installEventFilter(this);
+    auto *groupLayout = new QVBoxLayout(grpInstruments);
+    groupLayout->addWidget(treeInstrument);
+
+    popInstrument = new QMenu(this);
+    popInstrument->setObjectName(QStringLiteral("popInstrument"));
+    popInstrument->setMinimumWidth(180);
+    const auto addAction = [this](const char *name) {
+        QAction *action = popInstrument->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    popFindInstrument = addAction("popFindInstrument");
+    popTestInstrument = addAction("popTestInstrument");
+    popInstrument->addSeparator();
+    popAddNetwork = addAction("popAddNetwork");
+    popEditNetwork = addAction("popEditNetwork");
+    popRemoveInstrument = addAction("popRemoveInstrument");
+
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnCancel = dialogButtons.btnCancel;
+    QHBoxLayout *buttons = dialogButtons.row;
+    buttons->addStretch(); // centred below the tree
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grpInstruments);
+    layout->addLayout(buttons);
+
+    connect(popFindInstrument, &QAction::triggered, this, &TfrmInstrumentSelect::popFindInstrumentClick);
+    connect(popTestInstrument, &QAction::triggered, this, &TfrmInstrumentSelect::popTestInstrumentClick);
+    connect(popAddNetwork, &QAction::triggered, this, &TfrmInstrumentSelect::popAddNetworkClick);
+    connect(popEditNetwork, &QAction::triggered, this, &TfrmInstrumentSelect::popEditNetworkClick);
+    connect(popRemoveInstrument, &QAction::triggered, this, &TfrmInstrumentSelect::popRemoveInstrumentClick);
+    connect(treeInstrument, &QTreeWidget::customContextMenuRequested, this, &TfrmInstrumentSelect::contextMenu);
+    connect(treeInstrument, &QTreeWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
+    // A node reached with the keyboard is the one OK chooses.
+    connect(treeInstrument, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { SelectedNode = current; });
+    connect(btnOK, &QPushButton::clicked, this, &TfrmInstrumentSelect::chooseSelected);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmInstrumentSelect::reject);
+
+    UpdateTexts(m_settings.iLNG);
+    BuildTree(true, true);
+}
+
+int TfrmInstrumentSelect::Run()
+{
+    return DialogSeam::execDialog(*this);
+}
+
+void TfrmInstrumentSelect::UpdateTexts(int iLNG)
+{
+    setWindowTitle(Catalogue::Text(Catalogue::SelectInstrument, iLNG));
+    grpInstruments->setTitle(Catalogue::Text(Catalogue::AvailableInstruments, iLNG));
+    popFindInstrument->setText(Catalogue::Text(Catalogue::FindInstrument, iLNG));
+    popTestInstrument->setText(Catalogue::Text(Catalogue::TestConnection, iLNG));
+    popAddNetwork->setText(Catalogue::Text(Catalogue::AddNetworkInstrument, iLNG));
+    popEditNetwork->setText(Catalogue::Text(Catalogue::EditNetworkInstrument, iLNG));
+    popRemoveInstrument->setText(Catalogue::Text(Catalogue::RemoveNetworkInstrument, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel);
+    if (treeNodeCom)
+        treeNodeCom->setText(0, Catalogue::Text(Catalogue::LocalInstruments, iLNG));
+    if (treeNodeNetwork)
+        treeNodeNetwork->setText(0, Catalogue::Text(Catalogue::NetworkInstruments, iLNG));
+}
+
+void TfrmInstrumentSelect::showEvent(QShowEvent *event)
+{
+    UpdateTexts(m_settings.iLNG);
+    BuildTree(true, true);
+    QDialog::showEvent(event);
+}
+
+void TfrmInstrumentSelect::reject()
+{
+    if (!m_bBusy)
+        QDialog::reject();
+}
+
+QList<TComPortEntry> TfrmInstrumentSelect::LoadPorts()
+{
+    QList<TComPortEntry> ports = ComPortMapping::active().availablePorts();
+    ports.removeIf([](const TComPortEntry &entry) { return entry.iPort <= 0; });
+    std::stable_sort(ports.begin(), ports.end(),
+                     [](const TComPortEntry &a, const TComPortEntry &b) { return a.iPort < b.iPort; });
+    return ports;
+}
+
+void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
+{
+    const int iLNG = m_settings.iLNG;
+    treeInstrument->clear();
+    SelectedNode = nullptr;
+
+    treeNodeCom = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::LocalInstruments, iLNG)});
+    treeNodeCom->setData(0, kTagRole, kTagComRoot);
+    treeNodeCom->setIcon(0, drawIcon(Picture::Computer));
+    for (const TComPortEntry &port : LoadPorts()) {
+        auto *node = new QTreeWidgetItem(treeNodeCom, {QStringLiteral("COM%1").arg(port.iPort), port.sDevice});
+        node->setData(0, kTagRole, port.iPort + kTagOffset);
+        node->setIcon(0, drawIcon(Picture::Port));
+        node->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
+    }
+
+    treeNodeNetwork = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::NetworkInstruments, iLNG)});
+    treeNodeNetwork->setData(0, kTagRole, kTagNetworkRoot);
+    treeNodeNetwork->setIcon(0, drawIcon(Picture::Network));
+    for (qsizetype i = 0; i < m_settings.aNetworkInstruments.size(); ++i) {
+        const TInstrumentInfo &entry = m_settings.aNetworkInstruments.at(i);
+        if (!entry.bValid)
+            continue;
+        auto *node = new QTreeWidgetItem(treeNodeNetwork,
+                                         {entry.sInstrumentName + QStringLiteral(" (") + entry.sHostName + u')'});
+        node->setData(0, kTagRole, static_cast<int>(i) + kTagOffset);
+        node->setIcon(0, drawIcon(Picture::Network));
+    }
+    treeNodeCom->setExpanded(bComExpanded);
+    treeNodeNetwork->setExpanded(bNetworkExpanded);
+    // The long texts are the network entries; the device column follows the names.
+    treeInstrument->resizeColumnToContents(0);
+}
+
+QTreeWidgetItem *TfrmInstrumentSelect::GetNodeByText(QTreeWidget &tree, const QString &sText, bool bMakeVisible)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if ((*it)->text(0).compare(sText, Qt::CaseInsensitive) == 0) {
+            if (bMakeVisible)
+                tree.scrollToItem(*it);
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+TfrmInstrumentSelect::NodeKind TfrmInstrumentSelect::kindOf(const QTreeWidgetItem *node) const
+{
+    if (!node)
+        return NodeKind::None;
+    if (node == treeNodeCom)
+        return NodeKind::ComRoot;
+    if (node == treeNodeNetwork)
+        return NodeKind::NetworkRoot;
+    if (node->parent() == treeNodeCom)
+        return NodeKind::ComPort;
+    if (node->parent() == treeNodeNetwork)
+        return NodeKind::Network;
+    return NodeKind::None;
+}
+
+int TfrmInstrumentSelect::tagOf(const QTreeWidgetItem *node) const
+{
+    return node ? node->data(0, kTagRole).toInt() : 0;
+}
+
+bool TfrmInstrumentSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == treeInstrument->viewport() && event->type() == QEvent::MouseButtonPress)
+        SelectedNode = treeInstrument->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmInstrumentSelect::contextMenu(const QPoint &pos)
+{
+    QTreeWidgetItem *node = treeInstrument->itemAt(pos);
+    if (!node || m_bBusy)
+        return;
+    treeInstrument->setCurrentItem(node);
+    SelectedNode = node;
+    const NodeKind kind = kindOf(node);
+    if (kind == NodeKind::ComRoot || kind == NodeKind::ComPort || kind == NodeKind::NetworkRoot
+        || kind == NodeKind::Network) {
+        const bool bLocal = kind == NodeKind::ComRoot || kind == NodeKind::ComPort;
+        popFindInstrument->setEnabled(bLocal);
+        popTestInstrument->setEnabled(true);
+        popAddNetwork->setEnabled(!bLocal);
+        popEditNetwork->setEnabled(!bLocal);
+        popRemoveInstrument->setEnabled(!bLocal);
+    }
+    popInstrument->popup(treeInstrument->viewport()->mapToGlobal(pos));
+}
+
+int TfrmInstrumentSelect::message(const QString &sText, int kind)
+{
+    return ShowMessageDialog(this, sText, TMsgDlgType(kind), mbOK, m_settings.iLNG);
+}
+
+void TfrmInstrumentSelect::showWait(const QString &sText)
+{
+    m_bWaitShown = true;
+    emit waitRequested(sText);
+}
+
+void TfrmInstrumentSelect::hideWait()
+{
+    if (!m_bWaitShown)
+        return;
+    m_bWaitShown = false;
+    emit waitFinished();
+}
+
+bool TfrmInstrumentSelect::checkComPort(int iPort, bool bShowMessages)
+{
+    const int iLNG = m_settings.iLNG;
+    TksMeterCom com;
+    com.Close();
+    com.setPort(iPort);
+    if (com.Open() && com.ConnectToMeter()) {
+        m_log.AddLog(-1, com.ksMeterInfo().IOString + QStringLiteral("|1"));
+        if (bShowMessages) {
+            message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG,
+                                      {com.ksMeterInfo().TypeName, QString::number(iPort)}),
+                    int(TMsgDlgType::Information));
+        }
+        com.Close();
+        return true;
+    }
+    com.Close();
+    message(Catalogue::Format(Catalogue::NoInstrumentOnPort, iLNG, {QString::number(iPort)}), int(TMsgDlgType::Error));
+    return false;
+}
+
+bool TfrmInstrumentSelect::testNetworkInstrument(int iIndex)
+{
+    const int iLNG = m_settings.iLNG;
+    TInstrumentInfo tested = m_settings.aNetworkInstruments.at(iIndex);
+    showWait(Catalogue::Text(Catalogue::PleaseWait, iLNG));
+    QString sFailure;
+    const int iResult = TelnetLogin(m_telnet, m_login, tested, sFailure);
+    hideWait();
+    if (m_telnet.isConnected())
+        m_telnet.disconnectFromHost();
+    m_login.ClearLoginComplete();
+
+    switch (iResult) {
+    case tlLoggedIn:
+        message(Catalogue::Format(Catalogue::TestSucceeded, iLNG, {QString::number(tested.iSerialNo)}),
+                int(TMsgDlgType::Information));
+        return true;
+    case tlRefused:
+        message(Catalogue::Text(Catalogue::IncorrectUsernameOrPassword, iLNG), int(TMsgDlgType::Warning));
+        return false;
+    case tlFailed:
+        message(Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName}) + QStringLiteral("\r\r")
+                    + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
+                int(TMsgDlgType::Error));
+        return false;
+    default:
+        message(Catalogue::Text(Catalogue::NoLoginResponse, iLNG), int(TMsgDlgType::Warning));
+        return false;
+    }
+}
+
+bool TfrmInstrumentSelect::CheckSelectedInstrument(bool bShowMessages, bool bNetworkTest)
+{
+    const int iTag = tagOf(SelectedNode);
+    switch (kindOf(SelectedNode)) {
+    case NodeKind::ComPort:
+        return checkComPort(iTag - kTagOffset, bShowMessages);
+    case NodeKind::Network: {
+        const int iIndex = iTag - kTagOffset;
+        if (iIndex < 0 || iIndex >= m_settings.aNetworkInstruments.size())
+            return false;
+        return !bNetworkTest || testNetworkInstrument(iIndex);
+    }
+    default:
+        return false;
+    }
+}
+
+void TfrmInstrumentSelect::chooseSelected()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    const bool bChecked = CheckSelectedInstrument(false, false);
+    m_bBusy = false;
+    if (!bChecked)
+        return;
+
+    message(Catalogue::Text(Catalogue::NewInstrumentSelected, m_settings.iLNG), int(TMsgDlgType::Information));
+    TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
+    const int iNumber = tagOf(SelectedNode) - kTagOffset;
+    if (kindOf(SelectedNode) == NodeKind::Network) {
+        active = m_settings.aNetworkInstruments.at(iNumber);
+        active.bComPort = false;
+        active.iLoggingStatus = lsDisconnected;
+    } else {
+        active = TInstrumentInfo{};
+        active.iPort = iNumber;
+        active.bComPort = true;
+    }
+    emit instrumentSelected(active.iSerialNo != 0 ? QString::number(active.iSerialNo) : QString());
+    accept();
+}
+
+void TfrmInstrumentSelect::popTestInstrumentClick()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    CheckSelectedInstrument(true, true);
+    m_bBusy = false;
+}
+
+void TfrmInstrumentSelect::popFindInstrumentClick()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    const int iLNG = m_settings.iLNG;
+    BuildTree(true, true);
+    TksMeterCom com;
+    showWait(Catalogue::Text(Catalogue::SearchingForInstruments, iLNG));
+    bool bFound = false;
+    for (int i = 0; i < treeNodeCom->childCount() && !bFound; ++i) {
+        QTreeWidgetItem *node = treeNodeCom->child(i);
+        const int iPort = tagOf(node) - kTagOffset;
+        com.Close();
+        com.setPort(iPort);
+        if (com.Open() && com.ConnectToMeter()) {
+            bFound = true;
+            hideWait();
+            message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG,
+                                      {com.ksMeterInfo().TypeName, QString::number(iPort)}),
+                    int(TMsgDlgType::Information));
+            treeInstrument->setCurrentItem(node);
+            SelectedNode = node;
+        }
+        com.Close();
+    }
+    if (!bFound) {
+        hideWait();
+        message(Catalogue::Text(Catalogue::NoInstrumentFound, iLNG), int(TMsgDlgType::Error));
+    }
+    hideWait();
+    m_bBusy = false;
+}
+
+void TfrmInstrumentSelect::popAddNetworkClick()
+{
+    if (m_bBusy)
+        return;
+    m_editor.PrepareForAdd(Catalogue::Text(Catalogue::NewInstrument, m_settings.iLNG));
+    DialogSeam::execDialog(m_editor);
+    if (m_editor.Tag() == 1) {
+        NetworkInstrumentList list;
+        list.setEntries(m_settings.aNetworkInstruments);
+        TInstrumentInfo tested;
+        tested.iSerialNo = m_editor.TestedSerialNo();
+        list.AddNetworkInstrument(m_editor.InstrumentName(), m_editor.HostName(), m_editor.UserName(),
+                                  m_editor.Password(), m_editor.Port(), m_editor.UseNetFinderName(), tested);
+        m_settings.aNetworkInstruments = list.entries();
+    }
+    BuildTree(true, true);
+}
+
+void TfrmInstrumentSelect::popEditNetworkClick()
+{
+    if (m_bBusy || kindOf(SelectedNode) != NodeKind::Network)
+        return;
+    const int iIndex = tagOf(SelectedNode) - kTagOffset;
+    NetworkInstrumentList list;
+    list.setEntries(m_settings.aNetworkInstruments);
+    if (!list.contains(iIndex))
+        return;
+    m_editor.PrepareForEdit(list.at(iIndex));
+    DialogSeam::execDialog(m_editor);
+    if (m_editor.Tag() != 1)
+        return;
+    list.EditNetworkInstrument(iIndex, m_editor.InstrumentName(), m_editor.HostName(), m_editor.UserName(),
+                               m_editor.Password(), m_editor.Port(), m_editor.UseNetFinderName());
+    m_settings.aNetworkInstruments = list.entries();
+    BuildTree(false, true);
+    const TInstrumentInfo &edited = list.at(iIndex);
+    QTreeWidgetItem *node = GetNodeByText(
+        *treeInstrument, edited.sInstrumentName + QStringLiteral(" (") + edited.sHostName + u')', true);
+    if (!node)
+        return;
+    treeInstrument->setCurrentItem(node);
+    SelectedNode = node;
+    chooseSelected();
+}
+
+void TfrmInstrumentSelect::popRemoveInstrumentClick()
+{
+    if (m_bBusy || kindOf(SelectedNode) != NodeKind::Network)
+        return;
+    NetworkInstrumentList list;
+    list.setEntries(m_settings.aNetworkInstruments);
+    if (!list.RemoveNetworkInstrument(tagOf(SelectedNode) - kTagOffset))
+        return;
+    m_settings.aNetworkInstruments = list.entries();
+    BuildTree(false, true);
+}

@@ -1,0 +1,723 @@
+#include "ui/mainwindow/FormMain.h"
+
+#include "core/ApplicationLog.h"
+#include "core/CatalogueRows.h"
+#include "core/DataSelection.h"
+#include "core/DecimalInput.h"
+#include "core/MessageCatalogue.h"
+#include "core/SessionTextCleaning.h"
+#include "core/SettingsWriter.h"
+#include "core/StoredPasswords.h"
+#include "core/TextUtils.h"
+#include "database/SessionTexts.h"
+#include "database/dbSQLite.h"
+#include "instrument/InstrumentInfoRows.h"
+#include "instrument/NetworkLogin.h"
+#include "instrument/ReceiveBuffer.h"
+#include "instrument/TelnetClient.h"
+#include "logging/LoggingController.h"
+#include "logging/LoggingThread.h"
+#include "ui/charts/ChartTab.h"
+#include "ui/charts/ChartTabs.h"
+#include "ui/charts/LiveChart.h"
+#include "ui/commands/ExportCommands.h"
+#include "ui/dialogs/FormAbout.h"
+#include "ui/dialogs/FormDBSelect.h"
+#include "ui/dialogs/FormLicenses.h"
+#include "ui/dialogs/FormSessionInfo.h"
+#include "ui/dialogs/FormTCControl.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
+#include "ui/dialogs/instrument/FormInstrumentSelect.h"
+#include "ui/dialogs/options/FormOptions.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/MenuStyle.h"
+#include "ui/mainwindow/StatusBarPanels.h"
+#include "ui/pages/DatabasePage.h"
+#include "ui/pages/LoggingPage.h"
+#include "ui/pages/SessionBrowser.h"
+#include "ui/widgets/Pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+using DialogSeam::TMsgDlgType;
+
+namespace {
+
+constexpr int kPageLogging = 0;
+constexpr int kPageDatabase = 1;
+// The database panel shows a shortened path.
+constexpr int kDatabasePanelLength = 30;
+// Closing while logging looks this often for the end of the session.
+constexpr std::chrono::milliseconds kCloseWaitPoll{10};
+
+// Rows of the live session grid, after the title row.
+constexpr int kSessionInfoRows = 5;
+
+int monitorCount()
+{
+    return int(QGuiApplication::screens().size());
+}
+
+QStringList sessionTexts(const TSessionInfo &session)
+{
+    return {session.sShowTitle, session.sShowNumber, session.sOperatorName, session.sFormat, session.sNotes};
+}
+
+// Restores the cursor however the operation ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString &sDataFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_sDataFolder(sDataFolder)
+{
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    endLaunchedWorkers();
+}
+
+void TfrmMain::endLaunchedWorkers()
+{
+    // The event loop may have ended before a disconnected worker could free itself,
+    // or the window goes without being closed: its destructor ends the run and joins
+    // the thread.
+    for (const QPointer<ILoggingWorker> &worker : std::as_const(m_launchedWorkers))
+        delete worker.data();
+    m_launchedWorkers.clear();
+}
+
+void TfrmMain::setWorkerLauncher(WorkerLauncher launcher)
+{
+    m_workerLauncher = std::move(launcher);
+}
+
+int TfrmMain::ShowMessage(const QString &sText, TMsgDlgType kind, int buttons)
+{
+    return ShowMessageDialog(this, sText, kind, buttons, m_settings.iLNG);
+}
+
+void TfrmMain::FormCreate()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vexo Logging"));
+    setMinimumSize(800, 600);
+
+    m_SQLConnection = std::make_unique<TdbSQLite>();
+    m_log = new ApplicationLog(this);
+    m_storedPasswords = new StoredPasswords(
+        m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
+    m_settingsWriter = new SettingsWriter(*m_storedPasswords, this);
+    connect(m_settingsWriter, &SettingsWriter::written, this, [this](bool bWritten) {
+        if (!bWritten)
+            m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+        emit settingsWritten(bWritten);
+    });
+
+    if (m_sDataFolder.isEmpty()) {
+        m_sDataFolder = SettingsLocation::dataFolder();
+    } else {
+        QDir().mkpath(m_sDataFolder);
+    }
+    m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
+
+    m_controller = new TLoggingController(m_settings, *m_SQLConnection, *m_log, this);
+    // The worker runs once this handler returns, so it is attached before it reports.
+    m_workerLauncher = [this](TLoggingController &controller, const TSettings &settings) {
+        auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
+        m_launchedWorkers.removeAll(nullptr);
+        m_launchedWorkers.append(worker);
+        controller.attachWorker(worker);
+        return true;
+    };
+    buildControls();
+    buildDialogs();
+    connectController();
+    connectControls();
+    SetMainGUI(gsNotConnected);
+
+    // Without the socket no live data arrives; the program runs on all the same.
+    m_controller->bindMessageSocket();
+}
+
+void TfrmMain::buildControls()
+{
+    m_menu = std::make_unique<TMainMenu>(*this);
+    m_statusPanels = std::make_unique<TStatusBarPanels>(*statusBar());
+
+    m_PageCtrl = new QTabWidget(this);
+    m_PageCtrl->setObjectName(QStringLiteral("PageCtrl"));
+    m_loggingPage = new TLoggingPage(
+        m_settings.rChartOptions, [this] { return m_settings.iLNG; }, m_PageCtrl);
+    m_databasePage = new TDatabasePage(m_PageCtrl);
+    m_PageCtrl->addTab(m_loggingPage, QString());
+    m_PageCtrl->addTab(m_databasePage, QString());
+    setCentralWidget(m_PageCtrl);
+    m_chartTabs = new TChartTabs(*this);
+    styleMenus();
+    m_sessionBrowser = new TSessionBrowser(*this, m_loadedSession);
+}
+
+void TfrmMain::buildDialogs()
+{
+    m_telnetBuffer = std::make_unique<TReceiveBuffer>();
+    m_Telnet = new TelnetClient(this);
+    m_Login = new NetworkLogin(*m_Telnet, *m_telnetBuffer, this);
+
+    m_frmWaitIndicator = new TfrmWaitIndicator(this);
+    m_frmDBSelect = new TfrmDBSelect(m_settings, *m_SQLConnection, this);
+    m_frmSessionInfo = new TfrmSessionInfo(m_settings, this);
+    m_frmTCControl = new TfrmTCControl(m_settings, this);
+    m_frmAddNetworkInstrument = new TfrmAddNetworkInstrument(m_settings, *m_Telnet, *m_Login, this);
+    m_frmInstrumentSelect = new TfrmInstrumentSelect(m_settings, *m_frmAddNetworkInstrument, *m_Telnet, *m_Login,
+                                                     *m_log, this);
+    m_frmAbout = new TfrmAbout(this);
+    m_frmLicenses = new TfrmLicenses(this);
+    m_frmOptions = new TfrmOptions(*this);
+
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
+        m_statusPanels->setText(1, sStatusText);
+        SetMainGUI(gsDatabaseOpen);
+        m_controller->finishInterruptedSessions();
+        m_sessionBrowser->DatabaseChanged();
+    });
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
+        m_statusPanels->setText(1, QString());
+        SetMainGUI(gsNoDatabase);
+    });
+    connect(m_frmDBSelect, &TfrmDBSelect::logMessage, this,
+            [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
+    connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller, &TLoggingController::reloadTimecodeControl);
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::instrumentSelected, this,
+            [this](const QString &sSerialPanelText) {
+                m_statusPanels->setText(2, sSerialPanelText);
+                showInstrumentPanels();
+            });
+    const auto closeWait = [this] { m_frmWaitIndicator->CloseWait(); };
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::waitRequested, this, &TfrmMain::showWait);
+    connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::waitFinished, this, closeWait);
+    connect(m_frmAddNetworkInstrument, &TfrmAddNetworkInstrument::waitRequested, this, &TfrmMain::showWait);
+    connect(m_frmAddNetworkInstrument, &TfrmAddNetworkInstrument::waitFinished, this, closeWait);
+}
+
+void TfrmMain::styleMenus()
+{
+    using Pictures::TMenuImage;
+    TMainMenu &m = *m_menu;
+    TDatabasePage &db = *m_databasePage;
+    for (QMenu *menu : {m.mnuFiles, m.mnuTools, m.mnuHelp, m.popTab, m.popExportChart, db.popSessions, db.popExport})
+        MenuStyle::apply(menu);
+    MenuStyle::setItemWidth(db.popExport, 120);
+    MenuStyle::setItemWidth(m.popExportChart, 200);
+    MenuStyle::setItemWidth(m.popTabClose, 75);
+    db.popSessionDelete->setProperty(MenuStyle::kPlainWidthProperty, true);
+
+    const std::pair<QAction *, TMenuImage> images[] = {
+        {m.mnuInstrumentSelect, TMenuImage::Instruments},
+        {m.mnuDBSelect, TMenuImage::Databases},
+        {m.mnuExit, TMenuImage::Exit},
+        {m.mnuOptions, TMenuImage::Options},
+        {m.mnuTCControl, TMenuImage::TimecodeControl},
+        {m.mnuLicense, TMenuImage::Licenses},
+        {m.mnuAbout, TMenuImage::About},
+        {db.popSessionRefresh, TMenuImage::Refresh},
+        {db.popSessionFilter, TMenuImage::Filter},
+        {db.popSessionInfoEdit, TMenuImage::EditInfo},
+        {db.popSessionDelete, TMenuImage::Delete},
+        {db.popExportPDF, TMenuImage::ExportPDF},
+        {db.popExportCSV, TMenuImage::ExportCSV},
+        {m.popExportToPDF, TMenuImage::ExportPDF},
+        {m.popExportToPDFFullPage, TMenuImage::ExportPDF},
+        {m.popCopyChartClipBrd, TMenuImage::Clipboard},
+        {m.popTabClose, TMenuImage::CloseTab},
+    };
+    for (const auto &[action, image] : images)
+        action->setIcon(Pictures::menuIcon(Pictures::menuImageIndex(image)));
+}
+
+void TfrmMain::connectController()
+{
+    using C = TLoggingController;
+    C *c = m_controller;
+    connect(c, &C::messageRequested, this, [this](C::MessageKind kind, const QString &text) {
+        const TMsgDlgType type = kind == C::MessageKind::Error     ? TMsgDlgType::Error
+                                 : kind == C::MessageKind::Warning ? TMsgDlgType::Warning
+                                                                   : TMsgDlgType::Information;
+        ShowMessage(text, type, DialogSeam::mbOK);
+    });
+    connect(c, &C::guiStateRequested, this, &TfrmMain::SetMainGUI);
+    connect(c, &C::instrumentGridRefreshRequested, this, &TfrmMain::RefreshInstrumentInfo);
+    connect(c, &C::statusPictureRequested, this, [this](C::StatusPicture picture) { showStatusPicture(int(picture)); });
+    connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
+    connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
+    connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
+    connect(c, &C::startButtonCaptionRequested, this, &TfrmMain::setStartButton);
+    connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
+    connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
+    connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
+    connect(c, &C::sessionStarted, this, &TfrmMain::SessionStarted);
+    // Panel 0 is otherwise empty.
+    connect(c, &C::databaseBusyChanged, this,
+            [this](bool, const QString &sText) { m_statusPanels->setText(0, sText); });
+    c->setSessionEndCheck([this](TSessionInfo &session) { SessionEndCheck(session); });
+}
+
+void TfrmMain::connectControls()
+{
+    TLoggingPage &page = *m_loggingPage;
+    connect(page.btnConnect, &QToolButton::clicked, this, &TfrmMain::btnConnectClick);
+    connect(page.btnStartLog, &QToolButton::clicked, this, &TfrmMain::btnStartLogClick);
+    connect(page.btnStopLog, &QToolButton::clicked, this, &TfrmMain::btnStopLogClick);
+    connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
+    connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
+    connect(m_databasePage->btnChart, &QToolButton::clicked, m_chartTabs, &TChartTabs::btnChartClick);
+    connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
+    connect(m_menu->mnuDBSelect, &QAction::triggered, this, &TfrmMain::mnuDBSelectClick);
+    connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
+    connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
+    connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
+    connect(m_menu->mnuOptions, &QAction::triggered, this, &TfrmMain::mnuOptionsClick);
+    m_exportCommands = new TExportCommands(*this, *m_frmWaitIndicator, m_loadedSession, m_settings, this);
+    connect(m_databasePage->popExportCSV, &QAction::triggered, m_exportCommands, &TExportCommands::popExportCSVClick);
+    connect(m_databasePage->popExportPDF, &QAction::triggered, m_exportCommands, &TExportCommands::popExportPDFClick);
+    connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
+    connect(m_exportCommands, &TExportCommands::logMessage, this,
+            [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_bShown)
+        return;
+    m_bShown = true;
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    const auto logSink = [this](const QString &message) { m_log->AddLog(-1, message); };
+    if (!m_settings.ReadIni(m_sINI, monitorCount(), logSink)) {
+        // The damaged file is kept as the backup; the defaults take over.
+        if (m_settings.RecoverFromFailedRead(m_sINI, monitorCount(), logSink))
+            UpdateGUIStrings();
+    }
+    // The passwords kept in the secret store arrive while the window shows.
+    m_storedPasswords->fetch();
+    m_sessionBrowser->RestoreFilterOptions();
+    applyWindowGeometry();
+    openLastDatabase();
+    showActiveInstrumentPanels();
+
+    m_loggingPage->chkAutoStart->setChecked(m_settings.TCCtrl.Enabled);
+    ShowTimecodeControlOption();
+
+    // Runs once the window is on screen.
+    QMetaObject::invokeMethod(this, &TfrmMain::StartUpMessage, Qt::QueuedConnection);
+    UpdateGUIStrings();
+}
+
+void TfrmMain::applyWindowGeometry()
+{
+    const TWindowGeometry &g = m_settings.rWindow;
+    setGeometry(g.iLeft, g.iTop, qMax(g.iWidth, minimumWidth()), qMax(g.iHeight, minimumHeight()));
+    if (g.bMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (m_settings.iActivePage == kPageLogging || m_settings.iActivePage == kPageDatabase)
+        m_PageCtrl->setCurrentIndex(m_settings.iActivePage);
+}
+
+void TfrmMain::openLastDatabase()
+{
+    const QString &sFile = m_settings.sDatabaseFileName;
+    if (!sFile.isEmpty() && m_SQLConnection->OpenSQLiteDB(sFile)) {
+        m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
+        m_bShowDBSelectWindow = false;
+        m_controller->finishInterruptedSessions();
+        m_sessionBrowser->DatabaseChanged();
+        return;
+    }
+    m_statusPanels->setText(1, QString());
+    SetMainGUI(gsNoDatabase);
+    m_bShowDBSelectWindow = true;
+}
+
+void TfrmMain::showActiveInstrumentPanels()
+{
+    const TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
+    if (!active.bValid)
+        return;
+    if (active.iSerialNo != 0)
+        m_statusPanels->setText(2, QString::number(active.iSerialNo));
+    m_statusPanels->setText(3, active.sHostName);
+}
+
+void TfrmMain::showInstrumentPanels()
+{
+    m_statusPanels->setText(3, InstrumentPanelText(m_settings.rActiveNetworkCFG));
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::StartUpMessage()
+{
+    if (m_bShowDBSelectWindow) {
+        ShowMessage(Catalogue::Text(Catalogue::ChooseDatabaseFirst, m_settings.iLNG), TMsgDlgType::Information,
+                    DialogSeam::mbOK);
+        mnuDBSelectClick();
+    }
+    emit startUpCompleted();
+}
+
+void TfrmMain::mnuInstrumentSelectClick()
+{
+    m_frmInstrumentSelect->UpdateTexts(m_settings.iLNG);
+    m_frmInstrumentSelect->Run();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::mnuDBSelectClick()
+{
+    m_frmDBSelect->UpdateTexts(m_settings.iLNG);
+    m_frmDBSelect->Run();
+}
+
+void TfrmMain::mnuTCControlClick()
+{
+    m_frmTCControl->UpdateTexts(m_settings.iLNG);
+    m_frmTCControl->Run();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    m_frmAbout->UpdateStrings(m_settings.iLNG);
+    m_frmAbout->SetInstrumentInfo(m_controller->rInstrumentInfo());
+    DialogSeam::execDialog(*m_frmAbout);
+}
+
+void TfrmMain::mnuLicenseClick()
+{
+    m_frmLicenses->UpdateStrings(m_settings.iLNG);
+    DialogSeam::execDialog(*m_frmLicenses);
+}
+
+void TfrmMain::showWait(const QString &sText)
+{
+    m_frmWaitIndicator->UpdateStrings(m_settings.iLNG);
+    if (m_frmWaitIndicator->isVisible())
+        m_frmWaitIndicator->SetText(sText);
+    else
+        m_frmWaitIndicator->ShowWait(sText);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_bClosed) {
+        event->accept();
+        return;
+    }
+    // A session being loaded is read by another thread; the window waits for it.
+    if (m_sessionBrowser->isLoading() || !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    m_bClosed = true;
+    event->accept();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (!m_controller->bLoggingInProgress())
+        return true;
+    if (ShowMessage(Catalogue::Text(Catalogue::QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
+                    DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return false;
+
+    const WaitCursor cursor;
+    btnStopLogClick();
+    m_controller->clearCanCloseMain();
+    // The reports are handled inside this wait. It ends when the worker has closed,
+    // or as soon as the session is ended and stored: a worker told to stop goes back
+    // to its ready state rather than closing, and the disconnect follows on close.
+    const qint64 steps = m_closeWait / kCloseWaitPoll;
+    for (qint64 step = 0; step < steps && !m_controller->bCanCloseMain() && m_controller->bLoggingInProgress();
+         ++step) {
+        QCoreApplication::processEvents();
+        QThread::msleep(static_cast<unsigned long>(kCloseWaitPoll.count()));
+    }
+    return true;
+}
+
+void TfrmMain::FormClose()
+{
+    const WaitCursor cursor;
+    m_controller->disconnectWorker();
+    m_controller->closeMessageSocket();
+    // Every sample is stored, or written to a recovery file the operator is told of.
+    m_controller->finishStorage();
+
+    if (isMaximized()) {
+        // The place and size stay as the file holds them, for when it is restored.
+        m_settings.rWindow.bMaximized = true;
+    } else {
+        const QRect g = geometry();
+        m_settings.rWindow = TWindowGeometry{g.x(), g.y(), g.width(), g.height(), false};
+    }
+    m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
+    m_sessionBrowser->StoreFilterOptions();
+    // Written once the window has gone, so closing does not wait for it.
+    m_settingsWriter->write(m_settings, m_sINI, monitorCount(), m_PageCtrl->currentIndex());
+}
+
+bool TfrmMain::TestFloat(QLineEdit &Edit, const QString &sError, double &fOut)
+{
+    const DecimalInput::TParsed parsed = DecimalInput::Parse(Edit.text());
+    if (!parsed.value) {
+        ShowMessage(sError, TMsgDlgType::Error, DialogSeam::mbOK);
+        return false;
+    }
+    Edit.setText(parsed.sText);
+    fOut = *parsed.value;
+    return true;
+}
+
+// --- Logging page -----------------------------------------------------------------
+
+bool TfrmMain::IsPauseAvailable() const
+{
+    return TLoggingController::IsPauseAvailable(m_controller->rInstrumentInfo());
+}
+
+void TfrmMain::btnConnectClick()
+{
+    TLoggingPage &page = *m_loggingPage;
+    if (m_controller->hasWorker()) {
+        // Sends the disconnect, forgets the worker, updates the last session and asks
+        // for GUI state 2; the worker's own end arrives later as its reports.
+        m_controller->disconnectWorker();
+        page.btnConnect->setText(Catalogue::Text(Catalogue::Connect, m_settings.iLNG));
+        page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Connect));
+        return;
+    }
+    if (m_settings.rActiveNetworkCFG.iPort == 0) {
+        ShowMessage(Catalogue::Text(Catalogue::ChooseInstrumentFirst, m_settings.iLNG), TMsgDlgType::Information,
+                    DialogSeam::mbOK);
+        mnuInstrumentSelectClick();
+        if (m_settings.rActiveNetworkCFG.iPort == 0)
+            return;
+    }
+    if (!m_workerLauncher)
+        return;
+    SetMainGUI(gsConnecting);
+    showWait(QString());
+    // Enabled: connecting to an instrument that stalls is cancelled with it.
+    page.btnConnect->setText(Catalogue::Text(Catalogue::Disconnect, m_settings.iLNG));
+    page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Disconnect));
+    if (!m_workerLauncher(*m_controller, m_settings)) {
+        m_frmWaitIndicator->CloseWait();
+        SetMainGUI(gsNotConnected);
+    }
+}
+
+void TfrmMain::btnStartLogClick()
+{
+    if (m_controller->bLoggingInProgress()) {
+        m_controller->togglePause();
+        return;
+    }
+    const bool bAsked = m_settings.bAskForSessionInfo;
+    const bool bAccepted = !bAsked || m_frmSessionInfo->RunStartMode();
+    // The connection may have ended while the dialog was open; its reports have shown
+    // that, and why. Nothing can be started, and the window must not claim otherwise.
+    if (!m_controller->hasWorker())
+        return;
+    m_loggingPage->sgSessionInfo->setEditable(m_settings.bAllowSessionInfoEdit);
+    if (!bAccepted)
+        return;
+
+    SetMainGUI(gsLogging);
+    TSessionInfo &session = m_controller->rSessionInfo();
+    // Without the dialog the texts of the previous session stay.
+    if (bAsked)
+        m_frmSessionInfo->TakeSessionTexts(session);
+    session.sTimeCodeStart.clear();
+    session.sTimeCodeEnd.clear();
+    if (session.sShowTitle.isEmpty())
+        session.sShowTitle = Catalogue::Text(Catalogue::UnnamedSession, m_settings.iLNG);
+    UpdateSGSessionInfo(session);
+    m_controller->startLogging();
+    RefreshInstrumentInfo();
+}
+
+void TfrmMain::btnStopLogClick()
+{
+    m_controller->stopLogging();
+    m_loggingPage->tmrBlink->stop();
+    m_loggingPage->lblTimeCode->setVisible(true);
+}
+
+void TfrmMain::chkAutoStartClick()
+{
+    m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked();
+    m_controller->reloadTimecodeControl();
+}
+
+void TfrmMain::setStartButton(int iEntry)
+{
+    m_iStartCaptionEntry = iEntry;
+    QToolButton *button = m_loggingPage->btnStartLog;
+    button->setText(Catalogue::Text(iEntry, m_settings.iLNG));
+    button->setIcon(LoggingGlyph(iEntry == Catalogue::PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play));
+}
+
+void TfrmMain::showStatusPicture(int picture)
+{
+    using P = TLoggingController::StatusPicture;
+    const TLoggingGlyph glyph = P(picture) == P::Play    ? TLoggingGlyph::StatusPlay
+                                : P(picture) == P::Pause ? TLoggingGlyph::StatusPause
+                                                         : TLoggingGlyph::StatusStop;
+    QLabel *img = m_loggingPage->imgStat;
+    img->setPixmap(LoggingGlyph(glyph).pixmap(img->size()));
+}
+
+void TfrmMain::setBlinking(bool on)
+{
+    TLoggingPage &page = *m_loggingPage;
+    if (on) {
+        page.tmrBlink->start();
+        return;
+    }
+    page.tmrBlink->stop();
+    page.lblTimeCode->setVisible(true);
+    page.imgStat->setVisible(true);
+}
+
+void TfrmMain::tmrBlinkTimer()
+{
+    TLoggingPage &page = *m_loggingPage;
+    const bool visible = !page.lblTimeCode->isVisible();
+    page.lblTimeCode->setVisible(visible);
+    page.imgStat->setVisible(visible);
+}
+
+void TfrmMain::RefreshInstrumentInfo()
+{
+    InformationGrid *grid = m_loggingPage->sgInstrumentInfo;
+    grid->setTitle(Catalogue::Text(Catalogue::InstrumentInformation, m_settings.iLNG));
+    const QList<TInfoGridRow> rows = UpdateSGInstrumentInfo(m_settings.rActiveNetworkCFG, m_settings.TCCtrl,
+                                                            m_settings.iLNG, grid->cell(1, 4));
+    for (int row = 1; row <= int(rows.size()); ++row) {
+        grid->setCell(0, row, rows.at(row - 1).sLabel);
+        grid->setCell(1, row, rows.at(row - 1).sValue);
+    }
+}
+
+void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)
+{
+    const QStringList texts = sessionTexts(session);
+    for (int row = 1; row <= kSessionInfoRows; ++row)
+        m_loggingPage->sgSessionInfo->setCell(1, row, texts.at(row - 1));
+}
+
+void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
+{
+    const QStringList values = SessionTexts::ConfigurationValues(session.rLoudnessSetup, m_settings.iLNG);
+    for (int row = 1; row <= int(values.size()); ++row)
+        m_loggingPage->sgLoudnessCFG->setCell(1, row, values.at(row - 1));
+}
+
+void TfrmMain::writeLoudnessDataValues(const TLoudnessData &data)
+{
+    InformationGrid *grid = m_loggingPage->sgLoudnessData;
+    const int lastRow = grid->rowCount() - 1;
+    if (data.sTimeCode.isEmpty()) {
+        grid->clearColumn(1, 1, lastRow);
+        return;
+    }
+    grid->setCell(1, 1, data.sTimeCode);
+    int row = 2;
+    for (const DataSelection::TLiveRow &live : DataSelection::LiveRows(m_settings.DataOptions))
+        grid->setCell(1, row++, DataSelection::LiveValueText(live.kind, data));
+    grid->clearColumn(1, row, lastRow);
+}
+
+void TfrmMain::UpdateSGLoudnessData(const TLoudnessData &data)
+{
+    writeLoudnessDataValues(data);
+    if (data.sTimeCode.isEmpty())
+        return;
+    m_loggingPage->ChartLogging->AddSample(data);
+    m_loggingPage->lblTimeCode->setText(data.sTimeCode);
+}
+
+void TfrmMain::SessionStarted(const TSessionInfo &session)
+{
+    TLoggingPage &page = *m_loggingPage;
+    UpdateSGLoudnessSetup(session);
+    for (QWidget *shown : std::initializer_list<QWidget *>{page.sgSessionInfo, page.sgInstrumentInfo,
+                                                           page.sgLoudnessData, page.sgLoudnessCFG, page.lblTimeCode})
+        shown->setVisible(true);
+    page.ChartLogging->Clear();
+    RefreshChartLoggingSettings();
+    page.ChartLogging->ShowAxesAndLegend();
+}
+
+void TfrmMain::RefreshChartLoggingSettings()
+{
+    m_loggingPage->ChartLogging->RefreshSettings(m_controller->rSessionInfo().rLoudnessSetup.iScaleMode,
+                                                 m_settings.iLNG);
+}
+
+void TfrmMain::SessionEndCheck(TSessionInfo &session)
+{
+    InformationGrid *grid = m_loggingPage->sgSessionInfo;
+    QStringList edited;
+    for (int row = 1; row <= kSessionInfoRows; ++row)
+        edited << grid->cell(1, row);
+    if (edited == sessionTexts(session))
+        return;
+    if (ShowMessage(Catalogue::Text(Catalogue::SessionInfoChanged, m_settings.iLNG), TMsgDlgType::Confirmation,
+                    DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return;
+    if (edited.first().isEmpty())
+        edited.first() = Catalogue::Text(Catalogue::UnnamedSession, m_settings.iLNG);
+    bool bClean = true;
+    for (int row = 1; row <= kSessionInfoRows; ++row) {
+        bClean = VerifyStringField(edited[row - 1]) && bClean;
+        grid->setCell(1, row, edited.at(row - 1));
+    }
+    if (!bClean)
+        ShowMessage(IllegalCharacterMessage(m_settings.iLNG), TMsgDlgType::Error, DialogSeam::mbOK);
+    session.sShowTitle = edited.at(0);
+    session.sShowNumber = edited.at(1);
+    session.sOperatorName = edited.at(2);
+    session.sFormat = edited.at(3);
+    session.sNotes = edited.at(4);
+}

@@ -1,0 +1,237 @@
+#pragma once
+
+// The main window: the application. It owns the settings in memory, the session
+// database object, the log and the window side of the logging channels
+// (TLoggingController, with the message socket), and two pages: the logging page
+// with the live view and the database page with the session browser.
+//
+// The worker is made by a launcher: it creates the worker for the settings'
+// instrument, attaches it to the controller and lets it run. The window starts with
+// the one that makes the logging thread; tests install one that makes a stand-in.
+
+#include "core/CatalogueRows.h"
+#include "core/MainGuiState.h"
+#include "core/SettingsFile.h"
+#include "database/LoadedSession.h"
+#include "logging/LoggingWorkerInterface.h"
+#include "ui/platform/DialogSeam.h"
+#include "ui/platform/ToolkitTranslation.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class ApplicationLog;
+class NetworkLogin;
+class QLineEdit;
+class TReceiveBuffer;
+class TelnetClient;
+class TfrmAbout;
+class TfrmAddNetworkInstrument;
+class TfrmDBSelect;
+class TfrmInstrumentSelect;
+class TfrmLicenses;
+class TfrmOptions;
+class TfrmSessionInfo;
+class TfrmTCControl;
+class TfrmWaitIndicator;
+class QTabWidget;
+class TChartTabs;
+class TDatabasePage;
+class TExportCommands;
+class TSessionBrowser;
+class TLoggingController;
+class TLoggingPage;
+class TStatusBarPanels;
+class TdbSQLite;
+class SettingsWriter;
+class StoredPasswords;
+struct TLoudnessData;
+struct TMainMenu;
+struct TSessionInfo;
+
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Creates, attaches and starts the worker for the instrument of the settings.
+    // False when no worker could be made.
+    using WorkerLauncher = std::function<bool(TLoggingController &controller, const TSettings &settings)>;
+
+    // The GUI states of SetMainGUI, also as TfrmMain::gsConnected and so on.
+    using enum TMainGuiState;
+
+    // sDataFolder holds the settings file; empty means the per-user data folder.
+    explicit TfrmMain(const QString &sDataFolder = QString(), QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    void setWorkerLauncher(WorkerLauncher launcher);
+    // How long closing while logging waits for the session to end before the window
+    // closes all the same. Only tests shorten it.
+    void setCloseWait(std::chrono::milliseconds wait) { m_closeWait = wait; }
+
+    // Sets the controls of one GUI state; each state touches only its own controls.
+    // Numbers outside 0 to 7 do nothing.
+    void SetMainGUI(int iState);
+    // Writes every caption, label and grid title in the current language.
+    void UpdateGUIStrings();
+    // Applies the chart options to the live chart (also after the Options dialog).
+    void RefreshChartLoggingSettings();
+
+    // Reads a decimal number from an edit ("," taken as "."). On failure shows sError
+    // as an error and leaves the edit and fOut alone; on success the edit shows the
+    // text with "." and fOut holds the number.
+    bool TestFloat(QLineEdit &Edit, const QString &sError, double &fOut);
+
+    // The one message dialog, in the operator's language.
+    int ShowMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
+
+    // The logging page's handlers.
+    void btnConnectClick();
+    void btnStartLogClick();
+    void btnStopLogClick();
+    void chkAutoStartClick();
+    // Whether the connected instrument can pause a session.
+    bool IsPauseAvailable() const;
+
+    void UpdateSGLoudnessData(const TLoudnessData &data);
+    void UpdateSGSessionInfo(const TSessionInfo &session);
+    void UpdateSGLoudnessSetup(const TSessionInfo &session);
+
+    TSettings &settings() { return m_settings; }
+    // The settings file the window reads at start and writes at close.
+    const QString &sINI() const { return m_sINI; }
+    // The session loaded on the database page, which its grids, charts and exports read.
+    const TLoadedSession &loadedSession() const { return m_loadedSession; }
+    TdbSQLite &SQLConnection() { return *m_SQLConnection; }
+    ApplicationLog &log() { return *m_log; }
+    TLoggingController &controller() { return *m_controller; }
+
+    TLoggingPage &loggingPage() { return *m_loggingPage; }
+    TDatabasePage &databasePage() { return *m_databasePage; }
+    TSessionBrowser &sessionBrowser() { return *m_sessionBrowser; }
+    TMainMenu &menu() { return *m_menu; }
+    TStatusBarPanels &statusPanels() { return *m_statusPanels; }
+    QTabWidget &PageCtrl() { return *m_PageCtrl; }
+    // The chart tabs after the two pages, with the chart export menu.
+    TChartTabs &chartTabs() { return *m_chartTabs; }
+
+    // The dialogs, each made once with the window.
+    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
+    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
+    TfrmOptions &frmOptions() { return *m_frmOptions; }
+    // The export commands of the database page and the chart tabs.
+    TExportCommands &exportCommands() { return *m_exportCommands; }
+
+    // Menu commands.
+    void mnuInstrumentSelectClick();
+    void mnuDBSelectClick();
+    void mnuTCControlClick();
+    void mnuAboutClick();
+    void mnuLicenseClick();
+    void mnuOptionsClick();
+
+    // After the Options dialog took its entries over: the timecode control offer,
+    // every text in the chosen language, the data grid and the live chart follow.
+    void OptionsApplied();
+    // Deletes the settings file and reads every default. False, with nothing
+    // changed, when the file is there and cannot be deleted.
+    bool RestoreDefaultSettings();
+
+signals:
+    // The start-up offer of the database dialog is done (or was not needed).
+    void startUpCompleted();
+    // The settings file that closing writes has been written (or could not be). The
+    // window is gone by then; the application runs until this moment.
+    void settingsWritten(bool bWritten);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void StartUpMessage();
+
+    void buildControls();
+    void buildDialogs();
+    void styleMenus();
+    void connectController();
+    void connectControls();
+    void applyWindowGeometry();
+    void openLastDatabase();
+    void showActiveInstrumentPanels();
+    // The auto-start box and the timecode control menu entry are there exactly when
+    // the feature is offered; a hidden box is switched off.
+    void ShowTimecodeControlOption();
+    void endLaunchedWorkers();
+
+    void RefreshInstrumentInfo();
+    void showInstrumentPanels();
+    void showWait(const QString &sText);
+    void showStatusPicture(int picture);
+    void setBlinking(bool on);
+    void tmrBlinkTimer();
+    void setStartButton(int iEntry);
+    void writeLoudnessDataValues(const TLoudnessData &data);
+    void SessionStarted(const TSessionInfo &session);
+    void SessionEndCheck(TSessionInfo &session);
+
+    QString m_sDataFolder;
+    QString m_sINI;
+    TSettings m_settings;
+    // The passwords kept in the desktop's secret store, and the writer that puts them
+    // there before it writes the settings file.
+    StoredPasswords *m_storedPasswords = nullptr;
+    SettingsWriter *m_settingsWriter = nullptr;
+    std::unique_ptr<TdbSQLite> m_SQLConnection;
+    TLoadedSession m_loadedSession;
+    ApplicationLog *m_log = nullptr;
+    TLoggingController *m_controller = nullptr;
+    WorkerLauncher m_workerLauncher;
+    std::chrono::milliseconds m_closeWait{5010};
+    // The workers the window's own launcher made. They free themselves when their run
+    // ends; one still running when the window goes is stopped and joined then, as it
+    // reads the settings this window owns.
+    QList<QPointer<ILoggingWorker>> m_launchedWorkers;
+
+    // The window's own Telnet client, for the instrument dialogs' connection tests.
+    std::unique_ptr<TReceiveBuffer> m_telnetBuffer;
+    TelnetClient *m_Telnet = nullptr;
+    NetworkLogin *m_Login = nullptr;
+
+    TfrmWaitIndicator *m_frmWaitIndicator = nullptr;
+    TfrmDBSelect *m_frmDBSelect = nullptr;
+    TfrmSessionInfo *m_frmSessionInfo = nullptr;
+    TfrmTCControl *m_frmTCControl = nullptr;
+    TfrmAddNetworkInstrument *m_frmAddNetworkInstrument = nullptr;
+    TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
+    TfrmAbout *m_frmAbout = nullptr;
+    TfrmLicenses *m_frmLicenses = nullptr;
+    TfrmOptions *m_frmOptions = nullptr;
+    TExportCommands *m_exportCommands = nullptr;
+    // The toolkit's own dialogs and menus speak the interface language too.
+    ToolkitTranslation m_toolkitTranslation;
+
+    std::unique_ptr<TMainMenu> m_menu;
+    std::unique_ptr<TStatusBarPanels> m_statusPanels;
+    QTabWidget *m_PageCtrl = nullptr;
+    TLoggingPage *m_loggingPage = nullptr;
+    TDatabasePage *m_databasePage = nullptr;
+    TSessionBrowser *m_sessionBrowser = nullptr;
+    TChartTabs *m_chartTabs = nullptr;
+
+    // The catalogue entry the Start button shows: start, pause or resume.
+    int m_iStartCaptionEntry = Catalogue::StartLogging;
+    bool m_bShowDBSelectWindow = false;
+    bool m_bShown = false;
+    bool m_bClosed = false;
+};

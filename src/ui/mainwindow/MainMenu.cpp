@@ -1,0 +1,60 @@
+#include "ui/mainwindow/MainMenu.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QMenu *menu(QWidget *parent, const char *name)
+{
+    auto *m = new QMenu(parent);
+    m->setObjectName(QLatin1String(name));
+    return m;
+}
+
+QAction *item(QMenu *m, const char *name, const QKeySequence &shortcut = {})
+{
+    QAction *action = m->addAction(QString());
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    // The shortcuts work wherever the focus is in the main window.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+} // namespace
+
+TMainMenu::TMainMenu(QMainWindow &window)
+{
+    QMenuBar *bar = window.menuBar();
+    bar->setObjectName(QStringLiteral("mnuMain"));
+
+    mnuFiles = menu(bar, "mnuFiles");
+    mnuInstrumentSelect = item(mnuFiles, "mnuInstrumentSelect", QKeySequence(Qt::ALT | Qt::Key_I));
+    mnuDBSelect = item(mnuFiles, "mnuDBSelect", QKeySequence(Qt::ALT | Qt::Key_D));
+    mnuFiles->addSeparator();
+    mnuExit = item(mnuFiles, "mnuExit", QKeySequence(Qt::ALT | Qt::Key_F4));
+    bar->addMenu(mnuFiles);
+
+    mnuTools = menu(bar, "mnuTools");
+    mnuOptions = item(mnuTools, "mnuOptions");
+    mnuTools->addSeparator();
+    mnuTCControl = item(mnuTools, "mnuTCControl", QKeySequence(Qt::CTRL | Qt::Key_T));
+    bar->addMenu(mnuTools);
+
+    mnuHelp = menu(bar, "mnuHelp");
+    mnuLicense = item(mnuHelp, "mnuLicense");
+    mnuLicense->setText(QStringLiteral("Licenses..."));
+    mnuHelp->addSeparator();
+    mnuAbout = item(mnuHelp, "mnuAbout");
+    bar->addMenu(mnuHelp);
+
+    popTab = menu(&window, "popTab");
+    popTabClose = item(popTab, "popTabClose");
+    popExportChart = menu(&window, "popExportChart");
+    popExportToPDF = item(popExportChart, "popExportToPDF");
+    popExportToPDFFullPage = item(popExportChart, "popExportToPDFFullPage");
+    popCopyChartClipBrd = item(popExportChart, "popCopyChartClipBrd");
+}

@@ -1,0 +1,139 @@
+#include "ui/pages/DatabasePage.h"
+
+#include "core/ColorMath.h"
+#include "core/ColorText.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
+#include "ui/widgets/StringGrid.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSessionListWidth = 225;
+
+QToolButton *pageButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(110);
+    return button;
+}
+
+// The header rows of the two tables: gray tint with a gray border, the titles centred.
+// Their cells draw their own borders, so the view draws no grid lines.
+void styleTable(QTableView *table)
+{
+    const QString tint = ColorText::toQColor(ColorMath::Tint(Colors::clGray)).name();
+    const QString border = ColorText::toQColor(ColorMath::Border(Colors::clGray)).name();
+    table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; border: 1px solid %2; padding: 2px; }")
+            .arg(tint, border));
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setShowGrid(false);
+}
+
+QAction *menuItem(QMenu *menu, const QString &name)
+{
+    QAction *action = menu->addAction(QString());
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+TDatabasePage::TDatabasePage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabDB"));
+
+    btnRefreshSessions = pageButton(QStringLiteral("btnRefreshSessions"), this);
+    btnSortSessions = pageButton(QStringLiteral("btnSortSessions"), this);
+    btnFilterData = pageButton(QStringLiteral("btnFilterData"), this);
+    btnChart = pageButton(QStringLiteral("btnChart"), this);
+    btnExport = pageButton(QStringLiteral("btnExport"), this);
+
+    sessionList = new TSessionListModel(this);
+    sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
+    sgSessions->setFixedWidth(kSessionListWidth);
+    sgSessions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgSessions->horizontalHeader()->setStretchLastSection(false);
+    // The title column takes the whole width beside the scroll bar, so the date at its
+    // right edge is never cut off.
+    sgSessions->horizontalHeader()->setSectionResizeMode(TSessionListModel::TitleColumn, QHeaderView::Stretch);
+    for (int column = 1; column < TSessionListModel::ColumnCount; ++column)
+        sgSessions->setColumnHidden(column, true);
+    sgSessions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgSessions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    styleTable(sgSessions);
+
+    sgDBSessionInfo = new InformationGrid(TInfoGridKind::DBSessionInfo, this);
+    sgDBSessionInfo->setObjectName(QStringLiteral("sgDBSessionInfo"));
+    sgDBLoudnessConfig = new InformationGrid(TInfoGridKind::DBLoudnessConfig, this);
+    sgDBLoudnessConfig->setObjectName(QStringLiteral("sgDBLoudnessConfig"));
+    sgDBLoudnessMax = new InformationGrid(TInfoGridKind::DBLoudnessMax, this);
+    sgDBLoudnessMax->setObjectName(QStringLiteral("sgDBLoudnessMax"));
+    for (InformationGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax}) {
+        grid->setFixedHeight(sgDBLoudnessConfig->sizeHint().height());
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    sessionData = new TSessionDataModel(this);
+    sgDBData = StringGrid::createTable(QStringLiteral("sgDBData"), sessionData, this);
+    sgDBData->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    sgDBData->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
+    styleTable(sgDBData);
+
+    auto *buttons = new QHBoxLayout;
+    for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnChart, btnExport})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+
+    auto *grids = new QHBoxLayout;
+    grids->addWidget(sgDBSessionInfo, 1);
+    grids->addWidget(sgDBLoudnessConfig, 1);
+    grids->addWidget(sgDBLoudnessMax, 1);
+
+    auto *detail = new QVBoxLayout;
+    detail->addLayout(grids);
+    detail->addWidget(sgDBData, 1);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(sgSessions);
+    body->addLayout(detail, 1);
+
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(buttons);
+    page->addLayout(body, 1);
+
+    popSessions = new QMenu(sgSessions);
+    popSessions->setObjectName(QStringLiteral("popSessions"));
+    popSessionRefresh = menuItem(popSessions, QStringLiteral("popSessionRefresh"));
+    popSessionFilter = menuItem(popSessions, QStringLiteral("popSessionFilter"));
+    popSessionInfoEdit = menuItem(popSessions, QStringLiteral("popSessionInfoEdit"));
+    popSessions->addSeparator();
+    popSessionDelete = menuItem(popSessions, QStringLiteral("popSessionDelete"));
+    // Only a loaded session that is not being logged may be deleted.
+    popSessionDelete->setEnabled(false);
+    sgSessions->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sgSessions, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { popSessions->popup(sgSessions->viewport()->mapToGlobal(at)); });
+
+    popExport = new QMenu(btnExport);
+    popExport->setObjectName(QStringLiteral("popExport"));
+    popExportPDF = menuItem(popExport, QStringLiteral("popExportPDF"));
+    popExportODS = menuItem(popExport, QStringLiteral("popExportODS"));
+    popExportODS->setVisible(false);
+    popExportODS->setEnabled(false);
+    popExportCSV = menuItem(popExport, QStringLiteral("popExportCSV"));
+    connect(btnExport, &QToolButton::clicked, this,
+            [this] { popExport->popup(btnExport->mapToGlobal(QPoint(0, btnExport->height()))); });
+}

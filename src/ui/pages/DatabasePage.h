@@ -1,0 +1,61 @@
+#pragma once
+
+// The controls of the database page, laid out: the session list on the left, the
+// buttons above, the session's information, configuration and statistics grids and
+// the grid of its samples. The grids are views over item models that the session
+// browser fills; the popup menus hang on the list and the export button.
+
+#include "ui/widgets/InformationGrid.h"
+#include "ui/widgets/StringGrid.h"
+
+#include <QWidget>
+
+class QMenu;
+class QAction;
+class TSessionDataModel;
+class TSessionListModel;
+class QTableView;
+class QToolButton;
+
+class TDatabasePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TDatabasePage(QWidget *parent = nullptr);
+
+    QToolButton *btnRefreshSessions;
+    QToolButton *btnSortSessions;
+    QToolButton *btnFilterData;
+    QToolButton *btnChart;
+    QToolButton *btnExport;
+
+    // Seven columns; only column 0 (the title) is shown, the others carry the date,
+    // report id, full title, number and timecodes for drawing, hints and actions.
+    QTableView *sgSessions;
+    // 2 x 8: title, then the session's texts and timecodes; the notes take the rest.
+    InformationGrid *sgDBSessionInfo;
+    // 2 x 12: instrument type and the loudness configuration.
+    InformationGrid *sgDBLoudnessConfig;
+    // 3 x 12: label, value and timecode of each statistic.
+    InformationGrid *sgDBLoudnessMax;
+    // One column per shown field, one row per sample.
+    QTableView *sgDBData;
+
+    // What the two tables show: the sessions of the database and the samples of the
+    // loaded session.
+    TSessionListModel *sessionList;
+    TSessionDataModel *sessionData;
+
+    QMenu *popSessions;
+    QAction *popSessionRefresh;
+    QAction *popSessionFilter;
+    QAction *popSessionInfoEdit;
+    QAction *popSessionDelete;
+
+    QMenu *popExport;
+    QAction *popExportPDF;
+    // Never shown or enabled; kept so the menu's entries keep their places.
+    QAction *popExportODS;
+    QAction *popExportCSV;
+};

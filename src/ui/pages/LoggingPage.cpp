@@ -1,0 +1,125 @@
+#include "ui/pages/LoggingPage.h"
+
+#include "ui/charts/LiveChart.h"
+#include "ui/widgets/Pictures.h"
+#include "ui/widgets/StringGrid.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *speedButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(24, 24));
+    button->setMinimumWidth(140);
+    button->setAutoRaise(false);
+    return button;
+}
+
+} // namespace
+
+TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> language, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabLogging"));
+
+    btnConnect = speedButton(QStringLiteral("btnConnect"), this);
+    btnStartLog = speedButton(QStringLiteral("btnStartLog"), this);
+    btnStopLog = speedButton(QStringLiteral("btnStopLog"), this);
+    chkAutoStart = new QCheckBox(this);
+    chkAutoStart->setObjectName(QStringLiteral("chkAutoStart"));
+
+    imgStat = new QLabel(this);
+    imgStat->setObjectName(QStringLiteral("imgStat"));
+    imgStat->setFixedSize(32, 32);
+    imgStat->setAlignment(Qt::AlignCenter);
+    imgStat->hide();
+
+    lblTimeCode = new QLabel(QStringLiteral("00:00:00:00"), this);
+    lblTimeCode->setObjectName(QStringLiteral("lblTimeCode"));
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSize(22);
+    digits.setBold(true);
+    lblTimeCode->setFont(digits);
+    // Blinking must not make the buttons beside it jump.
+    lblTimeCode->setMinimumWidth(QFontMetrics(digits).horizontalAdvance(QStringLiteral("00:00:00:00")) + 8);
+    lblTimeCode->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnConnect);
+    buttons->addWidget(btnStartLog);
+    buttons->addWidget(btnStopLog);
+    buttons->addSpacing(12);
+    buttons->addWidget(chkAutoStart);
+    buttons->addStretch(1);
+    buttons->addWidget(imgStat);
+    buttons->addWidget(lblTimeCode);
+    // Keeps the row's height while the picture and the timecode blink.
+    buttons->addStrut(36);
+
+    sgSessionInfo = new InformationGrid(TInfoGridKind::SessionInfo, this);
+    sgSessionInfo->setObjectName(QStringLiteral("sgSessionInfo"));
+    sgInstrumentInfo = new InformationGrid(TInfoGridKind::InstrumentInfo, this);
+    sgInstrumentInfo->setObjectName(QStringLiteral("sgInstrumentInfo"));
+    sgLoudnessCFG = new InformationGrid(TInfoGridKind::LoudnessCFG, this);
+    sgLoudnessCFG->setObjectName(QStringLiteral("sgLoudnessCFG"));
+    sgLoudnessData = new InformationGrid(TInfoGridKind::LoudnessData, this);
+    sgLoudnessData->setObjectName(QStringLiteral("sgLoudnessData"));
+
+    for (InformationGrid *grid : {sgSessionInfo, sgInstrumentInfo, sgLoudnessCFG, sgLoudnessData})
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(sgInstrumentInfo);
+    left->addWidget(sgSessionInfo);
+    left->addStretch(1);
+    auto *grids = new QHBoxLayout;
+    grids->addLayout(left, 1);
+    grids->addWidget(sgLoudnessCFG, 1, Qt::AlignTop);
+    grids->addWidget(sgLoudnessData, 1, Qt::AlignTop);
+
+    ChartLogging = new TLiveChart(chartOptions, std::move(language), this);
+    ChartLogging->setMinimumHeight(200);
+
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(buttons);
+    page->addLayout(grids);
+    page->addWidget(ChartLogging, 1);
+
+    tmrBlink = new QTimer(this);
+    tmrBlink->setObjectName(QStringLiteral("tmrBlink"));
+    tmrBlink->setInterval(500);
+}
+
+QIcon LoggingGlyph(TLoggingGlyph glyph)
+{
+    using Pictures::TPicture;
+    switch (glyph) {
+    case TLoggingGlyph::Connect:
+        return Pictures::icon(TPicture::Connect);
+    case TLoggingGlyph::Disconnect:
+        return Pictures::icon(TPicture::Disconnect);
+    case TLoggingGlyph::Play:
+        return Pictures::icon(TPicture::Play);
+    case TLoggingGlyph::Pause:
+        return Pictures::icon(TPicture::Pause);
+    case TLoggingGlyph::StatusPlay:
+        return Pictures::icon(TPicture::StatusPlay);
+    case TLoggingGlyph::StatusPause:
+        return Pictures::icon(TPicture::StatusPause);
+    case TLoggingGlyph::StatusStop:
+        return Pictures::icon(TPicture::StatusStop);
+    }
+    return {};
+}

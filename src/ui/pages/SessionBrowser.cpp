@@ -1,0 +1,367 @@
+#include "ui/pages/SessionBrowser.h"
+
+#include "core/CatalogueRows.h"
+#include "core/ExceptionText.h"
+#include "core/MessageCatalogue.h"
+#include "database/LoadedSession.h"
+#include "database/SampleFilter.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
+#include "database/SessionLoader.h"
+#include "database/SessionTexts.h"
+#include "database/dbSQLite.h"
+#include "logging/LoggingController.h"
+#include "ui/dialogs/FormFilter.h"
+#include "ui/dialogs/FormFilterSessions.h"
+#include "ui/dialogs/FormSessionInfo.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/pages/DatabasePage.h"
+#include "ui/pages/SessionBrowserHints.h"
+#include "ui/pages/SessionDataDelegate.h"
+#include "ui/pages/SessionListDelegate.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTableView>
+#include <QThread>
+#include <QToolButton>
+
+#include <memory>
+
+using DialogSeam::TMsgDlgType;
+
+namespace {
+
+// The window cannot be used while a long operation runs and the wait indicator
+// says so; both are undone however the operation ends.
+class BusyWindow
+{
+public:
+    BusyWindow(TfrmMain &main, const QString &sText, int iLNG)
+        : m_main(main)
+    {
+        m_main.setEnabled(false);
+        m_main.frmWaitIndicator().UpdateStrings(iLNG);
+        m_main.frmWaitIndicator().ShowWait(sText);
+    }
+    ~BusyWindow()
+    {
+        m_main.frmWaitIndicator().CloseWait();
+        m_main.setEnabled(true);
+    }
+    BusyWindow(const BusyWindow &) = delete;
+    BusyWindow &operator=(const BusyWindow &) = delete;
+
+private:
+    TfrmMain &m_main;
+};
+
+// Runs the work on a thread of its own while this thread keeps handling its events
+// (the wait indicator turns, samples being logged are stored); returns when it is done.
+template <typename Work>
+void runInBackground(Work &&work)
+{
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(std::forward<Work>(work)));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    thread->wait();
+}
+
+} // namespace
+
+TSessionBrowser::TSessionBrowser(TfrmMain &main, TLoadedSession &loaded)
+    : QObject(&main)
+    , m_main(main)
+    , m_page(main.databasePage())
+    , m_loaded(loaded)
+    , m_frmFilterSessions(new TfrmFilterSessions(main.settings().iLNG, &main))
+    , m_frmFilter(new TfrmFilter(main.settings().iLNG, &main))
+    , m_hints(new TSessionBrowserHints(
+          main.databasePage(), [this] { return iLNG(); }, this))
+{
+    TDatabasePage &page = m_page;
+    connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
+    connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
+    connect(page.btnFilterData, &QToolButton::clicked, this, &TSessionBrowser::btnFilterDataClick);
+    connect(page.popSessionRefresh, &QAction::triggered, this, &TSessionBrowser::popSessionRefreshClick);
+    connect(page.popSessionFilter, &QAction::triggered, this, &TSessionBrowser::btnSortSessionsClick);
+    connect(page.popSessionInfoEdit, &QAction::triggered, this, &TSessionBrowser::popSessionInfoEditClick);
+    connect(page.popSessionDelete, &QAction::triggered, this, &TSessionBrowser::popSessionDeleteClick);
+    connect(page.popSessions, &QMenu::aboutToShow, this, &TSessionBrowser::popSessionsPopup);
+    connect(page.sgSessions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_bRestoringSelection)
+                    SelectSession(current.row());
+            });
+    connect(page.sgSessions, &QTableView::doubleClicked, this, &TSessionBrowser::sgSessionsDblClick);
+    connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
+
+    TLoggingController &controller = main.controller();
+    page.sgSessions->setItemDelegate(
+        new TSessionListDelegate([&controller] { return controller.sCurrentSession(); }, page.sgSessions));
+    page.sgDBData->setItemDelegate(new TSessionDataDelegate(*page.sessionData, main.settings(), page.sgDBData));
+    // The row of the session being logged changes colour when logging starts and ends.
+    const auto repaintList = [this] { m_page.sgSessions->viewport()->update(); };
+    connect(&controller, &TLoggingController::sessionStarted, this, repaintList);
+    connect(&controller, &TLoggingController::guiStateRequested, this, repaintList);
+}
+
+int TSessionBrowser::iLNG() const
+{
+    return m_main.settings().iLNG;
+}
+
+void TSessionBrowser::showException(const QString &sMessage)
+{
+    m_main.ShowMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
+}
+
+bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
+{
+    TdbSQLite &database = m_main.SQLConnection();
+    const bool bFound = m_page.sessionList->Refresh(database, filter);
+    if (!database.lastError().isEmpty())
+        showException(database.lastError());
+
+    const int row = m_sSelectedSession.isEmpty() ? -1 : m_page.sessionList->rowOf(m_sSelectedSession);
+    if (row < 0) {
+        forgetSelection();
+    } else {
+        // Still listed: it stays selected, and its data stays shown.
+        m_bRestoringSelection = true;
+        selectRow(row);
+        m_bRestoringSelection = false;
+    }
+    return bFound;
+}
+
+void TSessionBrowser::selectRow(int row)
+{
+    const QModelIndex index = m_page.sessionList->index(row, TSessionListModel::TitleColumn);
+    m_page.sgSessions->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                                    | QItemSelectionModel::Rows);
+    m_page.sgSessions->scrollTo(index);
+}
+
+void TSessionBrowser::DatabaseChanged()
+{
+    forgetSelection();
+    m_sessionFilter = {};
+    RefreshSessions(m_sessionFilter);
+}
+
+void TSessionBrowser::ClearSessions()
+{
+    m_page.sessionList->clear();
+    forgetSelection();
+}
+
+void TSessionBrowser::forgetSelection()
+{
+    m_sSelectedSession.clear();
+    m_rSelectedSessionInfo = {};
+    m_page.popSessionDelete->setEnabled(false);
+    hideData();
+    m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+    for (InformationGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
+        grid->clearColumn(1, 1, grid->rowCount() - 1);
+    m_page.sgDBLoudnessMax->clearColumn(2, 1, m_page.sgDBLoudnessMax->rowCount() - 1);
+}
+
+void TSessionBrowser::hideData()
+{
+    m_page.sessionData->showSamples(nullptr);
+    m_loaded.samples.clear();
+    m_loaded.statistics = {};
+}
+
+void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics)
+{
+    const TSessionTexts texts = SessionTexts::Build(session, statistics, m_main.settings().DataOptions, iLNG());
+    for (int row = 1; row < texts.sessionInfo.size(); ++row)
+        m_page.sgDBSessionInfo->setCell(1, row, texts.sessionInfo.at(row).sValue);
+    for (int row = 1; row < texts.configuration.size(); ++row)
+        m_page.sgDBLoudnessConfig->setCell(1, row, texts.configuration.at(row).sValue);
+    InformationGrid *grid = m_page.sgDBLoudnessMax;
+    for (int row = 1; row < texts.statistics.size(); ++row) {
+        const TSessionTextRow &text = texts.statistics.at(row);
+        grid->setCell(0, row, text.sLabel);
+        grid->setCell(1, row, text.sValue);
+        grid->setCell(2, row, text.sTimeCode);
+    }
+}
+
+void TSessionBrowser::SelectSession(int row)
+{
+    m_page.popSessionDelete->setEnabled(false);
+    if (row < 0 || row >= m_page.sessionList->rowCount())
+        return;
+    m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+    hideData();
+    m_rSelectedSessionInfo = m_page.sessionList->session(row);
+    m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
+    showSessionTexts(m_rSelectedSessionInfo, nullptr);
+}
+
+TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
+{
+    if (m_bLoading || m_sSelectedSession.isEmpty())
+        return LoadResult::Failed;
+    m_bLoading = true;
+    TSessionLoad loaded;
+    {
+        const BusyWindow busy(m_main, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
+        const QString sFileName = m_main.SQLConnection().fileName();
+        const QString sSessionId = m_sSelectedSession;
+        hideData();
+        runInBackground(
+            [&loaded, sFileName, sSessionId, filter] { loaded = SessionLoader::Load(sFileName, sSessionId, filter); });
+    }
+    m_bLoading = false;
+
+    m_loaded.rSessionInfo = m_rSelectedSessionInfo;
+    m_loaded.rDataFilter = filter;
+    if (!loaded.sError.isEmpty()) {
+        m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+        showSessionTexts(m_rSelectedSessionInfo, nullptr);
+        showException(loaded.sError);
+        return LoadResult::Failed;
+    }
+    // Only a session that has been loaded, and is not being logged, can be deleted.
+    m_page.popSessionDelete->setEnabled(m_sSelectedSession != m_main.controller().sCurrentSession());
+    if (!loaded.bFound) {
+        m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+        showSessionTexts(m_rSelectedSessionInfo, nullptr);
+        return LoadResult::Empty;
+    }
+    m_loaded.samples = std::move(loaded.samples);
+    m_loaded.statistics = loaded.statistics;
+    m_page.sessionData->showSamples(&m_loaded.samples);
+    showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
+    m_main.SetMainGUI(TfrmMain::gsSessionData);
+    return LoadResult::Loaded;
+}
+
+bool TSessionBrowser::LoadDataToGrid(const TSqlFilter &filter)
+{
+    return load(filter) == LoadResult::Loaded;
+}
+
+void TSessionBrowser::btnRefreshSessionsClick()
+{
+    m_sessionFilter = {};
+    RefreshSessions(m_sessionFilter);
+}
+
+void TSessionBrowser::popSessionRefreshClick()
+{
+    // All sessions, while the last filter is kept for the next edit.
+    RefreshSessions({});
+}
+
+void TSessionBrowser::btnSortSessionsClick()
+{
+    m_frmFilterSessions->UpdateTexts(iLNG());
+    if (!m_frmFilterSessions->Run())
+        return;
+    m_sessionFilter = SessionSearch::Filter(m_frmFilterSessions->Search());
+    if (!RefreshSessions(m_sessionFilter) && m_main.SQLConnection().lastError().isEmpty())
+        m_main.ShowMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
+    m_page.sgDBData->setFocus(Qt::OtherFocusReason);
+}
+
+void TSessionBrowser::popSessionsPopup()
+{
+    const bool bSessions = m_page.sessionList->rowCount() > 0;
+    m_page.popSessionInfoEdit->setEnabled(bSessions && !m_sSelectedSession.isEmpty());
+    if (!bSessions)
+        m_page.popSessionDelete->setEnabled(false);
+}
+
+void TSessionBrowser::popSessionDeleteClick()
+{
+    if (m_sSelectedSession.isEmpty())
+        return;
+    const int row = m_page.sessionList->rowOf(m_sSelectedSession);
+    const QString sTitle = m_page.sessionList->cellText(row, TSessionListModel::TitleColumn);
+    if (m_main.ShowMessage(Catalogue::Format(Catalogue::DeleteSessionQuestion, iLNG(), {sTitle}),
+                           TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return;
+    // The session being logged keeps its rows, whatever enabled the command.
+    if (m_sSelectedSession == m_main.controller().sCurrentSession())
+        return;
+    TdbSQLite &database = m_main.SQLConnection();
+    if (!database.DeleteSessionData(m_sSelectedSession))
+        showException(database.lastError());
+    btnRefreshSessionsClick();
+}
+
+void TSessionBrowser::popSessionInfoEditClick()
+{
+    if (m_sSelectedSession.isEmpty())
+        return;
+    QStringList slGridColumn1;
+    for (int row = 0; row < m_page.sgDBSessionInfo->rowCount(); ++row)
+        slGridColumn1 << m_page.sgDBSessionInfo->cell(1, row);
+    TSessionInfo edited = m_rSelectedSessionInfo;
+    m_main.frmSessionInfo().UpdateTexts(iLNG());
+    if (!m_main.frmSessionInfo().RunEditMode(slGridColumn1, edited))
+        return;
+    TdbSQLite &database = m_main.SQLConnection();
+    if (!database.UpdateSession(edited))
+        showException(database.lastError());
+    RefreshSessions(m_sessionFilter);
+    // The edited session shows its new texts, as when it was selected.
+    const int row = m_page.sessionList->rowOf(edited.sReportID);
+    if (row >= 0)
+        SelectSession(row);
+}
+
+void TSessionBrowser::sgSessionsDblClick()
+{
+    if (!m_main.SQLConnection().Connected() || m_page.sessionList->rowCount() == 0)
+        return;
+    LoadDataToGrid({});
+}
+
+void TSessionBrowser::btnFilterDataClick()
+{
+    m_frmFilter->UpdateTexts(iLNG());
+    m_frmFilter->SetScaleName(SessionTexts::ScaleName(m_rSelectedSessionInfo.rLoudnessSetup));
+    if (!m_frmFilter->Run())
+        return;
+    // The dialog accepts only levels that are numbers, so the filter is always made.
+    const std::optional<TSqlFilter> filter = SampleFilter::Build(m_frmFilter->Settings());
+    if (filter && load(*filter) == LoadResult::Empty)
+        m_main.ShowMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
+    m_page.sgDBData->setFocus(Qt::OtherFocusReason);
+    // The filter can be changed even when nothing matched.
+    m_page.btnFilterData->setEnabled(true);
+}
+
+void TSessionBrowser::ShowSampleAt(const QString &sTimeCode)
+{
+    const int row = m_page.sessionData->rowOfTimeCode(sTimeCode);
+    if (row < 0)
+        return;
+    QTableView *grid = m_page.sgDBData;
+    const QModelIndex index = m_page.sessionData->index(row, 1);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index, QAbstractItemView::PositionAtTop);
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TSessionBrowser::RestoreFilterOptions()
+{
+    m_frmFilter->LoadSettings(m_main.settings().rFilterOptions);
+}
+
+void TSessionBrowser::StoreFilterOptions()
+{
+    m_main.settings().rFilterOptions = m_frmFilter->Settings();
+}

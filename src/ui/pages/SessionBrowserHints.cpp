@@ -1,0 +1,147 @@
+#include "ui/pages/SessionBrowserHints.h"
+
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
+#include "database/SessionListModel.h"
+#include "ui/pages/DatabasePage.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QToolTip>
+
+namespace {
+
+// Instrument hint parts are cut to this many characters.
+constexpr int kHintPartLength = 10;
+// The statistics grid's timecode column.
+constexpr int kTimeCodeColumn = 2;
+// The configuration grid's instrument row.
+constexpr int kInstrumentRow = 1;
+
+// Hints show their lines as they are, in a fixed-pitch font; a "<" in a session's
+// title is a character, not markup.
+QString hintMarkup(const QString &sText)
+{
+    return QStringLiteral("<pre style=\"font-family:'Liberation Mono',monospace; font-size:10pt\">%1</pre>")
+        .arg(sText.toHtmlEscaped());
+}
+
+} // namespace
+
+namespace SessionHints {
+
+QString InstrumentHint(const QString &sInstrument, int iLNG)
+{
+    if (sInstrument == QLatin1String("Unknown"))
+        return {};
+    const QStringList parts = sInstrument.split(u'|');
+    const auto part = [&parts](int i) { return parts.value(i).left(kHintPartLength); };
+    const auto line = [iLNG](int entry, const QString &value) {
+        return Catalogue::Text(entry, iLNG) + value + QStringLiteral("  ");
+    };
+    // The description holds the MCU version before the FPGA version; the hint shows
+    // the FPGA version first.
+    return QStringList{
+        line(Catalogue::AlignedInstrumentTypeLabel, part(0)), line(Catalogue::HardwareIdLabel, part(1)),
+        line(Catalogue::AlignedSerialNumberLabel, part(2)),   line(Catalogue::SoftwarePackageLabel, part(3)),
+        line(Catalogue::FpgaVersionLabel, part(5)),           line(Catalogue::McuVersionLabel, part(4))}
+        .join(QLatin1Char('\n'));
+}
+
+QString StatisticHint(const QString &sTimeCode, int iLNG)
+{
+    return sTimeCode.isEmpty() ? QString() : Catalogue::Text(Catalogue::TimeCodeLabel, iLNG) + sTimeCode;
+}
+
+} // namespace SessionHints
+
+TSessionBrowserHints::TSessionBrowserHints(TDatabasePage &page, std::function<int()> language, QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_language(std::move(language))
+{
+    for (QTableView *grid : std::initializer_list<QTableView *>{page.sgSessions, page.sgDBLoudnessConfig,
+                                                                page.sgDBLoudnessMax, page.sgDBData}) {
+        grid->viewport()->setMouseTracking(true);
+        grid->viewport()->installEventFilter(this);
+    }
+}
+
+QString TSessionBrowserHints::statisticTimeCodeAt(const QPoint &at) const
+{
+    QTableView *grid = m_page.sgDBLoudnessMax;
+    const int row = grid->rowAt(at.y());
+    if (row <= 0)
+        return {};
+    return grid->model()->index(row, kTimeCodeColumn).data().toString();
+}
+
+QString TSessionBrowserHints::hintAt(QTableView *grid, const QPoint &at) const
+{
+    const int iLNG = m_language();
+    const int row = grid->rowAt(at.y());
+    if (grid == m_page.sgSessions)
+        return row < 0 ? QString() : m_page.sessionList->hintText(row);
+    if (grid == m_page.sgDBLoudnessConfig) {
+        if (row != kInstrumentRow)
+            return {};
+        return SessionHints::InstrumentHint(m_page.sgDBLoudnessConfig->cell(1, kInstrumentRow), iLNG);
+    }
+    if (grid == m_page.sgDBLoudnessMax)
+        return SessionHints::StatisticHint(statisticTimeCodeAt(at), iLNG);
+    return {};
+}
+
+void TSessionBrowserHints::showHint(QTableView *grid, const QPoint &at, const QString &sText)
+{
+    if (sText.isEmpty()) {
+        m_sHint.clear();
+        QToolTip::hideText();
+        return;
+    }
+    if (sText == m_sHint)
+        return;
+    m_sHint = sText;
+    QToolTip::showText(grid->viewport()->mapToGlobal(at), hintMarkup(sText), grid->viewport());
+}
+
+bool TSessionBrowserHints::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *viewport = qobject_cast<QWidget *>(watched);
+    auto *grid = viewport ? qobject_cast<QTableView *>(viewport->parentWidget()) : nullptr;
+    if (!grid)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (grid == m_page.sgSessions || grid == m_page.sgDBData)
+            grid->setFocus(Qt::MouseFocusReason);
+        if (grid == m_page.sgDBData && grid->currentIndex().column() == 0 && grid->model()->rowCount() > 0)
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+        break;
+    case QEvent::Leave:
+        showHint(grid, {}, {});
+        break;
+    case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (grid != m_page.sgDBData)
+            showHint(grid, at, hintAt(grid, at));
+        break;
+    }
+    case QEvent::ToolTip:
+        // The hints are shown as the mouse moves, not after the platform's delay.
+        return true;
+    case QEvent::MouseButtonPress:
+        if (grid == m_page.sgDBLoudnessMax)
+            m_sTCHighlight = statisticTimeCodeAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (grid == m_page.sgDBLoudnessMax && !m_sTCHighlight.isEmpty())
+            emit timeCodePicked(m_sTCHighlight);
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,107 @@
+#include "ui/pages/SessionDataDelegate.h"
+
+#include "core/ColorMath.h"
+#include "core/ColorText.h"
+#include "core/SettingsFile.h"
+#include "core/ThresholdColor.h"
+#include "database/SessionDataModel.h"
+#include "ui/widgets/AllignText.h"
+
+#include <QPainter>
+
+using DataSelection::DataColumn;
+
+namespace {
+
+QColor qColor(TColor color)
+{
+    return ColorText::toQColor(ColorMath::resolveSystemColor(color));
+}
+
+const TTableColorOptions *thresholdsOf(DataColumn kind, const TSettings &settings)
+{
+    switch (kind) {
+    case DataColumn::PeakLevel:
+        return &settings.rTablePeakColorOptions;
+    case DataColumn::ShortTermMax:
+        return &settings.rTableSTMaxColorOptions;
+    case DataColumn::ShortTermMin:
+        return &settings.rTableSTMinColorOptions;
+    case DataColumn::Integrating:
+        return &settings.rTableIntColorOptions;
+    case DataColumn::Number:
+    case DataColumn::TimeCode:
+    case DataColumn::PeakChannel:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TDataCellLook SessionDataCellLook(DataColumn kind, const QString &sText, const TSettings &settings,
+                                  bool bSelectedFocused)
+{
+    using ColorMath::Border;
+    using ColorMath::Tint;
+    TDataCellLook look;
+    if (kind == DataColumn::Number) {
+        look.clFill = Tint(Colors::clGray);
+        look.clBorder = Border(Colors::clGray);
+    } else if (bSelectedFocused) {
+        look.clFill = Tint(Colors::clNavy);
+        look.clBorder = Border(Colors::clNavy);
+    }
+
+    if (kind == DataColumn::PeakChannel) {
+        if (!sText.isEmpty() && sText != QLatin1String("0")) {
+            look.bBold = true;
+            look.clText = Colors::clRed;
+            look.clFill = Tint(Colors::clRed);
+            look.clBorder = Border(Colors::clRed);
+        }
+    } else if (const TTableColorOptions *thresholds = thresholdsOf(kind, settings)) {
+        const ThresholdColor::TThresholdLook rule = ThresholdColor::CellLook(sText, *thresholds, bSelectedFocused);
+        if (rule.bApplies) {
+            look.bBold = rule.bBold;
+            look.clText = rule.clText;
+            look.clFill = rule.clFill;
+            look.clBorder = rule.clBorder;
+        }
+    }
+
+    if (bSelectedFocused)
+        look.clBorder = Border(Colors::clNavy);
+    return look;
+}
+
+TSessionDataDelegate::TSessionDataDelegate(const TSessionDataModel &model, const TSettings &settings, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_settings(settings)
+{
+}
+
+void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
+                                  && option.state.testFlag(QStyle::State_HasFocus);
+    const QString sText = m_model.cellText(index.row(), index.column());
+    const TDataCellLook look = SessionDataCellLook(m_model.columnKind(index.column()), sText, m_settings,
+                                                   bSelectedFocused);
+
+    // A screenful of a day's samples is drawn for every step of the scroll bar, so
+    // each cell is drawn with as little as the look needs. The view's white background
+    // shows in the pixel around the box.
+    const QRect box = option.rect.adjusted(1, 1, -1, -1);
+    painter->setPen(qColor(look.clBorder));
+    painter->setBrush(qColor(look.clFill));
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    QFont font = option.font;
+    font.setBold(look.bBold);
+    const QFontMetrics metrics(font);
+    const QRect origin = AllignText(metrics, 1, 1, box, sText);
+    painter->setFont(font);
+    painter->setPen(qColor(look.clText));
+    painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), sText);
+}

@@ -1,0 +1,78 @@
+#include "ui/pages/SessionListDelegate.h"
+
+#include "core/ColorMath.h"
+#include "core/ColorText.h"
+#include "database/SessionListModel.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kTextPointSize = 8;
+constexpr int kDatePointSize = 6;
+constexpr int kTextIndent = 5;
+constexpr int kDateIndent = 3;
+
+QColor qColor(TColor color)
+{
+    return ColorText::toQColor(color);
+}
+
+} // namespace
+
+TSessionListLook SessionListCellLook(bool bSelectedFocused, bool bLogged)
+{
+    using ColorMath::Border;
+    using ColorMath::Tint;
+    if (bSelectedFocused && bLogged)
+        return {Tint(Colors::clLime), Border(Colors::clNavy)};
+    if (bSelectedFocused)
+        return {Tint(Colors::clNavy), Border(Colors::clNavy)};
+    if (bLogged)
+        return {Tint(Colors::clLime), Border(Colors::clLime)};
+    return {};
+}
+
+TSessionListDelegate::TSessionListDelegate(std::function<QString()> loggedSession, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_loggedSession(std::move(loggedSession))
+{
+}
+
+void TSessionListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QAbstractItemModel *model = index.model();
+    const QString sLogged = m_loggedSession ? m_loggedSession() : QString();
+    const QString sReportID = model->index(index.row(), TSessionListModel::ReportIdColumn).data().toString();
+    const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
+                                  && option.state.testFlag(QStyle::State_HasFocus);
+    const TSessionListLook look = SessionListCellLook(bSelectedFocused, !sLogged.isEmpty() && sReportID == sLogged);
+
+    painter->save();
+    painter->fillRect(option.rect, Qt::white);
+    const QRect box = option.rect.adjusted(1, 1, -1, -1);
+    painter->setPen(qColor(look.clBorder));
+    painter->setBrush(qColor(look.clFill));
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+
+    painter->setPen(Qt::black);
+    QFont font = option.font;
+    font.setPointSize(kTextPointSize);
+    font.setBold(false);
+    QRect textRect = option.rect.adjusted(kTextIndent, 0, -kDateIndent, 0);
+
+    if (index.column() == TSessionListModel::TitleColumn) {
+        QFont dateFont = font;
+        dateFont.setPointSize(kDatePointSize);
+        dateFont.setBold(true);
+        painter->setFont(dateFont);
+        const QString sDate = model->index(index.row(), TSessionListModel::DateTimeColumn).data().toString();
+        painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sDate);
+        // The title gives way to the date rather than running under it.
+        textRect.setRight(textRect.right() - QFontMetrics(dateFont).horizontalAdvance(sDate) - kDateIndent);
+    }
+    painter->setFont(font);
+    const QString sText = QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, sText);
+    painter->restore();
+}

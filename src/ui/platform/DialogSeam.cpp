@@ -1,0 +1,118 @@
+#include "ui/platform/DialogSeam.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace DialogSeam {
+
+namespace {
+
+// Only the user-interface thread runs dialogs, so plain statics suffice.
+MessageAnswerer g_message;
+DialogAnswerer g_dialog;
+FileAnswerer g_file;
+ColorAnswerer g_color;
+
+QMessageBox::Icon iconOf(TMsgDlgType kind)
+{
+    switch (kind) {
+    case TMsgDlgType::Warning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::Error:
+        return QMessageBox::Critical;
+    case TMsgDlgType::Information:
+        return QMessageBox::Information;
+    case TMsgDlgType::Confirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int execDialog(QDialog &dialog)
+{
+    if (g_dialog)
+        return g_dialog(dialog);
+    return dialog.exec();
+}
+
+int showMessage(QWidget *parent, const TMessageRequest &request)
+{
+    if (g_message)
+        return g_message(request);
+
+    QMessageBox box(iconOf(request.kind), request.sCaption, request.sText, QMessageBox::NoButton, parent);
+    // The order on the dialog: Yes, No, OK, Cancel.
+    struct Choice
+    {
+        int button;
+        QMessageBox::ButtonRole role;
+        const QString *caption;
+    };
+    const Choice choices[] = {
+        {mbYes, QMessageBox::YesRole, &request.sYes},
+        {mbNo, QMessageBox::NoRole, &request.sNo},
+        {mbOK, QMessageBox::AcceptRole, &request.sOK},
+        {mbCancel, QMessageBox::RejectRole, &request.sCancel},
+    };
+    QList<QPair<QAbstractButton *, int>> made;
+    for (const Choice &choice : choices) {
+        if (request.buttons & choice.button)
+            made.append({box.addButton(*choice.caption, choice.role), choice.button});
+    }
+    box.exec();
+    for (const auto &[button, value] : made) {
+        if (box.clickedButton() == button)
+            return value;
+    }
+    return mbCancel;
+}
+
+QString chooseFile(QWidget *parent, const TFileRequest &request)
+{
+    if (g_file)
+        return g_file(request);
+    if (request.bSave && (!request.sFileName.isEmpty() || !request.sDefaultSuffix.isEmpty())) {
+        QFileDialog dialog(parent, request.sCaption, request.sDirectory, request.sFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.sDefaultSuffix);
+        dialog.selectFile(request.sFileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
+    if (request.bSave)
+        return QFileDialog::getSaveFileName(parent, request.sCaption, request.sDirectory, request.sFilter);
+    return QFileDialog::getOpenFileName(parent, request.sCaption, request.sDirectory, request.sFilter);
+}
+
+QColor chooseColor(QWidget *parent, const QColor &initial, const QString &sCaption)
+{
+    if (g_color)
+        return g_color(initial);
+    return QColorDialog::getColor(initial, parent, sCaption);
+}
+
+ScopedAnswerers::ScopedAnswerers(MessageAnswerer message, DialogAnswerer dialog, FileAnswerer file, ColorAnswerer color)
+    : m_previousMessage(std::exchange(g_message, std::move(message)))
+    , m_previousDialog(std::exchange(g_dialog, std::move(dialog)))
+    , m_previousFile(std::exchange(g_file, std::move(file)))
+    , m_previousColor(std::exchange(g_color, std::move(color)))
+{
+}
+
+ScopedAnswerers::~ScopedAnswerers()
+{
+    g_message = std::move(m_previousMessage);
+    g_dialog = std::move(m_previousDialog);
+    g_file = std::move(m_previousFile);
+    g_color = std::move(m_previousColor);
+}
+
+} // namespace DialogSeam

@@ -1,0 +1,257 @@
+#include "ui/widgets/InformationGrid.h"
+
+#include "core/ColorMath.h"
+#include "core/ColorText.h"
+#include "ui/widgets/AllignText.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+struct TGridShape
+{
+    int iColumns;
+    int iRows;
+};
+
+TGridShape shapeOf(TInfoGridKind kind)
+{
+    switch (kind) {
+    case TInfoGridKind::DBSessionInfo:
+        return {2, 8};
+    case TInfoGridKind::DBLoudnessConfig:
+        return {2, 12};
+    case TInfoGridKind::DBLoudnessMax:
+        return {3, 12};
+    case TInfoGridKind::LoudnessData:
+    case TInfoGridKind::LoudnessCFG:
+        return {2, 11};
+    case TInfoGridKind::SessionInfo:
+    case TInfoGridKind::InstrumentInfo:
+        return {2, 6};
+    }
+    return {2, 1};
+}
+
+QColor qColor(TColor color)
+{
+    return ColorText::toQColor(ColorMath::resolveSystemColor(color));
+}
+
+// The title, labels and editability are the grid's, not the items'.
+class InfoGridModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.isValid() && index.row() > 0 && index.column() > 0)
+            result |= Qt::ItemIsEditable;
+        return result;
+    }
+};
+
+class InfoGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit InfoGridDelegate(InformationGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
+                                      && option.state.testFlag(QStyle::State_HasFocus);
+        const TInfoCellLook look = m_grid->cellLook(index.column(), index.row(), bSelectedFocused);
+
+        painter->save();
+        const QRect cellRect = option.rect;
+        painter->fillRect(cellRect, Qt::white);
+        // The title's cells draw their parts of one box over the label and value columns.
+        const QRect box = look.bTitle ? QRect(0, cellRect.top(), m_grid->columnWidth(0) + m_grid->columnWidth(1),
+                                              cellRect.height())
+                                      : cellRect.adjusted(1, 1, -1, -1);
+        painter->setClipRect(cellRect);
+        painter->setPen(qColor(look.clBorder));
+        painter->setBrush(qColor(look.clFill));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+
+        QFont font = option.font;
+        font.setBold(look.bBold);
+        painter->setFont(font);
+        painter->setPen(qColor(look.clText));
+        const QFontMetrics metrics(font);
+        // The title is placed over the whole width and each of its cells shows its part.
+        const QRect area = look.bTitle
+                               ? QRect(1, cellRect.top(), m_grid->viewport()->width() - 5 - 1, cellRect.height())
+                               : cellRect;
+        const QRect origin = AllignText(metrics, look.iHAllign, look.iVAllign, area, look.sText);
+        if (look.iVAllign == 0) {
+            // A top-aligned cell is the notes cell: it wraps over the room it has.
+            const QRect room(origin.topLeft(), QPoint(cellRect.right() - 3, cellRect.bottom() - 1));
+            painter->drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, look.sText);
+        } else {
+            painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), look.sText);
+        }
+        painter->restore();
+    }
+
+private:
+    InformationGrid *m_grid;
+};
+
+} // namespace
+
+InformationGrid::InformationGrid(TInfoGridKind kind, QWidget *parent)
+    : QTableView(parent)
+    , m_kind(kind)
+    , m_model(new InfoGridModel(this))
+{
+    const TGridShape shape = shapeOf(kind);
+    m_model->setColumnCount(shape.iColumns);
+    m_model->setRowCount(shape.iRows);
+    setModel(m_model);
+    setItemDelegate(new InfoGridDelegate(this));
+
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+
+    connect(m_model, &QStandardItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
+        if (topLeft.column() == 0)
+            fitColumns();
+    });
+    fitColumns();
+}
+
+int InformationGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int InformationGrid::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+void InformationGrid::setRowCount(int iRows)
+{
+    m_model->setRowCount(qMax(1, iRows));
+    fitColumns();
+}
+
+QString InformationGrid::cell(int iCol, int iRow) const
+{
+    return m_model->index(iRow, iCol).data(Qt::DisplayRole).toString();
+}
+
+void InformationGrid::setCell(int iCol, int iRow, const QString &sText)
+{
+    const QModelIndex index = m_model->index(iRow, iCol);
+    if (index.isValid())
+        m_model->setData(index, sText, Qt::DisplayRole);
+}
+
+void InformationGrid::setTitle(const QString &sTitle)
+{
+    for (int col = 0; col < columnCount(); ++col)
+        setCell(col, 0, sTitle);
+}
+
+void InformationGrid::clearColumn(int iCol, int iFrom, int iTo)
+{
+    for (int row = qMax(0, iFrom); row <= iTo && row < rowCount(); ++row)
+        setCell(iCol, row, QString());
+}
+
+void InformationGrid::setEditable(bool bEditable)
+{
+    m_bEditable = bEditable;
+    setEditTriggers(bEditable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                              : QAbstractItemView::NoEditTriggers);
+    viewport()->update();
+}
+
+void InformationGrid::setLanguage(int iLNG)
+{
+    m_iLNG = iLNG;
+    viewport()->update();
+}
+
+void InformationGrid::setIntColorOptions(const TTableColorOptions &options)
+{
+    m_intColorOptions = options;
+    viewport()->update();
+}
+
+void InformationGrid::setLabelColumnWidth(int iWidth)
+{
+    m_iMinLabelWidth = qMax(0, iWidth);
+    fitColumns();
+}
+
+TInfoCellLook InformationGrid::cellLook(int iCol, int iRow, bool bSelectedFocused) const
+{
+    TInfoCell info;
+    info.kind = m_kind;
+    info.iCol = iCol;
+    info.iRow = iRow;
+    info.sText = cell(iCol, iRow);
+    info.sRowLabel = cell(0, iRow);
+    info.iLNG = m_iLNG;
+    info.bEditable = m_bEditable;
+    info.bSelectedFocused = bSelectedFocused;
+    info.rIntColorOptions = m_intColorOptions;
+    return InfoCellLook(info);
+}
+
+QSize InformationGrid::sizeHint() const
+{
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    // The notes row of the session header wants room for a few lines.
+    const int extraRows = m_kind == TInfoGridKind::DBSessionInfo ? 3 : 0;
+    return QSize(320, (rowCount() + extraRows) * rowHeight + 2 * frameWidth() + 4);
+}
+
+void InformationGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void InformationGrid::fitColumns()
+{
+    int labelWidth = m_iMinLabelWidth;
+    for (int row = 1; row < rowCount(); ++row)
+        labelWidth = qMax(labelWidth, fontMetrics().horizontalAdvance(cell(0, row)) + 12);
+    setColumnWidth(0, labelWidth);
+    const int width = viewport()->width();
+    // The view draws no grid lines, so the value column takes all that is left.
+    setColumnWidth(1, qMax(0, width - labelWidth));
+    for (int col = 2; col < columnCount(); ++col)
+        setColumnWidth(col, 80);
+
+    if (m_kind == TInfoGridKind::DBSessionInfo && rowCount() > kSessionNotesRow) {
+        const int rowHeight = verticalHeader()->defaultSectionSize();
+        setRowHeight(kSessionNotesRow, qMax(rowHeight, viewport()->height() - kSessionNotesRow * rowHeight - 4));
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The two-column label/value grids of the program (session header, loudness
+// configuration, statistics, live values, instrument): a title row 0 centred over the
+// whole width, labels in a fixed gray column 0, values in column 1, which always fills
+// the rest of the grid's width. Each kind paints its own special cells (see
+// InformationGridLook.h); the grid is created with its kind and the owner only writes
+// texts into it.
+
+#include "ui/widgets/InformationGridLook.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+class InformationGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    // Creates the grid with the rows and columns of its kind (statistics: 3 columns,
+    // 12 rows; configuration: 2 x 12; session header: 2 x 8; live configuration and
+    // values: 2 x 11; live session header and instrument: 2 x 6).
+    explicit InformationGrid(TInfoGridKind kind, QWidget *parent = nullptr);
+
+    TInfoGridKind kind() const { return m_kind; }
+
+    int rowCount() const;
+    int columnCount() const;
+    void setRowCount(int iRows);
+
+    // Cells as (column, row); reading outside the grid gives an empty text, writing
+    // outside it does nothing.
+    QString cell(int iCol, int iRow) const;
+    void setCell(int iCol, int iRow, const QString &sText);
+    // Writes the title into every cell of row 0, so it reads as one centred title.
+    void setTitle(const QString &sTitle);
+    // Empties column iCol from row iFrom to row iTo, both included.
+    void clearColumn(int iCol, int iFrom, int iTo);
+
+    // Value cells of an editable grid can be typed into; the labels and the title never.
+    void setEditable(bool bEditable);
+    bool isEditable() const { return m_bEditable; }
+
+    // The language of the status and row-label texts the special cells are found by.
+    void setLanguage(int iLNG);
+    int language() const { return m_iLNG; }
+
+    // Threshold colours of the integrated loudness in the statistics grid.
+    void setIntColorOptions(const TTableColorOptions &options);
+    const TTableColorOptions &intColorOptions() const { return m_intColorOptions; }
+
+    // Column 0 is at least this wide and widens to its longest label.
+    void setLabelColumnWidth(int iWidth);
+
+    // What the painter would show for a cell in its current state.
+    TInfoCellLook cellLook(int iCol, int iRow, bool bSelectedFocused = false) const;
+
+    QStandardItemModel *cells() const { return m_model; }
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitColumns();
+
+    TInfoGridKind m_kind;
+    QStandardItemModel *m_model;
+    bool m_bEditable = false;
+    int m_iLNG = 0;
+    int m_iMinLabelWidth = 110;
+    TTableColorOptions m_intColorOptions;
+};

@@ -1,0 +1,129 @@
+#include "ui/widgets/InformationGridLook.h"
+
+#include "core/CatalogueRows.h"
+#include "core/ColorMath.h"
+#include "core/MessageCatalogue.h"
+#include "core/ThresholdColor.h"
+
+namespace {
+
+using ColorMath::Border;
+using ColorMath::Tint;
+
+// Orange of the status texts: red FF, green 80, blue 40.
+constexpr TColor kStatusOrange{0x4080FF};
+
+// Status texts carrying a timecode are known by their first eight characters.
+constexpr int kStatusPrefixLength = 8;
+
+bool hasPeakValue(const QString &sText)
+{
+    return !sText.isEmpty() && sText != QLatin1String("0");
+}
+
+void setRedLook(TInfoCellLook &look)
+{
+    look.bBold = true;
+    look.clText = Colors::clRed;
+    look.clFill = Tint(Colors::clRed);
+    look.clBorder = Border(Colors::clRed);
+}
+
+// The statistics show "value scale"; the threshold rule reads the value alone.
+QString withoutUnit(const QString &sText)
+{
+    const qsizetype blank = sText.lastIndexOf(u' ');
+    return blank < 0 ? sText : sText.left(blank);
+}
+
+} // namespace
+
+TColor InstrumentStatusColor(const QString &sStatus, int iLNG)
+{
+    const auto text = [iLNG](int row) { return Catalogue::Text(row, iLNG); };
+    if (sStatus == text(Catalogue::Connecting))
+        return kStatusOrange;
+    if (sStatus == text(Catalogue::ReadyForLogging))
+        return Colors::clNavy;
+    if (sStatus == text(Catalogue::LoggingStatus))
+        return Colors::clGreen;
+    if (sStatus == text(Catalogue::Disconnected))
+        return Colors::clRed;
+    if (sStatus == text(Catalogue::LoggingStarted))
+        return Colors::clGreen;
+    const QString prefix = sStatus.left(kStatusPrefixLength);
+    if (prefix.size() == kStatusPrefixLength) {
+        if (prefix == text(Catalogue::PausedAtTimecode).left(kStatusPrefixLength))
+            return kStatusOrange;
+        if (prefix == text(Catalogue::AutostartWaiting).left(kStatusPrefixLength))
+            return Colors::clGreen;
+    }
+    return Colors::clBlack;
+}
+
+TInfoCellLook InfoCellLook(const TInfoCell &cell)
+{
+    TInfoCellLook look;
+    look.sText = cell.sText;
+
+    if (cell.iRow == 0) {
+        look.bTitle = true;
+        look.clFill = Tint(Colors::clGray);
+        look.clBorder = Border(Colors::clGray);
+        look.iHAllign = 1;
+        return look;
+    }
+
+    if (cell.iCol == 0) {
+        look.clFill = Tint(Colors::clGray);
+        look.clBorder = Border(Colors::clGray);
+        look.iHAllign = 2;
+    } else if (cell.bEditable) {
+        look.clFill = cell.bSelectedFocused ? Tint(Colors::clNavy) : Colors::clWhite;
+        look.clBorder = ColorMath::CalcOpacity(Colors::clSilver, Colors::clLime, 0.5);
+    }
+    if (cell.kind == TInfoGridKind::DBSessionInfo && cell.iRow == kSessionNotesRow)
+        look.iVAllign = 0;
+    if (cell.iCol != 1)
+        return look;
+
+    const auto isLabel = [&cell](int row) { return cell.sRowLabel == Catalogue::Text(row, cell.iLNG); };
+    switch (cell.kind) {
+    case TInfoGridKind::InstrumentInfo:
+        if (cell.iRow == kInstrumentStatusRow) {
+            look.bBold = true;
+            look.clText = InstrumentStatusColor(cell.sText, cell.iLNG);
+        } else if (cell.iRow == kInstrumentStopRow) {
+            look.bBold = true;
+            look.clText = Colors::clRed;
+        }
+        break;
+    case TInfoGridKind::LoudnessData:
+        if ((isLabel(Catalogue::PeakChannelLabel) || isLabel(Catalogue::PeakCountLabel)) && hasPeakValue(cell.sText))
+            setRedLook(look);
+        break;
+    case TInfoGridKind::DBLoudnessMax:
+        if (isLabel(Catalogue::PeakCountLabel) && hasPeakValue(cell.sText)) {
+            setRedLook(look);
+        } else if (isLabel(Catalogue::IntegratingLabel)) {
+            const ThresholdColor::TThresholdLook rule = ThresholdColor::CellLook(
+                withoutUnit(cell.sText), cell.rIntColorOptions, cell.bSelectedFocused);
+            if (rule.bApplies) {
+                look.bBold = rule.bBold;
+                look.clText = rule.clText;
+                look.clFill = rule.clFill;
+                look.clBorder = rule.clBorder;
+            }
+        }
+        break;
+    case TInfoGridKind::DBLoudnessConfig:
+        if (isLabel(Catalogue::InstrumentTypeLabel))
+            look.sText = cell.sText.section(u'|', 0, 0);
+        break;
+    case TInfoGridKind::DBSessionInfo:
+    case TInfoGridKind::LoudnessCFG:
+    case TInfoGridKind::SessionInfo:
+        break;
+    }
+    return look;
+}

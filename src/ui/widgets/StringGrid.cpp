@@ -1,0 +1,28 @@
+#include "ui/widgets/StringGrid.h"
+
+#include <QHeaderView>
+
+namespace {
+
+constexpr int kRowHeight = 20;
+
+} // namespace
+
+namespace StringGrid {
+
+QTableView *createTable(const QString &objectName, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    model->setParent(grid);
+    grid->setModel(model);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
+    return grid;
+}
+
+} // namespace StringGrid
