@@ -1,5 +1,7 @@
 #include "logging/ThreadTimecodeControl.h"
 
+#include "core/Timecode.h"
+
 #include <QTest>
 
 Q_DECLARE_METATYPE(TTimecodeAction)
@@ -68,7 +70,7 @@ private slots:
     {
         QFETCH(QString, timeCode);
         QFETCH(int, seconds);
-        QCOMPARE(TimecodeToSeconds(timeCode).value_or(-1), seconds);
+        QCOMPARE(Timecode(timeCode).secondsOfDay().value_or(-1), seconds);
     }
 
     void reloadKeepsSecondsOfBadTexts()

@@ -22,10 +22,6 @@ struct TThreadTimecodeControl
     bool SyncRTC = false;
 };
 
-// Hours, minutes and seconds of a "hh:mm:ss:ff" text as seconds since midnight.
-// Frames and separators are not looked at, and the values are not range-checked.
-std::optional<int> TimecodeToSeconds(const QString &timeCode);
-
 // Copies the window's settings into the worker's record. A time text that does not
 // convert leaves the worker's seconds as they were.
 void ReloadTimecodeControl(const TTimecodeControl &window, TThreadTimecodeControl &worker);

@@ -3,9 +3,9 @@
 #include "core/CatalogueRows.h"
 #include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
+#include "core/Timecode.h"
 #include "database/SampleFilter.h"
 #include "ui/dialogs/DialogButtons.h"
-#include "ui/dialogs/FormTCControl.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/TimeEditChain.h"
@@ -282,9 +282,10 @@ void TfrmFilter::setBoundEnabled(const LevelBound &bound, bool bEnabled)
 void TfrmFilter::fillTimeEdits()
 {
     for (const auto &[row, sTimecode] : {std::pair{&m_start, m_sTCStart}, std::pair{&m_end, m_sTCEnd}}) {
-        row->editHr->setText(sTimecode.mid(0, 2));
-        row->editMin->setText(sTimecode.mid(3, 2));
-        row->editSec->setText(sTimecode.mid(6, 2));
+        const Timecode timecode(sTimecode);
+        row->editHr->setText(timecode.hours());
+        row->editMin->setText(timecode.minutes());
+        row->editSec->setText(timecode.seconds());
         row->editFrame->setText(QStringLiteral("00"));
     }
 }
@@ -319,8 +320,8 @@ void TfrmFilter::btnOKClick()
         }
         bounds.at(i).edit->setText(parsed.sText);
     }
-    m_sTCStart = TfrmTCControl::BuildTimecode(editTCStartHr->text(), editTCStartMin->text(), editTCStartSec->text());
-    m_sTCEnd = TfrmTCControl::BuildTimecode(editTCStopHr->text(), editTCStopMin->text(), editTCStopSec->text());
+    m_sTCStart = Timecode::fromEdits(editTCStartHr->text(), editTCStartMin->text(), editTCStartSec->text()).text();
+    m_sTCEnd = Timecode::fromEdits(editTCStopHr->text(), editTCStopMin->text(), editTCStopSec->text()).text();
     m_iTag = kTagOK;
     accept();
 }

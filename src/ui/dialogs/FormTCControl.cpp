@@ -5,6 +5,7 @@
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
+#include "core/Timecode.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/TimeEditChain.h"
 
@@ -98,12 +99,6 @@ void TfrmTCControl::UpdateTexts(int iLNG)
     SetDialogButtonTexts(iLNG, btnOK, btnCancel);
 }
 
-QString TfrmTCControl::BuildTimecode(const QString &sHours, const QString &sMinutes, const QString &sSeconds)
-{
-    const auto two = [](const QString &text) { return text.rightJustified(2, u'0').right(2); };
-    return two(sHours) + u':' + two(sMinutes) + u':' + two(sSeconds) + QStringLiteral(":00");
-}
-
 bool TfrmTCControl::Run()
 {
     setResult(QDialog::Accepted);
@@ -115,18 +110,19 @@ bool TfrmTCControl::Run()
 
     TTimecodeControl &edited = m_settings.TCCtrl;
     edited.EnabledStart = m_start.chkEnabled->isChecked();
-    edited.TCStart = BuildTimecode(m_start.editHr->text(), m_start.editMin->text(), m_start.editSec->text());
+    edited.TCStart = Timecode::fromEdits(m_start.editHr->text(), m_start.editMin->text(), m_start.editSec->text()).text();
     edited.EnabledStop = m_stop.chkEnabled->isChecked();
-    edited.TCStop = BuildTimecode(m_stop.editHr->text(), m_stop.editMin->text(), m_stop.editSec->text());
+    edited.TCStop = Timecode::fromEdits(m_stop.editHr->text(), m_stop.editMin->text(), m_stop.editSec->text()).text();
     emit reloadRequested();
     return true;
 }
 
 void TfrmTCControl::loadSide(Side &side, const QString &sTimecode)
 {
-    side.editHr->setText(sTimecode.mid(0, 2));
-    side.editMin->setText(sTimecode.mid(3, 2));
-    side.editSec->setText(sTimecode.mid(6, 2));
+    const Timecode timecode(sTimecode);
+    side.editHr->setText(timecode.hours());
+    side.editMin->setText(timecode.minutes());
+    side.editSec->setText(timecode.seconds());
 }
 
 void TfrmTCControl::enableSide(Side &side, bool bEnabled)

@@ -31,10 +31,6 @@ public:
     // Writes every text of the dialog in the language iLNG.
     void UpdateTexts(int iLNG);
 
-    // The timecode the three edits of one side give: each text padded on the left
-    // with "0" and cut to its last two characters, frames "00". No range test.
-    static QString BuildTimecode(const QString &sHours, const QString &sMinutes, const QString &sSeconds);
-
     void setVisible(bool bVisible) override;
 
 signals:
