@@ -29,6 +29,13 @@ struct TSessionTextRow
 
 struct TSessionTexts
 {
+    // The rows of sessionInfo after its title row.
+    enum class Info { Title = 1, Number, Operator, Format, TcStart, TcEnd, Notes };
+
+    // An empty row where the list does not reach (texts of no session).
+    TSessionTextRow info(Info row) const { return sessionInfo.value(int(row)); }
+    QString infoValue(Info row) const { return info(row).sValue; }
+
     // "Analysis Date.:" and the session's time stamp as local date and time.
     TSessionTextRow rAnalysisDate;
     // Title row, then title, number, operator, format, start and end timecode, notes.

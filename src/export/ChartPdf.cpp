@@ -50,8 +50,10 @@ struct SessionRows
 SessionRows rowsOf(const TSessionTexts &texts)
 {
     SessionRows rows;
-    const auto info = [&texts](int row) { return texts.sessionInfo.value(row); };
-    rows.session = {info(1), info(2), info(3), texts.rAnalysisDate, info(4), info(5), info(6), info(7)};
+    using Info = TSessionTexts::Info;
+    rows.session = {texts.info(Info::Title), texts.info(Info::Number), texts.info(Info::Operator),
+                    texts.rAnalysisDate,     texts.info(Info::Format), texts.info(Info::TcStart),
+                    texts.info(Info::TcEnd), texts.info(Info::Notes)};
     rows.configuration = texts.configuration.mid(1, 10);
     for (const TSessionTextRow &row : texts.statistics) {
         rows.statistics.append(row);
@@ -198,9 +200,11 @@ void ChartWriter::fullPage()
     qreal columns[std::size(kFullPageColumns)];
     std::copy(std::begin(kFullPageColumns), std::end(kFullPageColumns), columns);
     columns[1] = m_body.width() - kFullPageOtherColumns;
-    const auto info = [this](int row) { return m_texts.sessionInfo.value(row); };
+    using Info = TSessionTexts::Info;
+    const auto info = [this](Info row) { return m_texts.info(row); };
     const QList<TSessionTextRow> pairs[] = {
-        {info(1), info(2), info(3), m_texts.rAnalysisDate, info(4), info(5), info(6)},
+        {info(Info::Title), info(Info::Number), info(Info::Operator), m_texts.rAnalysisDate, info(Info::Format),
+         info(Info::TcStart), info(Info::TcEnd)},
         m_texts.configuration.mid(1, 5),
         m_texts.configuration.mid(6, 5),
         m_texts.statistics.mid(0, kStatisticsRows),

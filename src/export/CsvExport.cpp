@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <charconv>
+#include <utility>
 
 namespace CsvExport {
 
@@ -152,13 +153,16 @@ ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &se
     const QString &separator = options.sCSVSeparationChar;
 
     if (options.bCSVSessionInfo) {
-        static constexpr int kSessionLabels[] = {
-            Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel, Catalogue::FormatLabel,
-            Catalogue::TcStartLabel,   Catalogue::TcEndLabel,      Catalogue::NotesLabel,
+        using Info = TSessionTexts::Info;
+        static constexpr std::pair<int, Info> kSessionLines[] = {
+            {Catalogue::ShowTitleLabel, Info::Title},       {Catalogue::ShowNumberLabel, Info::Number},
+            {Catalogue::OperatorNameLabel, Info::Operator}, {Catalogue::FormatLabel, Info::Format},
+            {Catalogue::TcStartLabel, Info::TcStart},       {Catalogue::TcEndLabel, Info::TcEnd},
+            {Catalogue::NotesLabel, Info::Notes},
         };
         QStringList lines;
-        for (int i = 0; i < int(std::size(kSessionLabels)); ++i)
-            lines << Catalogue::Text(kSessionLabels[i], iLNG) + separator + texts.sessionInfo.value(i + 1).sValue;
+        for (const auto &[label, row] : kSessionLines)
+            lines << Catalogue::Text(label, iLNG) + separator + texts.infoValue(row);
         // The configuration rows carry their own labels, in the order of the block.
         for (int row = 1; row < texts.configuration.size(); ++row) {
             const TSessionTextRow &line = texts.configuration.at(row);

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 
 #include <exception>
+#include <utility>
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -125,15 +126,21 @@ QString TPdfPageFrame::CreatorText()
 
 TPdfDocumentInfo TPdfPageFrame::SessionDocumentInfo(const TSessionTexts &texts)
 {
-    const auto value = [&texts](int row) { return texts.sessionInfo.value(row).sValue; };
-    return {value(3), value(1), value(1) + QStringLiteral(" - ") + value(2), value(7), CreatorText()};
+    using Info = TSessionTexts::Info;
+    const QString sTitle = texts.infoValue(Info::Title);
+    return {texts.infoValue(Info::Operator), sTitle, sTitle + QStringLiteral(" - ") + texts.infoValue(Info::Number),
+            texts.infoValue(Info::Notes), CreatorText()};
 }
 
 QString TPdfPageFrame::ReplacePlaceholders(QString sText, const TSessionTexts &texts)
 {
-    static const char *const kPlaceholders[] = {"%TITLE%", "%NUMBER%", "%NAME%", "%FORMAT%", "%TCSTART%", "%TCEND%"};
-    for (int i = 0; i < int(std::size(kPlaceholders)); ++i)
-        sText.replace(QLatin1String(kPlaceholders[i]), texts.sessionInfo.value(i + 1).sValue, Qt::CaseSensitive);
+    using Info = TSessionTexts::Info;
+    static constexpr std::pair<const char *, Info> kPlaceholders[] = {
+        {"%TITLE%", Info::Title},   {"%NUMBER%", Info::Number},   {"%NAME%", Info::Operator},
+        {"%FORMAT%", Info::Format}, {"%TCSTART%", Info::TcStart}, {"%TCEND%", Info::TcEnd},
+    };
+    for (const auto &[placeholder, row] : kPlaceholders)
+        sText.replace(QLatin1String(placeholder), texts.infoValue(row), Qt::CaseSensitive);
     return sText;
 }
 

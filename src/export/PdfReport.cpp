@@ -176,19 +176,20 @@ qreal ReportWriter::drawInfoTable(int cell, qreal top, const qreal (&columns)[2]
 qreal ReportWriter::drawTopBlock()
 {
     const int iLNG = m_options.iLNG;
-    const auto info = [this](int row) { return m_texts.sessionInfo.value(row).sValue; };
+    using Info = TSessionTexts::Info;
+    const auto info = [this](Info row) { return m_texts.infoValue(row); };
     const auto labelled = [iLNG](int entry, const QString &value) {
         return TSessionTextRow{Catalogue::Text(entry, iLNG), value, {}};
     };
     const QList<TSessionTextRow> sessionRows = {
-        labelled(Catalogue::ShowTitleLabel, info(1)),
-        labelled(Catalogue::ShowNumberLabel, info(2)),
+        labelled(Catalogue::ShowTitleLabel, info(Info::Title)),
+        labelled(Catalogue::ShowNumberLabel, info(Info::Number)),
         m_texts.rAnalysisDate,
-        labelled(Catalogue::OperatorNameLabel, info(3)),
-        labelled(Catalogue::FormatLabel, info(4)),
-        labelled(Catalogue::AlignedTcStartLabel, info(5)),
-        labelled(Catalogue::AlignedTcEndLabel, info(6)),
-        labelled(Catalogue::NotesLabel, info(7)),
+        labelled(Catalogue::OperatorNameLabel, info(Info::Operator)),
+        labelled(Catalogue::FormatLabel, info(Info::Format)),
+        labelled(Catalogue::AlignedTcStartLabel, info(Info::TcStart)),
+        labelled(Catalogue::AlignedTcEndLabel, info(Info::TcEnd)),
+        labelled(Catalogue::NotesLabel, info(Info::Notes)),
     };
     const QPointF origin(0, m_frame.bodyRect().top() + kTopBlockY);
     qreal height = drawInfoTable(0, origin.y(), kSessionColumns, sessionRows);

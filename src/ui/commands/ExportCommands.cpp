@@ -147,7 +147,7 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
 {
     const int iLNG = m_settings.iLNG;
     const QString sFile = askFileName(
-        ProposedFileName(texts.sessionInfo.value(1).sValue, texts.sessionInfo.value(2).sValue),
+        ProposedFileName(texts.infoValue(TSessionTexts::Info::Title), texts.infoValue(TSessionTexts::Info::Number)),
         Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
