@@ -59,4 +59,14 @@ TThresholdLook CellLook(const QString &sValue, const TTableColorOptions &options
     return look;
 }
 
+bool GridPeakChannelRed(const QString &sText)
+{
+    return !sText.isEmpty() && sText != QLatin1String("0");
+}
+
+bool ReportPeakChannelRed(int iPeakChannel, const TTableColorOptions &peakThresholds)
+{
+    return peakThresholds.rMax.bEnabled && iPeakChannel > 0;
+}
+
 } // namespace ThresholdColor

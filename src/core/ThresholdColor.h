@@ -5,6 +5,7 @@
 // first enabled entry of its TTableColorOptions that holds. The session grids paint a
 // whole cell from it; the PDF report takes only the text colour.
 
+#include "core/DataSelection.h"
 #include "core/OptionRecords.h"
 
 #include <QString>
@@ -40,5 +41,37 @@ struct TThresholdLook
 // falls under no enabled entry the cell is black on white with a gray border, or a
 // navy one when it is the selected and focused cell.
 TThresholdLook CellLook(const QString &sValue, const TTableColorOptions &options, bool bSelectedFocused = false);
+
+// The entries that judge a data column's values: peak level, short-term maximum and
+// minimum, and integrated loudness each have their own; the row number, the timecode
+// and the peak channel have none. Options is anything that carries the four entries
+// under their settings names (the settings, the export options).
+template <typename Options>
+const TTableColorOptions *ColumnThresholds(DataSelection::DataColumn column, const Options &options)
+{
+    using DataSelection::DataColumn;
+    switch (column) {
+    case DataColumn::PeakLevel:
+        return &options.rTablePeakColorOptions;
+    case DataColumn::ShortTermMax:
+        return &options.rTableSTMaxColorOptions;
+    case DataColumn::ShortTermMin:
+        return &options.rTableSTMinColorOptions;
+    case DataColumn::Integrating:
+        return &options.rTableIntColorOptions;
+    case DataColumn::Number:
+    case DataColumn::TimeCode:
+    case DataColumn::PeakChannel:
+        break;
+    }
+    return nullptr;
+}
+
+// The peak channel is shown red where the instrument named a channel, by two rules on
+// purpose: the grids mark every cell whose text is not empty and not "0", while the
+// report marks a channel above 0 only when the peak level's maximum entry is enabled
+// (the report's reader asked for peaks over the limit, not for every peak).
+bool GridPeakChannelRed(const QString &sText);
+bool ReportPeakChannelRed(int iPeakChannel, const TTableColorOptions &peakThresholds);
 
 } // namespace ThresholdColor

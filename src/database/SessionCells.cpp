@@ -5,25 +5,40 @@
 
 namespace SessionCells {
 
-QString Text(const TSessionSamples &samples, int row, DataSelection::DataColumn column)
+TCellValue Value(const TSessionSamples &samples, int row, DataSelection::DataColumn column)
 {
     using DataSelection::DataColumn;
+    using Kind = TCellValue::Kind;
     const TSessionSample &sample = samples.at(row);
     switch (column) {
     case DataColumn::Number:
-        return QString::number(row + 1);
+        return {Kind::Integer, row + 1, 0, {}};
     case DataColumn::TimeCode:
-        return samples.timeCode(row).toString();
+        return {Kind::TimeCode, 0, 0, samples.timeCode(row)};
     case DataColumn::PeakChannel:
-        return QString::number(sample.iPeakChannel);
+        return {Kind::Integer, sample.iPeakChannel, 0, {}};
     case DataColumn::PeakLevel:
-        return NumberText::fixedOne(sample.fInstantaneousPeak);
+        return {Kind::Level, 0, sample.fInstantaneousPeak, {}};
     case DataColumn::ShortTermMax:
-        return NumberText::fixedOne(sample.fLoudnessHi);
+        return {Kind::Level, 0, sample.fLoudnessHi, {}};
     case DataColumn::ShortTermMin:
-        return NumberText::fixedOne(sample.fLoudnessLo);
+        return {Kind::Level, 0, sample.fLoudnessLo, {}};
     case DataColumn::Integrating:
-        return NumberText::fixedOne(sample.fLoudnessInt);
+        return {Kind::Level, 0, sample.fLoudnessInt, {}};
+    }
+    return {};
+}
+
+QString Text(const TSessionSamples &samples, int row, DataSelection::DataColumn column)
+{
+    const TCellValue value = Value(samples, row, column);
+    switch (value.kind) {
+    case TCellValue::Kind::Integer:
+        return QString::number(value.iInteger);
+    case TCellValue::Kind::Level:
+        return NumberText::fixedOne(value.fLevel);
+    case TCellValue::Kind::TimeCode:
+        return value.sTimeCode.toString();
     }
     return {};
 }

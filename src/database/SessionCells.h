@@ -8,10 +8,26 @@
 #include "core/DataSelection.h"
 
 #include <QString>
+#include <QStringView>
 
 class TSessionSamples;
 
 namespace SessionCells {
+
+// What a cell shows, before it becomes text: a whole number (the row number, the peak
+// channel), a level (one decimal, NumberText::fixedOne) or the stored timecode as it
+// stands. The exports format these themselves, as bytes, for speed.
+struct TCellValue
+{
+    enum class Kind { Integer, Level, TimeCode };
+    Kind kind = Kind::Integer;
+    int iInteger = 0;
+    double fLevel = 0;
+    QStringView sTimeCode;
+};
+
+// The timecode view is valid while the samples are unchanged.
+TCellValue Value(const TSessionSamples &samples, int row, DataSelection::DataColumn column);
 
 // Sample `row` (from 0) of the loaded samples, in the given column.
 QString Text(const TSessionSamples &samples, int row, DataSelection::DataColumn column);

@@ -4,6 +4,7 @@
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
 #include "database/LoadedSession.h"
+#include "database/SessionCells.h"
 #include "database/SessionTexts.h"
 #include "export/ExportFile.h"
 #include "export/LevelTexts.h"
@@ -65,30 +66,18 @@ public:
 
     void append(QByteArray &line, const TSessionSamples &samples, int row, DataSelection::DataColumn column)
     {
-        using DataSelection::DataColumn;
-        const TSessionSample &sample = samples.at(row);
-        switch (column) {
-        case DataColumn::Number:
-            appendInteger(line, row + 1);
+        using Kind = SessionCells::TCellValue::Kind;
+        const SessionCells::TCellValue value = SessionCells::Value(samples, row, column);
+        switch (value.kind) {
+        case Kind::Integer:
+            appendInteger(line, value.iInteger);
             break;
-        case DataColumn::TimeCode:
-            for (const QChar c : samples.timeCode(row))
+        case Kind::Level:
+            appendLevel(line, value.fLevel);
+            break;
+        case Kind::TimeCode:
+            for (const QChar c : value.sTimeCode)
                 appendConverted(line, c.unicode() < 0x100 ? char(c.unicode()) : '?');
-            break;
-        case DataColumn::PeakChannel:
-            appendInteger(line, sample.iPeakChannel);
-            break;
-        case DataColumn::PeakLevel:
-            appendLevel(line, sample.fInstantaneousPeak);
-            break;
-        case DataColumn::ShortTermMax:
-            appendLevel(line, sample.fLoudnessHi);
-            break;
-        case DataColumn::ShortTermMin:
-            appendLevel(line, sample.fLoudnessLo);
-            break;
-        case DataColumn::Integrating:
-            appendLevel(line, sample.fLoudnessInt);
             break;
         }
         line += m_separator;

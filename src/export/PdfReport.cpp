@@ -7,6 +7,7 @@
 #include "core/OrganisationLogo.h"
 #include "core/ThresholdColor.h"
 #include "database/LoadedSession.h"
+#include "database/SessionCells.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/LevelTexts.h"
@@ -281,25 +282,16 @@ qreal ReportWriter::dataRowHeight() const
 
 QColor ReportWriter::levelColor(DataSelection::DataColumn column, QByteArrayView text) const
 {
-    using DataSelection::DataColumn;
+    const TTableColorOptions *thresholds = ThresholdColor::ColumnThresholds(column, m_options);
+    if (!thresholds)
+        return Qt::black;
     // The value as the cell shows it, so the colour agrees with the text; a text that
     // is no number ("nan", "inf") stays black.
     double value = 0;
     const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
     if (error != std::errc() || end != text.end() || !std::isfinite(value))
         return Qt::black;
-    switch (column) {
-    case DataColumn::PeakLevel:
-        return qcolor(ThresholdColor::TextColor(value, m_options.rTablePeakColorOptions));
-    case DataColumn::ShortTermMax:
-        return qcolor(ThresholdColor::TextColor(value, m_options.rTableSTMaxColorOptions));
-    case DataColumn::ShortTermMin:
-        return qcolor(ThresholdColor::TextColor(value, m_options.rTableSTMinColorOptions));
-    case DataColumn::Integrating:
-        return qcolor(ThresholdColor::TextColor(value, m_options.rTableIntColorOptions));
-    default:
-        return Qt::black;
-    }
+    return qcolor(ThresholdColor::TextColor(value, *thresholds));
 }
 
 // The cell's text as the grid shows it (SessionCells), in its colour; a text the cell
@@ -307,20 +299,21 @@ QColor ReportWriter::levelColor(DataSelection::DataColumn column, QByteArrayView
 void ReportWriter::addCell(const QRectF &rect, int row, DataSelection::DataColumn column)
 {
     using DataSelection::DataColumn;
-    const TSessionSamples &samples = m_session.samples;
-    const TSessionSample &sample = samples.at(row);
+    using Kind = SessionCells::TCellValue::Kind;
+    const SessionCells::TCellValue value = SessionCells::Value(m_session.samples, row, column);
     char digits[16];
     QByteArrayView text;
     QColor color = Qt::black;
-    const auto integer = [&digits](int value) {
-        return QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    };
-    switch (column) {
-    case DataColumn::Number:
-        text = integer(row + 1);
+    switch (value.kind) {
+    case Kind::Integer:
+        text = QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, value.iInteger).ptr);
         break;
-    case DataColumn::TimeCode: {
-        const QStringView timeCode = samples.timeCode(row);
+    case Kind::Level:
+        text = m_levels.text(value.fLevel);
+        color = levelColor(column, text);
+        break;
+    case Kind::TimeCode: {
+        const QStringView timeCode = value.sTimeCode;
         const bool bShort = timeCode.size() <= qsizetype(sizeof digits);
         for (qsizetype i = 0; bShort && i < timeCode.size(); ++i)
             digits[i] = timeCode[i].unicode() < 0x80 ? char(timeCode[i].unicode()) : '\0';
@@ -332,26 +325,10 @@ void ReportWriter::addCell(const QRectF &rect, int row, DataSelection::DataColum
         }
         return;
     }
-    case DataColumn::PeakChannel:
-        text = integer(sample.iPeakChannel);
-        if (m_options.rTablePeakColorOptions.rMax.bEnabled && sample.iPeakChannel > 0)
-            color = qcolor(Colors::clRed);
-        break;
-    case DataColumn::PeakLevel:
-        text = m_levels.text(sample.fInstantaneousPeak);
-        break;
-    case DataColumn::ShortTermMax:
-        text = m_levels.text(sample.fLoudnessHi);
-        break;
-    case DataColumn::ShortTermMin:
-        text = m_levels.text(sample.fLoudnessLo);
-        break;
-    case DataColumn::Integrating:
-        text = m_levels.text(sample.fLoudnessInt);
-        break;
     }
-    if (column != DataColumn::Number && column != DataColumn::PeakChannel)
-        color = levelColor(column, text);
+    if (column == DataColumn::PeakChannel
+        && ThresholdColor::ReportPeakChannelRed(value.iInteger, m_options.rTablePeakColorOptions))
+        color = qcolor(Colors::clRed);
     if (!m_cells.add(rect, text, color)) {
         m_p.setFont(m_fonts.cell);
         m_p.setPen(color);

@@ -18,25 +18,6 @@ QColor qColor(TColor color)
     return ColorText::toQColor(ColorMath::resolveSystemColor(color));
 }
 
-const TTableColorOptions *thresholdsOf(DataColumn kind, const TSettings &settings)
-{
-    switch (kind) {
-    case DataColumn::PeakLevel:
-        return &settings.rTablePeakColorOptions;
-    case DataColumn::ShortTermMax:
-        return &settings.rTableSTMaxColorOptions;
-    case DataColumn::ShortTermMin:
-        return &settings.rTableSTMinColorOptions;
-    case DataColumn::Integrating:
-        return &settings.rTableIntColorOptions;
-    case DataColumn::Number:
-    case DataColumn::TimeCode:
-    case DataColumn::PeakChannel:
-        break;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TDataCellLook SessionDataCellLook(DataColumn kind, const QString &sText, const TSettings &settings,
@@ -54,13 +35,13 @@ TDataCellLook SessionDataCellLook(DataColumn kind, const QString &sText, const T
     }
 
     if (kind == DataColumn::PeakChannel) {
-        if (!sText.isEmpty() && sText != QLatin1String("0")) {
+        if (ThresholdColor::GridPeakChannelRed(sText)) {
             look.bBold = true;
             look.clText = Colors::clRed;
             look.clFill = Tint(Colors::clRed);
             look.clBorder = Border(Colors::clRed);
         }
-    } else if (const TTableColorOptions *thresholds = thresholdsOf(kind, settings)) {
+    } else if (const TTableColorOptions *thresholds = ThresholdColor::ColumnThresholds(kind, settings)) {
         const ThresholdColor::TThresholdLook rule = ThresholdColor::CellLook(sText, *thresholds, bSelectedFocused);
         if (rule.bApplies) {
             look.bBold = rule.bBold;
