@@ -6,8 +6,14 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace ExceptionText {
 
 QString Text(const QString &sMessage, int iLNG);
+
+// A failure's own message. SQLite, qpdf (given our file names) and the standard
+// library write UTF-8, whatever the system's 8-bit encoding is.
+QString What(const std::exception &failure);
 
 } // namespace ExceptionText

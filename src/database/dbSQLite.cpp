@@ -1,5 +1,6 @@
 #include "database/dbSQLite.h"
 
+#include "core/ExceptionText.h"
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
 #include "database/SessionSamples.h"
@@ -185,11 +186,11 @@ bool TdbSQLite::attempt(Work &&work)
     try {
         return work();
     } catch (const SQLite::Exception &e) {
-        m_sLastError = QString::fromUtf8(e.what());
+        m_sLastError = ExceptionText::What(e);
         m_iLastErrorCode = e.getExtendedErrorCode() > 0 ? e.getExtendedErrorCode() : qMax(e.getErrorCode(), 0);
         return false;
     } catch (const std::exception &e) {
-        m_sLastError = QString::fromUtf8(e.what());
+        m_sLastError = ExceptionText::What(e);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "export/PdfPageFrame.h"
 
 #include "core/CatalogueRows.h"
+#include "core/ExceptionText.h"
 #include "core/MessageCatalogue.h"
 #include "core/OptionRecords.h"
 #include "core/OrganisationContact.h"
@@ -297,7 +298,7 @@ bool TPdfPageFrame::finish(const std::function<void(QPDF &)> &addToDocument)
         if (!writeDocument(addToDocument))
             return false;
     } catch (const std::exception &failure) {
-        return failed(QString::fromLocal8Bit(failure.what()));
+        return failed(ExceptionText::What(failure));
     }
     return m_target.commit() || failed(m_target.errorString());
 }
@@ -326,7 +327,7 @@ bool TPdfPageFrame::writeDocument(const std::function<void(QPDF &)> &addToDocume
     if (!output.isWritten())
         return failed(m_target.errorString());
     if (pdf.anyWarnings())
-        return failed(QString::fromLocal8Bit(pdf.getWarnings().front().what()));
+        return failed(ExceptionText::What(pdf.getWarnings().front()));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "logging/LoggingThread.h"
 
+#include "core/ExceptionText.h"
 #include "core/SettingsFile.h"
 #include "instrument/InstrumentModels.h"
 #include "instrument/NetworkLogin.h"
@@ -380,7 +381,7 @@ void TLoggingThread::run()
             runPass(sLastTimeCode, bPauseNotified);
         } catch (const std::exception &failure) {
             setState(Closing);
-            sendLog(failureText(typeNameOf(failure), QString::fromLocal8Bit(failure.what())));
+            sendLog(failureText(typeNameOf(failure), ExceptionText::What(failure)));
             if (Telnet->isConnected())
                 disconnectTelnet();
             report(state());

@@ -96,7 +96,7 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
             tab->setObjectName(QStringLiteral("tsChart") + QString::number(pages.count()));
             connect(tab, &TChartTab::exportMenuRequested, this, &TChartTabs::openExportMenu);
         } catch (const std::exception &failure) {
-            sFailure = QString::fromLocal8Bit(failure.what());
+            sFailure = ExceptionText::What(failure);
         }
     }
     if (!sFailure.isEmpty()) {
