@@ -120,10 +120,4 @@ QColor toQColor(TColor color)
     return QColor(color.red(), color.green(), color.blue());
 }
 
-TColor fromQColor(const QColor &color)
-{
-    const QColor rgb = color.toRgb();
-    return TColor::fromRgb(quint8(rgb.red()), quint8(rgb.green()), quint8(rgb.blue()));
-}
-
 } // namespace ColorText

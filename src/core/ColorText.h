@@ -22,6 +22,5 @@ std::optional<TColor> fromText(const QString &text);
 // System colours have no red, green and blue of their own: they give an invalid
 // QColor, and the caller takes the colour from the palette.
 QColor toQColor(TColor color);
-TColor fromQColor(const QColor &color);
 
 } // namespace ColorText

@@ -50,9 +50,6 @@ public:
     TInstrumentMemory &operator=(const TInstrumentMemory &) = delete;
 
     qint32 MainPoolAddress() const { return iMainPoolAddr; }
-    void setMainPoolAddress(qint32 address) { iMainPoolAddr = address; }
-    TksMeterCom *ksMeterCOM() const { return ICOM; }
-    void setKsMeterCOM(TksMeterCom *com) { ICOM = com; }
     quint32 LoggingDataAddress() const { return lLoudnessLoggingPTR; }
 
     const QList<TMainMemoryPool> &MainMemoryPool() const { return FMainMemoryPool; }

@@ -27,7 +27,6 @@ public:
     // timecode, the others the values.
     void Show(double fKey, QList<TReadOutLine> lines);
     void Hide();
-    bool isShown() const { return visible(); }
     double key() const { return m_fKey; }
     const QList<TReadOutLine> &lines() const { return m_lines; }
 

@@ -39,7 +39,6 @@ public:
 
     // Series 0 to 2 and the cursors after them.
     TLoudnessGraph *series(int index) const;
-    QList<TLoudnessGraph *> cursorSeries() const { return m_cursors; }
     TChartNavigator &navigator() const { return *m_navigator; }
 
     // The read-out of one sample: its timecode, then a line per shown series.

@@ -27,8 +27,6 @@ public:
     explicit TfrmFilter(int iLNG, QWidget *parent = nullptr);
 
     bool Run();
-    // 1 after OK, 0 after Cancel.
-    int Tag() const { return m_iTag; }
 
     // The switches, the two timecodes and the level texts as they stand.
     TFilterSettings Settings() const;

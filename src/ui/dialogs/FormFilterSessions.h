@@ -5,7 +5,6 @@
 // of day. Created once and reused, so it shows what it showed last.
 //
 // Run() shows it modally; after OK, Search() gives what the operator asked for.
-// The outcome travels in Tag(): 1 after OK, 0 after Cancel (and after Reset).
 
 #include "database/SessionSearch.h"
 
@@ -27,7 +26,6 @@ public:
 
     // True when the operator pressed OK with two valid times.
     bool Run();
-    int Tag() const { return m_iTag; }
 
     // The texts and bounds as the dialog holds them (the times as last accepted).
     TSessionSearch Search() const;

@@ -31,7 +31,6 @@ public:
     explicit TfrmSessionInfo(const TSettings &settings, QWidget *parent = nullptr);
 
     int Tag() const { return m_iTag; }
-    void setTag(int iTag) { m_iTag = iTag; }
 
     // Tag := 0 and shows the dialog; true when accepted (tag 1). The edits are not
     // cleaned here.

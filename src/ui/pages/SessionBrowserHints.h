@@ -32,9 +32,6 @@ public:
     // iLNG is asked for each hint, so the hints follow a change of language.
     TSessionBrowserHints(TDatabasePage &page, std::function<int()> language, QObject *parent = nullptr);
 
-    // The timecode of the statistics row last pressed, or empty.
-    const QString &sTCHighlight() const { return m_sTCHighlight; }
-
 signals:
     // A statistics row with a timecode was double-clicked.
     void timeCodePicked(const QString &sTimeCode);

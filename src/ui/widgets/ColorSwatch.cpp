@@ -58,11 +58,6 @@ void TColorSwatch::setSwatchVisible(bool bVisible)
     m_img->setVisible(bVisible);
 }
 
-bool TColorSwatch::isSwatchVisible() const
-{
-    return m_img->isVisibleTo(this);
-}
-
 bool TColorSwatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_img && event->type() == QEvent::MouseButtonRelease

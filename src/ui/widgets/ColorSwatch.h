@@ -25,7 +25,6 @@ public:
     // The colour as the screen shows it: a desktop system colour resolved.
     QColor displayColor() const;
     void setSwatchVisible(bool bVisible);
-    bool isSwatchVisible() const;
 
 signals:
     void clicked();

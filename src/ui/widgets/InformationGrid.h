@@ -47,7 +47,6 @@ public:
 
     // Threshold colours of the integrated loudness in the statistics grid.
     void setIntColorOptions(const TTableColorOptions &options);
-    const TTableColorOptions &intColorOptions() const { return m_intColorOptions; }
 
     // Column 0 is at least this wide and widens to its longest label.
     void setLabelColumnWidth(int iWidth);
