@@ -9,6 +9,7 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/charts/LiveChart.h"
+#include "ui/dialogs/DecimalEdit.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/StatusBarPanels.h"
@@ -832,7 +833,7 @@ void tst_FormMain::testFloatReadsEitherSeparator()
     Rig rig(dir.path());
     QLineEdit edit(typed);
     double fOut = 7.0;
-    QCOMPARE(rig.window->TestFloat(edit, QStringLiteral("Please enter a valid level."), fOut), ok);
+    QCOMPARE(DecimalEdit::Read(rig.window.get(), edit, QStringLiteral("Please enter a valid level."), 0, fOut), ok);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(fOut, value);
     QCOMPARE(rig.messages, ok ? QStringList{} : QStringList{QStringLiteral("Please enter a valid level.")});

@@ -27,7 +27,6 @@
 
 class ApplicationLog;
 class NetworkLogin;
-class QLineEdit;
 class TReceiveBuffer;
 class TelnetClient;
 class TfrmAbout;
@@ -82,11 +81,6 @@ public:
     void UpdateGUIStrings();
     // Applies the chart options to the live chart (also after the Options dialog).
     void RefreshChartLoggingSettings();
-
-    // Reads a decimal number from an edit ("," taken as "."). On failure shows sError
-    // as an error and leaves the edit and fOut alone; on success the edit shows the
-    // text with "." and fOut holds the number.
-    bool TestFloat(QLineEdit &Edit, const QString &sError, double &fOut);
 
     // The one message dialog, in the operator's language.
     int ShowMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
@@ -168,6 +162,8 @@ private:
     void connectControls();
     void applyWindowGeometry();
     void openLastDatabase();
+    // Another database file is open: the session list shows its sessions.
+    void databaseOpened();
     void showActiveInstrumentPanels();
     // The auto-start box and the timecode control menu entry are there exactly when
     // the feature is offered; a hidden box is switched off.

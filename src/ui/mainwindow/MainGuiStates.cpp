@@ -15,10 +15,7 @@
 #include "ui/pages/SessionBrowser.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
@@ -37,8 +34,8 @@ void TfrmMain::SetMainGUI(int iState)
     TLoggingPage &log = *m_loggingPage;
     TDatabasePage &db = *m_databasePage;
     TMainMenu &menu = *m_menu;
-    TfrmOptions &options = *m_frmOptions;
     const int iLNG = m_settings.iLNG;
+    m_frmOptions->applyState(iState);
 
     switch (iState) {
     case gsNotConnected:
@@ -51,17 +48,10 @@ void TfrmMain::SetMainGUI(int iState)
         menu.mnuDBSelect->setEnabled(true);
         menu.mnuInstrumentSelect->setEnabled(true);
         log.imgStat->setVisible(false);
-        options.grpDefaultSettings()->setEnabled(true);
-        options.chkDefaultSettings()->setEnabled(true);
-        // The button still waits for its check box.
-        options.btnDefaultSettings()->setEnabled(options.chkDefaultSettings()->isChecked());
         break;
     case gsConnecting:
         menu.mnuDBSelect->setEnabled(false);
         menu.mnuInstrumentSelect->setEnabled(false);
-        options.grpDefaultSettings()->setEnabled(false);
-        options.chkDefaultSettings()->setEnabled(false);
-        options.btnDefaultSettings()->setEnabled(false);
         break;
     case gsConnected:
         log.sgSessionInfo->setEditable(false);
@@ -74,8 +64,6 @@ void TfrmMain::SetMainGUI(int iState)
         log.imgStat->setVisible(true);
         menu.mnuDBSelect->setEnabled(false);
         menu.mnuInstrumentSelect->setEnabled(false);
-        options.grpDefaultSettings()->setEnabled(false);
-        options.btnDefaultSettings()->setEnabled(false);
         break;
     case gsLogging:
         if (IsPauseAvailable())
