@@ -285,7 +285,7 @@ void TfrmMain::connectController()
     connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
     connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
     connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
-    connect(c, &C::startButtonCaptionRequested, this, &TfrmMain::setStartButton);
+    connect(c, &C::startButtonCaptionRequested, m_loggingPage, &TLoggingPage::setStartButton);
     connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
@@ -589,22 +589,13 @@ void TfrmMain::chkAutoStartClick()
     m_controller->reloadTimecodeControl();
 }
 
-void TfrmMain::setStartButton(int iEntry)
-{
-    m_iStartCaptionEntry = iEntry;
-    QToolButton *button = m_loggingPage->btnStartLog;
-    button->setText(Catalogue::Text(iEntry, m_settings.iLNG));
-    button->setIcon(LoggingGlyph(iEntry == Catalogue::PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play));
-}
-
 void TfrmMain::showStatusPicture(int picture)
 {
     using P = TLoggingController::StatusPicture;
     const TLoggingGlyph glyph = P(picture) == P::Play    ? TLoggingGlyph::StatusPlay
                                 : P(picture) == P::Pause ? TLoggingGlyph::StatusPause
                                                          : TLoggingGlyph::StatusStop;
-    QLabel *img = m_loggingPage->imgStat;
-    img->setPixmap(LoggingGlyph(glyph).pixmap(img->size()));
+    m_loggingPage->showStatusPicture(glyph);
 }
 
 void TfrmMain::setBlinking(bool on)

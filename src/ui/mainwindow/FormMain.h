@@ -74,8 +74,9 @@ public:
     // closes all the same. Only tests shorten it.
     void setCloseWait(std::chrono::milliseconds wait) { m_closeWait = wait; }
 
-    // Sets the controls of one GUI state; each state touches only its own controls.
-    // Numbers outside 0 to 7 do nothing.
+    // Sets the controls of one GUI state: the pages and the Options dialog apply it to
+    // their own, the window to its menu and status bar; each state touches only its
+    // own controls. Numbers outside 0 to 7 do nothing.
     void SetMainGUI(int iState);
     // Writes every caption, label and grid title in the current language.
     void UpdateGUIStrings();
@@ -176,7 +177,6 @@ private:
     void showStatusPicture(int picture);
     void setBlinking(bool on);
     void tmrBlinkTimer();
-    void setStartButton(int iEntry);
     void writeLoudnessDataValues(const TLoudnessData &data);
     void SessionStarted(const TSessionInfo &session);
     void SessionEndCheck(TSessionInfo &session);
@@ -225,8 +225,6 @@ private:
     TSessionBrowser *m_sessionBrowser = nullptr;
     TChartTabs *m_chartTabs = nullptr;
 
-    // The catalogue entry the Start button shows: start, pause or resume.
-    int m_iStartCaptionEntry = Catalogue::StartLogging;
     bool m_bShowDBSelectWindow = false;
     bool m_bShown = false;
     bool m_bClosed = false;
