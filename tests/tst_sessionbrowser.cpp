@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
 
 using namespace DialogSeam;
@@ -371,6 +372,8 @@ void tst_SessionBrowser::loggedSessionStandsOutAndCannotBeDeleted()
         Datagram::Message{quint8(Datagram::Configuration), 0, Datagram::configurationPayload(TLoudnessSetup{})});
     const QString logged = rig.controller.sCurrentSession();
     QVERIFY(!logged.isEmpty());
+    // The row goes through the writer's own thread.
+    QVERIFY(rig.controller.waitUntilWritten(std::chrono::seconds(10)));
     rig.browser().btnRefreshSessionsClick();
     const int row = db.sessionList->rowOf(logged);
     QCOMPARE(row, 3);
