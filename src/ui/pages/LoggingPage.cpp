@@ -202,6 +202,15 @@ void TLoggingPage::showStatusPicture(TLoggingGlyph glyph)
     imgStat->setPixmap(LoggingGlyph(glyph).pixmap(imgStat->size()));
 }
 
+bool TLoggingPage::offerTimecodeControl(bool bOffered)
+{
+    chkAutoStart->setVisible(bOffered);
+    if (bOffered || !chkAutoStart->isChecked())
+        return false;
+    chkAutoStart->setChecked(false);
+    return true;
+}
+
 QIcon LoggingGlyph(TLoggingGlyph glyph)
 {
     using Pictures::TPicture;

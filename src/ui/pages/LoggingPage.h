@@ -44,6 +44,9 @@ public:
     // caption, which it keeps through a change of language.
     void setStartButton(int iEntry);
     void showStatusPicture(TLoggingGlyph glyph);
+    // The auto-start box is there exactly when timecode control is offered. True when
+    // a checked box went and was switched off, as nobody could switch it off hidden.
+    bool offerTimecodeControl(bool bOffered);
 
     QToolButton *btnConnect;
     QToolButton *btnStartLog;
