@@ -6,6 +6,7 @@
 // that fills up leaves the file there before as it was, with the reason in the
 // window's log), and the clipboard gets the chart as shown.
 
+#include "ChartTabsRig.h"
 #include "ExportFixture.h"
 #include "FileSizeLimit.h"
 #include "PdfReadBack.h"
@@ -19,8 +20,6 @@
 #include "ui/charts/SessionChart.h"
 #include "ui/commands/ExportCommands.h"
 #include "ui/dialogs/FormWaitIndicator.h"
-#include "ui/mainwindow/FormMain.h"
-#include "ui/mainwindow/MainMenu.h"
 #include "ui/platform/DesktopSeam.h"
 #include "ui/platform/DialogSeam.h"
 
@@ -257,7 +256,7 @@ private slots:
         QVERIFY(window.isEnabled());
     }
 
-    // The chart tab's export menu reaches the writer in the running window, and the
+    // The chart tab's export menu reaches the writer as the window wires them, and the
     // document describes the tab's session.
     void fromTheChartTab()
     {
@@ -274,22 +273,19 @@ private slots:
             opened << sFile;
             return true;
         });
-        TfrmMain window(folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ChartTabsRig window;
         TLoadedSession session = ExportFixture::inMemory(30);
         session.rSessionInfo.sShowTitle = QStringLiteral("Tab Session");
-        TChartTab *tab = window.chartTabs().AddChart(session);
+        TChartTab *tab = window.tabs->AddChart(session);
         QVERIFY(tab);
-        window.PageCtrl().setCurrentWidget(tab);
-        window.menu().popExportToPDF->trigger();
+        window.pages->setCurrentWidget(tab);
+        window.menus.popExportToPDF->trigger();
         QCOMPARE(opened, QStringList{file});
         QVERIFY(PdfReadBack::text(file).contains(QStringLiteral("Tab Session")));
     }
 
     void diskFullKeepsThePreviousFile()
     {
-        QTemporaryDir folder;
         QTemporaryDir exports;
         const QString file = exports.filePath(QStringLiteral("tab.PDF"));
         const QByteArray previous = "the document written before";
@@ -311,26 +307,22 @@ private slots:
             [&](const DialogSeam::TFileRequest &) { return file; });
         bool bOpened = false;
         DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
-        TfrmMain window(folder.path());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        TChartTab *tab = window.chartTabs().AddChart(ExportFixture::inMemory(30));
+        ChartTabsRig window;
+        TChartTab *tab = window.tabs->AddChart(ExportFixture::inMemory(30));
         QVERIFY(tab);
-        window.PageCtrl().setCurrentWidget(tab);
-        // The window has told of the missing database when it was shown.
-        messages.clear();
+        window.pages->setCurrentWidget(tab);
         {
             // Far smaller than the document, whose fonts alone take more.
             ScopedFileSizeLimit full(16 * 1024);
             QVERIFY(full.isSet());
-            window.menu().popExportToPDF->trigger();
+            window.menus.popExportToPDF->trigger();
         }
 
         QCOMPARE(messages, QStringList{QStringLiteral("File Access Denied, please select another filename.")});
         QVERIFY(!bOpened);
         QCOMPARE(PdfReadBack::bytes(file), previous);
         QCOMPARE(QDir(exports.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tab.PDF")});
-        QCOMPARE(window.log().lines().last().section(u'|', 2),
+        QCOMPARE(window.log.lines().last().section(u'|', 2),
                  QStringLiteral("Could not write the file %1: File too large|4").arg(file));
     }
 

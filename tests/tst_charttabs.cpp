@@ -1,6 +1,8 @@
 // The session charts in their tabs, drawn for real off screen: series and axes as the
-// chart options and the legend say, the tabs of the main window, the session copy of
+// chart options and the legend say, the tabs of the page control, the session copy of
 // a chart, and zoom, pan and read-out along the time axis of both charts.
+
+#include "ChartTabsRig.h"
 
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
@@ -17,8 +19,6 @@
 #include "ui/charts/LoudnessGraph.h"
 #include "ui/charts/SessionChart.h"
 #include "ui/dialogs/FormWaitIndicator.h"
-#include "ui/mainwindow/FormMain.h"
-#include "ui/mainwindow/MainMenu.h"
 #include "ui/platform/DialogSeam.h"
 
 #include <QAction>
@@ -104,33 +104,27 @@ void drag(QCustomPlot &chart, QPoint from, QPoint to)
     QTest::mouseRelease(&chart, Qt::LeftButton, {}, to);
 }
 
-// The main window on a folder of its own, with every message recorded.
+// The chart tabs as the window wires them, with every message recorded.
 struct WindowRig
 {
-    explicit WindowRig(const QString &folder)
+    WindowRig()
         : answerers(
             [this](const TMessageRequest &request) {
                 messages << request.sText;
                 return int(mbOK);
             },
-            // The start-up offer of the database dialog is declined.
             [](QDialog &dialog) {
                 dialog.reject();
                 return int(QDialog::Rejected);
             },
             // An export chosen from a chart tab's menu is cancelled at its file chooser.
             [](const DialogSeam::TFileRequest &) { return QString(); })
-        , window(std::make_unique<TfrmMain>(folder))
     {
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
         QCoreApplication::processEvents();
-        messages.clear();
     }
 
-    TChartTabs &tabs() { return window->chartTabs(); }
-    QTabWidget &pages() { return window->PageCtrl(); }
+    TChartTabs &tabs() { return *parts.tabs; }
+    QTabWidget &pages() { return *parts.pages; }
 
     void rightClickTab(int index)
     {
@@ -142,7 +136,7 @@ struct WindowRig
 
     QStringList messages;
     ScopedAnswerers answerers;
-    std::unique_ptr<TfrmMain> window;
+    ChartTabsRig parts;
 };
 
 } // namespace
@@ -287,8 +281,7 @@ private slots:
         QVERIFY(db.RetreiveSessionSamples(loaded.rSessionInfo.sReportID, loaded.rDataFilter, loaded.samples));
         loaded.statistics = TSessionStatistics::Compute(loaded.samples);
 
-        QTemporaryDir folder;
-        WindowRig rig(folder.path());
+        WindowRig rig;
         TChartTab *tab = rig.tabs().AddChart(loaded);
         QCOMPARE(tab->chart()->sampleCount(), 20);
         QCOMPARE(tab->chart()->graph(ChartLegend::Peak)->data()->size(), 20);
@@ -300,8 +293,7 @@ private slots:
 
     void tabsOpenAndClose()
     {
-        QTemporaryDir folder;
-        WindowRig rig(folder.path());
+        WindowRig rig;
         QList<TChartTab *> made;
         for (const char *title : {"First", "Second", "Third"})
             made << rig.tabs().AddChart(sessionOf(QString::fromLatin1(title), 30));
@@ -312,11 +304,11 @@ private slots:
         QCOMPARE(made.at(1)->tabId(), 2);
         QCOMPARE(made.at(1)->btnChartExport()->property("tag").toInt(), 2);
         QCOMPARE(made.at(1)->btnChartExport()->size(), QSize(120, 33));
-        QVERIFY(rig.window->isEnabled());
-        QVERIFY(!rig.window->frmWaitIndicator().isVisible());
+        QVERIFY(rig.parts.window.isEnabled());
+        QVERIFY(!rig.parts.waitIndicator->isVisible());
 
         // The logging and the database page have no close menu and never close.
-        QMenu *popTab = rig.window->menu().popTab;
+        QMenu *popTab = rig.parts.menus.popTab;
         for (int page : {0, 1}) {
             rig.rightClickTab(page);
             QCOMPARE(rig.pages().currentIndex(), page);
@@ -331,7 +323,7 @@ private slots:
         QVERIFY(popTab->isVisible());
         popTab->hide();
         QPointer<TChartTab> closed = made.at(1);
-        rig.window->menu().popTabClose->trigger();
+        rig.parts.menus.popTabClose->trigger();
         QVERIFY(closed.isNull());
         QCOMPARE(rig.tabs().chartTabs(), (QList<TChartTab *>{made.at(0), made.at(2)}));
         QCOMPARE(made.at(0)->tabId(), 1);
@@ -344,9 +336,8 @@ private slots:
 
     void timecodeControlOnlyOnTheLoggingPage()
     {
-        QTemporaryDir folder;
-        WindowRig rig(folder.path());
-        QAction *item = rig.window->menu().mnuTCControl;
+        WindowRig rig;
+        QAction *item = rig.parts.menus.mnuTCControl;
         // Shown when the settings offer timecode control; a hidden item is never enabled.
         item->setVisible(true);
         rig.tabs().AddChart(sessionOf(QStringLiteral("Chart"), 3));
@@ -359,18 +350,17 @@ private slots:
 
     void exportMenuNamesItsTab()
     {
-        QTemporaryDir folder;
-        WindowRig rig(folder.path());
+        WindowRig rig;
         TChartTab *first = rig.tabs().AddChart(sessionOf(QStringLiteral("First"), 3));
         rig.tabs().AddChart(sessionOf(QStringLiteral("Second"), 3));
         QSignalSpy chosen(&rig.tabs(), &TChartTabs::chartExportRequested);
         rig.pages().setCurrentWidget(first);
-        QMenu *menu = rig.window->menu().popExportChart;
+        QMenu *menu = rig.parts.menus.popExportChart;
         first->btnChartExport()->click();
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->actions().size(), 3);
         menu->hide();
-        rig.window->menu().popExportToPDFFullPage->trigger();
+        rig.parts.menus.popExportToPDFFullPage->trigger();
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.at(0).at(0).value<TChartTab *>(), first);
         QCOMPARE(chosen.at(0).at(1).value<TChartExport>(), TChartExport::PDFFullPage);
@@ -378,8 +368,7 @@ private slots:
 
     void sessionWithoutData()
     {
-        QTemporaryDir folder;
-        WindowRig rig(folder.path());
+        WindowRig rig;
         TChartTab *tab = rig.tabs().AddChart(sessionOf(QStringLiteral("Empty"), 0));
         QVERIFY(tab);
         QCOMPARE(rig.pages().currentWidget(), tab);
@@ -389,8 +378,8 @@ private slots:
         QCOMPARE(rig.messages, QStringList{Catalogue::Text(Catalogue::SessionHasNoValidData, 0)});
         QCOMPARE(tab->sessionTexts().sessionInfo.at(1).sValue, QStringLiteral("Empty"));
         QVERIFY(tab->sessionTexts().statistics.at(1).sValue.isEmpty());
-        QVERIFY(rig.window->isEnabled());
-        QVERIFY(!rig.window->frmWaitIndicator().isVisible());
+        QVERIFY(rig.parts.window.isEnabled());
+        QVERIFY(!rig.parts.waitIndicator->isVisible());
         // Drawing and reading out an empty chart is harmless.
         tab->chart()->replot();
         QTest::mouseMove(tab->chart(), tab->chart()->axisRect()->rect().center());
@@ -399,11 +388,10 @@ private slots:
 
     void chartKeepsItsOwnSession()
     {
-        QTemporaryDir folder;
-        WindowRig rig(folder.path());
+        WindowRig rig;
         TChartTab *first = rig.tabs().AddChart(sessionOf(QStringLiteral("Morning"), 40));
         const TSessionTexts texts = first->sessionTexts();
-        rig.window->settings().iLNG = 1;
+        rig.parts.settings.iLNG = 1;
         rig.tabs().AddChart(sessionOf(QStringLiteral("Evening"), 10, 1));
         QCOMPARE(first->sessionTexts(), texts);
         QCOMPARE(first->sessionTexts().sessionInfo.at(1).sValue, QStringLiteral("Morning"));

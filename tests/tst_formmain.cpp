@@ -1,24 +1,35 @@
 #include "EventLoopWatch.h"
+#include "OptionsDialogSteps.h"
+#include "SessionFileFixture.h"
 
 #include "core/ApplicationLog.h"
+#include "core/ColorMath.h"
 #include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
+#include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingWorkerInterface.h"
+#include "ui/charts/ChartLegend.h"
 #include "ui/charts/LiveChart.h"
+#include "ui/dialogs/DecimalEdit.h"
+#include "ui/dialogs/FormFilter.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
+#include "ui/pages/SessionBrowser.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +48,16 @@
 
 using namespace DialogSeam;
 using namespace std::chrono_literals;
+using OptionsDialogSteps::asTColor;
+using OptionsDialogSteps::child;
+using OptionsDialogSteps::chosenColour;
+using OptionsDialogSteps::click;
+using OptionsDialogSteps::clickNode;
+using OptionsDialogSteps::clickSwatch;
+using OptionsDialogSteps::compareEdited;
+using OptionsDialogSteps::pressOK;
+using OptionsDialogSteps::toggleDataField;
+using OptionsDialogSteps::type;
 
 namespace {
 
@@ -117,6 +138,27 @@ struct Rig
     int messageAnswer;
     std::vector<std::unique_ptr<FakeWorker>> workers;
     FakeWorker *worker = nullptr;
+    std::unique_ptr<TfrmMain> window;
+};
+
+// A main window on a settings folder of its own, its Options dialog opened from the
+// menu; every message, file and colour chooser answered and recorded.
+struct OptionsRig : OptionsDialogSteps::OptionsAnswers
+{
+    explicit OptionsRig(const QString &folder)
+        : window(std::make_unique<TfrmMain>(folder))
+    {
+    }
+
+    // Opens the dialog from the menu and runs `step` on it while it is shown; true
+    // when the step left it open.
+    bool options(const std::function<void(QDialog &)> &step)
+    {
+        return run(step, [this] { window->menu().mnuOptions->trigger(); });
+    }
+
+    TSettings &settings() { return window->settings(); }
+
     std::unique_ptr<TfrmMain> window;
 };
 
@@ -237,6 +279,7 @@ private slots:
     void startUpWithoutDatabaseOffersTheDialog();
     void startUpOpensTheLastDatabase();
     void settingsAreWrittenOnCloseAndRestored();
+    void dataFilterSettingsLiveAcrossRuns();
     void closingWithManyInstrumentsDoesNotHoldTheWindow();
     void damagedSettingsAreKeptAsBackup();
     void closingWhileLoggingAsksAndWaitsBounded();
@@ -247,6 +290,10 @@ private slots:
     void sessionEditsAreKeptOnlyWhenConfirmed();
     void testFloatReadsEitherSeparator_data();
     void testFloatReadsEitherSeparator();
+    void advancedTimecodeOptionShowsTheAutoStartBox();
+    void restoringDefaults_data();
+    void restoringDefaults();
+    void mainWindowFollowsLanguageColoursAndDataFields();
 
 private:
     // A window that closes writes its settings after the random credential pause,
@@ -514,6 +561,32 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
 // Each stored credential used to pause the window for a random time: with fifty
 // instruments closing froze it for seconds. The pause is waited once per write, on a
 // timer, and the file is written after it.
+void tst_FormMain::dataFilterSettingsLiveAcrossRuns()
+{
+    QTemporaryDir dir;
+    {
+        Rig rig(dir.path());
+        rig.show();
+        TfrmFilter &dialog = rig.window->sessionBrowser().frmFilter();
+        dialog.chkPeakUnder->setChecked(true);
+        dialog.editPeakUnder->setText(QStringLiteral("-12,5"));
+        QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
+        rig.window->close();
+        QVERIFY(written.wait());
+    }
+    {
+        QFile ini(dir.filePath(QStringLiteral("VexoLogging.INI")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray written = ini.readAll();
+        QVERIFY(written.contains("PeakUnder=-12,5"));
+        QVERIFY(written.contains("EnablePeakUnder=1") || written.contains("EnablePeakUnder=true"));
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QVERIFY(rig.window->sessionBrowser().frmFilter().chkPeakUnder->isChecked());
+    QCOMPARE(rig.window->sessionBrowser().frmFilter().editPeakUnder->text(), QStringLiteral("-12,5"));
+}
+
 void tst_FormMain::closingWithManyInstrumentsDoesNotHoldTheWindow()
 {
     constexpr int kInstruments = 50;
@@ -832,10 +905,176 @@ void tst_FormMain::testFloatReadsEitherSeparator()
     Rig rig(dir.path());
     QLineEdit edit(typed);
     double fOut = 7.0;
-    QCOMPARE(rig.window->TestFloat(edit, QStringLiteral("Please enter a valid level."), fOut), ok);
+    QCOMPARE(DecimalEdit::Read(rig.window.get(), edit, QStringLiteral("Please enter a valid level."), 0, fOut), ok);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(fOut, value);
     QCOMPARE(rig.messages, ok ? QStringList{} : QStringList{QStringLiteral("Please enter a valid level.")});
+}
+
+void tst_FormMain::advancedTimecodeOptionShowsTheAutoStartBox()
+{
+    QTemporaryDir dir;
+    OptionsRig rig(dir.path());
+    TLoggingPage &page = rig.window->loggingPage();
+    QAction *menuEntry = rig.window->menu().mnuTCControl;
+    rig.settings().TCCtrl.OptionEnabled = true;
+    rig.settings().TCCtrl.Enabled = true;
+    page.chkAutoStart->setChecked(true);
+    rig.window->OptionsApplied();
+    QVERIFY(page.chkAutoStart->isVisibleTo(rig.window.get()));
+    QVERIFY(menuEntry->isVisible());
+
+    rig.options([](QDialog &dialog) {
+        click(dialog, "chkEnableAdvancedTC");
+        pressOK(dialog);
+    });
+    QVERIFY(!page.chkAutoStart->isVisibleTo(rig.window.get()));
+    QVERIFY(!page.chkAutoStart->isChecked());
+    QVERIFY(!menuEntry->isVisible());
+    QCOMPARE(rig.settings().TCCtrl.OptionEnabled, false);
+    QCOMPARE(rig.settings().TCCtrl.Enabled, false);
+
+    rig.options([](QDialog &dialog) {
+        click(dialog, "chkEnableAdvancedTC");
+        pressOK(dialog);
+    });
+    QVERIFY(page.chkAutoStart->isVisibleTo(rig.window.get()));
+    QVERIFY(!page.chkAutoStart->isChecked());
+    QVERIFY(menuEntry->isVisible());
+}
+
+// clang-format off
+void tst_FormMain::restoringDefaults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("file deleted") << "written" << int(mbYes) << true;
+    QTest::newRow("file never written") << "none" << int(mbYes) << true;
+    QTest::newRow("file cannot be deleted") << "undeletable" << int(mbYes) << false;
+    QTest::newRow("not confirmed") << "written" << int(mbNo) << false;
+}
+// clang-format on
+
+void tst_FormMain::restoringDefaults()
+{
+    QFETCH(QString, file);
+    QFETCH(int, answer);
+    QFETCH(bool, restored);
+    QTemporaryDir dir;
+    OptionsRig rig(dir.path());
+    rig.messageAnswer = answer;
+    TSettings &s = rig.settings();
+    s.iLNG = 1;
+    s.rChartOptions.fCursor2 = -12.0;
+    s.DataOptions.bEnablePeakCount = false;
+    TInstrumentInfo instrument;
+    instrument.sInstrumentName = "Studio";
+    instrument.sHostName = "10.0.0.7";
+    instrument.bValid = true;
+    s.aNetworkInstruments = {instrument};
+    s.rFilterOptions.bEnablePeakOver = true;
+    s.rFilterOptions.sPeakOver = "-12.0";
+    rig.window->sessionBrowser().RestoreFilterOptions();
+    rig.window->UpdateGUIStrings();
+
+    const QString sINI = rig.window->sINI();
+    if (file == "written")
+        QVERIFY(s.WriteIni(sINI, 1, 0));
+    // A folder in the file's place cannot be deleted as a file.
+    if (file == "undeletable")
+        QVERIFY(QDir().mkpath(sINI + "/held"));
+    const TSettings before = s;
+
+    const bool bLeftOpen = rig.options([](QDialog &dialog) {
+        QVERIFY(!child<QPushButton>(dialog, "btnDefaultSettings")->isEnabled());
+        click(dialog, "chkDefaultSettings");
+        click(dialog, "btnDefaultSettings");
+    });
+    QCOMPARE(rig.messages, QStringList{"Are you sure you wish to restore all settings to default?"});
+    QCOMPARE(bLeftOpen, !restored);
+    QCOMPARE(QFileInfo::exists(sINI), file != "none" && !restored);
+    if (!restored) {
+        compareEdited(s, before);
+        QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == before.rFilterOptions);
+        QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 1));
+        return;
+    }
+    compareEdited(s, TSettings());
+    // The instruments stay known; no database is open any more.
+    QCOMPARE(s.aNetworkInstruments.size(), qsizetype(1));
+    QVERIFY(s.sDatabaseFileName.isEmpty());
+    QVERIFY(!rig.window->loggingPage().btnConnect->isEnabled());
+    // The data filter dialog holds the defaults too, so they are what is written at close.
+    QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == TFilterSettings());
+    QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
+}
+
+void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
+{
+    SessionFileFixture file;
+    const QString sReportId = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+    file.session(sReportId, QStringLiteral("Morning show"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+    for (int i = 0; i < 5; ++i)
+        file.sample(sReportId, QStringLiteral("10:00:0%1:00").arg(i), 0, -20.0, -18.0, -30.0, -24.0 + i);
+    {
+        QSettings ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
+        ini.setValue(QStringLiteral("Window/ActivePage"), 1);
+    }
+    OptionsRig rig(file.dir.path());
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QCoreApplication::processEvents();
+    TDatabasePage &db = rig.window->databasePage();
+    const auto loadSession = [&] {
+        db.sgSessions->setCurrentIndex(db.sessionList->index(0, 0));
+        emit db.sgSessions->doubleClicked(db.sessionList->index(0, 0));
+        QCoreApplication::processEvents();
+    };
+    loadSession();
+    QCOMPARE(db.sessionData->rowCount(), 5);
+    TLiveChart &chart = *rig.window->loggingPage().ChartLogging;
+    // A session has been logged: the live chart shows its legend.
+    chart.ShowAxesAndLegend();
+
+    rig.options([](QDialog &dialog) {
+        child<QComboBox>(dialog, "cboLanguage")->setCurrentIndex(1);
+        clickNode(dialog, "Table Colour Rules.");
+        click(dialog, "chkTableIntColorHigh");
+        type(dialog, "editTableIntColorHigh", "-22,0");
+        clickSwatch(dialog, "imgTableIntHigh");
+        clickNode(dialog, "Data Selection.");
+        toggleDataField(dialog, "Shortterm Max.");
+        toggleDataField(dialog, "Peak Channel.");
+        pressOK(dialog);
+    });
+    QCOMPARE(rig.messages, QStringList());
+    const int da = 1;
+    const TColor chosen = asTColor(chosenColour(1));
+    QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
+    QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
+
+    // The session shown again, in the new columns, labels and colours.
+    loadSession();
+    QCOMPARE(headers(db.sgDBData), (QStringList{text(59, da), text(60, da), text(62, da), text(63, da), text(66, da)}));
+    QStringList labels;
+    for (int row = 1; row < db.sgDBLoudnessMax->rowCount(); ++row)
+        labels << db.sgDBLoudnessMax->cell(0, row);
+    QCOMPARE(labels.mid(0, 5), (QStringList{text(57, da), text(78, da), text(73, da), text(76, da), QString()}));
+    const int integratedRow = int(labels.indexOf(text(76, da))) + 1;
+    const TInfoCellLook statistic = db.sgDBLoudnessMax->cellLook(1, integratedRow);
+    QCOMPARE(statistic.clText.value, chosen.value);
+    QVERIFY(statistic.bBold);
+
+    // Samples 2 to 4 reach -22: filled with the tint of the chosen colour.
+    const QImage grid = db.sgDBData->viewport()->grab().toImage();
+    const auto fill = [&](int row) {
+        return grid.pixelColor(db.sgDBData->visualRect(db.sessionData->index(row, 4)).topLeft() + QPoint(4, 4));
+    };
+    const TColor tint = ColorMath::Tint(chosen);
+    QCOMPARE(fill(1), QColor(Qt::white));
+    QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
 }
 
 QTEST_MAIN(tst_FormMain)

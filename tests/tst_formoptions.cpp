@@ -1,23 +1,15 @@
-// The Options dialog with its real controls, opened from the main window's menu:
+// The Options dialog with its real controls, opened as the main window's menu opens it:
 // what OK takes over and in which order, the enabling rules, the data-field groups,
-// the page tree, restoring the defaults, and the main window following the result.
+// the page tree and the default-settings group following the connection. The main
+// window following the result is tested with the window.
 
-#include "SessionFileFixture.h"
+#include "OptionsDialogSteps.h"
+
 #include "core/CatalogueRows.h"
 #include "core/ColorMath.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
-#include "database/SessionDataModel.h"
-#include "database/SessionListModel.h"
-#include "ui/charts/ChartLegend.h"
-#include "ui/charts/LiveChart.h"
-#include "ui/dialogs/FormFilter.h"
 #include "ui/dialogs/options/FormOptions.h"
-#include "ui/mainwindow/FormMain.h"
-#include "ui/mainwindow/MainMenu.h"
-#include "ui/pages/DatabasePage.h"
-#include "ui/pages/LoggingPage.h"
-#include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/ColorSwatch.h"
 
@@ -43,215 +35,27 @@
 #include <memory>
 
 using namespace DialogSeam;
+using namespace OptionsDialogSteps;
 
 namespace {
 
-const QStringList kPages{"pnlDefault", "pnlTableColor", "pnlChartInt", "pnlChartPeak", "pnlChartCursors",
-                         "pnlPDF",     "pnlCSVFile",    "pnlTC",       "pnlAdvanced",  "pnlDataSelect"};
-
-// The colour the colour chooser answers with, the n-th time it is asked.
-QColor chosenColour(int n)
+// The Options dialog alone over a window of its own, on settings of its own; every
+// message, file and colour chooser answered and recorded.
+struct Rig : OptionsAnswers
 {
-    return QColor(10 + n, 20 + 2 * n, 30 + 3 * n);
-}
-
-TColor asTColor(const QColor &colour)
-{
-    return TColor::fromRgb(quint8(colour.red()), quint8(colour.green()), quint8(colour.blue()));
-}
-
-// A main window on a settings folder of its own; every message, file and colour
-// chooser answered and recorded.
-struct Rig
-{
-    explicit Rig(const QString &folder)
-        : answerers(
-            [this](const TMessageRequest &request) {
-                messages << request.sText;
-                return request.buttons & mbYes ? messageAnswer : int(mbOK);
-            },
-            [this](QDialog &dialog) {
-                if (onDialog)
-                    return onDialog(dialog);
-                dialog.reject();
-                return int(QDialog::Rejected);
-            },
-            [this](const TFileRequest &request) {
-                fileFilters << request.sFilter;
-                return chosenFile;
-            },
-            [this](const QColor &) { return chosenColour(++coloursChosen); })
-        , window(std::make_unique<TfrmMain>(folder))
-    {
-    }
-
-    // Opens the dialog from the menu and runs `step` on it while it is shown. A dialog
-    // the step leaves open is cancelled; the result says whether it was left open.
+    // Runs the dialog with `step`, as the window's menu does; true when the step left it open.
     bool options(const std::function<void(QDialog &)> &step)
     {
-        bool bLeftOpen = false;
-        onDialog = [&](QDialog &dialog) {
-            dialog.show();
-            step(dialog);
-            bLeftOpen = dialog.isVisible();
-            if (bLeftOpen)
-                dialog.reject();
-            return dialog.result();
-        };
-        window->menu().mnuOptions->trigger();
-        onDialog = {};
-        return bLeftOpen;
+        return run(step, [this] { dialog->Run(); });
     }
 
-    TSettings &settings() { return window->settings(); }
+    TSettings &settings() { return m_settings; }
 
-    QStringList messages;
-    int messageAnswer = mbYes;
-    QString chosenFile;
-    QStringList fileFilters;
-    int coloursChosen = 0;
-    std::function<int(QDialog &)> onDialog;
-    ScopedAnswerers answerers;
-    std::unique_ptr<TfrmMain> window;
+    TSettings m_settings;
+    QWidget window;
+    // The window restores the defaults; these tests only open the dialog.
+    TfrmOptions *dialog = new TfrmOptions(window, m_settings, [] { return false; });
 };
-
-template <typename T>
-T *child(const QDialog &dialog, const QString &name)
-{
-    T *widget = dialog.findChild<T *>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
-}
-
-void type(const QDialog &dialog, const QString &edit, const QString &text)
-{
-    auto *line = child<QLineEdit>(dialog, edit);
-    // The operator cannot type into a disabled edit, and neither may the test.
-    if (!line->isEnabled())
-        qFatal("%s is disabled", qPrintable(edit));
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    if (text.isEmpty())
-        QTest::keyClick(line, Qt::Key_Delete);
-}
-
-// Near the left edge: a check box answers only on its indicator and text, which need
-// not reach the middle of a box stretched over a layout cell.
-void click(const QDialog &dialog, const QString &button)
-{
-    auto *widget = child<QAbstractButton>(dialog, button);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
-}
-
-void clickSwatch(const QDialog &dialog, const QString &swatch)
-{
-    QTest::mouseClick(child<QLabel>(dialog, swatch), Qt::LeftButton);
-}
-
-void pressOK(const QDialog &dialog)
-{
-    click(dialog, QStringLiteral("btnOK"));
-}
-
-QTreeWidgetItem *node(const QDialog &dialog, const QString &text)
-{
-    const QList<QTreeWidgetItem *> found =
-        child<QTreeWidget>(dialog, "treeOptions")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.size() != 1)
-        qFatal("no node %s", qPrintable(text));
-    return found.first();
-}
-
-void clickNode(const QDialog &dialog, const QString &text)
-{
-    auto *tree = child<QTreeWidget>(dialog, "treeOptions");
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node(dialog, text)).center());
-}
-
-// The page panels shown now.
-QStringList shownPages(const QDialog &dialog)
-{
-    QStringList shown;
-    for (const QString &page : kPages) {
-        if (child<QWidget>(dialog, page)->isVisible())
-            shown << page;
-    }
-    return shown;
-}
-
-// Toggles an item of the data-field list the way the keyboard does.
-void toggleDataField(const QDialog &dialog, const QString &text)
-{
-    auto *list = child<QListWidget>(dialog, "chkListDataTypes");
-    list->setCurrentItem(list->findItems(text, Qt::MatchExactly).first());
-    QTest::keyClick(list, Qt::Key_Space);
-}
-
-QStringList checkedDataFields(const QDialog &dialog)
-{
-    auto *list = child<QListWidget>(dialog, "chkListDataTypes");
-    QStringList checked;
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->checkState() == Qt::Checked)
-            checked << list->item(row)->text();
-    }
-    return checked;
-}
-
-// Every editable control of the dialog as "name=state".
-QStringList controlStates(const QDialog &dialog)
-{
-    QStringList states;
-    for (const QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
-        if (!edit->objectName().isEmpty())
-            states << edit->objectName() + "=" + edit->text();
-    }
-    for (const QAbstractButton *box : dialog.findChildren<QAbstractButton *>()) {
-        if (box->isCheckable())
-            states << box->objectName() + "=" + QString::number(box->isChecked());
-    }
-    for (const TColorSwatch *swatch : dialog.findChildren<TColorSwatch *>())
-        states << swatch->objectName() + "=" + QString::number(swatch->color().value, 16);
-    states << "cboLanguage=" + QString::number(child<QComboBox>(dialog, "cboLanguage")->currentIndex());
-    states << "memoPDFUserInfo=" + child<QPlainTextEdit>(dialog, "memoPDFUserInfo")->toPlainText();
-    states << "chkListDataTypes=" + checkedDataFields(dialog).join(u',');
-    states.sort();
-    return states;
-}
-
-QString text(int entry, int iLNG)
-{
-    return Catalogue::Text(entry, iLNG);
-}
-
-QStringList headers(const QTableView *table)
-{
-    QStringList result;
-    for (int column = 0; column < table->model()->columnCount(); ++column)
-        result << table->model()->headerData(column, Qt::Horizontal).toString();
-    return result;
-}
-
-// The settings the dialog edits, compared one record at a time so a failure names it.
-void compareEdited(const TSettings &actual, const TSettings &expected)
-{
-    QCOMPARE(actual.iLNG, expected.iLNG);
-    QCOMPARE(actual.bAskForSessionInfo, expected.bAskForSessionInfo);
-    QCOMPARE(actual.bAllowSessionInfoEdit, expected.bAllowSessionInfoEdit);
-    QVERIFY(actual.rTablePeakColorOptions == expected.rTablePeakColorOptions);
-    QVERIFY(actual.rTableSTMaxColorOptions == expected.rTableSTMaxColorOptions);
-    QVERIFY(actual.rTableSTMinColorOptions == expected.rTableSTMinColorOptions);
-    QVERIFY(actual.rTableIntColorOptions == expected.rTableIntColorOptions);
-    QVERIFY(actual.rChartOptions == expected.rChartOptions);
-    QCOMPARE(actual.rPDFOptions.slUserText, expected.rPDFOptions.slUserText);
-    QVERIFY(actual.rPDFOptions == expected.rPDFOptions);
-    QVERIFY(actual.rCSVOptions == expected.rCSVOptions);
-    QCOMPARE(actual.TCCtrl.OptionEnabled, expected.TCCtrl.OptionEnabled);
-    QCOMPARE(actual.TCCtrl.SyncRTC, expected.TCCtrl.SyncRTC);
-    QCOMPARE(actual.iTimesource, expected.iTimesource);
-    QVERIFY(actual.DataOptions == expected.DataOptions);
-}
 
 } // namespace
 
@@ -271,12 +75,8 @@ private slots:
     void pageTreeShowsThePageOfEachNode();
     void enablingRulesFollowTheBoxes();
     void everyControlSurvivesOkAndTheSettingsFile();
-    void advancedTimecodeOptionShowsTheAutoStartBox();
-    void restoringDefaults_data();
-    void restoringDefaults();
     void defaultSettingsGroupFollowsTheConnection_data();
     void defaultSettingsGroupFollowsTheConnection();
-    void mainWindowFollowsLanguageColoursAndDataFields();
 };
 
 // clang-format off
@@ -302,8 +102,7 @@ void tst_FormOptions::levelsTakeEitherSeparator()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, value);
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     QString sAfterOK;
     QVERIFY(!rig.options([&](QDialog &dialog) {
         click(dialog, box);
@@ -357,8 +156,7 @@ void tst_FormOptions::badEntriesAreRefusedWithTheirMessage()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, message);
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     const TSettings before = rig.settings();
     QString sAfterOK;
     const bool bLeftOpen = rig.options([&](QDialog &dialog) {
@@ -388,8 +186,7 @@ void tst_FormOptions::badEntriesAreRefusedWithTheirMessage()
 
 void tst_FormOptions::entriesBeforeAFailureStayTakenOver()
 {
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     QVERIFY(rig.options([&](QDialog &dialog) {
         for (const char *box : {"chkAxisLeftAuto", "chkAxisRightAuto", "chkSeriesCursor1Enabled",
                                 "chkSeriesCursor2Enabled", "chkTablePeakColorHigh"})
@@ -456,8 +253,7 @@ void tst_FormOptions::dataFieldsChooseOneFormPerGroup()
 {
     QFETCH(QStringList, toggled);
     QFETCH(QStringList, checked);
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     QStringList shown;
     rig.options([&](QDialog &dialog) {
         clickNode(dialog, "Data Selection.");
@@ -508,8 +304,7 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode()
     QFETCH(QString, node);
     QFETCH(QString, page);
     const QStringList expected = page.isEmpty() ? QStringList{} : QStringList{page};
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     QStringList firstShown, shown, shownAgain;
     rig.options([&](QDialog &dialog) {
         firstShown = shownPages(dialog);
@@ -528,7 +323,7 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode()
         "Peak Level Graph.", "Cursors.",          "Export Options.",     "PDF Files.",     "CSV Files.",
         "Timecode Options.", "Advanced Options.", "Data Selection."};
     QStringList tree;
-    const auto &frm = static_cast<const QDialog &>(rig.window->frmOptions());
+    const auto &frm = static_cast<const QDialog &>(*rig.dialog);
     for (QTreeWidgetItemIterator it(child<QTreeWidget>(frm, "treeOptions")); *it; ++it)
         tree << (*it)->text(0);
     QCOMPARE(tree, order);
@@ -536,8 +331,7 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode()
 
 void tst_FormOptions::enablingRulesFollowTheBoxes()
 {
-    QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     TSettings &s = rig.settings();
     s.rChartOptions.bLeftAxisAutoScale = false;
     s.rChartOptions.bIntEnabled = false;
@@ -587,7 +381,7 @@ void tst_FormOptions::enablingRulesFollowTheBoxes()
 void tst_FormOptions::everyControlSurvivesOkAndTheSettingsFile()
 {
     QTemporaryDir dir;
-    Rig rig(dir.path());
+    Rig rig;
     rig.chosenFile = QStringLiteral("/srv/logos/station.bmp");
 
     // Swatches in the order they are clicked below; each gets the next chosen colour.
@@ -738,112 +532,12 @@ void tst_FormOptions::everyControlSurvivesOkAndTheSettingsFile()
     // Through the file and into the dialog of another window.
     const QString sINI = QDir(dir.path()).filePath("VexoLogging.INI");
     QVERIFY(rig.settings().WriteIni(sINI, 1, 0));
-    QTemporaryDir otherDir;
-    Rig other(otherDir.path());
+    Rig other;
     QVERIFY(other.settings().ReadIni(sINI, 1));
     compareEdited(other.settings(), expected);
     QStringList loaded;
     other.options([&](QDialog &dialog) { loaded = controlStates(dialog); });
     QCOMPARE(loaded, edited);
-}
-
-void tst_FormOptions::advancedTimecodeOptionShowsTheAutoStartBox()
-{
-    QTemporaryDir dir;
-    Rig rig(dir.path());
-    TLoggingPage &page = rig.window->loggingPage();
-    QAction *menuEntry = rig.window->menu().mnuTCControl;
-    rig.settings().TCCtrl.OptionEnabled = true;
-    rig.settings().TCCtrl.Enabled = true;
-    page.chkAutoStart->setChecked(true);
-    rig.window->OptionsApplied();
-    QVERIFY(page.chkAutoStart->isVisibleTo(rig.window.get()));
-    QVERIFY(menuEntry->isVisible());
-
-    rig.options([](QDialog &dialog) {
-        click(dialog, "chkEnableAdvancedTC");
-        pressOK(dialog);
-    });
-    QVERIFY(!page.chkAutoStart->isVisibleTo(rig.window.get()));
-    QVERIFY(!page.chkAutoStart->isChecked());
-    QVERIFY(!menuEntry->isVisible());
-    QCOMPARE(rig.settings().TCCtrl.OptionEnabled, false);
-    QCOMPARE(rig.settings().TCCtrl.Enabled, false);
-
-    rig.options([](QDialog &dialog) {
-        click(dialog, "chkEnableAdvancedTC");
-        pressOK(dialog);
-    });
-    QVERIFY(page.chkAutoStart->isVisibleTo(rig.window.get()));
-    QVERIFY(!page.chkAutoStart->isChecked());
-    QVERIFY(menuEntry->isVisible());
-}
-
-// clang-format off
-void tst_FormOptions::restoringDefaults_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("restored");
-    QTest::newRow("file deleted") << "written" << int(mbYes) << true;
-    QTest::newRow("file never written") << "none" << int(mbYes) << true;
-    QTest::newRow("file cannot be deleted") << "undeletable" << int(mbYes) << false;
-    QTest::newRow("not confirmed") << "written" << int(mbNo) << false;
-}
-// clang-format on
-
-void tst_FormOptions::restoringDefaults()
-{
-    QFETCH(QString, file);
-    QFETCH(int, answer);
-    QFETCH(bool, restored);
-    QTemporaryDir dir;
-    Rig rig(dir.path());
-    rig.messageAnswer = answer;
-    TSettings &s = rig.settings();
-    s.iLNG = 1;
-    s.rChartOptions.fCursor2 = -12.0;
-    s.DataOptions.bEnablePeakCount = false;
-    TInstrumentInfo instrument;
-    instrument.sInstrumentName = "Studio";
-    instrument.sHostName = "10.0.0.7";
-    instrument.bValid = true;
-    s.aNetworkInstruments = {instrument};
-    s.rFilterOptions.bEnablePeakOver = true;
-    s.rFilterOptions.sPeakOver = "-12.0";
-    rig.window->sessionBrowser().RestoreFilterOptions();
-    rig.window->UpdateGUIStrings();
-
-    const QString sINI = rig.window->sINI();
-    if (file == "written")
-        QVERIFY(s.WriteIni(sINI, 1, 0));
-    // A folder in the file's place cannot be deleted as a file.
-    if (file == "undeletable")
-        QVERIFY(QDir().mkpath(sINI + "/held"));
-    const TSettings before = s;
-
-    const bool bLeftOpen = rig.options([](QDialog &dialog) {
-        QVERIFY(!child<QPushButton>(dialog, "btnDefaultSettings")->isEnabled());
-        click(dialog, "chkDefaultSettings");
-        click(dialog, "btnDefaultSettings");
-    });
-    QCOMPARE(rig.messages, QStringList{"Are you sure you wish to restore all settings to default?"});
-    QCOMPARE(bLeftOpen, !restored);
-    QCOMPARE(QFileInfo::exists(sINI), file != "none" && !restored);
-    if (!restored) {
-        compareEdited(s, before);
-        QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == before.rFilterOptions);
-        QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 1));
-        return;
-    }
-    compareEdited(s, TSettings());
-    // The instruments stay known; no database is open any more.
-    QCOMPARE(s.aNetworkInstruments.size(), qsizetype(1));
-    QVERIFY(s.sDatabaseFileName.isEmpty());
-    QVERIFY(!rig.window->loggingPage().btnConnect->isEnabled());
-    // The data filter dialog holds the defaults too, so they are what is written at close.
-    QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == TFilterSettings());
-    QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
 }
 
 // clang-format off
@@ -866,84 +560,16 @@ void tst_FormOptions::defaultSettingsGroupFollowsTheConnection()
     QFETCH(int, state);
     QFETCH(bool, checked);
     QFETCH(QList<bool>, enabled);
-    QTemporaryDir dir;
-    Rig rig(dir.path());
-    TfrmOptions &options = rig.window->frmOptions();
+    Rig rig;
+    TfrmOptions &options = *rig.dialog;
     options.chkDefaultSettings()->setChecked(checked);
-    rig.window->SetMainGUI(0);
-    rig.window->SetMainGUI(state);
+    options.applyState(0);
+    options.applyState(state);
     // Each control's own switch; the group's switch disables what it holds on screen.
     QCOMPARE((QList<bool>{options.grpDefaultSettings()->isEnabled(),
                           options.chkDefaultSettings()->isEnabledTo(options.grpDefaultSettings()),
                           options.btnDefaultSettings()->isEnabledTo(options.grpDefaultSettings())}),
              enabled);
-}
-
-void tst_FormOptions::mainWindowFollowsLanguageColoursAndDataFields()
-{
-    SessionFileFixture file;
-    const QString sReportId = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
-    file.session(sReportId, QStringLiteral("Morning show"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
-    for (int i = 0; i < 5; ++i)
-        file.sample(sReportId, QStringLiteral("10:00:0%1:00").arg(i), 0, -20.0, -18.0, -30.0, -24.0 + i);
-    {
-        QSettings ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
-        ini.setValue(QStringLiteral("Window/ActivePage"), 1);
-    }
-    Rig rig(file.dir.path());
-    rig.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-    QCoreApplication::processEvents();
-    TDatabasePage &db = rig.window->databasePage();
-    const auto loadSession = [&] {
-        db.sgSessions->setCurrentIndex(db.sessionList->index(0, 0));
-        emit db.sgSessions->doubleClicked(db.sessionList->index(0, 0));
-        QCoreApplication::processEvents();
-    };
-    loadSession();
-    QCOMPARE(db.sessionData->rowCount(), 5);
-    TLiveChart &chart = *rig.window->loggingPage().ChartLogging;
-    // A session has been logged: the live chart shows its legend.
-    chart.ShowAxesAndLegend();
-
-    rig.options([](QDialog &dialog) {
-        child<QComboBox>(dialog, "cboLanguage")->setCurrentIndex(1);
-        clickNode(dialog, "Table Colour Rules.");
-        click(dialog, "chkTableIntColorHigh");
-        type(dialog, "editTableIntColorHigh", "-22,0");
-        clickSwatch(dialog, "imgTableIntHigh");
-        clickNode(dialog, "Data Selection.");
-        toggleDataField(dialog, "Shortterm Max.");
-        toggleDataField(dialog, "Peak Channel.");
-        pressOK(dialog);
-    });
-    QCOMPARE(rig.messages, QStringList());
-    const int da = 1;
-    const TColor chosen = asTColor(chosenColour(1));
-    QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
-    QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
-
-    // The session shown again, in the new columns, labels and colours.
-    loadSession();
-    QCOMPARE(headers(db.sgDBData), (QStringList{text(59, da), text(60, da), text(62, da), text(63, da), text(66, da)}));
-    QStringList labels;
-    for (int row = 1; row < db.sgDBLoudnessMax->rowCount(); ++row)
-        labels << db.sgDBLoudnessMax->cell(0, row);
-    QCOMPARE(labels.mid(0, 5), (QStringList{text(57, da), text(78, da), text(73, da), text(76, da), QString()}));
-    const int integratedRow = int(labels.indexOf(text(76, da))) + 1;
-    const TInfoCellLook statistic = db.sgDBLoudnessMax->cellLook(1, integratedRow);
-    QCOMPARE(statistic.clText.value, chosen.value);
-    QVERIFY(statistic.bBold);
-
-    // Samples 2 to 4 reach -22: filled with the tint of the chosen colour.
-    const QImage grid = db.sgDBData->viewport()->grab().toImage();
-    const auto fill = [&](int row) {
-        return grid.pixelColor(db.sgDBData->visualRect(db.sessionData->index(row, 4)).topLeft() + QPoint(4, 4));
-    };
-    const TColor tint = ColorMath::Tint(chosen);
-    QCOMPARE(fill(1), QColor(Qt::white));
-    QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
 }
 
 QTEST_MAIN(tst_FormOptions)

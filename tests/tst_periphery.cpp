@@ -1,5 +1,6 @@
 #include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
+#include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/FormAbout.h"
 #include "ui/dialogs/FormLicenses.h"
 #include "ui/dialogs/FormWaitIndicator.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -95,6 +98,56 @@ private slots:
         QCOMPARE(wait.AlphaBlendValue(), 128);
         wait.CloseWait();
         QCOMPARE(wait.AlphaBlendValue(), 255);
+    }
+
+    void busyWindowGivesTheWindowBackHoweverTheWorkEnds_data()
+    {
+        QTest::addColumn<bool>("bFadeIn");
+        QTest::addColumn<bool>("bThrows");
+        QTest::newRow("work done") << false << false;
+        QTest::newRow("work fails") << false << true;
+        QTest::newRow("fading in, work fails") << true << true;
+    }
+
+    void busyWindowGivesTheWindowBackHoweverTheWorkEnds()
+    {
+        QFETCH(bool, bFadeIn);
+        QFETCH(bool, bThrows);
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TfrmWaitIndicator wait(&window);
+        const QString sText = Catalogue::Text(3, Catalogue::kDanish);
+        try {
+            const BusyWindow busy(window, wait, sText, Catalogue::kDanish,
+                                  bFadeIn ? BusyWindow::Appearance::FadeIn : BusyWindow::Appearance::Opaque);
+            QVERIFY(!window.isEnabled());
+            QVERIFY(wait.isVisible());
+            QCOMPARE(wait.Text(), sText);
+            QCOMPARE(wait.AlphaBlendValue() < TfrmWaitIndicator::kOpaque, bFadeIn);
+            if (bThrows)
+                throw std::runtime_error("the work failed");
+        } catch (const std::runtime_error &) {
+            QVERIFY(bThrows);
+        }
+        QVERIFY(window.isEnabled());
+        QVERIFY(!wait.isVisible());
+        QCOMPARE(wait.AlphaBlendValue(), TfrmWaitIndicator::kOpaque);
+        // The default text afterwards is the language's.
+        QCOMPARE(wait.Text(), Catalogue::Text(2, Catalogue::kDanish));
+    }
+
+    void busyWindowShowsTheIndicatorWithoutAScope()
+    {
+        QWidget window;
+        TfrmWaitIndicator wait(&window);
+        BusyWindow::show(wait, QString(), Catalogue::kDanish);
+        QVERIFY(wait.isVisible());
+        QCOMPARE(wait.Text(), Catalogue::Text(2, Catalogue::kDanish));
+        BusyWindow::show(wait, QStringLiteral("Connected to instrument."), Catalogue::kDanish);
+        QVERIFY(wait.isVisible());
+        QCOMPARE(wait.Text(), QStringLiteral("Connected to instrument."));
+        wait.CloseWait();
     }
 
     // Only "%d" and "%%" are replaced, so a stray placeholder cannot read beyond the four parts.

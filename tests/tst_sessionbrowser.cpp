@@ -1,21 +1,24 @@
-// The session browser in the main window, on session files made for each test: the
+// The session browser wired as the window wires it, on session files made for each test: the
 // list and its filter, the detail and statistics, loading, painting, deleting and
 // editing sessions, the data filter, and the session being logged.
 
 #include "SessionFileFixture.h"
 
+#include "core/ApplicationLog.h"
 #include "core/ColorMath.h"
 #include "core/ColorText.h"
+#include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "database/LoadedSession.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
 #include "ui/dialogs/FormFilter.h"
 #include "ui/dialogs/FormFilterSessions.h"
 #include "ui/dialogs/FormSessionInfo.h"
-#include "ui/mainwindow/FormMain.h"
+#include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/SessionBrowserHints.h"
@@ -27,11 +30,12 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
 
 using namespace DialogSeam;
@@ -66,7 +70,9 @@ void fillFile(SessionFileFixture &file)
     file.sample(kSecond, QStringLiteral("20:00:00:00"), 0, -3.0, -22.0, -33.0, -23.0);
 }
 
-// A main window on the fixture's file, every message answered and recorded.
+// The session browser on the fixture's file with the database page, the settings,
+// the logging side's current session, the wait indicator and the session information
+// dialog, wired as the window wires them; every message answered and recorded.
 struct Rig
 {
     explicit Rig(SessionFileFixture &file)
@@ -82,22 +88,27 @@ struct Rig
                 return int(QDialog::Rejected);
             })
     {
-        // A file the window wrote is left as it is.
-        if (!QFile::exists(file.dir.filePath(QStringLiteral("VexoLogging.INI")))) {
-            QSettings ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
-            ini.setValue(QStringLiteral("Window/Width"), 1200);
-            ini.setValue(QStringLiteral("Window/Height"), 800);
-            ini.setValue(QStringLiteral("Window/ActivePage"), 1);
-        }
-        window = std::make_unique<TfrmMain>(file.dir.path());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window.resize(1200, 800);
+        (new QVBoxLayout(&window))->addWidget(page);
+        sessionBrowser = new TSessionBrowser(window, *page, settings, database, loaded, *waitIndicator, *sessionInfo,
+                                             [this] { return controller.sCurrentSession(); });
+        QObject::connect(sessionBrowser, &TSessionBrowser::guiStateRequested, page, &TDatabasePage::applyState);
+        QObject::connect(&controller, &TLoggingController::sessionStarted, sessionBrowser,
+                         &TSessionBrowser::CurrentSessionChanged);
+        QObject::connect(&controller, &TLoggingController::guiStateRequested, sessionBrowser,
+                         &TSessionBrowser::CurrentSessionChanged);
+        retranslate();
+        QVERIFY(database.OpenSQLiteDB(file.path));
+        page->applyState(gsDatabaseOpen);
+        sessionBrowser->DatabaseChanged();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
     }
 
-    TDatabasePage &db() { return window->databasePage(); }
-    TSessionBrowser &browser() { return window->sessionBrowser(); }
+    void retranslate() { page->retranslate(settings.iLNG, settings.DataOptions, settings.rTableIntColorOptions); }
+    TDatabasePage &db() { return *page; }
+    TSessionBrowser &browser() { return *sessionBrowser; }
 
     void select(int row)
     {
@@ -122,7 +133,16 @@ struct Rig
     int messageAnswer = mbYes;
     std::function<int(QDialog &)> onDialog;
     ScopedAnswerers answerers;
-    std::unique_ptr<TfrmMain> window;
+    TSettings settings;
+    TdbSQLite database;
+    TLoadedSession loaded;
+    ApplicationLog log;
+    TLoggingController controller{settings, database, log};
+    QWidget window;
+    TDatabasePage *page = new TDatabasePage(&window);
+    TfrmWaitIndicator *waitIndicator = new TfrmWaitIndicator(&window);
+    TfrmSessionInfo *sessionInfo = new TfrmSessionInfo(settings, &window);
+    TSessionBrowser *sessionBrowser = nullptr;
 };
 
 // The fill colour of a cell as the view painted it, away from its border and text.
@@ -158,7 +178,6 @@ private slots:
     void dataFilter();
     void loadFailureIsReportedAndTheWindowComesBack();
     void statisticsDoubleClickShowsTheSample();
-    void dataFilterSettingsLiveAcrossRuns();
     void hints_data();
     void hints();
 };
@@ -179,11 +198,11 @@ void tst_SessionBrowser::selectingShowsTheSessionAndLoadingItsData()
     QVERIFY(!db.popSessionDelete->isEnabled());
 
     rig.load(0);
-    QVERIFY(rig.window->isEnabled());
+    QVERIFY(rig.window.isEnabled());
     QVERIFY(rig.dataShown());
     QVERIFY(db.btnFilterData->isEnabled());
     QVERIFY(db.popSessionDelete->isEnabled());
-    const TLoadedSession &loaded = rig.window->loadedSession();
+    const TLoadedSession &loaded = rig.loaded;
     QCOMPARE(loaded.rSessionInfo.sReportID, kFirst);
     QCOMPARE(loaded.samples.size(), 100);
     QVERIFY(loaded.rDataFilter.isEmpty());
@@ -203,7 +222,7 @@ void tst_SessionBrowser::selectingShowsTheSessionAndLoadingItsData()
     rig.load(2);
     QVERIFY(!rig.dataShown());
     QVERIFY(db.popSessionDelete->isEnabled());
-    QVERIFY(rig.window->isEnabled());
+    QVERIFY(rig.window.isEnabled());
     QCOMPARE(rig.messages, QStringList{});
 }
 
@@ -239,9 +258,9 @@ void tst_SessionBrowser::statisticsAndColumnsFollowTheSelection()
     SessionFileFixture file;
     fillFile(file);
     Rig rig(file);
-    rig.window->settings().DataOptions = options;
-    rig.window->settings().iLNG = iLNG;
-    rig.window->UpdateGUIStrings();
+    rig.settings.DataOptions = options;
+    rig.settings.iLNG = iLNG;
+    rig.retranslate();
     rig.load(0);
 
     QStringList expectedLabels;
@@ -321,8 +340,8 @@ void tst_SessionBrowser::dataGridIsPaintedByTheRules()
     SessionFileFixture file;
     fillFile(file);
     Rig rig(file);
-    rig.window->settings().rTablePeakColorOptions.rMax = {true, -6.0, Colors::clRed};
-    rig.window->settings().rTablePeakColorOptions.rDefault = {true, 0.0, Colors::clBlue};
+    rig.settings.rTablePeakColorOptions.rMax = {true, -6.0, Colors::clRed};
+    rig.settings.rTablePeakColorOptions.rDefault = {true, 0.0, Colors::clBlue};
     rig.load(0);
     QTableView *grid = rig.db().sgDBData;
     TSessionDataModel &model = *rig.db().sessionData;
@@ -349,10 +368,12 @@ void tst_SessionBrowser::loggedSessionStandsOutAndCannotBeDeleted()
     QCOMPARE(SessionListCellLook(true, false).clFill, ColorMath::Tint(Colors::clNavy));
 
     // The logging side starts a session: its row is stored in the same file.
-    rig.window->controller().handleDatagram(
+    rig.controller.handleDatagram(
         Datagram::Message{quint8(Datagram::Configuration), 0, Datagram::configurationPayload(TLoudnessSetup{})});
-    const QString logged = rig.window->controller().sCurrentSession();
+    const QString logged = rig.controller.sCurrentSession();
     QVERIFY(!logged.isEmpty());
+    // The row goes through the writer's own thread.
+    QVERIFY(rig.controller.waitUntilWritten(std::chrono::seconds(10)));
     rig.browser().btnRefreshSessionsClick();
     const int row = db.sessionList->rowOf(logged);
     QCOMPARE(row, 3);
@@ -530,9 +551,9 @@ void tst_SessionBrowser::dataFilter()
     };
     db.btnFilterData->click();
     QCOMPARE(rig.messages, messages);
-    QVERIFY(rig.window->isEnabled());
+    QVERIFY(rig.window.isEnabled());
     QVERIFY(db.btnFilterData->isEnabled());
-    const TLoadedSession &loaded = rig.window->loadedSession();
+    const TLoadedSession &loaded = rig.loaded;
     QCOMPARE(loaded.samples.size(), samples);
     QCOMPARE(rig.dataShown(), samples > 0);
     if (QTest::currentDataTag() == QByteArray("comma level, inclusive bounds")) {
@@ -542,8 +563,8 @@ void tst_SessionBrowser::dataFilter()
         QVERIFY(!loaded.rDataFilter.isEmpty());
         // A double click on the list loads the session unfiltered again.
         rig.load(0);
-        QCOMPARE(rig.window->loadedSession().samples.size(), 100);
-        QVERIFY(rig.window->loadedSession().rDataFilter.isEmpty());
+        QCOMPARE(rig.loaded.samples.size(), 100);
+        QVERIFY(rig.loaded.rDataFilter.isEmpty());
     }
 }
 
@@ -559,7 +580,7 @@ void tst_SessionBrowser::loadFailureIsReportedAndTheWindowComesBack()
     QCOMPARE(rig.messages.size(), 1);
     QVERIFY(rig.messages.first().startsWith(QStringLiteral("Exception raised with message \"")));
     QVERIFY(rig.messages.first().contains(QStringLiteral("Orvane Ltd.")));
-    QVERIFY(rig.window->isEnabled());
+    QVERIFY(rig.window.isEnabled());
     QVERIFY(!rig.dataShown());
 }
 
@@ -579,31 +600,6 @@ void tst_SessionBrowser::statisticsDoubleClickShowsTheSample()
     QCOMPARE(grid->currentIndex().row(), 40);
     QCOMPARE(grid->currentIndex().column(), 1);
     QCOMPARE(grid->rowAt(0), 40);
-}
-
-void tst_SessionBrowser::dataFilterSettingsLiveAcrossRuns()
-{
-    SessionFileFixture file;
-    fillFile(file);
-    {
-        Rig rig(file);
-        TfrmFilter &dialog = rig.browser().frmFilter();
-        dialog.chkPeakUnder->setChecked(true);
-        dialog.editPeakUnder->setText(QStringLiteral("-12,5"));
-        QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
-        rig.window->close();
-        QVERIFY(written.wait());
-    }
-    {
-        QFile ini(file.dir.filePath(QStringLiteral("VexoLogging.INI")));
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        const QByteArray written = ini.readAll();
-        QVERIFY(written.contains("PeakUnder=-12,5"));
-        QVERIFY(written.contains("EnablePeakUnder=1") || written.contains("EnablePeakUnder=true"));
-    }
-    Rig rig(file);
-    QVERIFY(rig.browser().frmFilter().chkPeakUnder->isChecked());
-    QCOMPARE(rig.browser().frmFilter().editPeakUnder->text(), QStringLiteral("-12,5"));
 }
 
 // clang-format off

@@ -3,15 +3,14 @@
 #include "core/CatalogueRows.h"
 #include "core/ExceptionText.h"
 #include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
 #include "database/SessionTexts.h"
 #include "ui/charts/ChartTab.h"
-#include "ui/dialogs/FormWaitIndicator.h"
-#include "ui/mainwindow/FormMain.h"
-#include "ui/mainwindow/MainMenu.h"
+#include "ui/dialogs/BusyWindow.h"
+#include "ui/dialogs/MessageDialog.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -27,43 +26,22 @@ constexpr int kPageLogging = 0;
 // Pages up to this index are the logging and the database page.
 constexpr int kLastFixedPage = 1;
 
-// Disables the window and shows the wait indicator while a chart is built, and undoes
-// both however the building ends.
-class BusyWindow
-{
-public:
-    BusyWindow(TfrmMain &window, const QString &sText)
-        : m_window(window)
-    {
-        m_window.frmWaitIndicator().UpdateStrings(m_window.settings().iLNG);
-        m_window.frmWaitIndicator().ShowWait(sText);
-        m_window.setEnabled(false);
-        // The indicator is painted before the work starts.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ~BusyWindow()
-    {
-        m_window.setEnabled(true);
-        m_window.frmWaitIndicator().CloseWait();
-    }
-    BusyWindow(const BusyWindow &) = delete;
-    BusyWindow &operator=(const BusyWindow &) = delete;
-
-private:
-    TfrmMain &m_window;
-};
-
 } // namespace
 
-TChartTabs::TChartTabs(TfrmMain &window)
+TChartTabs::TChartTabs(QWidget &window, QTabWidget &pages, const TChartTabMenus &menus, TSettings &settings,
+                       const TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator)
     : QObject(&window)
     , m_window(window)
+    , m_pages(pages)
+    , m_menus(menus)
+    , m_settings(settings)
+    , m_loaded(loaded)
+    , m_waitIndicator(waitIndicator)
 {
-    QTabWidget &pages = window.PageCtrl();
     pages.tabBar()->installEventFilter(this);
     connect(&pages, &QTabWidget::currentChanged, this, &TChartTabs::pageChanged);
 
-    TMainMenu &menu = window.menu();
+    const TChartTabMenus &menu = m_menus;
     connect(menu.popTabClose, &QAction::triggered, this, &TChartTabs::popTabCloseClick);
     connect(menu.popExportToPDF, &QAction::triggered, this, [this] { exportChosen(TChartExport::PDF); });
     connect(menu.popExportToPDFFullPage, &QAction::triggered, this,
@@ -73,24 +51,24 @@ TChartTabs::TChartTabs(TfrmMain &window)
 
 void TChartTabs::btnChartClick()
 {
-    AddChart(m_window.loadedSession());
+    AddChart(m_loaded);
 }
 
 TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
 {
-    TSettings &settings = m_window.settings();
+    TSettings &settings = m_settings;
     const int iLNG = settings.iLNG;
     TChartTab *tab = nullptr;
     QString sFailure;
     {
-        const BusyWindow busy(m_window, Catalogue::Text(Catalogue::LoadingData, iLNG));
+        const BusyWindow busy(m_window, m_waitIndicator, Catalogue::Text(Catalogue::LoadingData, iLNG), iLNG);
         try {
             ++m_iTabId;
             const TSessionStatistics *statistics = session.hasData() ? &session.statistics : nullptr;
             auto made = std::make_unique<TChartTab>(
                 m_iTabId, session, SessionTexts::Build(session.rSessionInfo, statistics, settings.DataOptions, iLNG),
                 settings.rChartOptions, [&settings] { return settings.iLNG; });
-            QTabWidget &pages = m_window.PageCtrl();
+            QTabWidget &pages = m_pages;
             pages.addTab(made.get(), session.rSessionInfo.sShowTitle);
             tab = made.release();
             tab->setObjectName(QStringLiteral("tsChart") + QString::number(pages.count()));
@@ -100,21 +78,22 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
         }
     }
     if (!sFailure.isEmpty()) {
-        m_window.ShowMessage(ExceptionText::Text(sFailure, iLNG), DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK);
+        ShowMessageDialog(&m_window, ExceptionText::Text(sFailure, iLNG), DialogSeam::TMsgDlgType::Error,
+                          DialogSeam::mbOK, iLNG);
         return tab;
     }
-    m_window.PageCtrl().setCurrentWidget(tab);
+    m_pages.setCurrentWidget(tab);
     tab->setFocus();
     if (!session.hasData())
-        m_window.ShowMessage(Catalogue::Text(Catalogue::SessionHasNoValidData, iLNG), DialogSeam::TMsgDlgType::Error,
-                             DialogSeam::mbOK);
+        ShowMessageDialog(&m_window, Catalogue::Text(Catalogue::SessionHasNoValidData, iLNG),
+                          DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK, iLNG);
     return tab;
 }
 
 QList<TChartTab *> TChartTabs::chartTabs() const
 {
     QList<TChartTab *> tabs;
-    const QTabWidget &pages = m_window.PageCtrl();
+    const QTabWidget &pages = m_pages;
     for (int i = kLastFixedPage + 1; i < pages.count(); ++i) {
         if (auto *tab = qobject_cast<TChartTab *>(pages.widget(i)))
             tabs << tab;
@@ -124,7 +103,7 @@ QList<TChartTab *> TChartTabs::chartTabs() const
 
 TChartTab *TChartTabs::activeChartTab() const
 {
-    const QTabWidget &pages = m_window.PageCtrl();
+    const QTabWidget &pages = m_pages;
     return pages.currentIndex() > kLastFixedPage ? qobject_cast<TChartTab *>(pages.currentWidget()) : nullptr;
 }
 
@@ -144,12 +123,12 @@ void TChartTabs::UpdateStrings(int iLNG)
 void TChartTabs::pageChanged(int index)
 {
     // Timecode control belongs to logging; its dialog opens from the logging page only.
-    m_window.menu().mnuTCControl->setEnabled(index == kPageLogging);
+    m_menus.mnuTCControl->setEnabled(index == kPageLogging);
 }
 
 bool TChartTabs::eventFilter(QObject *watched, QEvent *event)
 {
-    QTabBar *bar = m_window.PageCtrl().tabBar();
+    QTabBar *bar = m_pages.tabBar();
     if (watched != bar)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
@@ -157,14 +136,14 @@ bool TChartTabs::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::RightButton) {
             const int index = bar->tabAt(mouse->position().toPoint());
             if (index >= 0)
-                m_window.PageCtrl().setCurrentIndex(index);
+                m_pages.setCurrentIndex(index);
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
             if (activeChartTab())
-                m_window.menu().popTab->popup(mouse->globalPosition().toPoint());
+                m_menus.popTab->popup(mouse->globalPosition().toPoint());
             return true;
         }
     }
@@ -174,7 +153,7 @@ bool TChartTabs::eventFilter(QObject *watched, QEvent *event)
 void TChartTabs::openExportMenu(TChartTab *tab)
 {
     m_exportTab = tab;
-    QMenu *menu = m_window.menu().popExportChart;
+    QMenu *menu = m_menus.popExportChart;
     const QToolButton *button = tab->btnChartExport();
     // Under the button, its right edge near the button's right edge.
     const QPoint at = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));

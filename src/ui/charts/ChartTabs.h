@@ -1,20 +1,41 @@
 #pragma once
 
-// The chart tabs of the main window's page control: btnChart makes a new tab with the
+// The chart tabs of the window's page control: btnChart makes a new tab with the
 // chart of the loaded session (with its data filter), each tab's Export button opens
 // the chart export menu, and the tab popup closes chart tabs. The first two pages,
 // the logging page and the database page, are never chart tabs and never close.
 //
 // The chart exports themselves attach to chartExportRequested, which names the tab
-// whose Export button opened the menu.
+// whose Export button opened the menu. The window it is given is disabled while a
+// chart is built and owns the messages.
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+class QAction;
+class QMenu;
+class QTabWidget;
+class QWidget;
 class TChartTab;
-class TfrmMain;
+class TfrmWaitIndicator;
 struct TLoadedSession;
+struct TSettings;
+
+// The window's menus the chart tabs work with.
+struct TChartTabMenus
+{
+    // Closing a chart tab.
+    QMenu *popTab = nullptr;
+    QAction *popTabClose = nullptr;
+    // Exporting a tab's chart.
+    QMenu *popExportChart = nullptr;
+    QAction *popExportToPDF = nullptr;
+    QAction *popExportToPDFFullPage = nullptr;
+    QAction *popCopyChartClipBrd = nullptr;
+    // Timecode control, usable on the logging page only.
+    QAction *mnuTCControl = nullptr;
+};
 
 enum class TChartExport { PDF, PDFFullPage, Clipboard };
 
@@ -23,7 +44,10 @@ class TChartTabs : public QObject
     Q_OBJECT
 
 public:
-    explicit TChartTabs(TfrmMain &window);
+    // `pages` holds the logging and the database page first; `loaded` is the session
+    // of the database page.
+    TChartTabs(QWidget &window, QTabWidget &pages, const TChartTabMenus &menus, TSettings &settings,
+               const TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator);
 
     // btnChart: a chart tab of the session loaded on the database page.
     void btnChartClick();
@@ -56,7 +80,12 @@ private:
     void openExportMenu(TChartTab *tab);
     void exportChosen(TChartExport kind);
 
-    TfrmMain &m_window;
+    QWidget &m_window;
+    QTabWidget &m_pages;
+    TChartTabMenus m_menus;
+    TSettings &m_settings;
+    const TLoadedSession &m_loaded;
+    TfrmWaitIndicator &m_waitIndicator;
     int m_iTabId = 0;
     // The tab whose Export button opened the export menu.
     QPointer<TChartTab> m_exportTab;

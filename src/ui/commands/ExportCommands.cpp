@@ -11,7 +11,7 @@
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/OffscreenChart.h"
 #include "ui/charts/SessionChart.h"
-#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DesktopSeam.h"
 #include "ui/platform/DialogSeam.h"
@@ -25,32 +25,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-// The window is disabled and the wait indicator up for the life of the object, and
-// both are given back however the work ends.
-class BusyScope
-{
-public:
-    BusyScope(QWidget &window, TfrmWaitIndicator &wait, const QString &sText)
-        : m_window(window)
-        , m_wait(wait)
-    {
-        m_window.setEnabled(false);
-        m_wait.SetAlphaBlendValue(0);
-        m_wait.ShowWait(sText);
-    }
-    ~BusyScope()
-    {
-        m_window.setEnabled(true);
-        m_wait.CloseWait();
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    QWidget &m_window;
-    TfrmWaitIndicator &m_wait;
-};
 
 void pauseBeforeViewer()
 {
@@ -112,7 +86,8 @@ void TExportCommands::popExportCSVClick()
         Catalogue::CsvFileFilter, QStringLiteral("CSV"));
     if (sFile.isEmpty())
         return;
-    BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingCsvFile, options.iLNG));
+    const BusyWindow busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingCsvFile, options.iLNG),
+                          options.iLNG, BusyWindow::Appearance::FadeIn);
     const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
                                                     options.iLNG);
     const ExportResult result = CsvExport::ExportSessionCSV(sFile, m_session, texts, options.DataOptions,
@@ -129,7 +104,8 @@ void TExportCommands::popExportPDFClick()
         Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
-    BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, options.iLNG));
+    const BusyWindow busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, options.iLNG),
+                          options.iLNG, BusyWindow::Appearance::FadeIn);
     const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
                                                     options.iLNG);
     // The window keeps painting while a long report is written.
@@ -151,7 +127,8 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
         Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
-    BusyScope busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG));
+    const BusyWindow busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG), iLNG,
+                          BusyWindow::Appearance::FadeIn);
     TOffscreenChart picture(chart, ChartPdf::kChartSize.toSize());
     const auto draw = [&picture](QPainter &painter, const QRectF &target) { DrawChart(picture, painter, target); };
     const ExportResult result = ChartPdf::ExportChartPDF(sFile, layout, texts, m_settings.rPDFOptions, iLNG, draw);

@@ -3,7 +3,6 @@
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
-#include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
 #include "core/SettingsWriter.h"
@@ -21,6 +20,7 @@
 #include "ui/charts/ChartTabs.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/commands/ExportCommands.h"
+#include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/FormAbout.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/dialogs/FormLicenses.h"
@@ -45,7 +45,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
@@ -176,9 +175,7 @@ void TfrmMain::buildControls()
     m_PageCtrl->addTab(m_loggingPage, QString());
     m_PageCtrl->addTab(m_databasePage, QString());
     setCentralWidget(m_PageCtrl);
-    m_chartTabs = new TChartTabs(*this);
     styleMenus();
-    m_sessionBrowser = new TSessionBrowser(*this, m_loadedSession);
 }
 
 void TfrmMain::buildDialogs()
@@ -196,13 +193,27 @@ void TfrmMain::buildDialogs()
                                                      *m_log, this);
     m_frmAbout = new TfrmAbout(this);
     m_frmLicenses = new TfrmLicenses(this);
-    m_frmOptions = new TfrmOptions(*this);
+    m_frmOptions = new TfrmOptions(*this, m_settings, [this] { return RestoreDefaultSettings(); });
+    connect(m_frmOptions, &TfrmOptions::optionsApplied, this, &TfrmMain::OptionsApplied);
+    const TMainMenu &m = *m_menu;
+    m_chartTabs = new TChartTabs(*this, *m_PageCtrl,
+                                 {m.popTab, m.popTabClose, m.popExportChart, m.popExportToPDF, m.popExportToPDFFullPage,
+                                  m.popCopyChartClipBrd, m.mnuTCControl},
+                                 m_settings, m_loadedSession, *m_frmWaitIndicator);
+    m_sessionBrowser = new TSessionBrowser(*this, *m_databasePage, m_settings, *m_SQLConnection, m_loadedSession,
+                                           *m_frmWaitIndicator, *m_frmSessionInfo,
+                                           [this] { return m_controller->sCurrentSession(); });
+    connect(m_sessionBrowser, &TSessionBrowser::guiStateRequested, this, &TfrmMain::SetMainGUI);
+    // The row of the session being logged changes colour when logging starts and ends.
+    connect(m_controller, &TLoggingController::sessionStarted, m_sessionBrowser,
+            &TSessionBrowser::CurrentSessionChanged);
+    connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
+            &TSessionBrowser::CurrentSessionChanged);
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
         m_statusPanels->setText(1, sStatusText);
         SetMainGUI(gsDatabaseOpen);
-        m_controller->finishInterruptedSessions();
-        m_sessionBrowser->DatabaseChanged();
+        databaseOpened();
     });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
         m_statusPanels->setText(1, QString());
@@ -274,7 +285,7 @@ void TfrmMain::connectController()
     connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
     connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
     connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
-    connect(c, &C::startButtonCaptionRequested, this, &TfrmMain::setStartButton);
+    connect(c, &C::startButtonCaptionRequested, m_loggingPage, &TLoggingPage::setStartButton);
     connect(c, &C::waitIndicatorRequested, this, &TfrmMain::showWait);
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
@@ -357,13 +368,19 @@ void TfrmMain::openLastDatabase()
     if (!sFile.isEmpty() && m_SQLConnection->OpenSQLiteDB(sFile)) {
         m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
         m_bShowDBSelectWindow = false;
-        m_controller->finishInterruptedSessions();
-        m_sessionBrowser->DatabaseChanged();
+        databaseOpened();
         return;
     }
     m_statusPanels->setText(1, QString());
     SetMainGUI(gsNoDatabase);
     m_bShowDBSelectWindow = true;
+}
+
+void TfrmMain::databaseOpened()
+{
+    // Sessions a crash left open are ended before the list shows them.
+    m_controller->finishInterruptedSessions();
+    m_sessionBrowser->DatabaseChanged();
 }
 
 void TfrmMain::showActiveInstrumentPanels()
@@ -427,11 +444,7 @@ void TfrmMain::mnuLicenseClick()
 
 void TfrmMain::showWait(const QString &sText)
 {
-    m_frmWaitIndicator->UpdateStrings(m_settings.iLNG);
-    if (m_frmWaitIndicator->isVisible())
-        m_frmWaitIndicator->SetText(sText);
-    else
-        m_frmWaitIndicator->ShowWait(sText);
+    BusyWindow::show(*m_frmWaitIndicator, sText, m_settings.iLNG);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -493,18 +506,6 @@ void TfrmMain::FormClose()
     m_sessionBrowser->StoreFilterOptions();
     // Written once the window has gone, so closing does not wait for it.
     m_settingsWriter->write(m_settings, m_sINI, monitorCount(), m_PageCtrl->currentIndex());
-}
-
-bool TfrmMain::TestFloat(QLineEdit &Edit, const QString &sError, double &fOut)
-{
-    const DecimalInput::TParsed parsed = DecimalInput::Parse(Edit.text());
-    if (!parsed.value) {
-        ShowMessage(sError, TMsgDlgType::Error, DialogSeam::mbOK);
-        return false;
-    }
-    Edit.setText(parsed.sText);
-    fOut = *parsed.value;
-    return true;
 }
 
 // --- Logging page -----------------------------------------------------------------
@@ -588,22 +589,13 @@ void TfrmMain::chkAutoStartClick()
     m_controller->reloadTimecodeControl();
 }
 
-void TfrmMain::setStartButton(int iEntry)
-{
-    m_iStartCaptionEntry = iEntry;
-    QToolButton *button = m_loggingPage->btnStartLog;
-    button->setText(Catalogue::Text(iEntry, m_settings.iLNG));
-    button->setIcon(LoggingGlyph(iEntry == Catalogue::PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play));
-}
-
 void TfrmMain::showStatusPicture(int picture)
 {
     using P = TLoggingController::StatusPicture;
     const TLoggingGlyph glyph = P(picture) == P::Play    ? TLoggingGlyph::StatusPlay
                                 : P(picture) == P::Pause ? TLoggingGlyph::StatusPause
                                                          : TLoggingGlyph::StatusStop;
-    QLabel *img = m_loggingPage->imgStat;
-    img->setPixmap(LoggingGlyph(glyph).pixmap(img->size()));
+    m_loggingPage->showStatusPicture(glyph);
 }
 
 void TfrmMain::setBlinking(bool on)

@@ -27,7 +27,6 @@
 
 class ApplicationLog;
 class NetworkLogin;
-class QLineEdit;
 class TReceiveBuffer;
 class TelnetClient;
 class TfrmAbout;
@@ -75,18 +74,14 @@ public:
     // closes all the same. Only tests shorten it.
     void setCloseWait(std::chrono::milliseconds wait) { m_closeWait = wait; }
 
-    // Sets the controls of one GUI state; each state touches only its own controls.
-    // Numbers outside 0 to 7 do nothing.
+    // Sets the controls of one GUI state: the pages and the Options dialog apply it to
+    // their own, the window to its menu and status bar; each state touches only its
+    // own controls. Numbers outside 0 to 7 do nothing.
     void SetMainGUI(int iState);
     // Writes every caption, label and grid title in the current language.
     void UpdateGUIStrings();
     // Applies the chart options to the live chart (also after the Options dialog).
     void RefreshChartLoggingSettings();
-
-    // Reads a decimal number from an edit ("," taken as "."). On failure shows sError
-    // as an error and leaves the edit and fOut alone; on success the edit shows the
-    // text with "." and fOut holds the number.
-    bool TestFloat(QLineEdit &Edit, const QString &sError, double &fOut);
 
     // The one message dialog, in the operator's language.
     int ShowMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
@@ -168,6 +163,8 @@ private:
     void connectControls();
     void applyWindowGeometry();
     void openLastDatabase();
+    // Another database file is open: the session list shows its sessions.
+    void databaseOpened();
     void showActiveInstrumentPanels();
     // The auto-start box and the timecode control menu entry are there exactly when
     // the feature is offered; a hidden box is switched off.
@@ -180,7 +177,6 @@ private:
     void showStatusPicture(int picture);
     void setBlinking(bool on);
     void tmrBlinkTimer();
-    void setStartButton(int iEntry);
     void writeLoudnessDataValues(const TLoudnessData &data);
     void SessionStarted(const TSessionInfo &session);
     void SessionEndCheck(TSessionInfo &session);
@@ -229,8 +225,6 @@ private:
     TSessionBrowser *m_sessionBrowser = nullptr;
     TChartTabs *m_chartTabs = nullptr;
 
-    // The catalogue entry the Start button shows: start, pause or resume.
-    int m_iStartCaptionEntry = Catalogue::StartLogging;
     bool m_bShowDBSelectWindow = false;
     bool m_bShown = false;
     bool m_bClosed = false;

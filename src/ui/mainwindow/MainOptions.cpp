@@ -26,15 +26,11 @@ void TfrmMain::mnuOptionsClick()
 
 void TfrmMain::ShowTimecodeControlOption()
 {
-    QCheckBox *box = m_loggingPage->chkAutoStart;
     const bool bOffered = m_settings.TCCtrl.OptionEnabled;
-    box->setVisible(bOffered);
     m_menu->mnuTCControl->setVisible(bOffered);
-    // Nobody could switch a hidden box off again, so timecode control ends with it.
-    if (!bOffered && box->isChecked()) {
-        box->setChecked(false);
+    // Timecode control ends with the box that switched it.
+    if (m_loggingPage->offerTimecodeControl(bOffered))
         chkAutoStartClick();
-    }
 }
 
 void TfrmMain::OptionsApplied()

@@ -1,10 +1,17 @@
 #include "ui/pages/DatabasePage.h"
 
+#include "core/CatalogueRows.h"
 #include "core/ColorMath.h"
 #include "core/ColorText.h"
+#include "core/DataSelection.h"
+#include "core/MainGuiState.h"
+#include "core/MessageCatalogue.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "ui/pages/PageLabels.h"
 #include "ui/widgets/StringGrid.h"
+
+#include <QAction>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -136,4 +143,75 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     popExportCSV = menuItem(popExport, QStringLiteral("popExportCSV"));
     connect(btnExport, &QToolButton::clicked, this,
             [this] { popExport->popup(btnExport->mapToGlobal(QPoint(0, btnExport->height()))); });
+}
+
+void TDatabasePage::applyState(int iState)
+{
+    switch (iState) {
+    case gsNoSessionData:
+    case gsSessionData:
+        for (QToolButton *button : {btnChart, btnFilterData, btnExport})
+            button->setEnabled(iState == gsSessionData);
+        break;
+    case gsNoDatabase:
+    case gsDatabaseOpen: {
+        const bool bOpen = iState == gsDatabaseOpen;
+        for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnExport, btnChart})
+            button->setEnabled(bOpen);
+        for (QTableView *grid :
+             std::initializer_list<QTableView *>{sgDBData, sgDBSessionInfo, sgDBLoudnessConfig, sgSessions})
+            grid->setEnabled(bOpen);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TDatabasePage::retranslate(int iLNG, const TDataOptions &dataOptions, const TTableColorOptions &intColors)
+{
+    const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
+    // The grids find their special cells by texts of the current language.
+    for (InformationGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax})
+        grid->setLanguage(iLNG);
+    sgDBLoudnessMax->setIntColorOptions(intColors);
+
+    popExportPDF->setText(text(Catalogue::ExportToPdf));
+    popExportODS->setText(text(Catalogue::ExportToOds));
+    popExportCSV->setText(text(Catalogue::ExportToCsv));
+    popSessionRefresh->setText(text(Catalogue::Refresh));
+    popSessionFilter->setText(text(Catalogue::FilterSessionsItem));
+    popSessionInfoEdit->setText(text(Catalogue::EditSessionInformationItem));
+    popSessionDelete->setText(text(Catalogue::DeleteSession));
+    btnRefreshSessions->setText(text(Catalogue::RefreshSessions));
+    btnSortSessions->setText(text(Catalogue::FilterSessions));
+    btnFilterData->setText(text(Catalogue::FilterData));
+    btnChart->setText(text(Catalogue::Chart));
+    btnExport->setText(text(Catalogue::Export));
+    sessionList->setLanguage(iLNG);
+
+    sgDBSessionInfo->setTitle(text(Catalogue::SessionInformation));
+    PageLabels::Write(*sgDBSessionInfo, 1,
+                      {Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel,
+                       Catalogue::FormatLabel, Catalogue::AlignedTcStartLabel, Catalogue::AlignedTcEndLabel,
+                       Catalogue::NotesLabel},
+                      iLNG);
+
+    sgDBLoudnessMax->setTitle(text(Catalogue::SessionStatistics));
+    int row = 1;
+    for (const DataSelection::TStatisticsRow &statistic : DataSelection::StatisticsRows(dataOptions))
+        sgDBLoudnessMax->setCell(0, row++, text(statistic.iLabelEntry));
+    sgDBLoudnessMax->clearColumn(0, row, sgDBLoudnessMax->rowCount() - 1);
+    // The values and their timecodes come with the session's data.
+    sgDBLoudnessMax->clearColumn(1, 1, sgDBLoudnessMax->rowCount() - 1);
+    sgDBLoudnessMax->clearColumn(2, 1, sgDBLoudnessMax->rowCount() - 1);
+
+    sgDBLoudnessConfig->setTitle(text(Catalogue::LoudnessConfiguration));
+    PageLabels::Write(*sgDBLoudnessConfig, 1, {Catalogue::InstrumentTypeLabel}, iLNG);
+    PageLabels::WriteConfiguration(*sgDBLoudnessConfig, 2, iLNG);
+
+    // The data grid shows no samples until a session is loaded again.
+    applyState(gsNoSessionData);
+    sessionData->setColumns(dataOptions, iLNG);
+    sessionData->showSamples(nullptr);
 }

@@ -3,7 +3,8 @@
 // The controls of the database page, laid out: the session list on the left, the
 // buttons above, the session's information, configuration and statistics grids and
 // the grid of its samples. The grids are views over item models that the session
-// browser fills; the popup menus hang on the list and the export button.
+// browser fills; the popup menus hang on the list and the export button. The page
+// follows the window's GUI states and language itself.
 
 #include "ui/widgets/InformationGrid.h"
 #include "ui/widgets/StringGrid.h"
@@ -16,6 +17,8 @@ class TSessionDataModel;
 class TSessionListModel;
 class QTableView;
 class QToolButton;
+struct TDataOptions;
+struct TTableColorOptions;
 
 class TDatabasePage : public QWidget
 {
@@ -23,6 +26,15 @@ class TDatabasePage : public QWidget
 
 public:
     explicit TDatabasePage(QWidget *parent = nullptr);
+
+    // Enables and disables its controls for a GUI state of the window: the data
+    // commands for gsNoSessionData and gsSessionData, the commands and grids for
+    // gsNoDatabase and gsDatabaseOpen. Other states leave the page as it is.
+    void applyState(int iState);
+    // Every caption, label and grid title in the language; the statistics rows and the
+    // data columns follow the chosen fields, the integrated value its colour rules.
+    // The samples shown go until a session is loaded again.
+    void retranslate(int iLNG, const TDataOptions &dataOptions, const TTableColorOptions &intColors);
 
     QToolButton *btnRefreshSessions;
     QToolButton *btnSortSessions;

@@ -1,6 +1,10 @@
 #include "ui/pages/LoggingPage.h"
 
+#include "core/DataSelection.h"
+#include "core/MainGuiState.h"
+#include "core/MessageCatalogue.h"
 #include "ui/charts/LiveChart.h"
+#include "ui/pages/PageLabels.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/StringGrid.h"
 
@@ -27,10 +31,17 @@ QToolButton *speedButton(const QString &name, QWidget *parent)
     return button;
 }
 
+void setButton(QToolButton *button, const QString &caption, TLoggingGlyph glyph)
+{
+    button->setText(caption);
+    button->setIcon(LoggingGlyph(glyph));
+}
+
 } // namespace
 
 TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> language, QWidget *parent)
     : QWidget(parent)
+    , m_language(language)
 {
     setObjectName(QStringLiteral("tabLogging"));
 
@@ -100,6 +111,104 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     tmrBlink = new QTimer(this);
     tmrBlink->setObjectName(QStringLiteral("tmrBlink"));
     tmrBlink->setInterval(500);
+}
+
+void TLoggingPage::applyState(int iState, bool bPauseAvailable)
+{
+    const int iLNG = m_language();
+    switch (iState) {
+    case gsNotConnected:
+        sgSessionInfo->setEditable(false);
+        btnConnect->setEnabled(true);
+        setButton(btnConnect, Catalogue::Text(Catalogue::Connect, iLNG), TLoggingGlyph::Connect);
+        btnStartLog->setEnabled(false);
+        setStartButton(Catalogue::StartLogging);
+        btnStopLog->setEnabled(false);
+        imgStat->setVisible(false);
+        break;
+    case gsConnected:
+        sgSessionInfo->setEditable(false);
+        btnConnect->setEnabled(true);
+        setButton(btnConnect, Catalogue::Text(Catalogue::Disconnect, iLNG), TLoggingGlyph::Disconnect);
+        btnStartLog->setEnabled(true);
+        setStartButton(Catalogue::StartLogging);
+        btnStopLog->setEnabled(false);
+        showStatusPicture(TLoggingGlyph::StatusStop);
+        imgStat->setVisible(true);
+        break;
+    case gsLogging:
+        if (bPauseAvailable)
+            setStartButton(Catalogue::PauseLogging);
+        else
+            btnStartLog->setEnabled(false);
+        showStatusPicture(TLoggingGlyph::StatusPlay);
+        imgStat->setVisible(true);
+        btnStopLog->setEnabled(true);
+        break;
+    case gsNoDatabase:
+        for (QToolButton *button : {btnConnect, btnStartLog, btnStopLog})
+            button->setEnabled(false);
+        setStartButton(Catalogue::StartLogging);
+        break;
+    case gsDatabaseOpen:
+        btnConnect->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLoggingPage::retranslate(int iLNG, const TDataOptions &dataOptions, bool bConnected)
+{
+    const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
+    // The grids find their special cells by texts of the current language.
+    for (InformationGrid *grid : {sgSessionInfo, sgInstrumentInfo, sgLoudnessCFG, sgLoudnessData})
+        grid->setLanguage(iLNG);
+
+    chkAutoStart->setText(text(Catalogue::TimecodeControlled));
+    btnConnect->setText(text(bConnected ? Catalogue::Disconnect : Catalogue::Connect));
+    // While a session runs the Start button pauses or resumes; it keeps saying so.
+    btnStartLog->setText(text(m_iStartCaptionEntry));
+    btnStopLog->setText(text(Catalogue::StopLogging));
+
+    sgLoudnessCFG->setTitle(text(Catalogue::LoudnessConfiguration));
+    PageLabels::WriteConfiguration(*sgLoudnessCFG, 1, iLNG);
+
+    sgLoudnessData->setTitle(text(Catalogue::InstrumentData));
+    sgLoudnessData->setCell(0, 1, text(Catalogue::TimeCodeLabel));
+    int row = 2;
+    for (const DataSelection::TLiveRow &live : DataSelection::LiveRows(dataOptions))
+        sgLoudnessData->setCell(0, row++, text(live.iLabelEntry));
+    sgLoudnessData->clearColumn(0, row, sgLoudnessData->rowCount() - 1);
+
+    sgSessionInfo->setTitle(text(Catalogue::SessionInformation));
+    PageLabels::Write(*sgSessionInfo, 1,
+                      {Catalogue::ShowTitleLabel, Catalogue::ShowNumberLabel, Catalogue::OperatorNameLabel,
+                       Catalogue::FormatLabel, Catalogue::NotesLabel},
+                      iLNG);
+
+    sgInstrumentInfo->setTitle(text(Catalogue::InstrumentInformation));
+}
+
+void TLoggingPage::setStartButton(int iEntry)
+{
+    m_iStartCaptionEntry = iEntry;
+    setButton(btnStartLog, Catalogue::Text(iEntry, m_language()),
+              iEntry == Catalogue::PauseLogging ? TLoggingGlyph::Pause : TLoggingGlyph::Play);
+}
+
+void TLoggingPage::showStatusPicture(TLoggingGlyph glyph)
+{
+    imgStat->setPixmap(LoggingGlyph(glyph).pixmap(imgStat->size()));
+}
+
+bool TLoggingPage::offerTimecodeControl(bool bOffered)
+{
+    chkAutoStart->setVisible(bOffered);
+    if (bOffered || !chkAutoStart->isChecked())
+        return false;
+    chkAutoStart->setChecked(false);
+    return true;
 }
 
 QIcon LoggingGlyph(TLoggingGlyph glyph)

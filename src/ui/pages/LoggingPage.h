@@ -2,8 +2,10 @@
 
 // The controls of the logging page, laid out: the connect, start and stop buttons,
 // the timecode control check box, the status picture and the timecode, the four
-// information grids and the live chart. What they do is the main window's business.
+// information grids and the live chart. The page follows the window's GUI states and
+// language itself; what the buttons do is the main window's business.
 
+#include "core/CatalogueRows.h"
 #include "ui/widgets/InformationGrid.h"
 #include "ui/widgets/StringGrid.h"
 
@@ -18,6 +20,11 @@ class QTimer;
 class QToolButton;
 class TLiveChart;
 struct TChartOptions;
+struct TDataOptions;
+
+// The pictures of the logging page's buttons and status picture.
+enum class TLoggingGlyph { Connect, Disconnect, Play, Pause, StatusPlay, StatusPause, StatusStop };
+QIcon LoggingGlyph(TLoggingGlyph glyph);
 
 class TLoggingPage : public QWidget
 {
@@ -25,6 +32,21 @@ class TLoggingPage : public QWidget
 
 public:
     TLoggingPage(TChartOptions &chartOptions, std::function<int()> language, QWidget *parent = nullptr);
+
+    // Enables, labels and shows its controls for a GUI state of the window; each state
+    // touches only its own controls, and the database states only the buttons.
+    // bPauseAvailable: the connected instrument can pause a session.
+    void applyState(int iState, bool bPauseAvailable);
+    // Every caption, label and grid title in the language; the live data rows follow
+    // the chosen fields. bConnected: the Connect button offers to disconnect.
+    void retranslate(int iLNG, const TDataOptions &dataOptions, bool bConnected);
+    // The Start button starts, pauses or resumes a session: the catalogue entry of its
+    // caption, which it keeps through a change of language.
+    void setStartButton(int iEntry);
+    void showStatusPicture(TLoggingGlyph glyph);
+    // The auto-start box is there exactly when timecode control is offered. True when
+    // a checked box went and was switched off, as nobody could switch it off hidden.
+    bool offerTimecodeControl(bool bOffered);
 
     QToolButton *btnConnect;
     QToolButton *btnStartLog;
@@ -43,8 +65,8 @@ public:
     TLiveChart *ChartLogging;
     // 500 ms, initially off: blinks the timecode and the status picture.
     QTimer *tmrBlink;
-};
 
-// The pictures of the logging page's buttons and status picture.
-enum class TLoggingGlyph { Connect, Disconnect, Play, Pause, StatusPlay, StatusPause, StatusStop };
-QIcon LoggingGlyph(TLoggingGlyph glyph);
+private:
+    std::function<int()> m_language;
+    int m_iStartCaptionEntry = Catalogue::StartLogging;
+};

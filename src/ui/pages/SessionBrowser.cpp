@@ -2,7 +2,9 @@
 
 #include "core/CatalogueRows.h"
 #include "core/ExceptionText.h"
+#include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
+#include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
 #include "database/SampleFilter.h"
 #include "database/SessionDataModel.h"
@@ -10,12 +12,11 @@
 #include "database/SessionLoader.h"
 #include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
-#include "logging/LoggingController.h"
+#include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/FormFilter.h"
 #include "ui/dialogs/FormFilterSessions.h"
 #include "ui/dialogs/FormSessionInfo.h"
-#include "ui/dialogs/FormWaitIndicator.h"
-#include "ui/mainwindow/FormMain.h"
+#include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
@@ -34,30 +35,6 @@ using DialogSeam::TMsgDlgType;
 
 namespace {
 
-// The window cannot be used while a long operation runs and the wait indicator
-// says so; both are undone however the operation ends.
-class BusyWindow
-{
-public:
-    BusyWindow(TfrmMain &main, const QString &sText, int iLNG)
-        : m_main(main)
-    {
-        m_main.setEnabled(false);
-        m_main.frmWaitIndicator().UpdateStrings(iLNG);
-        m_main.frmWaitIndicator().ShowWait(sText);
-    }
-    ~BusyWindow()
-    {
-        m_main.frmWaitIndicator().CloseWait();
-        m_main.setEnabled(true);
-    }
-    BusyWindow(const BusyWindow &) = delete;
-    BusyWindow &operator=(const BusyWindow &) = delete;
-
-private:
-    TfrmMain &m_main;
-};
-
 // Runs the work on a thread of its own while this thread keeps handling its events
 // (the wait indicator turns, samples being logged are stored); returns when it is done.
 template <typename Work>
@@ -73,17 +50,23 @@ void runInBackground(Work &&work)
 
 } // namespace
 
-TSessionBrowser::TSessionBrowser(TfrmMain &main, TLoadedSession &loaded)
-    : QObject(&main)
-    , m_main(main)
-    , m_page(main.databasePage())
+TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, TdbSQLite &database,
+                                 TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
+                                 CurrentSession currentSession)
+    : QObject(&window)
+    , m_window(window)
+    , m_page(page)
+    , m_settings(settings)
+    , m_database(database)
     , m_loaded(loaded)
-    , m_frmFilterSessions(new TfrmFilterSessions(main.settings().iLNG, &main))
-    , m_frmFilter(new TfrmFilter(main.settings().iLNG, &main))
+    , m_waitIndicator(waitIndicator)
+    , m_frmSessionInfo(sessionInfo)
+    , m_currentSession(std::move(currentSession))
+    , m_frmFilterSessions(new TfrmFilterSessions(settings.iLNG, &window))
+    , m_frmFilter(new TfrmFilter(settings.iLNG, &window))
     , m_hints(new TSessionBrowserHints(
-          main.databasePage(), [this] { return iLNG(); }, this))
+          page, [this] { return iLNG(); }, this))
 {
-    TDatabasePage &page = m_page;
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
     connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
     connect(page.btnFilterData, &QToolButton::clicked, this, &TSessionBrowser::btnFilterDataClick);
@@ -100,29 +83,33 @@ TSessionBrowser::TSessionBrowser(TfrmMain &main, TLoadedSession &loaded)
     connect(page.sgSessions, &QTableView::doubleClicked, this, &TSessionBrowser::sgSessionsDblClick);
     connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
 
-    TLoggingController &controller = main.controller();
-    page.sgSessions->setItemDelegate(
-        new TSessionListDelegate([&controller] { return controller.sCurrentSession(); }, page.sgSessions));
-    page.sgDBData->setItemDelegate(new TSessionDataDelegate(*page.sessionData, main.settings(), page.sgDBData));
-    // The row of the session being logged changes colour when logging starts and ends.
-    const auto repaintList = [this] { m_page.sgSessions->viewport()->update(); };
-    connect(&controller, &TLoggingController::sessionStarted, this, repaintList);
-    connect(&controller, &TLoggingController::guiStateRequested, this, repaintList);
+    page.sgSessions->setItemDelegate(new TSessionListDelegate(m_currentSession, page.sgSessions));
+    page.sgDBData->setItemDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData));
+}
+
+void TSessionBrowser::CurrentSessionChanged()
+{
+    m_page.sgSessions->viewport()->update();
 }
 
 int TSessionBrowser::iLNG() const
 {
-    return m_main.settings().iLNG;
+    return m_settings.iLNG;
+}
+
+int TSessionBrowser::showMessage(const QString &sText, TMsgDlgType kind, int buttons)
+{
+    return ShowMessageDialog(&m_window, sText, kind, buttons, iLNG());
 }
 
 void TSessionBrowser::showException(const QString &sMessage)
 {
-    m_main.ShowMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
+    showMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
 }
 
 bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
 {
-    TdbSQLite &database = m_main.SQLConnection();
+    TdbSQLite &database = m_database;
     const bool bFound = m_page.sessionList->Refresh(database, filter);
     if (!database.lastError().isEmpty())
         showException(database.lastError());
@@ -166,7 +153,7 @@ void TSessionBrowser::forgetSelection()
     m_rSelectedSessionInfo = {};
     m_page.popSessionDelete->setEnabled(false);
     hideData();
-    m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+    emit guiStateRequested(gsNoSessionData);
     for (InformationGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
         grid->clearColumn(1, 1, grid->rowCount() - 1);
     m_page.sgDBLoudnessMax->clearColumn(2, 1, m_page.sgDBLoudnessMax->rowCount() - 1);
@@ -181,7 +168,7 @@ void TSessionBrowser::hideData()
 
 void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics)
 {
-    const TSessionTexts texts = SessionTexts::Build(session, statistics, m_main.settings().DataOptions, iLNG());
+    const TSessionTexts texts = SessionTexts::Build(session, statistics, m_settings.DataOptions, iLNG());
     for (int row = 1; row < texts.sessionInfo.size(); ++row)
         m_page.sgDBSessionInfo->setCell(1, row, texts.sessionInfo.at(row).sValue);
     for (int row = 1; row < texts.configuration.size(); ++row)
@@ -200,7 +187,7 @@ void TSessionBrowser::SelectSession(int row)
     m_page.popSessionDelete->setEnabled(false);
     if (row < 0 || row >= m_page.sessionList->rowCount())
         return;
-    m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+    emit guiStateRequested(gsNoSessionData);
     hideData();
     m_rSelectedSessionInfo = m_page.sessionList->session(row);
     m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
@@ -214,8 +201,8 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     m_bLoading = true;
     TSessionLoad loaded;
     {
-        const BusyWindow busy(m_main, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
-        const QString sFileName = m_main.SQLConnection().fileName();
+        const BusyWindow busy(m_window, m_waitIndicator, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
+        const QString sFileName = m_database.fileName();
         const QString sSessionId = m_sSelectedSession;
         hideData();
         runInBackground(
@@ -226,15 +213,15 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     m_loaded.rSessionInfo = m_rSelectedSessionInfo;
     m_loaded.rDataFilter = filter;
     if (!loaded.sError.isEmpty()) {
-        m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+        emit guiStateRequested(gsNoSessionData);
         showSessionTexts(m_rSelectedSessionInfo, nullptr);
         showException(loaded.sError);
         return LoadResult::Failed;
     }
     // Only a session that has been loaded, and is not being logged, can be deleted.
-    m_page.popSessionDelete->setEnabled(m_sSelectedSession != m_main.controller().sCurrentSession());
+    m_page.popSessionDelete->setEnabled(m_sSelectedSession != m_currentSession());
     if (!loaded.bFound) {
-        m_main.SetMainGUI(TfrmMain::gsNoSessionData);
+        emit guiStateRequested(gsNoSessionData);
         showSessionTexts(m_rSelectedSessionInfo, nullptr);
         return LoadResult::Empty;
     }
@@ -242,7 +229,7 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     m_loaded.statistics = loaded.statistics;
     m_page.sessionData->showSamples(&m_loaded.samples);
     showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
-    m_main.SetMainGUI(TfrmMain::gsSessionData);
+    emit guiStateRequested(gsSessionData);
     return LoadResult::Loaded;
 }
 
@@ -269,8 +256,8 @@ void TSessionBrowser::btnSortSessionsClick()
     if (!m_frmFilterSessions->Run())
         return;
     m_sessionFilter = SessionSearch::Filter(m_frmFilterSessions->Search());
-    if (!RefreshSessions(m_sessionFilter) && m_main.SQLConnection().lastError().isEmpty())
-        m_main.ShowMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
+    if (!RefreshSessions(m_sessionFilter) && m_database.lastError().isEmpty())
+        showMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
     m_page.sgDBData->setFocus(Qt::OtherFocusReason);
 }
 
@@ -288,14 +275,14 @@ void TSessionBrowser::popSessionDeleteClick()
         return;
     const int row = m_page.sessionList->rowOf(m_sSelectedSession);
     const QString sTitle = m_page.sessionList->cellText(row, TSessionListModel::TitleColumn);
-    if (m_main.ShowMessage(Catalogue::Format(Catalogue::DeleteSessionQuestion, iLNG(), {sTitle}),
-                           TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
+    if (showMessage(Catalogue::Format(Catalogue::DeleteSessionQuestion, iLNG(), {sTitle}), TMsgDlgType::Confirmation,
+                    DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return;
     // The session being logged keeps its rows, whatever enabled the command.
-    if (m_sSelectedSession == m_main.controller().sCurrentSession())
+    if (m_sSelectedSession == m_currentSession())
         return;
-    TdbSQLite &database = m_main.SQLConnection();
+    TdbSQLite &database = m_database;
     if (!database.DeleteSessionData(m_sSelectedSession))
         showException(database.lastError());
     btnRefreshSessionsClick();
@@ -309,10 +296,10 @@ void TSessionBrowser::popSessionInfoEditClick()
     for (int row = 0; row < m_page.sgDBSessionInfo->rowCount(); ++row)
         slGridColumn1 << m_page.sgDBSessionInfo->cell(1, row);
     TSessionInfo edited = m_rSelectedSessionInfo;
-    m_main.frmSessionInfo().UpdateTexts(iLNG());
-    if (!m_main.frmSessionInfo().RunEditMode(slGridColumn1, edited))
+    m_frmSessionInfo.UpdateTexts(iLNG());
+    if (!m_frmSessionInfo.RunEditMode(slGridColumn1, edited))
         return;
-    TdbSQLite &database = m_main.SQLConnection();
+    TdbSQLite &database = m_database;
     if (!database.UpdateSession(edited))
         showException(database.lastError());
     RefreshSessions(m_sessionFilter);
@@ -324,7 +311,7 @@ void TSessionBrowser::popSessionInfoEditClick()
 
 void TSessionBrowser::sgSessionsDblClick()
 {
-    if (!m_main.SQLConnection().Connected() || m_page.sessionList->rowCount() == 0)
+    if (!m_database.Connected() || m_page.sessionList->rowCount() == 0)
         return;
     LoadDataToGrid({});
 }
@@ -338,7 +325,7 @@ void TSessionBrowser::btnFilterDataClick()
     // The dialog accepts only levels that are numbers, so the filter is always made.
     const std::optional<TSqlFilter> filter = SampleFilter::Build(m_frmFilter->Settings());
     if (filter && load(*filter) == LoadResult::Empty)
-        m_main.ShowMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
+        showMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
     m_page.sgDBData->setFocus(Qt::OtherFocusReason);
     // The filter can be changed even when nothing matched.
     m_page.btnFilterData->setEnabled(true);
@@ -358,10 +345,10 @@ void TSessionBrowser::ShowSampleAt(const QString &sTimeCode)
 
 void TSessionBrowser::RestoreFilterOptions()
 {
-    m_frmFilter->LoadSettings(m_main.settings().rFilterOptions);
+    m_frmFilter->LoadSettings(m_settings.rFilterOptions);
 }
 
 void TSessionBrowser::StoreFilterOptions()
 {
-    m_main.settings().rFilterOptions = m_frmFilter->Settings();
+    m_settings.rFilterOptions = m_frmFilter->Settings();
 }

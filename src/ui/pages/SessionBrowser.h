@@ -6,28 +6,42 @@
 // session (in the background, the window disabled and the wait indicator turning)
 // and narrows them with the data filter.
 //
-// It works on the main window's database page, settings, database connection and
-// loaded session; the models live on the page, the texts come from SessionTexts.
+// It works on the database page, the settings, the database connection and the loaded
+// session it is given; the models live on the page, the texts come from SessionTexts.
+// The window it is given is disabled while a session loads and owns its dialogs and
+// messages; which commands the loaded data allows it reports by guiStateRequested.
 
 #include "core/SharedRecords.h"
 #include "database/dbSqlFilter.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QObject>
 
+#include <functional>
+
+class QWidget;
 class TDatabasePage;
 class TSessionBrowserHints;
+class TdbSQLite;
 class TfrmFilter;
 class TfrmFilterSessions;
-class TfrmMain;
+class TfrmSessionInfo;
+class TfrmWaitIndicator;
 struct TLoadedSession;
 struct TSessionStatistics;
+struct TSettings;
 
 class TSessionBrowser : public QObject
 {
     Q_OBJECT
 
 public:
-    TSessionBrowser(TfrmMain &main, TLoadedSession &loaded);
+    // The id of the session being logged; empty when none is.
+    using CurrentSession = std::function<QString()>;
+
+    TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, TdbSQLite &database,
+                    TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
+                    CurrentSession currentSession);
 
     // Fills the list with the sessions the filter selects (empty: all). True when at
     // least one was found; a database failure is shown to the operator. The selected
@@ -56,6 +70,8 @@ public:
     void btnFilterDataClick();
     // Selects the first sample with that timecode, at the top of the data grid.
     void ShowSampleAt(const QString &sTimeCode);
+    // The session being logged began or ended: its row changes colour.
+    void CurrentSessionChanged();
 
     // The data filter dialog's switches and texts from and to the settings.
     void RestoreFilterOptions();
@@ -68,6 +84,10 @@ public:
     TfrmFilterSessions &frmFilterSessions() { return *m_frmFilterSessions; }
     TfrmFilter &frmFilter() { return *m_frmFilter; }
 
+signals:
+    // gsSessionData when samples are shown, gsNoSessionData when none are.
+    void guiStateRequested(int iState);
+
 private:
     enum class LoadResult { Loaded, Empty, Failed };
 
@@ -77,11 +97,17 @@ private:
     void forgetSelection();
     void selectRow(int row);
     void showException(const QString &sMessage);
+    int showMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
     int iLNG() const;
 
-    TfrmMain &m_main;
+    QWidget &m_window;
     TDatabasePage &m_page;
+    TSettings &m_settings;
+    TdbSQLite &m_database;
     TLoadedSession &m_loaded;
+    TfrmWaitIndicator &m_waitIndicator;
+    TfrmSessionInfo &m_frmSessionInfo;
+    CurrentSession m_currentSession;
     TfrmFilterSessions *m_frmFilterSessions;
     TfrmFilter *m_frmFilter;
     TSessionBrowserHints *m_hints;

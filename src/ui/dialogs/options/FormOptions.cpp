@@ -1,9 +1,11 @@
 #include "ui/dialogs/options/FormOptions.h"
 
+#include "core/MainGuiState.h"
 #include "core/NumberText.h"
 #include "core/SettingsFile.h"
+#include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/DialogButtons.h"
-#include "ui/mainwindow/FormMain.h"
+#include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/ColorSwatch.h"
 
@@ -158,12 +160,43 @@ std::optional<int> lineWidth(const QLineEdit &edit)
 
 } // namespace
 
-TfrmOptions::TfrmOptions(TfrmMain &main)
-    : QDialog(&main)
-    , m_main(main)
-    , m_settings(main.settings())
+TfrmOptions::TfrmOptions(QWidget &window, TSettings &settings, RestoreDefaults restoreDefaults)
+    : QDialog(&window)
+    , m_window(window)
+    , m_settings(settings)
+    , m_restoreDefaults(std::move(restoreDefaults))
 {
     FormCreate();
+}
+
+int TfrmOptions::showMessage(const QString &sText, TMsgDlgType kind, int buttons)
+{
+    // Over the window, as the window's own messages.
+    return ShowMessageDialog(&m_window, sText, kind, buttons, m_settings.iLNG);
+}
+
+void TfrmOptions::applyState(int iState)
+{
+    TDefaultPage &page = m_default;
+    switch (iState) {
+    case gsNotConnected:
+        page.grpDefaultSettings->setEnabled(true);
+        page.chkDefaultSettings->setEnabled(true);
+        // The button still waits for its check box.
+        page.btnDefaultSettings->setEnabled(page.chkDefaultSettings->isChecked());
+        break;
+    case gsConnecting:
+        page.grpDefaultSettings->setEnabled(false);
+        page.chkDefaultSettings->setEnabled(false);
+        page.btnDefaultSettings->setEnabled(false);
+        break;
+    case gsConnected:
+        page.grpDefaultSettings->setEnabled(false);
+        page.btnDefaultSettings->setEnabled(false);
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrmOptions::FormCreate()
@@ -493,7 +526,7 @@ void TfrmOptions::btnOKClick()
     if (!applyLineWidths())
         return;
     applyTheRest();
-    m_main.OptionsApplied();
+    emit optionsApplied();
     accept();
 }
 
@@ -528,7 +561,7 @@ bool TfrmOptions::applyLevels()
                        &options.rMin.fLevel});
     }
     for (const TLevel &level : std::as_const(levels)) {
-        if (!m_main.TestFloat(*level.edit, level.sError, *level.fValue))
+        if (!DecimalEdit::Read(&m_window, *level.edit, level.sError, m_settings.iLNG, *level.fValue))
             return false;
     }
     return true;
@@ -553,9 +586,9 @@ bool TfrmOptions::applyLineWidths()
     for (const TWidth &width : widths) {
         const std::optional<int> iWidth = lineWidth(*width.edit);
         if (!iWidth) {
-            m_main.ShowMessage(QStringLiteral("Please enter a valid line width between 1 and 9 for %1.")
-                                   .arg(QLatin1String(width.target)),
-                               TMsgDlgType::Error, DialogSeam::mbOK);
+            showMessage(QStringLiteral("Please enter a valid line width between 1 and 9 for %1.")
+                            .arg(QLatin1String(width.target)),
+                        TMsgDlgType::Error, DialogSeam::mbOK);
             return false;
         }
         width.iValue = *iWidth;
@@ -621,11 +654,11 @@ void TfrmOptions::applyTheRest()
 
 void TfrmOptions::btnDefaultSettingsClick()
 {
-    if (m_main.ShowMessage(QStringLiteral("Are you sure you wish to restore all settings to default?"),
-                           TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
+    if (showMessage(QStringLiteral("Are you sure you wish to restore all settings to default?"),
+                    TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return;
     // A file that cannot be deleted leaves everything as it was, and the dialog open.
-    if (m_main.RestoreDefaultSettings())
+    if (m_restoreDefaults())
         accept();
 }

@@ -5,21 +5,24 @@
 // and session chart settings, the PDF and CSV export options, the timecode options
 // and the visible data fields.
 //
-// Made once by the main window and shown modally by Run(). Showing loads every
-// control from the settings; OK checks and takes the entries over step by step (a
-// bad entry stops there, with its message, and what was taken before stays taken),
-// then lets the main window follow the new settings. Restoring the defaults deletes
-// the settings file and reads it again. The dialog's own texts are English.
+// Made once over the window and shown modally by Run(). Showing loads every control
+// from the settings; OK checks and takes the entries over step by step (a bad entry
+// stops there, with its message, and what was taken before stays taken), then
+// reports optionsApplied so the window follows the new settings. Restoring the
+// defaults is the window's business: the dialog asks first and closes when it worked.
+// The dialog's own texts are English.
 
 #include "core/OptionRecords.h"
 #include "ui/dialogs/options/OptionsPages.h"
+#include "ui/platform/DialogSeam.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfrmMain;
 struct TSettings;
 
 class TfrmOptions : public QDialog
@@ -27,16 +30,27 @@ class TfrmOptions : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmOptions(TfrmMain &main);
+    // Goes back to the default settings; false, with nothing changed, when it could not.
+    using RestoreDefaults = std::function<bool()>;
+
+    TfrmOptions(QWidget &window, TSettings &settings, RestoreDefaults restoreDefaults);
 
     // Shows the dialog; true when it closed with the settings changed.
     bool Run();
 
-    // The default-settings group, its check box and button, which the main window
-    // disables while it is connecting, connected or logging.
-    QGroupBox *grpDefaultSettings() const { return m_default.grpDefaultSettings; }
+    // The default settings cannot be restored while an instrument is connecting or
+    // connected: the group follows the window's GUI states gsNotConnected,
+    // gsConnecting and gsConnected and ignores the others.
+    void applyState(int iState);
+
+    // The default-settings group, its check box and button, for looking at them.
+    const QGroupBox *grpDefaultSettings() const { return m_default.grpDefaultSettings; }
     QCheckBox *chkDefaultSettings() const { return m_default.chkDefaultSettings; }
-    QPushButton *btnDefaultSettings() const { return m_default.btnDefaultSettings; }
+    const QPushButton *btnDefaultSettings() const { return m_default.btnDefaultSettings; }
+
+signals:
+    // OK took the entries over.
+    void optionsApplied();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,9 +76,11 @@ private:
 
     void showPdfFont();
     void loadDataTypes(const TDataOptions &options);
+    int showMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
 
-    TfrmMain &m_main;
+    QWidget &m_window;
     TSettings &m_settings;
+    RestoreDefaults m_restoreDefaults;
     // The PDF colours and font under edit; OK takes them over.
     TPDFOptions rTempPDFOptions;
 
