@@ -155,6 +155,8 @@ struct Operator
         QVERIFY2(item, qPrintable(node));
         press(tree, item);
         click(dialog, "btnOK");
+        // A COM port is checked first; the dialog closes on the outcome.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWait);
     }
 };
 

@@ -12,7 +12,6 @@
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,12 +49,14 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     , m_settings(settings)
     , m_telnet(Telnet)
     , m_login(Login)
+    , m_loginTest(new TelnetLogin(Telnet, Login, this))
 {
     setObjectName(QStringLiteral("frmAddNetworkInstrument"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Add network instrument..."));
 
-    auto *group = new QGroupBox(QStringLiteral("Connection settings."), this);
+    grpInstrument = new QGroupBox(QStringLiteral("Connection settings."), this);
+    QGroupBox *group = grpInstrument;
     group->setObjectName(QStringLiteral("grpInstrument"));
     editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), group);
     chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), group);
@@ -105,6 +106,7 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     connect(btnOK, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::reject);
     connect(btnTestConn, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnTestConnClick);
+    connect(m_loginTest, &TelnetLogin::finished, this, &TfrmAddNetworkInstrument::connectionTested);
 }
 
 void TfrmAddNetworkInstrument::PrepareForAdd(const QString &sName)
@@ -190,7 +192,7 @@ bool TfrmAddNetworkInstrument::validateCredentials()
 
 void TfrmAddNetworkInstrument::btnOKClick()
 {
-    if (m_bTesting || !validatePort() || !validateCredentials())
+    if (m_loginTest->isRunning() || !validatePort() || !validateCredentials())
         return;
     m_iTag = 1;
     accept();
@@ -198,27 +200,21 @@ void TfrmAddNetworkInstrument::btnOKClick()
 
 void TfrmAddNetworkInstrument::reject()
 {
-    // A test in progress runs inside this dialog's event handling; it ends first.
-    if (m_bTesting)
-        return;
+    if (m_loginTest->isRunning()) {
+        // The operator has left the test: its outcome must not turn up later.
+        m_loginTest->cancel();
+        m_login.ClearLoginComplete();
+        setBusy(false);
+    }
     m_iTag = 0;
     QDialog::reject();
 }
 
-void TfrmAddNetworkInstrument::closeEvent(QCloseEvent *event)
-{
-    if (m_bTesting) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
 void TfrmAddNetworkInstrument::setBusy(bool bBusy)
 {
-    m_bTesting = bBusy;
-    for (QPushButton *button : {btnTestConn, btnOK, btnCancel})
-        button->setEnabled(!bBusy);
+    // Cancel stays: it abandons the test.
+    for (QWidget *control : std::initializer_list<QWidget *>{grpInstrument, btnTestConn, btnOK})
+        control->setEnabled(!bBusy);
     if (bBusy)
         emit waitRequested(Catalogue::Text(Catalogue::PleaseWait, m_settings.iLNG));
     else
@@ -227,19 +223,20 @@ void TfrmAddNetworkInstrument::setBusy(bool bBusy)
 
 void TfrmAddNetworkInstrument::btnTestConnClick()
 {
-    if (m_bTesting || !validatePort() || !validateCredentials())
+    if (m_loginTest->isRunning() || !validatePort() || !validateCredentials())
         return;
-    const int iLNG = m_settings.iLNG;
-
     TInstrumentInfo tested;
     tested.sHostName = editHostName->text();
     tested.iPort = editPort->text().toInt();
     tested.sUserName = editUserName->text();
     tested.sPassword = editPassword->text();
-
     setBusy(true);
-    QString sFailure;
-    const int iResult = TelnetLogin(m_telnet, m_login, tested, sFailure);
+    m_loginTest->start(tested);
+}
+
+void TfrmAddNetworkInstrument::connectionTested(int iResult, const TInstrumentInfo &tested, const QString &sFailure)
+{
+    const int iLNG = m_settings.iLNG;
     if (m_telnet.isConnected())
         m_telnet.disconnectFromHost();
     m_login.ClearLoginComplete();
