@@ -34,6 +34,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace DialogSeam;
 using namespace std::chrono_literals;
@@ -240,6 +241,7 @@ private slots:
     void closingWithManyInstrumentsDoesNotHoldTheWindow();
     void damagedSettingsAreKeptAsBackup();
     void closingWhileLoggingAsksAndWaitsBounded();
+    void closingWhileLoggingHoldsNothing();
     void liveViewFollowsTheWorker();
     void startAsksForSessionInformation();
     void connectWithoutInstrumentOpensTheInstrumentDialog();
@@ -596,7 +598,8 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         rig.worker->reportsOnStop = {ThreadReport::LoggingStopped, ThreadReport::Closed};
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(rig.window->close());
+        rig.window->close();
+        QTRY_VERIFY(!rig.window->isVisible());
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
     }
@@ -610,12 +613,46 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         rig.worker->report(ThreadReport::LoggingStarted);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(rig.window->close());
+        rig.window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isVisible(), 4000);
         QVERIFY2(clock.elapsed() >= 450 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         // The disconnect follows the stop.
         QCOMPARE(rig.worker->commands, (QStringList{QString::number(ThreadCommand::StopLogging),
                                                     QString::number(ThreadCommand::Disconnect)}));
     }
+}
+
+// Closing while logging waits for the end of the session without holding the window:
+// the request returns at once, the window takes no input meanwhile, and a further
+// close request neither asks again nor stops again. The window goes when the worker
+// reports the end.
+void tst_FormMain::closingWhileLoggingHoldsNothing()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path(), mbYes);
+    rig.show();
+    rig.window->settings().rActiveNetworkCFG.iPort = 3;
+    rig.window->btnConnectClick();
+    rig.worker->report(ThreadReport::LoggingStarted);
+    QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
+    std::optional<bool> secondClose;
+    QTimer::singleShot(0, rig.window.get(), [&] { secondClose = rig.window->close(); });
+
+    QVERIFY(!rig.window->close());
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(!rig.page().btnStartLog->isEnabled());
+    QVERIFY(!rig.page().btnConnect->isEnabled());
+    QTRY_VERIFY(secondClose.has_value());
+    QCOMPARE(*secondClose, false);
+    QVERIFY(rig.window->isVisible());
+    QCOMPARE(rig.messages.count(text(112)), 1);
+    QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
+
+    rig.worker->report(ThreadReport::LoggingStopped);
+    QTRY_VERIFY(!rig.window->isVisible());
+    QVERIFY(written.wait());
+    QCOMPARE(rig.worker->commands,
+             (QStringList{QString::number(ThreadCommand::StopLogging), QString::number(ThreadCommand::Disconnect)}));
 }
 
 void tst_FormMain::liveViewFollowsTheWorker()

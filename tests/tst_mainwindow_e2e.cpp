@@ -441,7 +441,8 @@ void tst_MainWindowE2E::theWorkerEndsWithTheWindow()
     QElapsedTimer clock;
     clock.start();
     if (closeFirst) {
-        QVERIFY(window->close());
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWait);
         // Closing asked first, then waited for the end of the session only.
         QCOMPARE(user.messages.last(), text(112));
         QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
