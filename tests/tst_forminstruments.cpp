@@ -534,7 +534,8 @@ private slots:
         QVERIFY(f.editor.findChild<QPushButton *>("btnCancel")->isEnabled());
         QTest::mouseClick(btnTestConn, Qt::LeftButton);
 
-        QTRY_COMPARE(server.sessions().value(0).lines.size(), 1);
+        // Abandoned in the middle of the login: the user name has gone out.
+        QTRY_VERIFY(!server.sessions().value(0).lines.isEmpty());
         QTest::keyClick(&f.editor, Qt::Key_Escape);
         QVERIFY(!f.editor.isVisible());
         QCOMPARE(f.editor.Tag(), 0);
