@@ -56,31 +56,30 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     setWindowTitle(QStringLiteral("Add network instrument..."));
 
     grpInstrument = new QGroupBox(QStringLiteral("Connection settings."), this);
-    QGroupBox *group = grpInstrument;
-    group->setObjectName(QStringLiteral("grpInstrument"));
-    editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), group);
-    chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), group);
+    grpInstrument->setObjectName(QStringLiteral("grpInstrument"));
+    editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), grpInstrument);
+    chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), grpInstrument);
     chkNetFinderName->setObjectName(QStringLiteral("chkNetFinderName"));
-    editHostName = makeEdit(QStringLiteral("editHostName"), group);
-    editPort = makeEdit(QStringLiteral("editPort"), group);
+    editHostName = makeEdit(QStringLiteral("editHostName"), grpInstrument);
+    editPort = makeEdit(QStringLiteral("editPort"), grpInstrument);
     editPort->setText(QStringLiteral("23"));
-    editUserName = makeEdit(QStringLiteral("editUserName"), group);
+    editUserName = makeEdit(QStringLiteral("editUserName"), grpInstrument);
     editUserName->setMaxLength(kMaxCredentialLength);
-    editPassword = makeEdit(QStringLiteral("editPassword"), group);
+    editPassword = makeEdit(QStringLiteral("editPassword"), grpInstrument);
     editPassword->setMaxLength(kMaxCredentialLength);
     editPassword->setEchoMode(QLineEdit::Password);
 
-    auto *grid = new QGridLayout(group);
-    grid->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Instrument Name.:"), group), 0, 0);
+    auto *grid = new QGridLayout(grpInstrument);
+    grid->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Instrument Name.:"), grpInstrument), 0, 0);
     grid->addWidget(editInstrumentName, 0, 1);
     grid->addWidget(chkNetFinderName, 0, 2);
-    grid->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Host Name.:"), group), 1, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Host Name.:"), grpInstrument), 1, 0);
     grid->addWidget(editHostName, 1, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Port.:"), group), 1, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Port.:"), grpInstrument), 1, 2);
     grid->addWidget(editPort, 1, 3);
-    grid->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("User Name.:"), group), 2, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("User Name.:"), grpInstrument), 2, 0);
     grid->addWidget(editUserName, 2, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Password .:"), group), 3, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Password .:"), grpInstrument), 3, 0);
     grid->addWidget(editPassword, 3, 1);
     grid->setColumnMinimumWidth(1, 220);
     editPort->setMaximumWidth(editPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
@@ -97,7 +96,7 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     QHBoxLayout *buttons = dialogButtons.row;
     buttons->insertWidget(0, btnTestConn);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    layout->addWidget(grpInstrument);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
