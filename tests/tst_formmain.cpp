@@ -35,6 +35,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace DialogSeam;
 using namespace std::chrono_literals;
@@ -74,6 +75,8 @@ struct Rig
         : answerers(
             [this](const TMessageRequest &request) {
                 messages << request.sText;
+                if (whileAsked)
+                    std::exchange(whileAsked, {})();
                 return request.buttons & mbYes ? messageAnswer : mbOK;
             },
             [this](QDialog &dialog) {
@@ -113,6 +116,8 @@ struct Rig
 
     QStringList messages;
     QStringList dialogs;
+    // Runs once, while the next message is shown.
+    std::function<void()> whileAsked;
     std::function<int(QDialog &)> onDialog;
     ScopedAnswerers answerers;
     int messageAnswer;
@@ -602,6 +607,17 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         QTRY_VERIFY(!rig.window->isVisible());
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
+    }
+    // Yes, but the session ended while the question was open: the window closes at once.
+    {
+        Rig rig(dir.path(), mbYes);
+        rig.show();
+        rig.window->settings().rActiveNetworkCFG.iPort = 3;
+        rig.window->btnConnectClick();
+        rig.worker->report(ThreadReport::LoggingStarted);
+        rig.whileAsked = [&rig] { rig.worker->report(ThreadReport::LoggingStopped); };
+        QVERIFY(rig.window->close());
+        QCOMPARE(rig.messages.last(), text(112));
     }
     // Yes, and the worker never answers: the window gives up after its close wait.
     {

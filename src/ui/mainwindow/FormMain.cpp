@@ -473,6 +473,10 @@ bool TfrmMain::FormCloseQuery()
     m_bCloseConfirmed = true;
     btnStopLogClick();
     m_controller->clearCanCloseMain();
+    // The worker's reports are handled while the question is open: the session may
+    // have ended by now.
+    if (!m_controller->bLoggingInProgress())
+        return true;
     // The worker's reports arrive through the event loop, so the close is completed
     // later (closeAfterLogging): when the session is ended and stored (a worker told to
     // stop goes back to its ready state rather than closing, and the disconnect follows
