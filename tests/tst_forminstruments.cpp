@@ -10,6 +10,7 @@
 #include "instrument/ComPortMapping.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/ReceiveBuffer.h"
+#include "instrument/SerialInstrumentProbe.h"
 #include "instrument/TelnetClient.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
@@ -19,12 +20,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
 
 using namespace DialogSeam;
 
@@ -200,13 +206,13 @@ private slots:
         ScopedAnswerers seam(messages.answerer());
         f.press(f.node("COM3"));
         f.select.chooseSelected();
-        QCOMPARE(messages.texts, QStringList{"No instrument found on COM3.\r\rPlease check the connection."});
+        QTRY_COMPARE(messages.texts, QStringList{"No instrument found on COM3.\r\rPlease check the connection."});
         QCOMPARE(f.settings.rActiveNetworkCFG, before);
         QVERIFY(f.select.isVisible());
 
         messages.texts.clear();
         f.select.popFindInstrumentClick();
-        QCOMPARE(messages.texts, QStringList{"No instrument found.\r\rPlease check the connection."});
+        QTRY_COMPARE(messages.texts, QStringList{"No instrument found.\r\rPlease check the connection."});
     }
 
     void findSearchesThePortsInOrder()
@@ -221,7 +227,7 @@ private slots:
         Messages messages;
         ScopedAnswerers seam(messages.answerer());
         f.select.popFindInstrumentClick();
-        QCOMPARE(messages.texts, QStringList{"A Ember Series Instrument was detected on COM7."});
+        QTRY_COMPARE(messages.texts, QStringList{"A Ember Series Instrument was detected on COM7."});
         QCOMPARE(f.select.selectedNode(), f.node("COM7"));
         QCOMPARE(wait.count(), 1);
         QCOMPARE(wait[0][0].toString(), "Searching for instruments, please wait...");
@@ -230,12 +236,91 @@ private slots:
         // The found port is chosen as a COM instrument; its identity goes to the log.
         messages.texts.clear();
         f.select.chooseSelected();
-        QCOMPARE(messages.texts, QStringList{"A new instrument was selected."});
+        QTRY_COMPARE(messages.texts, QStringList{"A new instrument was selected."});
         TInstrumentInfo expected;
         expected.iPort = 7;
         expected.bComPort = true;
         QCOMPARE(f.settings.rActiveNetworkCFG, expected);
         QVERIFY(f.log.lines().last().endsWith("|1"));
+    }
+
+    // A check runs without holding the window, and takes no other input meanwhile: a
+    // press on another node, a second choice or a search change nothing, and the
+    // instrument chosen is the one selected when the check began.
+    void aCheckUnderWayTakesNoOtherInput()
+    {
+        START_SIMULATOR(simulator, "--hwid", "0", "--usb-serial", "000B3C001234");
+        FixedPorts ports({{7, simulator.device()}, {9, "/nonexistent/ttyX9"}});
+        Fixture f;
+        f.show();
+        QSignalSpy chosen(&f.select, &TfrmInstrumentSelect::instrumentSelected);
+        QSignalSpy waitDone(&f.select, &TfrmInstrumentSelect::waitFinished);
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        f.press(f.node("COM7"));
+        QTimer::singleShot(0, &f.select, [&] {
+            f.press(f.node("COM9"));
+            f.select.chooseSelected();
+            f.select.popFindInstrumentClick();
+        });
+        f.select.chooseSelected();
+        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(!f.tree().isEnabled());
+        QVERIFY(!f.select.findChild<QPushButton *>("btnOK")->isEnabled());
+
+        QTRY_COMPARE(messages.texts, QStringList{"A new instrument was selected."});
+        QCOMPARE(f.settings.rActiveNetworkCFG.iPort, 7);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(waitDone.count(), 1);
+        QVERIFY(f.tree().isEnabled());
+    }
+
+    // Cancel, or the dialog going, abandons a check at once, however long the
+    // instrument would have kept it waiting, and its outcome never turns up.
+    // clang-format off
+    void anAbandonedCheckNeverReports_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("dialog destroyed") << true;
+    }
+    // clang-format on
+    void anAbandonedCheckNeverReports()
+    {
+        QFETCH(bool, destroyed);
+        START_SIMULATOR(simulator, "--fault", "silent", "--verbose");
+        FixedPorts ports({{7, simulator.device()}});
+        Fixture f;
+        const TInstrumentInfo before = f.settings.rActiveNetworkCFG;
+        auto select = std::make_unique<TfrmInstrumentSelect>(f.settings, f.editor, f.telnet, f.login, f.log);
+        select->show();
+        QVERIFY(QTest::qWaitForWindowExposed(select.get()));
+        QSignalSpy waitDone(select.get(), &TfrmInstrumentSelect::waitFinished);
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        auto &tree = *select->findChild<QTreeWidget *>("treeInstrument");
+        tree.setCurrentItem(TfrmInstrumentSelect::GetNodeByText(tree, "COM7", true));
+        select->chooseSelected();
+        const QPointer<SerialInstrumentProbe> probe = select->findChild<SerialInstrumentProbe *>();
+        QVERIFY(probe);
+        // The check is waiting for the instrument, which stays silent: it would be held
+        // for about two seconds.
+        QTRY_VERIFY(simulator.traffic().contains("<< " + QByteArray("@AT+++").toHex(' ')));
+
+        QElapsedTimer clock;
+        clock.start();
+        if (destroyed) {
+            select.reset();
+        } else {
+            QTest::mouseClick(select->findChild<QPushButton *>("btnCancel"), Qt::LeftButton);
+            QVERIFY(!select->isVisible());
+            QCOMPARE(waitDone.count(), 1);
+        }
+        QTRY_VERIFY(!probe);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCoreApplication::processEvents();
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(f.settings.rActiveNetworkCFG, before);
     }
 
     void contextMenuFollowsTheNode()
@@ -415,7 +500,7 @@ private slots:
         ScopedAnswerers seam(messages.answerer());
         QTest::mouseClick(f.editor.findChild<QPushButton *>("btnTestConn"), Qt::LeftButton);
 
-        QCOMPARE(messages.texts, QStringList{message});
+        QTRY_COMPARE(messages.texts, QStringList{message});
         QCOMPARE(f.editor.InstrumentName(), name);
         QCOMPARE(f.editor.TestedSerialNo(), password == "secret" ? 1234 : 0);
         QCOMPARE(wait.count(), 1);
@@ -425,6 +510,47 @@ private slots:
         QVERIFY(!f.telnet.isConnected());
         QVERIFY(!f.login.LoginComplete());
         QVERIFY(f.editor.findChild<QPushButton *>("btnOK")->isEnabled());
+    }
+
+    // The editor's test runs without holding the window: meanwhile only Cancel takes
+    // input. Esc abandons the test, which never reports, and the next test runs afresh.
+    void editorTestUnderWayTakesNoOtherInput()
+    {
+        TelnetInstrumentServer server;
+        QVERIFY(server.listen());
+        QSignalSpy closed(&server, &TelnetInstrumentServer::sessionClosed);
+        Fixture f;
+        f.editor.PrepareForEdit(networkEntry("Mine", "127.0.0.1", server.port()));
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor));
+        QSignalSpy waitDone(&f.editor, &TfrmAddNetworkInstrument::waitFinished);
+        Messages messages;
+        ScopedAnswerers seam(messages.answerer());
+        auto *btnTestConn = f.editor.findChild<QPushButton *>("btnTestConn");
+        QTest::mouseClick(btnTestConn, Qt::LeftButton);
+        QVERIFY(messages.texts.isEmpty());
+        for (const char *name : {"btnTestConn", "btnOK", "editHostName", "editPassword"})
+            QVERIFY2(!f.editor.findChild<QWidget *>(name)->isEnabled(), name);
+        QVERIFY(f.editor.findChild<QPushButton *>("btnCancel")->isEnabled());
+        QTest::mouseClick(btnTestConn, Qt::LeftButton);
+
+        // Abandoned in the middle of the login: the user name has gone out.
+        QTRY_VERIFY(!server.sessions().value(0).lines.isEmpty());
+        QTest::keyClick(&f.editor, Qt::Key_Escape);
+        QVERIFY(!f.editor.isVisible());
+        QCOMPARE(f.editor.Tag(), 0);
+        QCOMPARE(waitDone.count(), 1);
+        QVERIFY(!f.telnet.isConnected());
+        QTRY_COMPARE(closed.count(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(server.sessions().size(), 1);
+
+        f.editor.show();
+        QTest::mouseClick(btnTestConn, Qt::LeftButton);
+        QTRY_COMPARE(messages.texts, QStringList{"Test succeded!\r\rDetected a instrument with serial number: 1234."});
+        QCOMPARE(f.editor.TestedSerialNo(), 1234);
+        QVERIFY(f.editor.findChild<QWidget *>("editHostName")->isEnabled());
     }
 
     // A failed test in Danish says why in Danish, not in the system's English.
@@ -469,7 +595,7 @@ private slots:
         ScopedAnswerers seam(messages.answerer());
         f.press(f.node(QStringLiteral("Booth (127.0.0.1)")));
         f.select.popTestInstrumentClick();
-        QCOMPARE(messages.texts, QStringList{expected});
+        QTRY_COMPARE(messages.texts, QStringList{expected});
     }
 
     void selectionTestsANetworkInstrument()
@@ -484,7 +610,7 @@ private slots:
         ScopedAnswerers seam(messages.answerer());
         f.press(f.node(QStringLiteral("Booth (127.0.0.1)")));
         f.select.popTestInstrumentClick();
-        QCOMPARE(messages.texts, QStringList{"Test succeded!\r\rDetected a instrument with serial number: 1234."});
+        QTRY_COMPARE(messages.texts, QStringList{"Test succeded!\r\rDetected a instrument with serial number: 1234."});
         // The entry itself is not changed by a test.
         QCOMPARE(f.settings.aNetworkInstruments[0], networkEntry("Booth", "127.0.0.1", server.port()));
         QVERIFY(!f.telnet.isConnected());

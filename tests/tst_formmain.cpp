@@ -45,6 +45,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace DialogSeam;
 using namespace std::chrono_literals;
@@ -94,6 +96,8 @@ struct Rig
         : answerers(
             [this](const TMessageRequest &request) {
                 messages << request.sText;
+                if (whileAsked)
+                    std::exchange(whileAsked, {})();
                 return request.buttons & mbYes ? messageAnswer : mbOK;
             },
             [this](QDialog &dialog) {
@@ -133,6 +137,8 @@ struct Rig
 
     QStringList messages;
     QStringList dialogs;
+    // Runs once, while the next message is shown.
+    std::function<void()> whileAsked;
     std::function<int(QDialog &)> onDialog;
     ScopedAnswerers answerers;
     int messageAnswer;
@@ -283,6 +289,7 @@ private slots:
     void closingWithManyInstrumentsDoesNotHoldTheWindow();
     void damagedSettingsAreKeptAsBackup();
     void closingWhileLoggingAsksAndWaitsBounded();
+    void closingWhileLoggingHoldsNothing();
     void liveViewFollowsTheWorker();
     void startAsksForSessionInformation();
     void connectWithoutInstrumentOpensTheInstrumentDialog();
@@ -669,9 +676,21 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         rig.worker->reportsOnStop = {ThreadReport::LoggingStopped, ThreadReport::Closed};
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(rig.window->close());
+        rig.window->close();
+        QTRY_VERIFY(!rig.window->isVisible());
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
+    }
+    // Yes, but the session ended while the question was open: the window closes at once.
+    {
+        Rig rig(dir.path(), mbYes);
+        rig.show();
+        rig.window->settings().rActiveNetworkCFG.iPort = 3;
+        rig.window->btnConnectClick();
+        rig.worker->report(ThreadReport::LoggingStarted);
+        rig.whileAsked = [&rig] { rig.worker->report(ThreadReport::LoggingStopped); };
+        QVERIFY(rig.window->close());
+        QCOMPARE(rig.messages.last(), text(112));
     }
     // Yes, and the worker never answers: the window gives up after its close wait.
     {
@@ -683,12 +702,46 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         rig.worker->report(ThreadReport::LoggingStarted);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(rig.window->close());
+        rig.window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isVisible(), 4000);
         QVERIFY2(clock.elapsed() >= 450 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         // The disconnect follows the stop.
         QCOMPARE(rig.worker->commands, (QStringList{QString::number(ThreadCommand::StopLogging),
                                                     QString::number(ThreadCommand::Disconnect)}));
     }
+}
+
+// Closing while logging waits for the end of the session without holding the window:
+// the request returns at once, the window takes no input meanwhile, and a further
+// close request neither asks again nor stops again. The window goes when the worker
+// reports the end.
+void tst_FormMain::closingWhileLoggingHoldsNothing()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path(), mbYes);
+    rig.show();
+    rig.window->settings().rActiveNetworkCFG.iPort = 3;
+    rig.window->btnConnectClick();
+    rig.worker->report(ThreadReport::LoggingStarted);
+    QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
+    std::optional<bool> secondClose;
+    QTimer::singleShot(0, rig.window.get(), [&] { secondClose = rig.window->close(); });
+
+    QVERIFY(!rig.window->close());
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(!rig.page().btnStartLog->isEnabled());
+    QVERIFY(!rig.page().btnConnect->isEnabled());
+    QTRY_VERIFY(secondClose.has_value());
+    QCOMPARE(*secondClose, false);
+    QVERIFY(rig.window->isVisible());
+    QCOMPARE(rig.messages.count(text(112)), 1);
+    QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StopLogging)});
+
+    rig.worker->report(ThreadReport::LoggingStopped);
+    QTRY_VERIFY(!rig.window->isVisible());
+    QVERIFY(written.wait());
+    QCOMPARE(rig.worker->commands,
+             (QStringList{QString::number(ThreadCommand::StopLogging), QString::number(ThreadCommand::Disconnect)}));
 }
 
 void tst_FormMain::liveViewFollowsTheWorker()

@@ -155,6 +155,8 @@ struct Operator
         QVERIFY2(item, qPrintable(node));
         press(tree, item);
         click(dialog, "btnOK");
+        // A COM port is checked first; the dialog closes on the outcome.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWait);
     }
 };
 
@@ -439,7 +441,8 @@ void tst_MainWindowE2E::theWorkerEndsWithTheWindow()
     QElapsedTimer clock;
     clock.start();
     if (closeFirst) {
-        QVERIFY(window->close());
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWait);
         // Closing asked first, then waited for the end of the session only.
         QCOMPARE(user.messages.last(), text(112));
         QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));

@@ -3,12 +3,12 @@
 // and the data lines, and the instrument's faults.
 
 #include "SimulatorProcess.h"
+#include "TelnetLoginRun.h"
 
 #include "instrument/LoudnessDataParser.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
-#include "instrument/TelnetLogin.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -43,7 +43,7 @@ struct Client
     int logIn(TInstrumentInfo &record)
     {
         QString sFailure;
-        const int result = TelnetLogin(telnet, login, record, sFailure, kLoginWait);
+        const int result = RunTelnetLogin(telnet, login, record, sFailure, kLoginWait);
         rx.clear();
         return result;
     }

@@ -1,6 +1,7 @@
+#include "TelnetLoginRun.h"
+
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
-#include "instrument/TelnetLogin.h"
 
 #include "TelnetInstrumentServer.h"
 
@@ -97,7 +98,7 @@ private slots:
 
         TInstrumentInfo record = instrumentAt(server.port());
         QString sFailure;
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
         QCOMPARE(record.iSerialNo, 1234);
         QCOMPARE(record.sInstrumentName, "Studio 3");
         QCOMPARE(login.RXData(), " ");
@@ -115,7 +116,7 @@ private slots:
         // While the client is connected a further test gives no response and
         // leaves its record alone.
         TInstrumentInfo other = instrumentAt(server.port());
-        QCOMPARE(TelnetLogin(telnet, login, other, sFailure, kLoginWait), tlNoResponse);
+        QCOMPARE(RunTelnetLogin(telnet, login, other, sFailure, kLoginWait), tlNoResponse);
         QCOMPARE(other, instrumentAt(server.port()));
         QCOMPARE(server.sessions().size(), 1);
     }
@@ -136,7 +137,7 @@ private slots:
         TInstrumentInfo record = instrumentAt(server.port(), QStringLiteral("blåbærgrød"));
         record.sUserName = QStringLiteral("Søren");
         QString sFailure;
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
         QCOMPARE(server.sessions().value(0).lines, (QList<QByteArray>{"S\xF8ren\r\n",
                                                                       "bl\xE5"
                                                                       "b\xE6rgr\xF8"
@@ -175,7 +176,7 @@ private slots:
 
         TInstrumentInfo record = instrumentAt(server.port(), password);
         QString sFailure;
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlRefused);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kLoginWait), tlRefused);
         QCOMPARE(record, instrumentAt(server.port(), password));
         QVERIFY(!telnet.isConnected());
     }
@@ -204,7 +205,7 @@ private slots:
         QString sFailure;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kSilentWait), tlNoResponse);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kSilentWait), tlNoResponse);
         QVERIFY(clock.elapsed() >= 1900);
         QCOMPARE(record, instrumentAt(server.port()));
         QVERIFY(server.sessions().value(0).lines.isEmpty());
@@ -227,14 +228,14 @@ private slots:
 
         TInstrumentInfo record = instrumentAt(server.port());
         QString sFailure;
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, 300ms), tlNoResponse);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, 300ms), tlNoResponse);
         // Long enough for the system's retried connect to have got through.
         QTest::qWait(3500);
         QVERIFY(!telnet.isConnected());
         for (const TelnetSessionRecord &session : server.sessions())
             QVERIFY(session.lines.isEmpty());
 
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
     }
 
     // clang-format off
@@ -263,7 +264,7 @@ private slots:
         QString sFailure;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlFailed);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kLoginWait), tlFailed);
         QVERIFY(clock.elapsed() < 2000);
         QVERIFY(!sFailure.isEmpty());
     }
@@ -279,7 +280,7 @@ private slots:
         NetworkLogin login(telnet, rx);
         TInstrumentInfo record = instrumentAt(server.port());
         QString sFailure;
-        QCOMPARE(TelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
+        QCOMPARE(RunTelnetLogin(telnet, login, record, sFailure, kLoginWait), tlLoggedIn);
 
         QSignalSpy lines(&server, &TelnetInstrumentServer::lineReceived);
         telnet.sendLine(QStringLiteral(".SP15,18"));

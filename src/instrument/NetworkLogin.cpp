@@ -57,6 +57,7 @@ void NetworkLogin::TelnetDataAvailable(const QString &sChunk)
             m_rx.AppendFinalText(sChunk);
             SetRXData(m_rx.takeText());
             bLoginComplete = true;
+            emit loginCompleted();
             return;
         }
     }

@@ -29,8 +29,8 @@ class TelnetClient;
 // after that the answer is over. Deliveries that arrive meanwhile are held back and
 // handled as one delivery when the answer is over, which is what they would have
 // been had the data event blocked. Waiting for the login to complete is left to the
-// caller: the main window's login test lets events run, the logging worker sleeps
-// on its own thread.
+// caller: the main window's login test follows loginCompleted, the logging worker
+// sleeps on its own thread and polls LoginComplete.
 //
 // The object lives in the thread of its client, where StartLogin and the data event
 // run. LoginComplete, RXData, SetRXData and FlushBuffers may be called from any
@@ -62,6 +62,10 @@ public:
     // The login text after a completed login.
     QString RXData() const;
     void SetRXData(const QString &sText);
+
+signals:
+    // The banner has come; LoginComplete() is true and RXData() holds the login text.
+    void loginCompleted();
 
 private:
     enum class AnswerPhase { None, BeforeAnswer, AfterAnswer };

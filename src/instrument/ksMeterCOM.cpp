@@ -4,7 +4,6 @@
 #include "instrument/LineEnd.h"
 #include "instrument/SerialCodec.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QThread>
@@ -17,11 +16,6 @@ namespace {
 constexpr quint16 kPackageLowAddress = 0x40;
 constexpr quint16 kPackageHighAddress = 0x41;
 constexpr quint16 kPackageUnreadable = 0xFFFF;
-
-void letPendingEventsRun()
-{
-    QCoreApplication::processEvents();
-}
 
 // Removes the first line that is exactly "OK", with its line end, from text.
 bool takeAcknowledgement(QString &text)
@@ -306,7 +300,6 @@ bool TksMeterCom::writeWatchingForOK(const QList<QByteArray> &pieces)
         written = written && writeBytes(piece) == piece.size();
     bool acknowledged = false;
     for (int round = 0; written && round < m_timings.ackRounds && !acknowledged && !cancelled(); ++round) {
-        letPendingEventsRun();
         QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
         QMutexLocker lock(&m_rxMutex);
         acknowledged = bOKSeen;
@@ -379,7 +372,6 @@ bool TksMeterCom::WaitForLine(int rounds)
             if (bRXString)
                 return true;
         }
-        letPendingEventsRun();
         QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
     }
     return false;
@@ -393,7 +385,6 @@ bool TksMeterCom::WaitForCount(int rounds, qint64 count)
         if (receivedCount() >= count)
             return true;
         QThread::msleep(static_cast<unsigned long>(m_timings.poll.count()));
-        letPendingEventsRun();
     }
     return false;
 }

@@ -7,12 +7,11 @@
 // Threads. The port lives on an I/O thread of the link's own (SerialPortChannel):
 // every write and purge is carried out there while the calling thread blocks, and
 // received bytes are appended to the receive buffer there, under a mutex that also
-// guards the line flag and the reply mode. A caller waiting for a reply polls that
-// state in rounds (of 10 ms, see TksMeterComTimings), and each round lets the
-// calling thread's pending events run, so the same link works from the
-// user-interface thread (the instrument selection dialog) and from the logging
-// worker, and a command from the user-interface thread (the worker's pause toggle)
-// may be sent while the worker waits for data. Only one caller issues commands at a time.
+// guards the line flag and the reply mode. A caller waiting for a reply sleeps in
+// poll rounds (of 10 ms, see TksMeterComTimings) and looks at that state after each,
+// so it needs no event loop of its own, and its thread is held for the whole wait:
+// commands are issued by the logging worker and by SerialInstrumentProbe, never by the
+// user-interface thread. Only one caller issues commands at a time.
 //
 // Listener. Between commands the link rests in listener mode: each complete line
 // (received bytes ending in CR LF or LF CR), line end included, goes to the

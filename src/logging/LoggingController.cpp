@@ -359,6 +359,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         emit waitIndicatorCloseRequested();
         forgetWorker();
         emit guiStateRequested(gsNotConnected);
+        emit loggingEnded();
         break;
     case ThreadReport::Timeout:
         log(QStringLiteral("Telnet Timeout.|4"));
@@ -511,6 +512,7 @@ void TLoggingController::endSession()
         stopBlinking();
         m_bLoggingInProgress = false;
         m_sCurrentSession.clear();
+        emit loggingEnded();
         return;
     }
     if (m_sessionEndCheck)
@@ -519,6 +521,7 @@ void TLoggingController::endSession()
     stopBlinking();
     m_bLoggingInProgress = false;
     m_sCurrentSession.clear();
+    emit loggingEnded();
 }
 
 void TLoggingController::updateSession()

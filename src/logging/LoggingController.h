@@ -136,7 +136,7 @@ public:
     const QString &sCurrentSession() const { return m_sCurrentSession; }
     bool bLoggingInProgress() const { return m_bLoggingInProgress; }
     // Set when the worker reported that its connection closed. The closing window
-    // clears it, stops logging and waits a while for it.
+    // clears it, stops logging and waits a while for it (or for loggingEnded).
     bool bCanCloseMain() const { return m_bCanCloseMain; }
     void clearCanCloseMain() { m_bCanCloseMain = false; }
     // What the timecode label shows.
@@ -169,6 +169,9 @@ signals:
     // A session began and its row is stored: the live view shows its configuration,
     // clears the chart and shows its grids and the timecode label.
     void sessionStarted(const TSessionInfo &session);
+    // Logging is over: the worker reported that it stopped (the session is stored as
+    // ended by then) or that its connection closed. bLoggingInProgress() is false.
+    void loggingEnded();
     // A sample's row was stored in the session database.
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // Writes wait for another program's lock on the database file (the status bar

@@ -45,9 +45,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -59,8 +59,6 @@ constexpr int kPageLogging = 0;
 constexpr int kPageDatabase = 1;
 // The database panel shows a shortened path.
 constexpr int kDatabasePanelLength = 30;
-// Closing while logging looks this often for the end of the session.
-constexpr std::chrono::milliseconds kCloseWaitPoll{10};
 
 // Rows of the live session grid, after the title row.
 constexpr int kSessionInfoRows = 5;
@@ -96,6 +94,8 @@ TfrmMain::TfrmMain(const QString &sDataFolder, QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    if (m_bClosingAfterLogging)
+        QApplication::restoreOverrideCursor();
     endLaunchedWorkers();
 }
 
@@ -157,6 +157,12 @@ void TfrmMain::FormCreate()
     connectController();
     connectControls();
     SetMainGUI(gsNotConnected);
+
+    m_closeWaitTimer = new QTimer(this);
+    m_closeWaitTimer->setSingleShot(true);
+    connect(m_closeWaitTimer, &QTimer::timeout, this, &TfrmMain::closeAfterLogging);
+    // Queued: the window must not go while the controller is still handling the report.
+    connect(m_controller, &TLoggingController::loggingEnded, this, &TfrmMain::closeAfterLogging, Qt::QueuedConnection);
 
     // Without the socket no live data arrives; the program runs on all the same.
     m_controller->bindMessageSocket();
@@ -453,6 +459,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // Closing already waits for the end of the session and completes by itself.
+    if (m_bClosingAfterLogging) {
+        event->ignore();
+        return;
+    }
     // A session being loaded is read by another thread; the window waits for it.
     if (m_sessionBrowser->isLoading() || !FormCloseQuery()) {
         event->ignore();
@@ -465,26 +476,43 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!m_controller->bLoggingInProgress())
+    if (m_bCloseConfirmed || !m_controller->bLoggingInProgress())
         return true;
     if (ShowMessage(Catalogue::Text(Catalogue::QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
                     DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return false;
 
-    const WaitCursor cursor;
+    m_bCloseConfirmed = true;
     btnStopLogClick();
     m_controller->clearCanCloseMain();
-    // The reports are handled inside this wait. It ends when the worker has closed,
-    // or as soon as the session is ended and stored: a worker told to stop goes back
-    // to its ready state rather than closing, and the disconnect follows on close.
-    const qint64 steps = m_closeWait / kCloseWaitPoll;
-    for (qint64 step = 0; step < steps && !m_controller->bCanCloseMain() && m_controller->bLoggingInProgress();
-         ++step) {
-        QCoreApplication::processEvents();
-        QThread::msleep(static_cast<unsigned long>(kCloseWaitPoll.count()));
-    }
-    return true;
+    // The worker's reports are handled while the question is open: the session may
+    // have ended by now.
+    if (!m_controller->bLoggingInProgress())
+        return true;
+    // The worker's reports arrive through the event loop, so the close is completed
+    // later (closeAfterLogging): when the session is ended and stored (a worker told to
+    // stop goes back to its ready state rather than closing, and the disconnect follows
+    // on close), when the worker has closed, or when the close wait is over.
+    m_bClosingAfterLogging = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Nothing may be started on a window that is going.
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    m_closeWaitTimer->start(m_closeWait);
+    return false;
+}
+
+void TfrmMain::closeAfterLogging()
+{
+    if (!m_bClosingAfterLogging)
+        return;
+    m_bClosingAfterLogging = false;
+    m_closeWaitTimer->stop();
+    QApplication::restoreOverrideCursor();
+    centralWidget()->setEnabled(true);
+    menuBar()->setEnabled(true);
+    close();
 }
 
 void TfrmMain::FormClose()

@@ -39,6 +39,7 @@ class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
 class QTabWidget;
+class QTimer;
 class TChartTabs;
 class TDatabasePage;
 class TExportCommands;
@@ -152,7 +153,10 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // True when the window may close now. Closing while logging stops the session
+    // first: then this is false and closeAfterLogging completes the close later.
     bool FormCloseQuery();
+    void closeAfterLogging();
     void FormClose();
     void StartUpMessage();
 
@@ -194,6 +198,10 @@ private:
     TLoggingController *m_controller = nullptr;
     WorkerLauncher m_workerLauncher;
     std::chrono::milliseconds m_closeWait{5010};
+    QTimer *m_closeWaitTimer = nullptr;
+    // The operator agreed to close while logging; the close waits for the session's end.
+    bool m_bCloseConfirmed = false;
+    bool m_bClosingAfterLogging = false;
     // The workers the window's own launcher made. They free themselves when their run
     // ends; one still running when the window goes is stopped and joined then, as it
     // reads the settings this window owns.

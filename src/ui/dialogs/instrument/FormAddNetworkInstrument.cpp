@@ -12,7 +12,6 @@
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,36 +49,37 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     , m_settings(settings)
     , m_telnet(Telnet)
     , m_login(Login)
+    , m_loginTest(new TelnetLogin(Telnet, Login, this))
 {
     setObjectName(QStringLiteral("frmAddNetworkInstrument"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Add network instrument..."));
 
-    auto *group = new QGroupBox(QStringLiteral("Connection settings."), this);
-    group->setObjectName(QStringLiteral("grpInstrument"));
-    editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), group);
-    chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), group);
+    grpInstrument = new QGroupBox(QStringLiteral("Connection settings."), this);
+    grpInstrument->setObjectName(QStringLiteral("grpInstrument"));
+    editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), grpInstrument);
+    chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), grpInstrument);
     chkNetFinderName->setObjectName(QStringLiteral("chkNetFinderName"));
-    editHostName = makeEdit(QStringLiteral("editHostName"), group);
-    editPort = makeEdit(QStringLiteral("editPort"), group);
+    editHostName = makeEdit(QStringLiteral("editHostName"), grpInstrument);
+    editPort = makeEdit(QStringLiteral("editPort"), grpInstrument);
     editPort->setText(QStringLiteral("23"));
-    editUserName = makeEdit(QStringLiteral("editUserName"), group);
+    editUserName = makeEdit(QStringLiteral("editUserName"), grpInstrument);
     editUserName->setMaxLength(kMaxCredentialLength);
-    editPassword = makeEdit(QStringLiteral("editPassword"), group);
+    editPassword = makeEdit(QStringLiteral("editPassword"), grpInstrument);
     editPassword->setMaxLength(kMaxCredentialLength);
     editPassword->setEchoMode(QLineEdit::Password);
 
-    auto *grid = new QGridLayout(group);
-    grid->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Instrument Name.:"), group), 0, 0);
+    auto *grid = new QGridLayout(grpInstrument);
+    grid->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Instrument Name.:"), grpInstrument), 0, 0);
     grid->addWidget(editInstrumentName, 0, 1);
     grid->addWidget(chkNetFinderName, 0, 2);
-    grid->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Host Name.:"), group), 1, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Host Name.:"), grpInstrument), 1, 0);
     grid->addWidget(editHostName, 1, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Port.:"), group), 1, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Port.:"), grpInstrument), 1, 2);
     grid->addWidget(editPort, 1, 3);
-    grid->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("User Name.:"), group), 2, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("User Name.:"), grpInstrument), 2, 0);
     grid->addWidget(editUserName, 2, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Password .:"), group), 3, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Password .:"), grpInstrument), 3, 0);
     grid->addWidget(editPassword, 3, 1);
     grid->setColumnMinimumWidth(1, 220);
     editPort->setMaximumWidth(editPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
@@ -96,7 +96,7 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     QHBoxLayout *buttons = dialogButtons.row;
     buttons->insertWidget(0, btnTestConn);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    layout->addWidget(grpInstrument);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -105,6 +105,7 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     connect(btnOK, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::reject);
     connect(btnTestConn, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnTestConnClick);
+    connect(m_loginTest, &TelnetLogin::finished, this, &TfrmAddNetworkInstrument::connectionTested);
 }
 
 void TfrmAddNetworkInstrument::PrepareForAdd(const QString &sName)
@@ -190,7 +191,7 @@ bool TfrmAddNetworkInstrument::validateCredentials()
 
 void TfrmAddNetworkInstrument::btnOKClick()
 {
-    if (m_bTesting || !validatePort() || !validateCredentials())
+    if (m_loginTest->isRunning() || !validatePort() || !validateCredentials())
         return;
     m_iTag = 1;
     accept();
@@ -198,27 +199,21 @@ void TfrmAddNetworkInstrument::btnOKClick()
 
 void TfrmAddNetworkInstrument::reject()
 {
-    // A test in progress runs inside this dialog's event handling; it ends first.
-    if (m_bTesting)
-        return;
+    if (m_loginTest->isRunning()) {
+        // The operator has left the test: its outcome must not turn up later.
+        m_loginTest->cancel();
+        m_login.ClearLoginComplete();
+        setBusy(false);
+    }
     m_iTag = 0;
     QDialog::reject();
 }
 
-void TfrmAddNetworkInstrument::closeEvent(QCloseEvent *event)
-{
-    if (m_bTesting) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
 void TfrmAddNetworkInstrument::setBusy(bool bBusy)
 {
-    m_bTesting = bBusy;
-    for (QPushButton *button : {btnTestConn, btnOK, btnCancel})
-        button->setEnabled(!bBusy);
+    // Cancel stays: it abandons the test.
+    for (QWidget *control : std::initializer_list<QWidget *>{grpInstrument, btnTestConn, btnOK})
+        control->setEnabled(!bBusy);
     if (bBusy)
         emit waitRequested(Catalogue::Text(Catalogue::PleaseWait, m_settings.iLNG));
     else
@@ -227,19 +222,20 @@ void TfrmAddNetworkInstrument::setBusy(bool bBusy)
 
 void TfrmAddNetworkInstrument::btnTestConnClick()
 {
-    if (m_bTesting || !validatePort() || !validateCredentials())
+    if (m_loginTest->isRunning() || !validatePort() || !validateCredentials())
         return;
-    const int iLNG = m_settings.iLNG;
-
     TInstrumentInfo tested;
     tested.sHostName = editHostName->text();
     tested.iPort = editPort->text().toInt();
     tested.sUserName = editUserName->text();
     tested.sPassword = editPassword->text();
-
     setBusy(true);
-    QString sFailure;
-    const int iResult = TelnetLogin(m_telnet, m_login, tested, sFailure);
+    m_loginTest->start(tested);
+}
+
+void TfrmAddNetworkInstrument::connectionTested(int iResult, const TInstrumentInfo &tested, const QString &sFailure)
+{
+    const int iLNG = m_settings.iLNG;
     if (m_telnet.isConnected())
         m_telnet.disconnectFromHost();
     m_login.ClearLoginComplete();

@@ -11,8 +11,10 @@
 // active instrument. The serial number it found is kept (TestedSerialNo) for the new
 // entry.
 //
-// The test lets events run while it waits, so the window stays painted; it asks for
-// the wait indicator through waitRequested() and waitFinished().
+// The test runs without holding the user-interface thread (TelnetLogin); it asks for
+// the wait indicator through waitRequested() and waitFinished(), and until its outcome
+// arrives every control but Cancel is disabled. Cancel, Esc or closing the dialog
+// abandons it: the connection is dropped and its outcome never shown.
 
 #include <QDialog>
 
@@ -20,10 +22,12 @@ struct TInstrumentInfo;
 struct TSettings;
 class NetworkLogin;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TelnetClient;
+class TelnetLogin;
 
 class TfrmAddNetworkInstrument : public QDialog
 {
@@ -63,12 +67,10 @@ signals:
 public slots:
     void reject() override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void btnOKClick();
     void btnTestConnClick();
+    void connectionTested(int iResult, const TInstrumentInfo &tested, const QString &sFailure);
     bool validatePort();
     // The user name and password hold only characters the login can be sent in.
     bool validateCredentials();
@@ -79,8 +81,9 @@ private:
     NetworkLogin &m_login;
     int m_iTag = 0;
     int m_iTestedSerialNo = 0;
-    bool m_bTesting = false;
+    TelnetLogin *m_loginTest;
 
+    QGroupBox *grpInstrument;
     QLineEdit *editInstrumentName;
     QCheckBox *chkNetFinderName;
     QLineEdit *editHostName;

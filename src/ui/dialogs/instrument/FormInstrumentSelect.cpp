@@ -8,9 +8,9 @@
 #include "core/SettingsFile.h"
 #include "instrument/NetworkInstrumentList.h"
 #include "instrument/NetworkLogin.h"
+#include "instrument/SerialInstrumentProbe.h"
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
-#include "instrument/ksMeterCOM.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
@@ -86,6 +86,7 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     , m_telnet(Telnet)
     , m_login(Login)
     , m_log(log)
+    , m_loginTest(new TelnetLogin(Telnet, Login, this))
 {
     setObjectName(QStringLiteral("frmInstrumentSelect"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -137,10 +138,13 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     connect(treeInstrument, &QTreeWidget::customContextMenuRequested, this, &TfrmInstrumentSelect::contextMenu);
     connect(treeInstrument, &QTreeWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
     // A node reached with the keyboard is the one OK chooses.
-    connect(treeInstrument, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { SelectedNode = current; });
+    connect(treeInstrument, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (!m_bBusy)
+            SelectedNode = current;
+    });
     connect(btnOK, &QPushButton::clicked, this, &TfrmInstrumentSelect::chooseSelected);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmInstrumentSelect::reject);
+    connect(m_loginTest, &TelnetLogin::finished, this, &TfrmInstrumentSelect::networkInstrumentTested);
 
     UpdateTexts(m_settings.iLNG);
     BuildTree(true, true);
@@ -176,8 +180,19 @@ void TfrmInstrumentSelect::showEvent(QShowEvent *event)
 
 void TfrmInstrumentSelect::reject()
 {
-    if (!m_bBusy)
-        QDialog::reject();
+    if (m_bBusy) {
+        // The operator has left what was under way: its outcome must not turn up later.
+        if (m_probe) {
+            m_probe->disconnect(this);
+            m_probe->cancel();
+        }
+        if (m_loginTest->isRunning()) {
+            m_loginTest->cancel();
+            m_login.ClearLoginComplete();
+        }
+        setBusy(false);
+    }
+    QDialog::reject();
 }
 
 QList<TComPortEntry> TfrmInstrumentSelect::LoadPorts()
@@ -257,7 +272,7 @@ int TfrmInstrumentSelect::tagOf(const QTreeWidgetItem *node) const
 
 bool TfrmInstrumentSelect::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == treeInstrument->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == treeInstrument->viewport() && event->type() == QEvent::MouseButtonPress && !m_bBusy)
         SelectedNode = treeInstrument->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
     return QDialog::eventFilter(watched, event);
 }
@@ -287,49 +302,73 @@ int TfrmInstrumentSelect::message(const QString &sText, int kind)
     return ShowMessageDialog(this, sText, TMsgDlgType(kind), mbOK, m_settings.iLNG);
 }
 
-void TfrmInstrumentSelect::showWait(const QString &sText)
+void TfrmInstrumentSelect::setBusy(bool bBusy, const QString &sWaitText)
 {
-    m_bWaitShown = true;
-    emit waitRequested(sText);
+    m_bBusy = bBusy;
+    treeInstrument->setEnabled(!bBusy);
+    btnOK->setEnabled(!bBusy);
+    if (bBusy)
+        emit waitRequested(sWaitText);
+    else
+        emit waitFinished();
 }
 
-void TfrmInstrumentSelect::hideWait()
+SerialInstrumentProbe *TfrmInstrumentSelect::startProbe(const QList<int> &ports, const QString &sWaitText)
 {
-    if (!m_bWaitShown)
+    setBusy(true, sWaitText);
+    m_probe = new SerialInstrumentProbe(ports, this);
+    m_probe->start();
+    return m_probe;
+}
+
+void TfrmInstrumentSelect::checkSelectedInstrument(CheckPurpose purpose)
+{
+    const int iLNG = m_settings.iLNG;
+    const int iNumber = tagOf(SelectedNode) - kTagOffset;
+    switch (kindOf(SelectedNode)) {
+    case NodeKind::ComPort:
+        connect(startProbe({iNumber}, Catalogue::Text(Catalogue::PleaseWait, iLNG)), &SerialInstrumentProbe::finished,
+                this, [this, purpose, iNumber](int iFoundPort, const TksMeterInfo &info) {
+                    comPortChecked(purpose, iNumber, iFoundPort, info);
+                });
         return;
-    m_bWaitShown = false;
-    emit waitFinished();
-}
-
-bool TfrmInstrumentSelect::checkComPort(int iPort, bool bShowMessages)
-{
-    const int iLNG = m_settings.iLNG;
-    TksMeterCom com;
-    com.Close();
-    com.setPort(iPort);
-    if (com.Open() && com.ConnectToMeter()) {
-        m_log.AddLog(-1, com.ksMeterInfo().IOString + QStringLiteral("|1"));
-        if (bShowMessages) {
-            message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG,
-                                      {com.ksMeterInfo().TypeName, QString::number(iPort)}),
-                    int(TMsgDlgType::Information));
+    case NodeKind::Network:
+        if (iNumber < 0 || iNumber >= m_settings.aNetworkInstruments.size())
+            return;
+        if (purpose == CheckPurpose::Choose) {
+            choose(NodeKind::Network, iNumber);
+            return;
         }
-        com.Close();
-        return true;
+        setBusy(true, Catalogue::Text(Catalogue::PleaseWait, iLNG));
+        m_loginTest->start(m_settings.aNetworkInstruments.at(iNumber));
+        return;
+    default:
+        return;
     }
-    com.Close();
-    message(Catalogue::Format(Catalogue::NoInstrumentOnPort, iLNG, {QString::number(iPort)}), int(TMsgDlgType::Error));
-    return false;
 }
 
-bool TfrmInstrumentSelect::testNetworkInstrument(int iIndex)
+void TfrmInstrumentSelect::comPortChecked(CheckPurpose purpose, int iPort, int iFoundPort, const TksMeterInfo &info)
 {
     const int iLNG = m_settings.iLNG;
-    TInstrumentInfo tested = m_settings.aNetworkInstruments.at(iIndex);
-    showWait(Catalogue::Text(Catalogue::PleaseWait, iLNG));
-    QString sFailure;
-    const int iResult = TelnetLogin(m_telnet, m_login, tested, sFailure);
-    hideWait();
+    setBusy(false);
+    if (iFoundPort != iPort) {
+        message(Catalogue::Format(Catalogue::NoInstrumentOnPort, iLNG, {QString::number(iPort)}),
+                int(TMsgDlgType::Error));
+        return;
+    }
+    m_log.AddLog(-1, info.IOString + QStringLiteral("|1"));
+    if (purpose == CheckPurpose::Test) {
+        message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG, {info.TypeName, QString::number(iPort)}),
+                int(TMsgDlgType::Information));
+        return;
+    }
+    choose(NodeKind::ComPort, iPort);
+}
+
+void TfrmInstrumentSelect::networkInstrumentTested(int iResult, const TInstrumentInfo &tested, const QString &sFailure)
+{
+    const int iLNG = m_settings.iLNG;
+    setBusy(false);
     if (m_telnet.isConnected())
         m_telnet.disconnectFromHost();
     m_login.ClearLoginComplete();
@@ -338,52 +377,26 @@ bool TfrmInstrumentSelect::testNetworkInstrument(int iIndex)
     case tlLoggedIn:
         message(Catalogue::Format(Catalogue::TestSucceeded, iLNG, {QString::number(tested.iSerialNo)}),
                 int(TMsgDlgType::Information));
-        return true;
+        break;
     case tlRefused:
         message(Catalogue::Text(Catalogue::IncorrectUsernameOrPassword, iLNG), int(TMsgDlgType::Warning));
-        return false;
+        break;
     case tlFailed:
         message(Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName}) + QStringLiteral("\r\r")
                     + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
                 int(TMsgDlgType::Error));
-        return false;
+        break;
     default:
         message(Catalogue::Text(Catalogue::NoLoginResponse, iLNG), int(TMsgDlgType::Warning));
-        return false;
+        break;
     }
 }
 
-bool TfrmInstrumentSelect::CheckSelectedInstrument(bool bShowMessages, bool bNetworkTest)
+void TfrmInstrumentSelect::choose(NodeKind kind, int iNumber)
 {
-    const int iTag = tagOf(SelectedNode);
-    switch (kindOf(SelectedNode)) {
-    case NodeKind::ComPort:
-        return checkComPort(iTag - kTagOffset, bShowMessages);
-    case NodeKind::Network: {
-        const int iIndex = iTag - kTagOffset;
-        if (iIndex < 0 || iIndex >= m_settings.aNetworkInstruments.size())
-            return false;
-        return !bNetworkTest || testNetworkInstrument(iIndex);
-    }
-    default:
-        return false;
-    }
-}
-
-void TfrmInstrumentSelect::chooseSelected()
-{
-    if (m_bBusy)
-        return;
-    m_bBusy = true;
-    const bool bChecked = CheckSelectedInstrument(false, false);
-    m_bBusy = false;
-    if (!bChecked)
-        return;
-
     message(Catalogue::Text(Catalogue::NewInstrumentSelected, m_settings.iLNG), int(TMsgDlgType::Information));
     TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
-    const int iNumber = tagOf(SelectedNode) - kTagOffset;
-    if (kindOf(SelectedNode) == NodeKind::Network) {
+    if (kind == NodeKind::Network) {
         active = m_settings.aNetworkInstruments.at(iNumber);
         active.bComPort = false;
         active.iLoggingStatus = lsDisconnected;
@@ -396,47 +409,48 @@ void TfrmInstrumentSelect::chooseSelected()
     accept();
 }
 
+void TfrmInstrumentSelect::chooseSelected()
+{
+    if (!m_bBusy)
+        checkSelectedInstrument(CheckPurpose::Choose);
+}
+
 void TfrmInstrumentSelect::popTestInstrumentClick()
 {
-    if (m_bBusy)
-        return;
-    m_bBusy = true;
-    CheckSelectedInstrument(true, true);
-    m_bBusy = false;
+    if (!m_bBusy)
+        checkSelectedInstrument(CheckPurpose::Test);
 }
 
 void TfrmInstrumentSelect::popFindInstrumentClick()
 {
     if (m_bBusy)
         return;
-    m_bBusy = true;
-    const int iLNG = m_settings.iLNG;
     BuildTree(true, true);
-    TksMeterCom com;
-    showWait(Catalogue::Text(Catalogue::SearchingForInstruments, iLNG));
-    bool bFound = false;
-    for (int i = 0; i < treeNodeCom->childCount() && !bFound; ++i) {
+    QList<int> ports;
+    for (int i = 0; i < treeNodeCom->childCount(); ++i)
+        ports << tagOf(treeNodeCom->child(i)) - kTagOffset;
+    connect(startProbe(ports, Catalogue::Text(Catalogue::SearchingForInstruments, m_settings.iLNG)),
+            &SerialInstrumentProbe::finished, this, &TfrmInstrumentSelect::searchFinished);
+}
+
+void TfrmInstrumentSelect::searchFinished(int iFoundPort, const TksMeterInfo &info)
+{
+    const int iLNG = m_settings.iLNG;
+    setBusy(false);
+    if (iFoundPort == 0) {
+        message(Catalogue::Text(Catalogue::NoInstrumentFound, iLNG), int(TMsgDlgType::Error));
+        return;
+    }
+    message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG, {info.TypeName, QString::number(iFoundPort)}),
+            int(TMsgDlgType::Information));
+    for (int i = 0; i < treeNodeCom->childCount(); ++i) {
         QTreeWidgetItem *node = treeNodeCom->child(i);
-        const int iPort = tagOf(node) - kTagOffset;
-        com.Close();
-        com.setPort(iPort);
-        if (com.Open() && com.ConnectToMeter()) {
-            bFound = true;
-            hideWait();
-            message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG,
-                                      {com.ksMeterInfo().TypeName, QString::number(iPort)}),
-                    int(TMsgDlgType::Information));
+        if (tagOf(node) == iFoundPort + kTagOffset) {
             treeInstrument->setCurrentItem(node);
             SelectedNode = node;
+            return;
         }
-        com.Close();
     }
-    if (!bFound) {
-        hideWait();
-        message(Catalogue::Text(Catalogue::NoInstrumentFound, iLNG), int(TMsgDlgType::Error));
-    }
-    hideWait();
-    m_bBusy = false;
 }
 
 void TfrmInstrumentSelect::popAddNetworkClick()

@@ -14,15 +14,23 @@
 // Signals for the main window: instrumentSelected after a choice (the text for the
 // serial-number panel of the status bar: the serial number, or empty; the window then
 // refreshes its instrument grid), and waitRequested / waitFinished around the
-// searches and tests, for the wait indicator. Serial checks and the login test let
-// events run while they wait, so the window stays painted; meanwhile the dialog
-// ignores further commands.
+// searches, checks and tests, for the wait indicator.
+//
+// A search, check or test runs without holding the user-interface thread: the serial
+// ones on a SerialInstrumentProbe's thread, the login test on the window's Telnet
+// client (TelnetLogin). Its outcome arrives as a signal; until then the tree and OK
+// are disabled and every other command is ignored, and the entry it works on is the
+// one selected when it began. Cancel (or closing the dialog) abandons it: its outcome
+// is never shown.
 
 #include "instrument/ComPortMapping.h"
 
 #include <QDialog>
+#include <QPointer>
 
+struct TInstrumentInfo;
 struct TSettings;
+struct TksMeterInfo;
 class ApplicationLog;
 class NetworkLogin;
 class QAction;
@@ -31,7 +39,9 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SerialInstrumentProbe;
 class TelnetClient;
+class TelnetLogin;
 class TfrmAddNetworkInstrument;
 
 class TfrmInstrumentSelect : public QDialog
@@ -59,13 +69,8 @@ public:
     // lists them; ports without a number are left out.
     static QList<TComPortEntry> LoadPorts();
 
-    // Checks the selected entry: a COM port is identified, a network instrument
-    // logged in to when bNetworkTest is set. Messages of success only with
-    // bShowMessages; a COM port without instrument is always reported.
-    bool CheckSelectedInstrument(bool bShowMessages, bool bNetworkTest);
-
     // Handlers of the popup menu, the tree and the buttons, public for the menu and
-    // the tests.
+    // the tests. Find, Test and choosing a COM port return before their outcome.
     void popFindInstrumentClick();
     void popTestInstrumentClick();
     void popAddNetworkClick();
@@ -89,15 +94,23 @@ protected:
 
 private:
     enum class NodeKind { None, ComRoot, NetworkRoot, ComPort, Network };
+    // What a check of the selected entry is for: Test shows its success and logs in
+    // to a network instrument; Choose is silent on success, takes a network entry as
+    // it is, and makes a checked entry the active instrument.
+    enum class CheckPurpose { Test, Choose };
 
     NodeKind kindOf(const QTreeWidgetItem *node) const;
     int tagOf(const QTreeWidgetItem *node) const;
     void contextMenu(const QPoint &pos);
-    bool checkComPort(int iPort, bool bShowMessages);
-    bool testNetworkInstrument(int iIndex);
+    void checkSelectedInstrument(CheckPurpose purpose);
+    void comPortChecked(CheckPurpose purpose, int iPort, int iFoundPort, const TksMeterInfo &info);
+    void networkInstrumentTested(int iResult, const TInstrumentInfo &tested, const QString &sFailure);
+    void searchFinished(int iFoundPort, const TksMeterInfo &info);
+    void choose(NodeKind kind, int iNumber);
+    // Starts a search of the ports, busy meanwhile; its outcome comes by its signal.
+    SerialInstrumentProbe *startProbe(const QList<int> &ports, const QString &sWaitText);
+    void setBusy(bool bBusy, const QString &sWaitText = QString());
     int message(const QString &sText, int kind);
-    void showWait(const QString &sText);
-    void hideWait();
 
     TSettings &m_settings;
     TfrmAddNetworkInstrument &m_editor;
@@ -107,8 +120,9 @@ private:
     QTreeWidgetItem *SelectedNode = nullptr;
     QTreeWidgetItem *treeNodeCom = nullptr;
     QTreeWidgetItem *treeNodeNetwork = nullptr;
+    TelnetLogin *m_loginTest;
+    QPointer<SerialInstrumentProbe> m_probe;
     bool m_bBusy = false;
-    bool m_bWaitShown = false;
 
     QGroupBox *grpInstruments;
     QTreeWidget *treeInstrument;
