@@ -29,7 +29,7 @@ void writeLabels(InformationGrid *grid, int first, std::initializer_list<int> en
 {
     int row = first;
     for (const int entry : entries)
-        grid->setCell(0, row++, Catalogue::Text(entry, iLNG));
+        grid->setLabel(row++, entry, iLNG);
 }
 
 // The loudness configuration labels: peak mode to filter.
@@ -52,10 +52,6 @@ void TfrmMain::UpdateGUIStrings()
     TLoggingPage &log = *m_loggingPage;
     TDatabasePage &db = *m_databasePage;
 
-    // The grids find their special cells by texts of the current language.
-    for (InformationGrid *grid : {log.sgSessionInfo, log.sgInstrumentInfo, log.sgLoudnessCFG, log.sgLoudnessData,
-                                  db.sgDBSessionInfo, db.sgDBLoudnessConfig, db.sgDBLoudnessMax})
-        grid->setLanguage(iLNG);
     db.sgDBLoudnessMax->setIntColorOptions(m_settings.rTableIntColorOptions);
 
     m.mnuFiles->setTitle(text(Catalogue::FileMenu));
@@ -108,7 +104,7 @@ void TfrmMain::UpdateGUIStrings()
         grid->setTitle(text(Catalogue::SessionStatistics));
         int row = 1;
         for (const DataSelection::TStatisticsRow &statistic : DataSelection::StatisticsRows(m_settings.DataOptions))
-            grid->setCell(0, row++, text(statistic.iLabelEntry));
+            grid->setLabel(row++, statistic.iLabelEntry, iLNG);
         grid->clearColumn(0, row, grid->rowCount() - 1);
         // The values and their timecodes come with the session's data.
         grid->clearColumn(1, 1, grid->rowCount() - 1);
@@ -125,10 +121,10 @@ void TfrmMain::UpdateGUIStrings()
     {
         InformationGrid *grid = log.sgLoudnessData;
         grid->setTitle(text(Catalogue::InstrumentData));
-        grid->setCell(0, 1, text(Catalogue::TimeCodeLabel));
+        grid->setLabel(1, Catalogue::TimeCodeLabel, iLNG);
         int row = 2;
         for (const DataSelection::TLiveRow &live : DataSelection::LiveRows(m_settings.DataOptions))
-            grid->setCell(0, row++, text(live.iLabelEntry));
+            grid->setLabel(row++, live.iLabelEntry, iLNG);
         grid->clearColumn(0, row, grid->rowCount() - 1);
         // The values follow the new rows; no chart point is added for them.
         writeLoudnessDataValues(m_controller->rLoudnessData());
