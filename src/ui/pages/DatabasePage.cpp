@@ -5,6 +5,7 @@
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "ui/widgets/StringGrid.h"
+#include "ui/widgets/StyledMenu.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,7 +115,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     page->addLayout(buttons);
     page->addLayout(body, 1);
 
-    popSessions = new QMenu(sgSessions);
+    popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));
     popSessionRefresh = menuItem(popSessions, QStringLiteral("popSessionRefresh"));
     popSessionFilter = menuItem(popSessions, QStringLiteral("popSessionFilter"));
@@ -127,7 +128,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     connect(sgSessions, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popSessions->popup(sgSessions->viewport()->mapToGlobal(at)); });
 
-    popExport = new QMenu(btnExport);
+    popExport = new StyledMenu(btnExport);
     popExport->setObjectName(QStringLiteral("popExport"));
     popExportPDF = menuItem(popExport, QStringLiteral("popExportPDF"));
     popExportODS = menuItem(popExport, QStringLiteral("popExportODS"));
