@@ -4,8 +4,9 @@
 // configuration, statistics, live values, instrument): a title row 0 centred over the
 // whole width, labels in a fixed gray column 0, values in column 1, which always fills
 // the rest of the grid's width. Each kind paints its own special cells (see
-// InformationGridLook.h); the grid is created with its kind and the owner only writes
-// texts into it.
+// InformationGridLook.h); the grid is created with its kind and the owner writes texts
+// into it, labels with their catalogue entries and the status cell with its status, by
+// which the special cells are known in any language.
 
 #include "ui/widgets/InformationGridLook.h"
 
