@@ -5,7 +5,8 @@
 // - ten chart tabs of 24-hour sessions open at once, resident memory above the idle
 //   window; the budget is 150 MB;
 // - what one sample costs the live chart (appended, drawn, painted) after 1,000 and
-//   after 86,400 points: it must not grow with the session;
+//   after 86,400 points: it must not grow with the session (the ratio to the 1,000-point
+//   figure) and stay within 1 ms;
 // - the chart PDF of a 24-hour chart tab in both layouts, the chart's document
 //   picture made and drawn as vectors, the file written; the budget is 1 second.
 //
@@ -210,6 +211,9 @@ void liveSampleCost(TChartOptions &options)
         chart.AddSample(data);
         ++added;
     };
+    // The first figure is the baseline the later ones are set against.
+    double baselineWall = 0.0;
+    double baselineCpu = 0.0;
     for (const int points : {1000, kDay, 2 * kDay}) {
         while (added < points)
             add();
@@ -224,8 +228,16 @@ void liveSampleCost(TChartOptions &options)
             add();
             QCoreApplication::processEvents();
         }
-        std::printf("live chart, one sample after %d points: %.2f ms wall, %.2f ms processor\n", points,
-                    timer.nsecsElapsed() / 1e6 / kSamples, (processMs() - cpuStart) / kSamples);
+        const double wall = timer.nsecsElapsed() / 1e6 / kSamples;
+        const double cpu = (processMs() - cpuStart) / kSamples;
+        if (baselineWall == 0.0) {
+            baselineWall = wall;
+            baselineCpu = cpu;
+        }
+        std::printf(
+            "live chart, one sample after %d points: %.2f ms wall, %.2f ms processor (ratio to 1,000 points "
+            "%.2f / %.2f; budget 1 ms)\n",
+            points, wall, cpu, wall / baselineWall, cpu / baselineCpu);
     }
 }
 

@@ -1,5 +1,7 @@
+#include "core/CatalogueRows.h"
 #include "core/ColorMath.h"
 #include "core/MessageCatalogue.h"
+#include "instrument/InstrumentInfoRows.h"
 #include "ui/widgets/InformationGrid.h"
 
 #include <QImage>
@@ -24,12 +26,79 @@ class TestInformationGrid : public QObject
 
 private slots:
     // clang-format off
-    void specialCells_data()
+    void statusColourFollowsTheStatus_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<TColor>("colour");
+
+        const TTimecodeControl tc;
+        const auto row = [&tc](const char *name, int language, TLoggingStatus status, TColor colour) {
+            QTest::newRow(name) << language << int(status) << LoggingStatusText(status, tc, language) << colour;
+        };
+        row("connecting", 0, lsConnecting, kOrange);
+        row("ready", 0, lsReady, Colors::clNavy);
+        row("logging", 0, lsLogging, Colors::clGreen);
+        row("disconnected", 0, lsDisconnected, Colors::clRed);
+        row("logging started", 0, lsLoggingStarted, Colors::clGreen);
+        row("paused", 0, lsPaused, kOrange);
+        row("paused and waiting", 0, lsPausedWaiting, kOrange);
+        row("autostart waiting", 0, lsWaitingForStart, Colors::clGreen);
+        row("Danish ready", 1, lsReady, Colors::clNavy);
+        row("Danish logging started", 1, lsLoggingStarted, Colors::clGreen);
+        row("Danish paused", 1, lsPaused, kOrange);
+        row("Danish autostart waiting", 1, lsWaitingForStart, Colors::clGreen);
+        // The text is what the operator reads; the colour is the status's alone.
+        QTest::newRow("ready, shown in the other language") << 1 << int(lsReady) << Text(27, 0) << Colors::clNavy;
+        QTest::newRow("ready, whose text reads as another status")
+            << 0 << int(lsReady) << Text(26, 0) << Colors::clNavy;
+        QTest::newRow("a known text without a status") << 0 << -1 << Text(26, 0) << Colors::clBlack;
+    }
+    // clang-format on
+    void statusColourFollowsTheStatus()
+    {
+        QFETCH(int, language);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        QFETCH(TColor, colour);
+
+        InformationGrid grid(TInfoGridKind::InstrumentInfo);
+        grid.setLabel(kInstrumentStatusRow, Catalogue::StatusLabel, language);
+        grid.setCell(1, kInstrumentStatusRow, shown);
+        if (status >= 0)
+            grid.setCellStatus(1, kInstrumentStatusRow, TLoggingStatus(status));
+
+        const TInfoCellLook look = grid.cellLook(1, kInstrumentStatusRow);
+        QVERIFY(look.bBold);
+        QCOMPARE(look.sText, shown);
+        QCOMPARE(look.clText.value, colour.value);
+    }
+
+    void statusRowKeepsItsStatusWhileWaitingForTheStop()
+    {
+        // The stop-waiting text goes to the stop row; the status row keeps what it told.
+        QVERIFY(!ShownLoggingStatus(lsWaitingForStop));
+        QCOMPARE(ShownLoggingStatus(lsLogging), std::optional<TLoggingStatus>(lsLogging));
+        // An unknown code reads, and is coloured, as disconnected.
+        QCOMPARE(ShownLoggingStatus(42), std::optional<TLoggingStatus>(lsDisconnected));
+        QCOMPARE(LoggingStatusText(42, {}, 0), Text(26, 0));
+
+        InformationGrid grid(TInfoGridKind::InstrumentInfo);
+        grid.setCellStatus(1, kInstrumentStatusRow, lsLogging);
+        grid.setCell(1, kInstrumentStatusRow, Text(25, 1));
+        QCOMPARE(grid.cellLook(1, kInstrumentStatusRow).clText.value, Colors::clGreen.value);
+        grid.clearColumn(1, 1, grid.rowCount() - 1);
+        QCOMPARE(grid.cellLook(1, kInstrumentStatusRow).clText.value, Colors::clBlack.value);
+    }
+
+    // clang-format off
+    void specialRows_data()
     {
         QTest::addColumn<TInfoGridKind>("kind");
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("label");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<TColor>("text");
@@ -37,68 +106,48 @@ private slots:
 
         const auto instrument = TInfoGridKind::InstrumentInfo;
         const TColor white = Colors::clWhite;
-        const QString status = Text(34, 0);
         const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
-        row("connecting") << instrument << 0 << 4 << status << Text(24, 0) << true << kOrange << white;
-        row("ready") << instrument << 0 << 4 << status << Text(27, 0) << true << Colors::clNavy << white;
-        row("logging") << instrument << 0 << 4 << status << Text(25, 0) << true << Colors::clGreen << white;
-        row("disconnected") << instrument << 0 << 4 << status << Text(26, 0) << true << Colors::clRed << white;
-        row("logging started") << instrument << 0 << 4 << status << Text(28, 0) << true << Colors::clGreen << white;
-        row("paused, by its first characters")
-            << instrument << 0 << 4 << status << Catalogue::Format(194, 0, {"10:00:00:00"}) << true << kOrange << white;
-        row("paused and waiting") << instrument << 0 << 4 << status
-                                  << Catalogue::Format(195, 0, {"10:00:00:00"}) << true << kOrange << white;
-        row("autostart") << instrument << 0 << 4 << status << Catalogue::Format(193, 0, {"10:00:00:00"}) << true
-                         << Colors::clGreen << white;
-        row("Danish ready") << instrument << 1 << 4 << status << Text(27, 1) << true << Colors::clNavy << white;
-        row("Danish paused") << instrument << 1 << 4 << status << Catalogue::Format(194, 1, {"01:02:03:00"}) << true
-                             << kOrange << white;
-        row("English text in a Danish grid") << instrument << 1 << 4 << status << Text(27, 0) << true
-                                             << Colors::clBlack << white;
-        row("stop row") << instrument << 0 << 5 << "" << Catalogue::Format(196, 0, {"11:00:00:00"}) << true
+        row("stop row") << instrument << 0 << 5 << -1 << Catalogue::Format(196, 0, {"11:00:00:00"}) << true
                         << Colors::clRed << white;
-        row("other instrument rows") << instrument << 0 << 3 << Text(33, 0) << "COM3" << false << Colors::clBlack
-                                     << white;
+        row("other instrument rows") << instrument << 0 << 3 << 33 << "COM3" << false << Colors::clBlack << white;
 
         const auto live = TInfoGridKind::LoudnessData;
-        row("peak channel") << live << 0 << 5 << Text(77, 0) << "2" << true << Colors::clRed << Tint(Colors::clRed);
-        row("peak count, Danish") << live << 1 << 6 << Text(78, 1) << "17" << true << Colors::clRed
-                                  << Tint(Colors::clRed);
-        row("no peak") << live << 0 << 6 << Text(78, 0) << "0" << false << Colors::clBlack << white;
-        row("peak level is no peak row") << live << 0 << 4 << Text(57, 0) << "-1.0" << false << Colors::clBlack
-                                         << white;
+        row("peak channel") << live << 0 << 5 << 77 << "2" << true << Colors::clRed << Tint(Colors::clRed);
+        row("peak count, Danish") << live << 1 << 6 << 78 << "17" << true << Colors::clRed << Tint(Colors::clRed);
+        row("no peak") << live << 0 << 6 << 78 << "0" << false << Colors::clBlack << white;
+        row("peak level is no peak row") << live << 0 << 4 << 57 << "-1.0" << false << Colors::clBlack << white;
+        row("an unlabelled row") << live << 0 << 6 << -1 << "17" << false << Colors::clBlack << white;
 
         const auto stats = TInfoGridKind::DBLoudnessMax;
-        row("statistics peak count") << stats << 0 << 2 << Text(78, 0) << "4" << true << Colors::clRed
-                                     << Tint(Colors::clRed);
-        row("peak count row of the live grid only") << stats << 0 << 2 << Text(77, 0) << "4" << false
-                                                    << Colors::clBlack << white;
-        row("integrating above the maximum") << stats << 0 << 3 << Text(76, 0) << "-22.5 LUFS" << true
-                                             << Colors::clRed << Tint(Colors::clRed);
-        row("integrating below the maximum") << stats << 0 << 3 << Text(76, 0) << "-24.0 LUFS" << false
-                                             << Colors::clBlack << white;
-        row("Danish integrating") << stats << 1 << 3 << Text(76, 1) << "-20.0 LU" << true << Colors::clRed
+        row("statistics peak count") << stats << 0 << 2 << 78 << "4" << true << Colors::clRed << Tint(Colors::clRed);
+        row("peak count row of the live grid only") << stats << 0 << 2 << 77 << "4" << false << Colors::clBlack
+                                                    << white;
+        row("integrating above the maximum") << stats << 0 << 3 << 76 << "-22.5 LUFS" << true << Colors::clRed
+                                             << Tint(Colors::clRed);
+        row("integrating below the maximum") << stats << 0 << 3 << 76 << "-24.0 LUFS" << false << Colors::clBlack
+                                             << white;
+        row("Danish integrating") << stats << 1 << 3 << 76 << "-20.0 LU" << true << Colors::clRed
                                   << Tint(Colors::clRed);
     }
     // clang-format on
-    void specialCells()
+    void specialRows()
     {
         QFETCH(TInfoGridKind, kind);
         QFETCH(int, language);
         QFETCH(int, row);
-        QFETCH(QString, label);
+        QFETCH(int, label);
         QFETCH(QString, value);
         QFETCH(bool, bold);
         QFETCH(TColor, text);
         QFETCH(TColor, fill);
 
         InformationGrid grid(kind);
-        grid.setLanguage(language);
         TTableColorOptions integrating;
         integrating.rMax = {true, -23.0, Colors::clRed};
         grid.setIntColorOptions(integrating);
-        grid.setCell(0, row, label);
+        if (label >= 0)
+            grid.setLabel(row, label, language);
         grid.setCell(1, row, value);
 
         const TInfoCellLook look = grid.cellLook(1, row);
@@ -106,6 +155,25 @@ private slots:
         QCOMPARE(look.clText.value, text.value);
         QCOMPARE(look.clFill.value, fill.value);
         QCOMPARE(look.iHAllign, 0);
+    }
+
+    void rowsAreKnownByTheirLabelEntryInEveryLanguage()
+    {
+        InformationGrid grid(TInfoGridKind::LoudnessData);
+        grid.setLabel(5, Catalogue::PeakCountLabel, 1);
+        grid.setCell(1, 5, "3");
+        QCOMPARE(grid.cell(0, 5), Text(78, 1));
+        QVERIFY(grid.cellLook(1, 5).bBold);
+        // A label rewritten as the same text (the browser does) keeps the row's kind;
+        // a text that reads like a special label makes no row special.
+        grid.setCell(0, 5, Text(78, 1));
+        QVERIFY(grid.cellLook(1, 5).bBold);
+        grid.setCell(0, 6, Text(78, 0));
+        grid.setCell(1, 6, "3");
+        QVERIFY(!grid.cellLook(1, 6).bBold);
+        // Relabelling the row with a plain entry ends its special look.
+        grid.setLabel(5, Catalogue::PeakLevelLabel, 0);
+        QVERIFY(!grid.cellLook(1, 5).bBold);
     }
 
     void plainLookOfTitleLabelsAndValues()
@@ -139,13 +207,13 @@ private slots:
     void instrumentTypeShowsItsNameOnly()
     {
         InformationGrid grid(TInfoGridKind::DBLoudnessConfig);
-        grid.setCell(0, 1, Text(29, 0));
+        grid.setLabel(1, Catalogue::InstrumentTypeLabel, 1);
         grid.setCell(1, 1, "Meter 4|18|12345|3|1.2|7");
         QCOMPARE(grid.cellLook(1, 1).sText, QString("Meter 4"));
         grid.setCell(1, 1, "Unknown|");
         QCOMPARE(grid.cellLook(1, 1).sText, QString("Unknown"));
         // Another row keeps its whole text.
-        grid.setCell(0, 2, Text(49, 0));
+        grid.setLabel(2, Catalogue::PeakModeLabel, 1);
         grid.setCell(1, 2, "a|b");
         QCOMPARE(grid.cellLook(1, 2).sText, QString("a|b"));
     }

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/widgets/Pictures.h"
+#include "ui/widgets/StyledMenu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,11 +40,20 @@ private slots:
         MenuStyle::apply(&fixed);
         QCOMPARE(fixed.actionGeometry(pdf).width(), 120);
 
-        QMenu single;
+        StyledMenu single;
         QAction *close = single.addAction("Close Tab");
         MenuStyle::setItemWidth(close, 75);
         MenuStyle::apply(&single);
         QCOMPARE(single.actionGeometry(close).width(), 75);
+
+        // An item is known by itself, not by its caption: a caption that another item
+        // also has (as a translation may) does not lend that item's width.
+        StyledMenu twins;
+        QAction *first = twins.addAction("Close Tab");
+        QAction *second = twins.addAction("Close Tab");
+        MenuStyle::setItemWidth(second, 300);
+        MenuStyle::apply(&twins);
+        QCOMPARE(twins.actionGeometry(first).width(), 300);
     }
 
     void drawsTheFlatLook()

@@ -27,6 +27,24 @@ QString LoggingStatusText(int iLoggingStatus, const TTimecodeControl &TCCtrl, in
     }
 }
 
+std::optional<TLoggingStatus> ShownLoggingStatus(int iLoggingStatus)
+{
+    switch (iLoggingStatus) {
+    case lsWaitingForStop:
+        return std::nullopt;
+    case lsConnecting:
+    case lsReady:
+    case lsLogging:
+    case lsWaitingForStart:
+    case lsLoggingStarted:
+    case lsPaused:
+    case lsPausedWaiting:
+        return TLoggingStatus(iLoggingStatus);
+    default:
+        return lsDisconnected;
+    }
+}
+
 QList<TInfoGridRow> UpdateSGInstrumentInfo(const TInstrumentInfo &info, const TTimecodeControl &TCCtrl, int iLNG,
                                            const QString &sShownStatus)
 {

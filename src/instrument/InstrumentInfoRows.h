@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 struct TInfoGridRow
 {
     QString sLabel;
@@ -21,6 +23,11 @@ struct TInfoGridRow
 // The status text of an iLoggingStatus code in the language iLNG; the start, stop and
 // pause timecodes come from TCCtrl. An unknown code reads as disconnected.
 QString LoggingStatusText(int iLoggingStatus, const TTimecodeControl &TCCtrl, int iLNG);
+
+// The status row 4 tells for an iLoggingStatus code, as its text does: an unknown code
+// reads as disconnected, and none while waiting for the stop timecode, which leaves
+// row 4 as it was.
+std::optional<TLoggingStatus> ShownLoggingStatus(int iLoggingStatus);
 
 // Rows 1 to 5 (element 0 is row 1). sShownStatus is the status value the grid shows
 // now: waiting for the stop timecode (code 5) puts its text into row 5 and keeps

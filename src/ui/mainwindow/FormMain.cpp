@@ -656,6 +656,8 @@ void TfrmMain::RefreshInstrumentInfo()
         grid->setCell(0, row, rows.at(row - 1).sLabel);
         grid->setCell(1, row, rows.at(row - 1).sValue);
     }
+    if (const std::optional<TLoggingStatus> status = ShownLoggingStatus(m_settings.rActiveNetworkCFG.iLoggingStatus))
+        grid->setCellStatus(1, kInstrumentStatusRow, *status);
 }
 
 void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/MainMenu.h"
 
+#include "ui/widgets/StyledMenu.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -9,7 +11,7 @@ namespace {
 
 QMenu *menu(QWidget *parent, const char *name)
 {
-    auto *m = new QMenu(parent);
+    auto *m = new StyledMenu(parent);
     m->setObjectName(QLatin1String(name));
     return m;
 }

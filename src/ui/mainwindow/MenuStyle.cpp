@@ -3,6 +3,7 @@
 #include "core/ColorMath.h"
 #include "core/ColorText.h"
 #include "ui/widgets/AllignText.h"
+#include "ui/widgets/StyledMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,27 +27,10 @@ QColor qColor(TColor color)
     return ColorText::toQColor(color);
 }
 
-// The menu item the option describes: the style options carry no action, so it is
-// found by its place in the menu.
-QAction *actionOf(const QStyleOptionMenuItem *item, const QWidget *widget)
-{
-    const auto *menu = qobject_cast<const QMenu *>(widget);
-    if (!menu)
-        return nullptr;
-    const QString caption = item->text.section(u'\t', 0, 0);
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator() || !action->isVisible())
-            continue;
-        if (action->text() == caption)
-            return action;
-    }
-    return nullptr;
-}
-
 std::optional<int> fixedWidthOf(const QStyleOptionMenuItem *item, const QWidget *widget, bool &bPlain)
 {
     bPlain = false;
-    if (const QAction *action = actionOf(item, widget)) {
+    if (const QAction *action = StyledMenu::actionOf(item)) {
         bPlain = action->property(MenuStyle::kPlainWidthProperty).toBool();
         bool ok = false;
         const int width = action->property(MenuStyle::kItemWidthProperty).toInt(&ok);

@@ -16,10 +16,11 @@ class MenuStyle : public QProxyStyle
 
 public:
     // A width in pixels that replaces the measured width of menu items: set on a QMenu
-    // for all of its items, or on a QAction for that item alone (the action wins).
+    // for all of its items, or on a QAction of a StyledMenu for that item alone (the
+    // action wins).
     static constexpr const char *kItemWidthProperty = "vexoMenuItemWidth";
-    // Set to true on a QAction that keeps the platform's measured width, without the
-    // extra room the other items get.
+    // Set to true on a QAction of a StyledMenu that keeps the platform's measured
+    // width, without the extra room the other items get.
     static constexpr const char *kPlainWidthProperty = "vexoMenuPlainWidth";
 
     // Items are as wide as the platform measures them plus this.

@@ -10,6 +10,7 @@
 #include "database/SessionListModel.h"
 #include "ui/pages/PageLabels.h"
 #include "ui/widgets/StringGrid.h"
+#include "ui/widgets/StyledMenu.h"
 
 #include <QAction>
 
@@ -121,7 +122,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     page->addLayout(buttons);
     page->addLayout(body, 1);
 
-    popSessions = new QMenu(sgSessions);
+    popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));
     popSessionRefresh = menuItem(popSessions, QStringLiteral("popSessionRefresh"));
     popSessionFilter = menuItem(popSessions, QStringLiteral("popSessionFilter"));
@@ -134,7 +135,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     connect(sgSessions, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popSessions->popup(sgSessions->viewport()->mapToGlobal(at)); });
 
-    popExport = new QMenu(btnExport);
+    popExport = new StyledMenu(btnExport);
     popExport->setObjectName(QStringLiteral("popExport"));
     popExportPDF = menuItem(popExport, QStringLiteral("popExportPDF"));
     popExportODS = menuItem(popExport, QStringLiteral("popExportODS"));
@@ -171,9 +172,6 @@ void TDatabasePage::applyState(int iState)
 void TDatabasePage::retranslate(int iLNG, const TDataOptions &dataOptions, const TTableColorOptions &intColors)
 {
     const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
-    // The grids find their special cells by texts of the current language.
-    for (InformationGrid *grid : {sgDBSessionInfo, sgDBLoudnessConfig, sgDBLoudnessMax})
-        grid->setLanguage(iLNG);
     sgDBLoudnessMax->setIntColorOptions(intColors);
 
     popExportPDF->setText(text(Catalogue::ExportToPdf));
@@ -200,7 +198,7 @@ void TDatabasePage::retranslate(int iLNG, const TDataOptions &dataOptions, const
     sgDBLoudnessMax->setTitle(text(Catalogue::SessionStatistics));
     int row = 1;
     for (const DataSelection::TStatisticsRow &statistic : DataSelection::StatisticsRows(dataOptions))
-        sgDBLoudnessMax->setCell(0, row++, text(statistic.iLabelEntry));
+        sgDBLoudnessMax->setLabel(row++, statistic.iLabelEntry, iLNG);
     sgDBLoudnessMax->clearColumn(0, row, sgDBLoudnessMax->rowCount() - 1);
     // The values and their timecodes come with the session's data.
     sgDBLoudnessMax->clearColumn(1, 1, sgDBLoudnessMax->rowCount() - 1);

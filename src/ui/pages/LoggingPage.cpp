@@ -161,10 +161,6 @@ void TLoggingPage::applyState(int iState, bool bPauseAvailable)
 void TLoggingPage::retranslate(int iLNG, const TDataOptions &dataOptions, bool bConnected)
 {
     const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
-    // The grids find their special cells by texts of the current language.
-    for (InformationGrid *grid : {sgSessionInfo, sgInstrumentInfo, sgLoudnessCFG, sgLoudnessData})
-        grid->setLanguage(iLNG);
-
     chkAutoStart->setText(text(Catalogue::TimecodeControlled));
     btnConnect->setText(text(bConnected ? Catalogue::Disconnect : Catalogue::Connect));
     // While a session runs the Start button pauses or resumes; it keeps saying so.
@@ -175,10 +171,10 @@ void TLoggingPage::retranslate(int iLNG, const TDataOptions &dataOptions, bool b
     PageLabels::WriteConfiguration(*sgLoudnessCFG, 1, iLNG);
 
     sgLoudnessData->setTitle(text(Catalogue::InstrumentData));
-    sgLoudnessData->setCell(0, 1, text(Catalogue::TimeCodeLabel));
+    sgLoudnessData->setLabel(1, Catalogue::TimeCodeLabel, iLNG);
     int row = 2;
     for (const DataSelection::TLiveRow &live : DataSelection::LiveRows(dataOptions))
-        sgLoudnessData->setCell(0, row++, text(live.iLabelEntry));
+        sgLoudnessData->setLabel(row++, live.iLabelEntry, iLNG);
     sgLoudnessData->clearColumn(0, row, sgLoudnessData->rowCount() - 1);
 
     sgSessionInfo->setTitle(text(Catalogue::SessionInformation));

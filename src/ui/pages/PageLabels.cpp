@@ -1,7 +1,6 @@
 #include "ui/pages/PageLabels.h"
 
 #include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
 #include "ui/widgets/InformationGrid.h"
 
 namespace PageLabels {
@@ -10,7 +9,7 @@ void Write(InformationGrid &grid, int first, std::initializer_list<int> entries,
 {
     int row = first;
     for (const int entry : entries)
-        grid.setCell(0, row++, Catalogue::Text(entry, iLNG));
+        grid.setLabel(row++, entry, iLNG);
 }
 
 void WriteConfiguration(InformationGrid &grid, int first, int iLNG)

@@ -2,6 +2,7 @@
 
 #include "core/ColorMath.h"
 #include "core/ColorText.h"
+#include "core/MessageCatalogue.h"
 #include "ui/widgets/AllignText.h"
 
 #include <QHeaderView>
@@ -10,6 +11,10 @@
 #include <QStyledItemDelegate>
 
 namespace {
+
+// What a cell was told besides its text.
+constexpr int kLabelEntryRole = Qt::UserRole;
+constexpr int kLoggingStatusRole = Qt::UserRole + 1;
 
 struct TGridShape
 {
@@ -170,6 +175,22 @@ void InformationGrid::setCell(int iCol, int iRow, const QString &sText)
         m_model->setData(index, sText, Qt::DisplayRole);
 }
 
+void InformationGrid::setLabel(int iRow, int iEntry, int iLNG)
+{
+    const QModelIndex index = m_model->index(iRow, 0);
+    if (!index.isValid())
+        return;
+    m_model->setData(index, iEntry, kLabelEntryRole);
+    m_model->setData(index, Catalogue::Text(iEntry, iLNG), Qt::DisplayRole);
+}
+
+void InformationGrid::setCellStatus(int iCol, int iRow, TLoggingStatus status)
+{
+    const QModelIndex index = m_model->index(iRow, iCol);
+    if (index.isValid())
+        m_model->setData(index, int(status), kLoggingStatusRole);
+}
+
 void InformationGrid::setTitle(const QString &sTitle)
 {
     for (int col = 0; col < columnCount(); ++col)
@@ -178,8 +199,12 @@ void InformationGrid::setTitle(const QString &sTitle)
 
 void InformationGrid::clearColumn(int iCol, int iFrom, int iTo)
 {
-    for (int row = qMax(0, iFrom); row <= iTo && row < rowCount(); ++row)
-        setCell(iCol, row, QString());
+    for (int row = qMax(0, iFrom); row <= iTo && row < rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, iCol);
+        m_model->setData(index, QVariant(), kLabelEntryRole);
+        m_model->setData(index, QVariant(), kLoggingStatusRole);
+        m_model->setData(index, QString(), Qt::DisplayRole);
+    }
 }
 
 void InformationGrid::setEditable(bool bEditable)
@@ -188,12 +213,6 @@ void InformationGrid::setEditable(bool bEditable)
     setEditTriggers(bEditable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                               : QAbstractItemView::NoEditTriggers);
-    viewport()->update();
-}
-
-void InformationGrid::setLanguage(int iLNG)
-{
-    m_iLNG = iLNG;
     viewport()->update();
 }
 
@@ -216,8 +235,10 @@ TInfoCellLook InformationGrid::cellLook(int iCol, int iRow, bool bSelectedFocuse
     info.iCol = iCol;
     info.iRow = iRow;
     info.sText = cell(iCol, iRow);
-    info.sRowLabel = cell(0, iRow);
-    info.iLNG = m_iLNG;
+    if (const QVariant entry = m_model->index(iRow, 0).data(kLabelEntryRole); entry.isValid())
+        info.rowLabelEntry = entry.toInt();
+    if (const QVariant status = m_model->index(iRow, iCol).data(kLoggingStatusRole); status.isValid())
+        info.loggingStatus = TLoggingStatus(status.toInt());
     info.bEditable = m_bEditable;
     info.bSelectedFocused = bSelectedFocused;
     info.rIntColorOptions = m_intColorOptions;

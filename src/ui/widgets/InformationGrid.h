@@ -4,8 +4,9 @@
 // configuration, statistics, live values, instrument): a title row 0 centred over the
 // whole width, labels in a fixed gray column 0, values in column 1, which always fills
 // the rest of the grid's width. Each kind paints its own special cells (see
-// InformationGridLook.h); the grid is created with its kind and the owner only writes
-// texts into it.
+// InformationGridLook.h); the grid is created with its kind and the owner writes texts
+// into it, labels with their catalogue entries and the status cell with its status, by
+// which the special cells are known in any language.
 
 #include "ui/widgets/InformationGridLook.h"
 
@@ -29,21 +30,24 @@ public:
     void setRowCount(int iRows);
 
     // Cells as (column, row); reading outside the grid gives an empty text, writing
-    // outside it does nothing.
+    // outside it does nothing. Writing a text keeps what the cell was told besides it
+    // (its row's label entry, its logging status).
     QString cell(int iCol, int iRow) const;
     void setCell(int iCol, int iRow, const QString &sText);
+    // Writes the label of catalogue entry iEntry in language iLNG into column 0; the
+    // row's special look follows the entry, not the text.
+    void setLabel(int iRow, int iEntry, int iLNG);
+    // The logging status a cell's text tells; the status cell is coloured by it.
+    void setCellStatus(int iCol, int iRow, TLoggingStatus status);
     // Writes the title into every cell of row 0, so it reads as one centred title.
     void setTitle(const QString &sTitle);
-    // Empties column iCol from row iFrom to row iTo, both included.
+    // Empties column iCol from row iFrom to row iTo, both included, with what the cells
+    // were told besides their texts.
     void clearColumn(int iCol, int iFrom, int iTo);
 
     // Value cells of an editable grid can be typed into; the labels and the title never.
     void setEditable(bool bEditable);
     bool isEditable() const { return m_bEditable; }
-
-    // The language of the status and row-label texts the special cells are found by.
-    void setLanguage(int iLNG);
-    int language() const { return m_iLNG; }
 
     // Threshold colours of the integrated loudness in the statistics grid.
     void setIntColorOptions(const TTableColorOptions &options);
@@ -66,7 +70,6 @@ private:
     TInfoGridKind m_kind;
     QStandardItemModel *m_model;
     bool m_bEditable = false;
-    int m_iLNG = 0;
     int m_iMinLabelWidth = 110;
     TTableColorOptions m_intColorOptions;
 };

@@ -2,7 +2,6 @@
 
 #include "core/CatalogueRows.h"
 #include "core/ColorMath.h"
-#include "core/MessageCatalogue.h"
 #include "core/ThresholdColor.h"
 
 namespace {
@@ -12,9 +11,6 @@ using ColorMath::Tint;
 
 // Orange of the status texts: red FF, green 80, blue 40.
 constexpr TColor kStatusOrange{0x4080FF};
-
-// Status texts carrying a timecode are known by their first eight characters.
-constexpr int kStatusPrefixLength = 8;
 
 bool hasPeakValue(const QString &sText)
 {
@@ -38,25 +34,26 @@ QString withoutUnit(const QString &sText)
 
 } // namespace
 
-TColor InstrumentStatusColor(const QString &sStatus, int iLNG)
+TColor InstrumentStatusColor(std::optional<TLoggingStatus> status)
 {
-    const auto text = [iLNG](int row) { return Catalogue::Text(row, iLNG); };
-    if (sStatus == text(Catalogue::Connecting))
+    if (!status)
+        return Colors::clBlack;
+    switch (*status) {
+    case lsConnecting:
+    case lsPaused:
+    case lsPausedWaiting:
         return kStatusOrange;
-    if (sStatus == text(Catalogue::ReadyForLogging))
+    case lsReady:
         return Colors::clNavy;
-    if (sStatus == text(Catalogue::LoggingStatus))
+    case lsLogging:
+    case lsLoggingStarted:
+    case lsWaitingForStart:
         return Colors::clGreen;
-    if (sStatus == text(Catalogue::Disconnected))
+    case lsDisconnected:
         return Colors::clRed;
-    if (sStatus == text(Catalogue::LoggingStarted))
-        return Colors::clGreen;
-    const QString prefix = sStatus.left(kStatusPrefixLength);
-    if (prefix.size() == kStatusPrefixLength) {
-        if (prefix == text(Catalogue::PausedAtTimecode).left(kStatusPrefixLength))
-            return kStatusOrange;
-        if (prefix == text(Catalogue::AutostartWaiting).left(kStatusPrefixLength))
-            return Colors::clGreen;
+    case lsWaitingForStop:
+        // Its text goes to the stop row; the status cell keeps the status before it.
+        break;
     }
     return Colors::clBlack;
 }
@@ -87,12 +84,12 @@ TInfoCellLook InfoCellLook(const TInfoCell &cell)
     if (cell.iCol != 1)
         return look;
 
-    const auto isLabel = [&cell](int row) { return cell.sRowLabel == Catalogue::Text(row, cell.iLNG); };
+    const auto isLabel = [&cell](int entry) { return cell.rowLabelEntry == entry; };
     switch (cell.kind) {
     case TInfoGridKind::InstrumentInfo:
         if (cell.iRow == kInstrumentStatusRow) {
             look.bBold = true;
-            look.clText = InstrumentStatusColor(cell.sText, cell.iLNG);
+            look.clText = InstrumentStatusColor(cell.loggingStatus);
         } else if (cell.iRow == kInstrumentStopRow) {
             look.bBold = true;
             look.clText = Colors::clRed;

@@ -5,8 +5,11 @@
 // this gives, and tests check the rules here.
 
 #include "core/OptionRecords.h"
+#include "core/SharedRecords.h"
 
 #include <QString>
+
+#include <optional>
 
 // The information grids of the program; each has its own special cells.
 enum class TInfoGridKind {
@@ -26,9 +29,11 @@ struct TInfoCell
     int iCol = 0;
     int iRow = 0;
     QString sText;
-    // The text of column 0 in the cell's row: special rows are found by their label.
-    QString sRowLabel;
-    int iLNG = 0;
+    // The catalogue entry the row is labelled with, if any: special rows are known by
+    // it, whatever language the label is written in.
+    std::optional<int> rowLabelEntry;
+    // The logging status the cell's text tells, for the instrument's status cell.
+    std::optional<TLoggingStatus> loggingStatus;
     bool bEditable = false;
     bool bSelectedFocused = false;
     // Threshold colours of the integrated loudness (statistics grid only).
@@ -56,6 +61,6 @@ inline constexpr int kSessionNotesRow = 7;
 
 TInfoCellLook InfoCellLook(const TInfoCell &cell);
 
-// The status colour of the instrument grid for a status text in the given language:
-// black when the text is none of the known states.
-TColor InstrumentStatusColor(const QString &sStatus, int iLNG);
+// The status colour of the instrument grid for a logging status: black when the cell
+// tells none.
+TColor InstrumentStatusColor(std::optional<TLoggingStatus> status);

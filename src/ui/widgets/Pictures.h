@@ -1,9 +1,10 @@
 #pragma once
 
 // The program's own pictures: button glyphs, status pictures, logos, the instrument
-// tree images and the menu images. All are drawn at run time at the size asked for,
-// so they stay crisp at 16, 24 and 32 pixels and at any screen scale. Drawing needs
-// only QPainter on QImage, no widgets.
+// tree images and the menu images. Each is a drawing in the program's resources
+// (:/pictures/<name>.svg, on a 32-pixel grid; the product logo on a 100-pixel one),
+// drawn at the size asked for, so it looks the same at 16, 24 and 32 pixels and at any
+// screen scale. Drawing needs only QPainter on QImage, no widgets.
 
 #include <QIcon>
 #include <QImage>
