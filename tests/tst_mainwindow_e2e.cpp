@@ -577,7 +577,10 @@ void tst_MainWindowE2E::connectionEndsBeforeTheSession()
     user.whileSessionDialogOpen = [&] {
         if (network)
             simulator.kill();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->controller().hasWorker(), kWait);
+        // The worker object can be gone a moment before its end report is handled:
+        // the window learns of the end from the report.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->controller().hasWorker() && loggingStatus(*window) == int(lsDisconnected),
+                                 kWait);
     };
     QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
     QVERIFY(user.dialogs.contains(QStringLiteral("frmSessionInfo")));
