@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(look.bBold, bold);
         QCOMPARE(look.clText.value, text.value);
         QCOMPARE(look.clFill.value, fill.value);
-        QCOMPARE(look.iHAllign, 0);
+        QCOMPARE(look.iHAlign, 0);
     }
 
     void rowsAreKnownByTheirLabelEntryInEveryLanguage()
@@ -185,17 +185,17 @@ private slots:
 
         const TInfoCellLook title = grid.cellLook(1, 0);
         QVERIFY(title.bTitle);
-        QCOMPARE(title.iHAllign, 1);
+        QCOMPARE(title.iHAlign, 1);
         QCOMPARE(title.clFill.value, Tint(Colors::clGray).value);
 
         const TInfoCellLook label = grid.cellLook(0, 3);
-        QCOMPARE(label.iHAllign, 2);
+        QCOMPARE(label.iHAlign, 2);
         QCOMPARE(label.clBorder.value, Border(Colors::clGray).value);
 
         QCOMPARE(grid.cellLook(1, 3).clBorder.value, Colors::clSilver.value);
-        QCOMPARE(grid.cellLook(1, 7).iVAllign, 0);
-        QCOMPARE(grid.cellLook(0, 7).iVAllign, 0);
-        QCOMPARE(grid.cellLook(1, 6).iVAllign, 1);
+        QCOMPARE(grid.cellLook(1, 7).iVAlign, 0);
+        QCOMPARE(grid.cellLook(0, 7).iVAlign, 0);
+        QCOMPARE(grid.cellLook(1, 6).iVAlign, 1);
 
         grid.setEditable(true);
         const TColor editBorder = ColorMath::CalcOpacity(Colors::clSilver, Colors::clLime, 0.5);

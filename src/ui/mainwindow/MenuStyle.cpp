@@ -2,7 +2,7 @@
 
 #include "core/ColorMath.h"
 #include "core/ColorText.h"
-#include "ui/widgets/AllignText.h"
+#include "ui/widgets/AlignText.h"
 #include "ui/widgets/StyledMenu.h"
 
 #include <QAction>
@@ -137,7 +137,7 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption *option, 
 
     const QString shortcut = item->text.section(u'\t', 1);
     if (!shortcut.isEmpty()) {
-        const QRect at = AllignText(metrics, 2, 0, rect, shortcut);
+        const QRect at = AlignText(metrics, 2, 0, rect, shortcut);
         painter->drawText(at.topLeft() + QPoint(0, metrics.ascent()), shortcut);
     }
     painter->restore();

@@ -5,7 +5,7 @@
 #include "core/SettingsFile.h"
 #include "core/ThresholdColor.h"
 #include "database/SessionDataModel.h"
-#include "ui/widgets/AllignText.h"
+#include "ui/widgets/AlignText.h"
 
 #include <QPainter>
 
@@ -81,7 +81,7 @@ void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QFont font = option.font;
     font.setBold(look.bBold);
     const QFontMetrics metrics(font);
-    const QRect origin = AllignText(metrics, 1, 1, box, sText);
+    const QRect origin = AlignText(metrics, 1, 1, box, sText);
     painter->setFont(font);
     painter->setPen(qColor(look.clText));
     painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), sText);

@@ -3,7 +3,7 @@
 #include "core/ColorMath.h"
 #include "core/ColorText.h"
 #include "core/MessageCatalogue.h"
-#include "ui/widgets/AllignText.h"
+#include "ui/widgets/AlignText.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -97,8 +97,8 @@ public:
         const QRect area = look.bTitle
                                ? QRect(1, cellRect.top(), m_grid->viewport()->width() - 5 - 1, cellRect.height())
                                : cellRect;
-        const QRect origin = AllignText(metrics, look.iHAllign, look.iVAllign, area, look.sText);
-        if (look.iVAllign == 0) {
+        const QRect origin = AlignText(metrics, look.iHAlign, look.iVAlign, area, look.sText);
+        if (look.iVAlign == 0) {
             // A top-aligned cell is the notes cell: it wraps over the room it has.
             const QRect room(origin.topLeft(), QPoint(cellRect.right() - 3, cellRect.bottom() - 1));
             painter->drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, look.sText);

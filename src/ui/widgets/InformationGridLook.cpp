@@ -67,20 +67,20 @@ TInfoCellLook InfoCellLook(const TInfoCell &cell)
         look.bTitle = true;
         look.clFill = Tint(Colors::clGray);
         look.clBorder = Border(Colors::clGray);
-        look.iHAllign = 1;
+        look.iHAlign = 1;
         return look;
     }
 
     if (cell.iCol == 0) {
         look.clFill = Tint(Colors::clGray);
         look.clBorder = Border(Colors::clGray);
-        look.iHAllign = 2;
+        look.iHAlign = 2;
     } else if (cell.bEditable) {
         look.clFill = cell.bSelectedFocused ? Tint(Colors::clNavy) : Colors::clWhite;
         look.clBorder = ColorMath::CalcOpacity(Colors::clSilver, Colors::clLime, 0.5);
     }
     if (cell.kind == TInfoGridKind::DBSessionInfo && cell.iRow == kSessionNotesRow)
-        look.iVAllign = 0;
+        look.iVAlign = 0;
     if (cell.iCol != 1)
         return look;
 

@@ -46,9 +46,9 @@ struct TInfoCellLook
     TColor clBorder = Colors::clSilver;
     TColor clText = Colors::clBlack;
     bool bBold = false;
-    // As AllignText takes them: 0 left or top, 1 centred, 2 right or bottom.
-    int iHAllign = 0;
-    int iVAllign = 1;
+    // As AlignText takes them: 0 left or top, 1 centred, 2 right or bottom.
+    int iHAlign = 0;
+    int iVAlign = 1;
     // The title row: centred over the whole grid width, the cell not shrunk.
     bool bTitle = false;
     QString sText;

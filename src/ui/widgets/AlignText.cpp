@@ -1,6 +1,6 @@
-#include "ui/widgets/AllignText.h"
+#include "ui/widgets/AlignText.h"
 
-QRect AllignText(const QFontMetrics &metrics, int iHAllign, int iVAllign, const QRect &RectIn, const QString &TextIn)
+QRect AlignText(const QFontMetrics &metrics, int iHAlign, int iVAlign, const QRect &RectIn, const QString &TextIn)
 {
     const int textWidth = metrics.horizontalAdvance(TextIn);
     const int textHeight = metrics.height();
@@ -8,7 +8,7 @@ QRect AllignText(const QFontMetrics &metrics, int iHAllign, int iVAllign, const 
     const int bottom = RectIn.top() + RectIn.height();
 
     int x = RectIn.left();
-    switch (iHAllign) {
+    switch (iHAlign) {
     case 0:
         x = RectIn.left() + 5;
         break;
@@ -22,7 +22,7 @@ QRect AllignText(const QFontMetrics &metrics, int iHAllign, int iVAllign, const 
         break;
     }
     int y = RectIn.top();
-    switch (iVAllign) {
+    switch (iVAlign) {
     case 0:
         y = RectIn.top() + 3;
         break;

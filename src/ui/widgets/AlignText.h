@@ -11,4 +11,4 @@
 // 2 bottom (bottom - text height - 3). Right and bottom are the rectangle's outer
 // edges (left + width, top + height). The result's top-left is the origin of the
 // text's bounding box; its size is the text's size.
-QRect AllignText(const QFontMetrics &metrics, int iHAllign, int iVAllign, const QRect &RectIn, const QString &TextIn);
+QRect AlignText(const QFontMetrics &metrics, int iHAlign, int iVAlign, const QRect &RectIn, const QString &TextIn);
