@@ -288,7 +288,7 @@ void TfrmMain::connectController()
     connect(c, &C::guiStateRequested, this, &TfrmMain::SetMainGUI);
     connect(c, &C::instrumentGridRefreshRequested, this, &TfrmMain::RefreshInstrumentInfo);
     connect(c, &C::statusPictureRequested, this, [this](C::StatusPicture picture) { showStatusPicture(int(picture)); });
-    connect(c, &C::blinkingRequested, this, &TfrmMain::setBlinking);
+    connect(c, &C::blinkingRequested, m_loggingPage, &TLoggingPage::setBlinking);
     connect(c, &C::timeCodeTextChanged, m_loggingPage->lblTimeCode, &QLabel::setText);
     connect(c, &C::timeCodeLabelShowRequested, m_loggingPage->lblTimeCode, &QWidget::show);
     connect(c, &C::startButtonCaptionRequested, m_loggingPage, &TLoggingPage::setStartButton);
@@ -309,7 +309,6 @@ void TfrmMain::connectControls()
     connect(page.btnStartLog, &QToolButton::clicked, this, &TfrmMain::btnStartLogClick);
     connect(page.btnStopLog, &QToolButton::clicked, this, &TfrmMain::btnStopLogClick);
     connect(page.chkAutoStart, &QCheckBox::clicked, this, &TfrmMain::chkAutoStartClick);
-    connect(page.tmrBlink, &QTimer::timeout, this, &TfrmMain::tmrBlinkTimer);
     connect(m_databasePage->btnChart, &QToolButton::clicked, m_chartTabs, &TChartTabs::btnChartClick);
     connect(m_menu->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_menu->mnuInstrumentSelect, &QAction::triggered, this, &TfrmMain::mnuInstrumentSelectClick);
@@ -550,8 +549,7 @@ void TfrmMain::btnConnectClick()
         // Sends the disconnect, forgets the worker, updates the last session and asks
         // for GUI state 2; the worker's own end arrives later as its reports.
         m_controller->disconnectWorker();
-        page.btnConnect->setText(Catalogue::Text(Catalogue::Connect, m_settings.iLNG));
-        page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Connect));
+        page.showConnectButton(false);
         return;
     }
     if (m_settings.rActiveNetworkCFG.iPort == 0) {
@@ -566,8 +564,7 @@ void TfrmMain::btnConnectClick()
     SetMainGUI(gsConnecting);
     showWait(QString());
     // Enabled: connecting to an instrument that stalls is cancelled with it.
-    page.btnConnect->setText(Catalogue::Text(Catalogue::Disconnect, m_settings.iLNG));
-    page.btnConnect->setIcon(LoggingGlyph(TLoggingGlyph::Disconnect));
+    page.showConnectButton(true);
     if (!m_workerLauncher(*m_controller, m_settings)) {
         m_frmWaitIndicator->CloseWait();
         SetMainGUI(gsNotConnected);
@@ -607,8 +604,7 @@ void TfrmMain::btnStartLogClick()
 void TfrmMain::btnStopLogClick()
 {
     m_controller->stopLogging();
-    m_loggingPage->tmrBlink->stop();
-    m_loggingPage->lblTimeCode->setVisible(true);
+    m_loggingPage->setBlinking(false);
 }
 
 void TfrmMain::chkAutoStartClick()
@@ -624,26 +620,6 @@ void TfrmMain::showStatusPicture(int picture)
                                 : P(picture) == P::Pause ? TLoggingGlyph::StatusPause
                                                          : TLoggingGlyph::StatusStop;
     m_loggingPage->showStatusPicture(glyph);
-}
-
-void TfrmMain::setBlinking(bool on)
-{
-    TLoggingPage &page = *m_loggingPage;
-    if (on) {
-        page.tmrBlink->start();
-        return;
-    }
-    page.tmrBlink->stop();
-    page.lblTimeCode->setVisible(true);
-    page.imgStat->setVisible(true);
-}
-
-void TfrmMain::tmrBlinkTimer()
-{
-    TLoggingPage &page = *m_loggingPage;
-    const bool visible = !page.lblTimeCode->isVisible();
-    page.lblTimeCode->setVisible(visible);
-    page.imgStat->setVisible(visible);
 }
 
 void TfrmMain::RefreshInstrumentInfo()

@@ -179,8 +179,6 @@ private:
     void showInstrumentPanels();
     void showWait(const QString &sText);
     void showStatusPicture(int picture);
-    void setBlinking(bool on);
-    void tmrBlinkTimer();
     void writeLoudnessDataValues(const TLoudnessData &data);
     void SessionStarted(const TSessionInfo &session);
     void SessionEndCheck(TSessionInfo &session);

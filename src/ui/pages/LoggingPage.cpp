@@ -111,16 +111,37 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     tmrBlink = new QTimer(this);
     tmrBlink->setObjectName(QStringLiteral("tmrBlink"));
     tmrBlink->setInterval(500);
+    connect(tmrBlink, &QTimer::timeout, this, [this] {
+        const bool bVisible = !lblTimeCode->isVisible();
+        lblTimeCode->setVisible(bVisible);
+        imgStat->setVisible(bVisible);
+    });
+}
+
+void TLoggingPage::showConnectButton(bool bConnected)
+{
+    setButton(btnConnect, Catalogue::Text(bConnected ? Catalogue::Disconnect : Catalogue::Connect, m_language()),
+              bConnected ? TLoggingGlyph::Disconnect : TLoggingGlyph::Connect);
+}
+
+void TLoggingPage::setBlinking(bool bOn)
+{
+    if (bOn) {
+        tmrBlink->start();
+        return;
+    }
+    tmrBlink->stop();
+    lblTimeCode->setVisible(true);
+    imgStat->setVisible(true);
 }
 
 void TLoggingPage::applyState(int iState, bool bPauseAvailable)
 {
-    const int iLNG = m_language();
     switch (iState) {
     case gsNotConnected:
         sgSessionInfo->setEditable(false);
         btnConnect->setEnabled(true);
-        setButton(btnConnect, Catalogue::Text(Catalogue::Connect, iLNG), TLoggingGlyph::Connect);
+        showConnectButton(false);
         btnStartLog->setEnabled(false);
         setStartButton(Catalogue::StartLogging);
         btnStopLog->setEnabled(false);
@@ -129,7 +150,7 @@ void TLoggingPage::applyState(int iState, bool bPauseAvailable)
     case gsConnected:
         sgSessionInfo->setEditable(false);
         btnConnect->setEnabled(true);
-        setButton(btnConnect, Catalogue::Text(Catalogue::Disconnect, iLNG), TLoggingGlyph::Disconnect);
+        showConnectButton(true);
         btnStartLog->setEnabled(true);
         setStartButton(Catalogue::StartLogging);
         btnStopLog->setEnabled(false);

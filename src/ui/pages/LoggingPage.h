@@ -44,6 +44,10 @@ public:
     // caption, which it keeps through a change of language.
     void setStartButton(int iEntry);
     void showStatusPicture(TLoggingGlyph glyph);
+    // The Connect button offers to connect, or to disconnect while connected.
+    void showConnectButton(bool bConnected);
+    // While on, the timecode and the status picture blink; off shows both.
+    void setBlinking(bool bOn);
     // The auto-start box is there exactly when timecode control is offered. True when
     // a checked box went and was switched off, as nobody could switch it off hidden.
     bool offerTimecodeControl(bool bOffered);
