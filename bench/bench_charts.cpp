@@ -11,7 +11,8 @@
 //   picture made and drawn as vectors, the file written; the budget is 1 second.
 //
 // Run it as build/bench/bench_charts (QT_QPA_PLATFORM=offscreen when there is no
-// screen); it prints its figures.
+// screen); it prints its figures. Names on the command line (build, zoom, live, pdf,
+// tabs) run only those parts.
 
 #include "core/OptionRecords.h"
 #include "core/SharedRecords.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -277,13 +279,20 @@ void chartPdf(const TLoadedSession &session, TChartOptions &options)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const QStringList parts = app.arguments().mid(1);
+    const auto wanted = [&parts](const char *name) { return parts.isEmpty() || parts.contains(QLatin1String(name)); };
     TChartOptions options;
     const TLoadedSession session = daySession();
 
-    buildAndFirstPaint(session, options);
-    zoomAndPan(session, options);
-    liveSampleCost(options);
-    chartPdf(session, options);
-    tenTabs(session, options);
+    if (wanted("build"))
+        buildAndFirstPaint(session, options);
+    if (wanted("zoom"))
+        zoomAndPan(session, options);
+    if (wanted("live"))
+        liveSampleCost(options);
+    if (wanted("pdf"))
+        chartPdf(session, options);
+    if (wanted("tabs"))
+        tenTabs(session, options);
     return 0;
 }

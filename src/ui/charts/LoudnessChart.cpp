@@ -7,6 +7,7 @@
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/LoudnessGraph.h"
+#include "ui/charts/TimecodeAxis.h"
 #include "ui/charts/TimecodeTicker.h"
 
 namespace {
@@ -87,6 +88,8 @@ TLoudnessChart::TLoudnessChart(const TLoudnessChart &source, const QSize &size)
 
 void TLoudnessChart::setUp(TLegendStrip strip)
 {
+    TTimecodeAxis::Install(*this);
+
     new TLoudnessGraph(xAxis, yAxis2);
     new TLoudnessGraph(xAxis, yAxis);
     new TLoudnessGraph(xAxis, yAxis);
