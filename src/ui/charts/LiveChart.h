@@ -1,10 +1,12 @@
 #pragma once
 
 // The live chart of the logging page: the loudness chart of the session being
-// logged, one point per sample as it arrives. A new sample costs the same at the
-// start of a session and after a day of samples: the points are appended, the axes
-// follow the running extents of the curves, the labels are made only for the ticks
-// in view, and a chart that is not on screen only keeps the data. Zoomed in, the
+// logged, one point per sample as it arrives. Appending a sample costs the same at
+// the start of a session and after a day of samples: the points are appended, the
+// axes follow the running extents of the curves, the labels are made only for the
+// ticks in view, and a chart that is not on screen only keeps the data. Drawing a
+// whole day still costs more than drawing its first minutes (a pair of extremes per
+// pixel column, for every curve). Zoomed in, the
 // chart stays where the operator put it until the zoom is reset.
 
 #include "ui/charts/LoudnessChart.h"
