@@ -1,12 +1,11 @@
 #include "ui/dialogs/FormFilter.h"
 
 #include "core/CatalogueRows.h"
-#include "core/DecimalInput.h"
 #include "core/MessageCatalogue.h"
 #include "core/Timecode.h"
 #include "database/SampleFilter.h"
+#include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/DialogButtons.h"
-#include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/TimeEditChain.h"
 
@@ -311,14 +310,12 @@ void TfrmFilter::btnOKClick()
     for (int i = 0; i < bounds.size(); ++i) {
         if (!bounds.at(i).chk->isChecked())
             continue;
-        const DecimalInput::TParsed parsed = DecimalInput::Parse(bounds.at(i).edit->text());
-        if (!parsed.value) {
-            ShowMessageDialog(this, Catalogue::Text(rules.at(i).iInvalidEntry, m_iLNG), DialogSeam::TMsgDlgType::Error,
-                              DialogSeam::mbOK, m_iLNG);
+        double fLevel = 0;
+        if (!DecimalEdit::Read(this, *bounds.at(i).edit, Catalogue::Text(rules.at(i).iInvalidEntry, m_iLNG), m_iLNG,
+                               fLevel)) {
             bounds.at(i).edit->setFocus(Qt::OtherFocusReason);
             return;
         }
-        bounds.at(i).edit->setText(parsed.sText);
     }
     m_sTCStart = Timecode::fromEdits(editTCStartHr->text(), editTCStartMin->text(), editTCStartSec->text()).text();
     m_sTCEnd = Timecode::fromEdits(editTCStopHr->text(), editTCStopMin->text(), editTCStopSec->text()).text();
