@@ -467,8 +467,12 @@ private slots:
     void aWholeDayKeepsItsExtremes_data()
     {
         QTest::addColumn<double>("level");
-        QTest::newRow("one short peak") << -1.0;
-        QTest::newRow("one short dip") << -39.0;
+        QTest::addColumn<bool>("onScreen");
+        QTest::newRow("one short peak, picture") << -1.0 << false;
+        QTest::newRow("one short dip, picture") << -39.0 << false;
+        // On screen the curves fill their pixel columns straight into the chart's buffer.
+        QTest::newRow("one short peak, screen") << -1.0 << true;
+        QTest::newRow("one short dip, screen") << -39.0 << true;
     }
     // clang-format on
 
@@ -477,6 +481,7 @@ private slots:
         // One second out of line in a day of quiet samples must still reach the screen:
         // each pixel column stands for its lowest as well as its highest sample.
         QFETCH(double, level);
+        QFETCH(bool, onScreen);
         TLoadedSession session;
         for (int i = 0; i < 86400; ++i)
             session.samples.append(timeCodeOf(i), i == 50001 ? level : -30.0, -40.0, -50.0, -45.0, 0);
@@ -486,7 +491,8 @@ private slots:
         rig.options.fRightAxisMax = 0.0;
         rig.clickLegend(ChartLegend::Integrating);
         rig.clickLegend(ChartLegend::ShortTermMax);
-        const QImage image = rig.chart.toPixmap().toImage();
+        rig.chart.replot();
+        const QImage image = (onScreen ? rig.chart.grab() : rig.chart.toPixmap()).toImage();
         const QRect area = rig.chart.axisRect()->rect();
         const QColor peak = rig.chart.graph(ChartLegend::Peak)->pen().color();
         // The pixel row of the curve farthest from the quiet level, towards the lone sample.

@@ -121,8 +121,9 @@ int TChartNavigator::readOutSample() const
 
 void TChartNavigator::redrawReadOut()
 {
-    // Only the overlay's own buffer is drawn again, unless the chart waits for a
-    // whole replot anyway. A chart off screen draws everything when it is shown.
+    // An overlay with a buffer of its own is drawn again alone, unless the chart waits
+    // for a whole replot anyway; one without is drawn with the whole chart. A chart
+    // off screen draws everything when it is shown.
     if (m_chart.isVisible())
         m_readOut->layer()->replot();
 }

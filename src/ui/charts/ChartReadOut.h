@@ -3,8 +3,9 @@
 // The read-out of a loudness chart: a vertical line through the sample under the
 // mouse and a small box beside it with the sample's timecode and the values of the
 // shown curves, each beside a swatch of its curve's colour. It is drawn on the
-// chart's overlay layer, which has a paint buffer of its own, so following the mouse
-// redraws the box and not a day of curves.
+// chart's overlay layer, which on a session chart has a paint buffer of its own, so
+// following the mouse redraws the box and not a day of curves. The live chart draws
+// its overlay with the rest: it is drawn whole with every sample anyway.
 
 #include <qcustomplot.h>
 

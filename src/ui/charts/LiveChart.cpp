@@ -1,6 +1,7 @@
 #include "ui/charts/LiveChart.h"
 
 #include "core/SharedRecords.h"
+#include "ui/charts/ChartBackground.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/LoudnessGraph.h"
@@ -17,6 +18,10 @@ TLiveChart::TLiveChart(TChartOptions &options, std::function<int()> language, QW
     : TLoudnessChart(options, std::move(language), kStripHeight, kButtonRoom, parent)
 {
     setObjectName(QStringLiteral("ChartLogging"));
+    SetBackground(TChartBackground::TLook::Plain);
+    // The chart is drawn whole with every sample anyway: a picture of its own for the
+    // read-out would only add a clearing and a blending to each of them.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     xAxis->setVisible(false);
     yAxis->setVisible(false);
     yAxis2->setVisible(false);

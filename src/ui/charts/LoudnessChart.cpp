@@ -6,6 +6,7 @@
 #include "core/SharedRecords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LoudnessGraph.h"
 #include "ui/charts/TimecodeAxis.h"
 #include "ui/charts/TimecodeTicker.h"
@@ -49,6 +50,22 @@ QString fullTitle(const QCPAxis *axis)
     return axis->label() == axis->property(kShownTitleProperty).toString()
                ? axis->property(kFullTitleProperty).toString()
                : axis->label();
+}
+
+// As many paint buffers as the chart draws its layers into: one for the layers up to
+// the first buffered layer, one for each buffered layer and one for the layers after
+// it.
+int paintBuffersNeeded(const QCustomPlot &chart)
+{
+    int needed = 1;
+    for (int i = 0; i < chart.layerCount(); ++i) {
+        if (chart.layer(i)->mode() != QCPLayer::lmBuffered)
+            continue;
+        ++needed;
+        if (i + 1 < chart.layerCount() && chart.layer(i + 1)->mode() == QCPLayer::lmLogical)
+            ++needed;
+    }
+    return needed;
 }
 
 int widestLine(const QFont &font, const QStringList &lines)
@@ -117,6 +134,7 @@ void TLoudnessChart::setUp(TLegendStrip strip)
         *this, [this] { return sampleCount(); }, [this](int iSample) { return ReadOutLines(iSample); }, m_language);
 
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        stockPaintBuffers();
         fitLegend();
         fitAxisTitle(yAxis);
         fitAxisTitle(yAxis2);
@@ -360,6 +378,33 @@ void TLoudnessChart::fitAxisTitle(QCPAxis *axis)
     if (axis->label() != shown)
         axis->setLabel(shown);
     axis->setProperty(kShownTitleProperty, shown);
+}
+
+void TLoudnessChart::SetBackground(TChartBackground::TLook look)
+{
+    new TChartBackground(*this, look);
+    // The background covers whatever the chart would paint below its layers.
+    setBackground(Qt::NoBrush);
+    m_bOpaqueBackground = true;
+}
+
+void TLoudnessChart::stockPaintBuffers()
+{
+    // The chart takes the buffers it finds before it makes its own.
+    const int needed = qMax(paintBuffersNeeded(*this), int(mPaintBuffers.size()));
+    for (int i = 0; i < needed; ++i) {
+        const bool bOpaque = i == 0 && m_bOpaqueBackground;
+        const auto *image = i < mPaintBuffers.size() ? dynamic_cast<TImagePaintBuffer *>(mPaintBuffers.at(i).data())
+                                                     : nullptr;
+        if (image && image->opaque() == bOpaque)
+            continue;
+        QSharedPointer<QCPAbstractPaintBuffer> made(
+            new TImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio, bOpaque));
+        if (i < mPaintBuffers.size())
+            mPaintBuffers[i] = made;
+        else
+            mPaintBuffers.append(made);
+    }
 }
 
 void TLoudnessChart::showEvent(QShowEvent *event)

@@ -24,6 +24,8 @@
 
 #include <functional>
 
+#include "ui/charts/ChartBackground.h"
+
 class TChartNavigator;
 class TLoudnessGraph;
 struct TReadOutLine;
@@ -69,6 +71,9 @@ protected:
     // as a replot fits them, without drawing it.
     void LayOut();
 
+    // Draws the chart's background into its lowest layer, over every pixel.
+    void SetBackground(TChartBackground::TLook look);
+
     TChartOptions &options() const { return m_options; }
     int language() const { return m_language(); }
 
@@ -80,6 +85,9 @@ private:
     enum class TLegendStrip { AboveWithCheckBoxes, Below };
 
     void setUp(TLegendStrip strip);
+    // Paint buffers held as images, for the curves' pixel columns; the lowest one
+    // opaque once the chart has a background.
+    void stockPaintBuffers();
     void rebuildCursors();
     void fitLegend();
     void fitAxisTitle(QCPAxis *axis);
@@ -91,5 +99,6 @@ private:
     int m_iStripHeight;
     int m_iButtonRoom;
     QList<TLoudnessGraph *> m_cursors;
+    bool m_bOpaqueBackground = false;
     TChartNavigator *m_navigator;
 };

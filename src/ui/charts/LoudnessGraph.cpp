@@ -1,5 +1,7 @@
 #include "ui/charts/LoudnessGraph.h"
 
+#include "ui/charts/PixelColumns.h"
+
 #include <climits>
 #include <cmath>
 
@@ -160,8 +162,11 @@ void TLoudnessGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &l
     applyDefaultAntialiasingHint(painter);
     // Many points per pixel column (a long session seen whole) draw as dense vertical
     // strokes, where smoothing costs much and shows nothing.
-    if (lines.size() > 2 * qMax(1, keyAxis()->axisRect()->width()))
+    if (lines.size() > 2 * qMax(1, keyAxis()->axisRect()->width())) {
+        if (drawPixelColumns(painter, lines))
+            return;
         painter->setAntialiasing(false);
+    }
     QPen shadow = pen;
     shadow.setColor(kShadowColour);
     painter->save();
@@ -170,4 +175,30 @@ void TLoudnessGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &l
     drawPolyline(painter, lines);
     painter->restore();
     drawPolyline(painter, lines);
+}
+
+bool TLoudnessGraph::drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const
+{
+    // Only a picture in memory, at one pixel per unit and only shifted, takes pixels
+    // straight; a document or a scaled screen is drawn with strokes.
+    QPaintDevice *device = painter->device();
+    const QTransform &transform = painter->transform();
+    if (!device || device->devType() != QInternal::Image || transform.type() > QTransform::TxTranslate
+        || keyAxis()->orientation() != Qt::Horizontal || painter->pen().style() != Qt::SolidLine)
+        return false;
+    QImage &image = *static_cast<QImage *>(device);
+    if ((image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+        || image.devicePixelRatio() != 1.0)
+        return false;
+    const QPointF shift(transform.dx(), transform.dy());
+    QVector<QPointF> points;
+    points.reserve(lines.size());
+    for (const QPointF &point : lines)
+        points.append(point + shift);
+    const QRect clip = painter->hasClipping() ? transform.mapRect(painter->clipBoundingRect()).toAlignedRect()
+                                              : image.rect();
+    const TPixelColumns columns
+        = TPixelColumns::FromPolyline(points, qRound(painter->pen().widthF()), clip.left(), clip.width());
+    columns.paint(image, clip, painter->pen().color(), kShadowColour);
+    return true;
 }

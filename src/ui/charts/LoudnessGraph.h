@@ -36,6 +36,9 @@ protected:
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
 private:
+    // A dense curve on a picture in memory, as the pixel columns it covers; false
+    // where the painter's device does not allow it.
+    bool drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const;
     struct TSpan
     {
         float fMin;

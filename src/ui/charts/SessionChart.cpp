@@ -1,6 +1,7 @@
 #include "ui/charts/SessionChart.h"
 
 #include "database/LoadedSession.h"
+#include "ui/charts/ChartBackground.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/LoudnessGraph.h"
@@ -12,36 +13,6 @@ namespace {
 constexpr int kStripHeight = 49;
 constexpr int kButtonRoom = 136;
 
-const QColor kGradientTop(0xDA, 0xDA, 0xDA);
-// The desktop's colour of an inactive window caption.
-const QColor kInactiveCaption(0xBF, 0xCD, 0xDB);
-
-// The background of a session chart, drawn below everything else: whatever the chart
-// is drawn into (screen, picture or document) gets it.
-class TChartBackground : public QCPLayerable
-{
-public:
-    explicit TChartBackground(QCustomPlot &chart)
-        : QCPLayerable(&chart, QStringLiteral("background"))
-    {
-    }
-
-protected:
-    void applyDefaultAntialiasingHint(QCPPainter *painter) const override { painter->setAntialiasing(false); }
-
-    void draw(QCPPainter *painter) override
-    {
-        const QRect area = parentPlot()->viewport();
-        QLinearGradient gradient(area.topLeft(), area.bottomLeft());
-        gradient.setColorAt(0.0, kGradientTop);
-        gradient.setColorAt(1.0, Qt::white);
-        painter->fillRect(area, gradient);
-        painter->setPen(QPen(kInactiveCaption));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(area.adjusted(0, 0, -1, -1));
-    }
-};
-
 } // namespace
 
 TSessionChart::TSessionChart(std::shared_ptr<const TLoadedSession> session, TChartOptions &options,
@@ -50,7 +21,7 @@ TSessionChart::TSessionChart(std::shared_ptr<const TLoadedSession> session, TCha
     , m_session(std::move(session))
 {
     setObjectName(QStringLiteral("SessionChart"));
-    new TChartBackground(*this);
+    SetBackground(TChartBackground::TLook::Gradient);
     // The legend and the axes lie on the gradient.
     legend->setBrush(QColor(255, 255, 255, 200));
     legend->setVisible(true);
