@@ -28,7 +28,7 @@ using namespace DialogSeam;
 namespace {
 
 constexpr int kKindRole = Qt::UserRole;
-const QString kFileFilter = QStringLiteral("SQLite Database files (*.DB3);;All files (*.*)");
+const char *const kFileFilter = QT_TRANSLATE_NOOP("TfrmDBSelect", "SQLite Database files (*.DB3);;All files (*.*)");
 const QString kDefaultSuffix = QStringLiteral("DB3");
 
 // Asked before a new database replaces a file of the same name. The replacement
@@ -311,7 +311,7 @@ void TfrmDBSelect::popNewLocalDBClick()
     request.bSave = true;
     request.sCaption = Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG);
     request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
-    request.sFilter = kFileFilter;
+    request.sFilter = tr(kFileFilter);
     QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty()) {
         if (QFileInfo(sFile).suffix().isEmpty())
@@ -340,7 +340,7 @@ void TfrmDBSelect::popOpenLocalDBClick()
     TFileRequest request;
     request.sCaption = Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG);
     request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
-    request.sFilter = kFileFilter;
+    request.sFilter = tr(kFileFilter);
     const QString sFile = DialogSeam::chooseFile(this, request);
     if (sFile.isEmpty())
         return;
