@@ -214,7 +214,6 @@ void TfrmOptions::FormCreate()
     treeOptions->setObjectName(QStringLiteral("treeOptions"));
     treeOptions->setHeaderHidden(true);
     treeOptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeOptions->setFixedWidth(kTreeWidth);
 
     m_pages = new QStackedWidget(this);
     m_emptyPage = new QWidget(m_pages);
@@ -260,6 +259,11 @@ void TfrmOptions::FormCreate()
 
 void TfrmOptions::fitToTexts()
 {
+    // The page tree shows its longest node whole ("Farveregler for tabeller." is
+    // longer than any English node).
+    treeOptions->resizeColumnToContents(0);
+    treeOptions->setFixedWidth(
+        qMax(kTreeWidth, treeOptions->columnWidth(0) + 2 * treeOptions->frameWidth() + kPageGap));
     // Fixed, at least the classic size; a larger font or longer texts get the room
     // they need.
     const QSize hint = sizeHint();
