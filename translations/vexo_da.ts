@@ -45,6 +45,37 @@
     </message>
 </context>
 <context>
+    <name>ConnectionFailureText</name>
+    <message>
+        <source>The instrument refused the connection.</source>
+        <translation>Instrumentet afviste forbindelsen.</translation>
+    </message>
+    <message>
+        <source>The host name could not be found.</source>
+        <translation>Værtsnavnet blev ikke fundet.</translation>
+    </message>
+    <message>
+        <source>The instrument did not answer in time.</source>
+        <translation>Instrumentet svarede ikke i tide.</translation>
+    </message>
+    <message>
+        <source>The network could not be reached.</source>
+        <translation>Netværket kunne ikke nås.</translation>
+    </message>
+    <message>
+        <source>The instrument closed the connection.</source>
+        <translation>Instrumentet lukkede forbindelsen.</translation>
+    </message>
+    <message>
+        <source>The computer did not allow the connection.</source>
+        <translation>Computeren tillod ikke forbindelsen.</translation>
+    </message>
+    <message>
+        <source>The port number must lie between 1 and 65535.</source>
+        <translation>Portnummeret skal ligge mellem 1 og 65535.</translation>
+    </message>
+</context>
+<context>
     <name>QAbstractFileIconProvider</name>
     <message>
         <source>Folder</source>
@@ -103,6 +134,10 @@
     <message>
         <source>SQLite Database files (*.DB3);;All files (*.*)</source>
         <translation>SQLite-databasefiler (*.DB3);;Alle filer (*.*)</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.<byte value="xd"/><byte value="xd"/>Do you want to replace it with a new, empty database? Everything it holds will be lost.</source>
+        <translation>Filen &quot;%1&quot; findes allerede.<byte value="xd"/><byte value="xd"/>Vil du erstatte den med en ny, tom database? Alt, hvad den indeholder, vil gå tabt.</translation>
     </message>
 </context>
 <context>

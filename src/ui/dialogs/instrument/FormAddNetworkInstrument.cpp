@@ -285,7 +285,7 @@ void TfrmAddNetworkInstrument::connectionTested(int iResult, const TInstrumentIn
     case tlFailed:
         ShowMessageDialog(this,
                           Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName})
-                              + QStringLiteral("\r\r") + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
+                              + QStringLiteral("\r\r") + ConnectionFailureText(m_telnet, tested.iPort, sFailure),
                           TMsgDlgType::Error, mbOK, iLNG);
         break;
     default:
