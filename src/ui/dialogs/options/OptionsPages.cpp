@@ -52,12 +52,10 @@ QCheckBox *makeCheck(TranslatedTexts &texts, const QString &sName, const char *c
     return check;
 }
 
-QLabel *makeLabel(TranslatedTexts &texts, const char *caption, QWidget *parent, const QString &sName = QString())
+QLabel *makeLabel(TranslatedTexts &texts, const char *caption, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     texts.bind(label, caption);
-    if (!sName.isEmpty())
-        label->setObjectName(sName);
     return label;
 }
 
