@@ -180,6 +180,8 @@ void tst_DanishTexts::codeNamesFollowTheLanguage_data()
     QTest::newRow("unknown code")      << "Unknown"      << "Ukendt";
     QTest::newRow("scale, a unit")     << "LUFS"         << "LUFS";
     QTest::newRow("a level")           << "-70 LUFS"     << "-70 LUFS";
+    QTest::newRow("no instrument")     << "Unknown|"     << "Ukendt|";
+    QTest::newRow("an instrument")     << "Ember Series|25|123456" << "Ember Series|25|123456";
     // clang-format on
 }
 

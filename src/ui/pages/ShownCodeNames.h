@@ -10,7 +10,8 @@
 namespace ShownCodeNames {
 
 // A configuration value as shown: a code name in the interface language; any other
-// value (a level with its unit, a scale name) as it is.
+// value (a level with its unit, a scale name) as it is. Of an instrument description
+// ("Unknown|" when none was stored) only the type, its first part, is looked up.
 QString text(const QString &sValue);
 QStringList texts(QStringList values);
 
