@@ -15,6 +15,7 @@
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/InterfaceTranslation.h"
 
 #include "TelnetInstrumentServer.h"
 
@@ -587,6 +588,9 @@ private slots:
             iPort = server.port();
         }
         FixedPorts ports({});
+        // As the main window switches: the catalogue's language and the translation.
+        InterfaceTranslation translation;
+        translation.apply(iLNG);
         Fixture f;
         f.settings.iLNG = iLNG;
         f.settings.aNetworkInstruments = {networkEntry("Booth", "127.0.0.1", iPort)};

@@ -402,7 +402,8 @@ void tst_FormMain::guiStringsFollowTheLanguage()
     QCOMPARE(m.mnuFiles->title(), text(79, iLNG));
     QCOMPARE(m.mnuInstrumentSelect->text(), text(80, iLNG));
     QCOMPARE(m.mnuTCControl->text(), text(198, iLNG));
-    QCOMPARE(m.mnuLicense->text(), QStringLiteral("Licenses..."));
+    // Not a catalogue row: the window's own translation gives its Danish.
+    QCOMPARE(m.mnuLicense->text(), iLNG == 1 ? QStringLiteral("Licenser...") : QStringLiteral("Licenses..."));
     QCOMPARE(m.popTabClose->text(), text(109, iLNG));
     QCOMPARE(rig.db().popSessionDelete->text(), text(88, iLNG));
     QCOMPARE(rig.db().popExportCSV->text(), text(94, iLNG));
@@ -1044,7 +1045,9 @@ void tst_FormMain::restoringDefaults()
         click(dialog, "chkDefaultSettings");
         click(dialog, "btnDefaultSettings");
     });
-    QCOMPARE(rig.messages, QStringList{"Are you sure you wish to restore all settings to default?"});
+    // The window is Danish: so is the dialog's own question.
+    QCOMPARE(rig.messages,
+             QStringList{QStringLiteral("Er du sikker på at du vil sætte alle indstillinger tilbage til standard?")});
     QCOMPARE(bLeftOpen, !restored);
     QCOMPARE(QFileInfo::exists(sINI), file != "none" && !restored);
     if (!restored) {

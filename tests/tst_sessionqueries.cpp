@@ -1,17 +1,22 @@
 // What the session browser asks of a session file: the session filter and the data
 // filter as bound conditions, the list and data models, and a file written by another
 // program (quotes, wildcards and SQL in its texts, a crafted report id, a session
-// without samples, NULL timecodes, a day of samples across midnight).
+// without samples, NULL timecodes, a day of samples across midnight); the list's
+// dates in the interface language.
 
 #include "SessionFileFixture.h"
 
+#include "core/JulianDate.h"
 #include "core/MessageCatalogue.h"
 #include "database/SampleFilter.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "database/SessionLoader.h"
 #include "database/SessionSearch.h"
+#include "database/SessionTexts.h"
 
+#include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -65,6 +70,7 @@ private slots:
     void shownTitleIsCutAfterTwentyCharacters_data();
     void shownTitleIsCutAfterTwentyCharacters();
     void listHintLinesUp();
+    void listDatesFollowTheLanguage();
     void timesOfTheSessionFilter_data();
     void timesOfTheSessionFilter();
     void dataFilter_data();
@@ -191,6 +197,29 @@ void tst_SessionQueries::listHintLinesUp()
         QCOMPARE(list.hintText(0).split(u'\n'), expected);
     }
     QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), Catalogue::Text(45, Catalogue::kDanish));
+}
+
+void tst_SessionQueries::listDatesFollowTheLanguage()
+{
+    TSessionListModel list;
+    TSessionInfo session;
+    session.sReportID = kNews;
+    session.dtDateTime = JulianDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(14, 5, 33)));
+    list.setSessions({session});
+    const QModelIndex date = list.index(0, TSessionListModel::DateTimeColumn);
+    const QString sTime = list.cellText(0, TSessionListModel::DateTimeColumn).section(u' ', -1);
+
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    list.setLanguage(Catalogue::kDanish);
+    // The drawn list asks again: the rows it shows change with the language.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(date.data().toString(), QStringLiteral("1. dec. 2026 ") + sTime);
+    list.setLanguage(Catalogue::kEnglish);
+    QVERIFY2(!date.data().toString().contains(QStringLiteral("dec.")), qPrintable(date.data().toString()));
+    QVERIFY(date.data().toString().endsWith(sTime));
+    // Files and reports keep the computer's own form, whatever the language.
+    QCOMPARE(SessionTexts::DateTimeText(session.dtDateTime),
+             QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat) + u' ' + sTime);
 }
 
 // clang-format off

@@ -37,7 +37,7 @@ QString TSessionListModel::cellText(int row, int column) const
     case TitleColumn:
         return ShownTitle(s.sShowTitle);
     case DateTimeColumn:
-        return SessionTexts::DateTimeText(s.dtDateTime);
+        return SessionTexts::DateTimeText(s.dtDateTime, m_iLNG);
     case ReportIdColumn:
         return s.sReportID;
     case FullTitleColumn:
@@ -104,6 +104,8 @@ void TSessionListModel::setLanguage(int iLNG)
 {
     m_iLNG = iLNG;
     emit headerDataChanged(Qt::Horizontal, TitleColumn, TitleColumn);
+    if (!m_sessions.isEmpty())
+        emit dataChanged(index(0, DateTimeColumn), index(int(m_sessions.size()) - 1, DateTimeColumn));
 }
 
 QString TSessionListModel::hintText(int row) const

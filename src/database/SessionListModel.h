@@ -55,7 +55,7 @@ public:
     int rowOf(const QString &sReportID) const;
     QString cellText(int row, int column) const;
 
-    // The header ("Session List") follows the language.
+    // The header ("Session List") and the dates follow the language.
     void setLanguage(int iLNG);
     // Four lines of label, value and two blanks: full title, number, start and end
     // timecode. The labels are padded to line up in a fixed-pitch font.

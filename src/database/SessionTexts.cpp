@@ -3,6 +3,7 @@
 #include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
 #include "core/JulianDate.h"
+#include "core/LanguageLocale.h"
 #include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
 #include "database/SessionStatistics.h"
@@ -23,6 +24,15 @@ TSessionTextRow titleRow(int entry, int iLNG)
 TSessionTextRow labelled(int entry, int iLNG, const QString &value)
 {
     return {Catalogue::Text(entry, iLNG), value, {}};
+}
+
+// The long time form of the computer's locale with its seconds, but without the time
+// zone that the platform's long form appends: the stamps are local wall-clock readings.
+QString timeText(const QTime &time)
+{
+    const QLocale locale = QLocale::system();
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    return locale.toString(time, locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed());
 }
 
 } // namespace
@@ -58,13 +68,14 @@ QStringList ConfigurationValues(const TLoudnessSetup &s, int iLNG)
 QString DateTimeText(double dtDateTime)
 {
     const QDateTime dateTime = JulianDate::toDateTime(dtDateTime);
-    const QLocale locale = QLocale::system();
-    // The long time form with its seconds, but without the time zone that the
-    // platform's long form appends: the stamps are local wall-clock readings.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
-    const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
-    return locale.toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + locale.toString(dateTime.time(), timeFormat);
+    return QLocale::system().toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + timeText(dateTime.time());
+}
+
+QString DateTimeText(double dtDateTime, int iLNG)
+{
+    const QDateTime dateTime = JulianDate::toDateTime(dtDateTime);
+    return LanguageLocale::dateText(dateTime.date(), iLNG) + QLatin1Char(' ') + timeText(dateTime.time());
 }
 
 QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &statistics, const QString &sScaleName,

@@ -61,8 +61,12 @@ QString InstrumentText(const QString &sInstrument);
 // Peak mode, capture mode, scale mode, reference, short-term window, gate level with
 // the scale name, gate mode, reference level and meter peak level in dBFS, filter.
 QStringList ConfigurationValues(const TLoudnessSetup &setup, int iLNG);
-// The session's time stamp (a Julian Date) in the user's short date and long time form.
+// The session's time stamp (a Julian Date) in the user's short date and long time
+// form, as files and reports give it.
 QString DateTimeText(double dtDateTime);
+// The same stamp as the window shows it: the date in the interface language
+// (LanguageLocale), the time as above.
+QString DateTimeText(double dtDateTime, int iLNG);
 // A statistic's value text: one decimal, then " " and " dBFS" for peak levels or " "
 // and the scale name for loudness values; the peak count as a whole number.
 QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &statistics, const QString &sScaleName,

@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "ui/widgets/Pictures.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,20 @@ QString table(const QList<QPair<QString, QString>> &rows)
     return html + QStringLiteral("</table>");
 }
 
+// The report's default user text names the telephone and the web address in English:
+// it goes into files. The box shows those labels in the interface language.
+QString contactLine(const QString &line)
+{
+    static const char *const kLabels[] = {QT_TRANSLATE_NOOP("TfrmAbout", "Phone:"),
+                                          QT_TRANSLATE_NOOP("TfrmAbout", "Web:")};
+    for (const char *label : kLabels) {
+        const QLatin1String english(label);
+        if (line.startsWith(english))
+            return QCoreApplication::translate("TfrmAbout", label) + line.mid(english.size());
+    }
+    return line;
+}
+
 // The user-text lines with runs of empty lines cut to one, so the block stays compact.
 QString contactBlock(const QStringList &lines)
 {
@@ -42,7 +57,7 @@ QString contactBlock(const QStringList &lines)
         const bool bEmpty = line.trimmed().isEmpty();
         if (bEmpty && (kept.isEmpty() || kept.last().isEmpty()))
             continue;
-        kept << (bEmpty ? QString() : line);
+        kept << (bEmpty ? QString() : contactLine(line));
     }
     while (!kept.isEmpty() && kept.last().isEmpty())
         kept.removeLast();
@@ -77,7 +92,6 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     productFont.setBold(true);
     m_lblProduct->setFont(productFont);
     m_lblProduct->setText(QStringLiteral("Vexo Logging"));
-    m_lblContact->setText(contactBlock(TSettings::DefaultUserText()));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(10);
@@ -113,6 +127,7 @@ void TfrmAbout::UpdateStrings(int iLNG)
     m_iLNG = iLNG;
     setWindowTitle(Catalogue::Text(Catalogue::About, iLNG).remove(QStringLiteral("...")));
     m_btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
+    m_lblContact->setText(contactBlock(TSettings::DefaultUserText()));
     m_lblVersion->setText(table({
         {QStringLiteral("Version.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d"))},
         {QStringLiteral("Build.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d.%d"))},

@@ -9,6 +9,7 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -28,22 +29,18 @@ using namespace DialogSeam;
 namespace {
 
 constexpr int kKindRole = Qt::UserRole;
-const QString kFileFilter = QStringLiteral("SQLite Database files (*.DB3);;All files (*.*)");
+const char *const kFileFilter = QT_TRANSLATE_NOOP("TfrmDBSelect", "SQLite Database files (*.DB3);;All files (*.*)");
 const QString kDefaultSuffix = QStringLiteral("DB3");
 
 // Asked before a new database replaces a file of the same name. The replacement
 // happens only once the new database exists, so a refusal or a failure leaves the
 // operator's file as it was.
-QString replaceQuestion(const QString &sFileName, int iLNG)
+QString replaceQuestion(const QString &sFileName)
 {
-    const QString text = iLNG == Catalogue::kDanish
-                             ? QStringLiteral(
-                                 "Filen \"%1\" findes allerede.\r\rVil du erstatte den med en ny, tom database? "
-                                 "Alt, hvad den indeholder, vil gå tabt.")
-                             : QStringLiteral(
-                                 "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
-                                 "database? Everything it holds will be lost.");
-    return text.arg(sFileName);
+    return QCoreApplication::translate("TfrmDBSelect",
+                                       "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
+                                       "database? Everything it holds will be lost.")
+        .arg(sFileName);
 }
 
 QIcon drawIcon(bool bDatabase)
@@ -283,7 +280,7 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
         bCreated = true;
         break;
     case TCreateDBResult::FileExists:
-        if (message(replaceQuestion(sFileName, iLNG), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
+        if (message(replaceQuestion(sFileName), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
             return false;
         bCreated = replaceDatabase(sFileName, sError);
         break;
@@ -311,7 +308,7 @@ void TfrmDBSelect::popNewLocalDBClick()
     request.bSave = true;
     request.sCaption = Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG);
     request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
-    request.sFilter = kFileFilter;
+    request.sFilter = tr(kFileFilter);
     QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty()) {
         if (QFileInfo(sFile).suffix().isEmpty())
@@ -340,7 +337,7 @@ void TfrmDBSelect::popOpenLocalDBClick()
     TFileRequest request;
     request.sCaption = Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG);
     request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
-    request.sFilter = kFileFilter;
+    request.sFilter = tr(kFileFilter);
     const QString sFile = DialogSeam::chooseFile(this, request);
     if (sFile.isEmpty())
         return;

@@ -181,7 +181,8 @@ void TfrmFilter::UpdateTexts(int iLNG)
     setWindowTitle(text(Catalogue::FilterDataTitle));
     grpTimecode->setTitle(text(Catalogue::TimecodeInterval));
     chkTCStart->setText(text(Catalogue::IntervalStart));
-    chkTCEnd->setText(text(Catalogue::IntervalEnd));
+    // The catalogue's row for this reads "End" in Danish too; the box says it in Danish.
+    chkTCEnd->setText(tr("End"));
     m_peak.grp->setTitle(text(Catalogue::PeakLevelLabel));
     m_loudHi.grp->setTitle(text(Catalogue::LoudnessHigh));
     m_loudLo.grp->setTitle(text(Catalogue::LoudnessLow));

@@ -1,6 +1,7 @@
 #include "ui/dialogs/FormFilterSessions.h"
 
 #include "core/CatalogueRows.h"
+#include "core/LanguageLocale.h"
 #include "core/MessageCatalogue.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
@@ -161,6 +162,11 @@ void TfrmFilterSessions::UpdateTexts(int iLNG)
     chkDateEnd->setText(text(Catalogue::DateCheck));
     chkTimeStart->setText(text(Catalogue::TimeCheck));
     chkTimeEnd->setText(text(Catalogue::TimeCheck));
+    // The pickers and their calendars name the months in the interface language.
+    for (QDateEdit *picker : {dtStart, dtEnd}) {
+        picker->setLocale(LanguageLocale::forLanguage(iLNG));
+        picker->setDisplayFormat(LanguageLocale::dateFormat(iLNG));
+    }
     SetDialogButtonTexts(iLNG, btnOK, btnCancel, btnReset);
 }
 

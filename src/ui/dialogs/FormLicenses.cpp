@@ -19,14 +19,18 @@ struct TLibrary
 };
 
 constexpr TLibrary kLibraries[] = {
-    {"Qt", "windows, dialogs, serial ports, network, printing", "GNU Lesser General Public License v3 (LGPLv3)",
-     "https://www.qt.io"},
-    {"QCustomPlot", "session and live charts", "GNU General Public License v3 (GPLv3)", "https://www.qcustomplot.com"},
-    {"SQLite", "the session database files", "Public domain", "https://www.sqlite.org"},
-    {"SQLiteCpp", "the C++ access to SQLite", "MIT License", "https://github.com/SRombauts/SQLiteCpp"},
-    {"SimpleIni", "the settings file", "MIT License", "https://github.com/brofield/simpleini"},
-    {"libtelnet", "Telnet access to network instruments", "Public domain",
-     "https://github.com/seanmiddleditch/libtelnet"},
+    {"Qt", QT_TRANSLATE_NOOP("TfrmLicenses", "windows, dialogs, serial ports, network, printing"),
+     "GNU Lesser General Public License v3 (LGPLv3)", "https://www.qt.io"},
+    {"QCustomPlot", QT_TRANSLATE_NOOP("TfrmLicenses", "session and live charts"),
+     "GNU General Public License v3 (GPLv3)", "https://www.qcustomplot.com"},
+    {"SQLite", QT_TRANSLATE_NOOP("TfrmLicenses", "the session database files"),
+     QT_TRANSLATE_NOOP("TfrmLicenses", "Public domain"), "https://www.sqlite.org"},
+    {"SQLiteCpp", QT_TRANSLATE_NOOP("TfrmLicenses", "the C++ access to SQLite"), "MIT License",
+     "https://github.com/SRombauts/SQLiteCpp"},
+    {"SimpleIni", QT_TRANSLATE_NOOP("TfrmLicenses", "the settings file"), "MIT License",
+     "https://github.com/brofield/simpleini"},
+    {"libtelnet", QT_TRANSLATE_NOOP("TfrmLicenses", "Telnet access to network instruments"),
+     QT_TRANSLATE_NOOP("TfrmLicenses", "Public domain"), "https://github.com/seanmiddleditch/libtelnet"},
 };
 
 } // namespace
@@ -37,11 +41,9 @@ TfrmLicenses::TfrmLicenses(QWidget *parent)
     , m_btnClose(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmLicenses"));
-    setWindowTitle(QStringLiteral("Licenses"));
     m_txtLicenses->setObjectName(QStringLiteral("txtLicenses"));
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_txtLicenses->setOpenExternalLinks(true);
-    m_txtLicenses->setHtml(LicenseText());
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *buttons = new QHBoxLayout;
@@ -57,23 +59,29 @@ TfrmLicenses::TfrmLicenses(QWidget *parent)
 
 void TfrmLicenses::UpdateStrings(int iLNG)
 {
+    setWindowTitle(tr("Licenses"));
+    m_txtLicenses->setHtml(LicenseText());
     m_btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
 }
 
 QString TfrmLicenses::LicenseText()
 {
-    QString html = QStringLiteral(
-        "<h3>Vexo Logging</h3>"
-        "<p><b>Artwork.</b> Every picture of this program, the button glyphs, status pictures, menu and "
-        "instrument tree images, the product picture and the Orvane logo, is the program's own drawing, "
-        "made at run time. No third-party artwork is used.</p>"
-        "<p><b>Libraries.</b> The program is built with the following libraries:</p>"
-        "<table cellspacing=\"0\" cellpadding=\"3\" border=\"1\">"
-        "<tr><th align=\"left\">Library</th><th align=\"left\">Used for</th><th align=\"left\">Licence</th></tr>");
+    QString html = QStringLiteral("<h3>Vexo Logging</h3><p>")
+                   + tr(
+                       "<b>Artwork.</b> Every picture of this program, the button glyphs, status pictures, menu "
+                       "and instrument tree images, the product picture and the Orvane logo, is the program's own "
+                       "drawing, made at run time. No third-party artwork is used.")
+                   + QStringLiteral("</p><p>")
+                   + tr("<b>Libraries.</b> The program is built with the following libraries:")
+                   + QStringLiteral("</p><table cellspacing=\"0\" cellpadding=\"3\" border=\"1\"><tr>");
+    for (const QString &heading : {tr("Library"), tr("Used for"), tr("Licence")})
+        html += QStringLiteral("<th align=\"left\">%1</th>").arg(heading);
+    html += QStringLiteral("</tr>");
     for (const TLibrary &library : kLibraries)
         html += QStringLiteral("<tr><td><a href=\"%4\">%1</a></td><td>%2</td><td>%3</td></tr>")
-                    .arg(QLatin1String(library.sName), QLatin1String(library.sUse), QLatin1String(library.sLicense),
+                    .arg(QLatin1String(library.sName), tr(library.sUse), tr(library.sLicense),
                          QLatin1String(library.sHome));
-    html += QStringLiteral("</table><p>The licence texts are available from each library's home page.</p>");
+    html += QStringLiteral("</table><p>") + tr("The licence texts are available from each library's home page.")
+            + QStringLiteral("</p>");
     return html;
 }

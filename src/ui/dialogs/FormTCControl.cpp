@@ -61,7 +61,7 @@ TfrmTCControl::Side TfrmTCControl::makeSide(const QString &sName, const QString 
     side.grp = new QGroupBox(this);
     side.chkEnabled = new QCheckBox(side.grp);
     side.chkEnabled->setObjectName(QStringLiteral("chkEnabled") + sName);
-    side.lblTime = new QLabel(QStringLiteral("Time :"), side.grp);
+    side.lblTime = new QLabel(side.grp);
     side.lblTime->setObjectName(sTimeLabel);
     side.editHr = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Hr").arg(sName), side.grp);
     side.editMin = TimeEditChain::CreateEdit(QStringLiteral("editTC%1Min").arg(sName), side.grp);
@@ -91,7 +91,9 @@ TfrmTCControl::Side TfrmTCControl::makeSide(const QString &sName, const QString 
 
 void TfrmTCControl::UpdateTexts(int iLNG)
 {
-    setWindowTitle(QStringLiteral("Timecode Control."));
+    setWindowTitle(tr("Timecode Control."));
+    for (const Side *side : {&m_start, &m_stop})
+        side->lblTime->setText(tr("Time :"));
     m_start.grp->setTitle(Catalogue::Text(Catalogue::StartTime, iLNG));
     m_stop.grp->setTitle(Catalogue::Text(Catalogue::StopTime, iLNG));
     m_start.chkEnabled->setText(Catalogue::Text(Catalogue::Enabled, iLNG));

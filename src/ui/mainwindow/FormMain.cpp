@@ -37,6 +37,7 @@
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
+#include "ui/pages/ShownCodeNames.h"
 #include "ui/widgets/Pictures.h"
 
 #include <QAction>
@@ -645,7 +646,8 @@ void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)
 
 void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
 {
-    const QStringList values = SessionTexts::ConfigurationValues(session.rLoudnessSetup, m_settings.iLNG);
+    const QStringList values = ShownCodeNames::texts(
+        SessionTexts::ConfigurationValues(session.rLoudnessSetup, m_settings.iLNG));
     for (int row = 1; row <= int(values.size()); ++row)
         m_loggingPage->sgLoudnessCFG->setCell(1, row, values.at(row - 1));
 }

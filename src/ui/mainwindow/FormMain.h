@@ -15,7 +15,7 @@
 #include "database/LoadedSession.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/platform/DialogSeam.h"
-#include "ui/platform/ToolkitTranslation.h"
+#include "ui/platform/InterfaceTranslation.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -221,7 +221,7 @@ private:
     TfrmOptions *m_frmOptions = nullptr;
     TExportCommands *m_exportCommands = nullptr;
     // The toolkit's own dialogs and menus speak the interface language too.
-    ToolkitTranslation m_toolkitTranslation;
+    InterfaceTranslation m_interfaceTranslation;
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;

@@ -21,7 +21,7 @@ void TfrmMain::UpdateGUIStrings()
 {
     const int iLNG = m_settings.iLNG;
     const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
-    if (!m_toolkitTranslation.apply(iLNG))
+    if (!m_interfaceTranslation.apply(iLNG))
         m_log->AddLog(-1, QStringLiteral("The toolkit's Danish texts are not installed (qtbase_da).|2"));
     TMainMenu &m = *m_menu;
     m.mnuFiles->setTitle(text(Catalogue::FileMenu));
@@ -33,6 +33,7 @@ void TfrmMain::UpdateGUIStrings()
     m.mnuTCControl->setText(text(Catalogue::TimecodeControl));
     m.mnuHelp->setTitle(text(Catalogue::HelpMenu));
     m.mnuAbout->setText(text(Catalogue::About));
+    m.mnuLicense->setText(tr("Licenses..."));
     m.popExportToPDF->setText(text(Catalogue::ExportToPdf));
     m.popExportToPDFFullPage->setText(text(Catalogue::ExportToPdfFullPage));
     m.popCopyChartClipBrd->setText(text(Catalogue::CopyChartToClipboard));

@@ -12,6 +12,7 @@
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,9 +27,9 @@ namespace {
 
 constexpr int kMaxCredentialLength = 16;
 
-QLabel *makeLabel(const QString &sName, const QString &sText, QWidget *parent)
+QLabel *makeLabel(const QString &sName, QWidget *parent)
 {
-    auto *label = new QLabel(sText, parent);
+    auto *label = new QLabel(parent);
     label->setObjectName(sName);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -53,12 +54,11 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
 {
     setObjectName(QStringLiteral("frmAddNetworkInstrument"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Add network instrument..."));
 
-    grpInstrument = new QGroupBox(QStringLiteral("Connection settings."), this);
+    grpInstrument = new QGroupBox(this);
     grpInstrument->setObjectName(QStringLiteral("grpInstrument"));
     editInstrumentName = makeEdit(QStringLiteral("editInstrumentName"), grpInstrument);
-    chkNetFinderName = new QCheckBox(QStringLiteral("Use netfinder name."), grpInstrument);
+    chkNetFinderName = new QCheckBox(grpInstrument);
     chkNetFinderName->setObjectName(QStringLiteral("chkNetFinderName"));
     editHostName = makeEdit(QStringLiteral("editHostName"), grpInstrument);
     editPort = makeEdit(QStringLiteral("editPort"), grpInstrument);
@@ -69,29 +69,33 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     editPassword->setMaxLength(kMaxCredentialLength);
     editPassword->setEchoMode(QLineEdit::Password);
 
+    Label1 = makeLabel(QStringLiteral("Label1"), grpInstrument);
+    Label2 = makeLabel(QStringLiteral("Label2"), grpInstrument);
+    Label3 = makeLabel(QStringLiteral("Label3"), grpInstrument);
+    Label4 = makeLabel(QStringLiteral("Label4"), grpInstrument);
+    Label5 = makeLabel(QStringLiteral("Label5"), grpInstrument);
+
     auto *grid = new QGridLayout(grpInstrument);
-    grid->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Instrument Name.:"), grpInstrument), 0, 0);
+    grid->addWidget(Label1, 0, 0);
     grid->addWidget(editInstrumentName, 0, 1);
     grid->addWidget(chkNetFinderName, 0, 2);
-    grid->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Host Name.:"), grpInstrument), 1, 0);
+    grid->addWidget(Label2, 1, 0);
     grid->addWidget(editHostName, 1, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Port.:"), grpInstrument), 1, 2);
+    grid->addWidget(Label5, 1, 2);
     grid->addWidget(editPort, 1, 3);
-    grid->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("User Name.:"), grpInstrument), 2, 0);
+    grid->addWidget(Label3, 2, 0);
     grid->addWidget(editUserName, 2, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Password .:"), grpInstrument), 3, 0);
+    grid->addWidget(Label4, 3, 0);
     grid->addWidget(editPassword, 3, 1);
     grid->setColumnMinimumWidth(1, 220);
     editPort->setMaximumWidth(editPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
 
-    btnTestConn = new QPushButton(QStringLiteral("Test connection"), this);
+    btnTestConn = new QPushButton(this);
     btnTestConn->setObjectName(QStringLiteral("btnTestConn"));
     btnTestConn->setAutoDefault(false);
     const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
     btnOK = dialogButtons.btnOK;
-    btnOK->setText(QStringLiteral("OK"));
     btnCancel = dialogButtons.btnCancel;
-    btnCancel->setText(QStringLiteral("Cancel"));
     btnCancel->setAutoDefault(false);
     QHBoxLayout *buttons = dialogButtons.row;
     buttons->insertWidget(0, btnTestConn);
@@ -106,6 +110,36 @@ TfrmAddNetworkInstrument::TfrmAddNetworkInstrument(const TSettings &settings, Te
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::reject);
     connect(btnTestConn, &QPushButton::clicked, this, &TfrmAddNetworkInstrument::btnTestConnClick);
     connect(m_loginTest, &TelnetLogin::finished, this, &TfrmAddNetworkInstrument::connectionTested);
+    retranslate();
+}
+
+void TfrmAddNetworkInstrument::retranslate()
+{
+    // The catalogue's rows where it has them, Qt's translation for the editor's own.
+    const int iLNG = m_settings.iLNG;
+    setWindowTitle(Catalogue::Text(Catalogue::AddNetworkInstrument, iLNG));
+    grpInstrument->setTitle(tr("Connection settings."));
+    Label1->setText(Catalogue::Text(Catalogue::InstrumentNameLabel, iLNG));
+    chkNetFinderName->setText(tr("Use netfinder name."));
+    Label2->setText(Catalogue::Text(Catalogue::HostNameLabel, iLNG));
+    Label5->setText(Catalogue::Text(Catalogue::PortLabel, iLNG));
+    Label3->setText(tr("User Name.:"));
+    Label4->setText(tr("Password .:"));
+    btnTestConn->setText(Catalogue::Text(Catalogue::TestConnection, iLNG));
+    SetDialogButtonTexts(iLNG, btnOK, btnCancel);
+}
+
+void TfrmAddNetworkInstrument::showEvent(QShowEvent *event)
+{
+    retranslate();
+    QDialog::showEvent(event);
+}
+
+void TfrmAddNetworkInstrument::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void TfrmAddNetworkInstrument::PrepareForAdd(const QString &sName)
@@ -165,8 +199,8 @@ bool TfrmAddNetworkInstrument::validatePort()
 {
     if (IsValidPort(editPort->text()))
         return true;
-    ShowMessageDialog(this, QStringLiteral("Please enter a valid port number between 1 and 65535."), TMsgDlgType::Error,
-                      mbOK, m_settings.iLNG);
+    ShowMessageDialog(this, tr("Please enter a valid port number between 1 and 65535."), TMsgDlgType::Error, mbOK,
+                      m_settings.iLNG);
     return false;
 }
 
@@ -176,16 +210,11 @@ bool TfrmAddNetworkInstrument::validateCredentials()
     if (sUnsendable.isEmpty())
         return true;
     // The catalogue has no row for this; the text is the editor's own.
-    const QString sText =
-        m_settings.iLNG == Catalogue::kDanish
-            ? QStringLiteral(
-                "Brugernavn og adgangskode sendes til instrumentet med vesteuropæiske tegn "
-                "(Latin-1); disse tegn kan ikke sendes: %1\r\rRet venligst brugernavn eller adgangskode.")
-            : QStringLiteral(
-                "The user name and password are sent to the instrument in Western European "
-                "characters (Latin-1); these characters cannot be sent: %1\r\rPlease correct the "
-                "user name or password.");
-    ShowMessageDialog(this, sText.arg(sUnsendable), TMsgDlgType::Error, mbOK, m_settings.iLNG);
+    ShowMessageDialog(this,
+                      tr("The user name and password are sent to the instrument in Western European characters "
+                         "(Latin-1); these characters cannot be sent: %1\r\rPlease correct the user name or password.")
+                          .arg(sUnsendable),
+                      TMsgDlgType::Error, mbOK, m_settings.iLNG);
     return false;
 }
 
@@ -256,7 +285,7 @@ void TfrmAddNetworkInstrument::connectionTested(int iResult, const TInstrumentIn
     case tlFailed:
         ShowMessageDialog(this,
                           Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName})
-                              + QStringLiteral("\r\r") + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
+                              + QStringLiteral("\r\r") + ConnectionFailureText(m_telnet, tested.iPort, sFailure),
                           TMsgDlgType::Error, mbOK, iLNG);
         break;
     default:

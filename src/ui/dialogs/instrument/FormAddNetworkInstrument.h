@@ -5,8 +5,9 @@
 // The instrument selection dialog prepares it (PrepareForAdd, PrepareForEdit), shows
 // it modally and reads the fields back when Tag() is 1.
 //
-// Constructed once by the main window with the settings (for the language of the
-// messages) and the main window's Telnet client and login, which the connection test
+// Constructed once by the main window with the settings (for the language of its
+// texts and messages: catalogue rows where it has them, Qt's translation for the
+// editor's own) and the main window's Telnet client and login, which the connection test
 // uses. The test works on a copy of the entered settings: it never changes the
 // active instrument. The serial number it found is kept (TestedSerialNo) for the new
 // entry.
@@ -67,7 +68,12 @@ signals:
 public slots:
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void btnOKClick();
     void btnTestConnClick();
     void connectionTested(int iResult, const TInstrumentInfo &tested, const QString &sFailure);
@@ -84,6 +90,11 @@ private:
     TelnetLogin *m_loginTest;
 
     QGroupBox *grpInstrument;
+    QLabel *Label1; // instrument name
+    QLabel *Label2; // host name
+    QLabel *Label3; // user name
+    QLabel *Label4; // password
+    QLabel *Label5; // port
     QLineEdit *editInstrumentName;
     QCheckBox *chkNetFinderName;
     QLineEdit *editHostName;

@@ -383,7 +383,7 @@ void TfrmInstrumentSelect::networkInstrumentTested(int iResult, const TInstrumen
         break;
     case tlFailed:
         message(Catalogue::Format(Catalogue::CouldNotConnectToHost, iLNG, {tested.sHostName}) + QStringLiteral("\r\r")
-                    + ConnectionFailureText(m_telnet, tested.iPort, sFailure, iLNG),
+                    + ConnectionFailureText(m_telnet, tested.iPort, sFailure),
                 int(TMsgDlgType::Error));
         break;
     default:

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,17 +47,17 @@ struct TDataItem
 
 // The check list of the data fields, in its order.
 constexpr TDataItem kDataItems[] = {
-    {"Peak Level.", &TDataOptions::bEnablePeakLevel},
-    {"Peak Level Min.", &TDataOptions::bEnablePeakLevelMin},
-    {"Peak Level Max.", &TDataOptions::bEnablePeakLevelMax},
-    {"Peak Channel.", &TDataOptions::bEnablePeakChannel},
-    {"Peak Count.", &TDataOptions::bEnablePeakCount},
-    {"Shortterm.", &TDataOptions::bEnableShortTerm},
-    {"Shortterm Min.", &TDataOptions::bEnableShortTermMin},
-    {"Shortterm Max.", &TDataOptions::bEnableShortTermMax},
-    {"Integrating.", &TDataOptions::bEnableIntegrating},
-    {"Integrating Min.", &TDataOptions::bEnableIntegratingMin},
-    {"Integrating Max.", &TDataOptions::bEnableIntegratingMax},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Level."), &TDataOptions::bEnablePeakLevel},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Level Min."), &TDataOptions::bEnablePeakLevelMin},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Level Max."), &TDataOptions::bEnablePeakLevelMax},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Channel."), &TDataOptions::bEnablePeakChannel},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Count."), &TDataOptions::bEnablePeakCount},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Shortterm."), &TDataOptions::bEnableShortTerm},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Shortterm Min."), &TDataOptions::bEnableShortTermMin},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Shortterm Max."), &TDataOptions::bEnableShortTermMax},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Integrating."), &TDataOptions::bEnableIntegrating},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Integrating Min."), &TDataOptions::bEnableIntegratingMin},
+    {QT_TRANSLATE_NOOP("TfrmOptions", "Integrating Max."), &TDataOptions::bEnableIntegratingMax},
 };
 
 // A value and its minimum and maximum are shown one way or the other, never both:
@@ -69,11 +70,11 @@ struct TDataGroup
 };
 constexpr TDataGroup kDataGroups[] = {{0, 1, 2}, {5, 6, 7}, {8, 9, 10}};
 
-QStringList dataItemTexts()
+std::vector<const char *> dataItemTexts()
 {
-    QStringList texts;
+    std::vector<const char *> texts;
     for (const TDataItem &item : kDataItems)
-        texts << QLatin1String(item.text);
+        texts.push_back(item.text);
     return texts;
 }
 
@@ -86,10 +87,13 @@ struct TRuleBinding
 };
 
 constexpr TRuleBinding kRules[] = {
-    {&TTableColorPage::peak, &TSettings::rTablePeakColorOptions, "Table Peak Colour"},
-    {&TTableColorPage::stMax, &TSettings::rTableSTMaxColorOptions, "Shortterm Maximum Colour"},
-    {&TTableColorPage::stMin, &TSettings::rTableSTMinColorOptions, "Shortterm Minimum Colour"},
-    {&TTableColorPage::integrating, &TSettings::rTableIntColorOptions, "Integrating Colour"},
+    {&TTableColorPage::peak, &TSettings::rTablePeakColorOptions, QT_TRANSLATE_NOOP("TfrmOptions", "Table Peak Colour")},
+    {&TTableColorPage::stMax, &TSettings::rTableSTMaxColorOptions,
+     QT_TRANSLATE_NOOP("TfrmOptions", "Shortterm Maximum Colour")},
+    {&TTableColorPage::stMin, &TSettings::rTableSTMinColorOptions,
+     QT_TRANSLATE_NOOP("TfrmOptions", "Shortterm Minimum Colour")},
+    {&TTableColorPage::integrating, &TSettings::rTableIntColorOptions,
+     QT_TRANSLATE_NOOP("TfrmOptions", "Integrating Colour")},
 };
 
 void enableRuleRow(const TColorRuleRow &row, bool bOn)
@@ -165,6 +169,7 @@ TfrmOptions::TfrmOptions(QWidget &window, TSettings &settings, RestoreDefaults r
     , m_window(window)
     , m_settings(settings)
     , m_restoreDefaults(std::move(restoreDefaults))
+    , m_texts("TfrmOptions")
 {
     FormCreate();
 }
@@ -202,27 +207,26 @@ void TfrmOptions::applyState(int iState)
 void TfrmOptions::FormCreate()
 {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Global Options."));
+    m_texts.bindTitle(this, QT_TRANSLATE_NOOP("TfrmOptions", "Global Options."));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     treeOptions = new QTreeWidget(this);
     treeOptions->setObjectName(QStringLiteral("treeOptions"));
     treeOptions->setHeaderHidden(true);
     treeOptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeOptions->setFixedWidth(kTreeWidth);
 
     m_pages = new QStackedWidget(this);
     m_emptyPage = new QWidget(m_pages);
-    m_default = OptionsPages::MakeDefaultPage(m_pages);
-    m_tableColor = OptionsPages::MakeTableColorPage(m_pages);
-    m_chartInt = OptionsPages::MakeChartIntPage(m_pages);
-    m_chartPeak = OptionsPages::MakeChartPeakPage(m_pages);
-    m_chartCursors = OptionsPages::MakeChartCursorsPage(m_pages);
-    m_pdf = OptionsPages::MakePdfPage(m_pages);
-    m_csv = OptionsPages::MakeCsvPage(m_pages);
-    m_tc = OptionsPages::MakeTimecodePage(m_pages);
+    m_default = OptionsPages::MakeDefaultPage(m_pages, m_texts);
+    m_tableColor = OptionsPages::MakeTableColorPage(m_pages, m_texts);
+    m_chartInt = OptionsPages::MakeChartIntPage(m_pages, m_texts);
+    m_chartPeak = OptionsPages::MakeChartPeakPage(m_pages, m_texts);
+    m_chartCursors = OptionsPages::MakeChartCursorsPage(m_pages, m_texts);
+    m_pdf = OptionsPages::MakePdfPage(m_pages, m_texts);
+    m_csv = OptionsPages::MakeCsvPage(m_pages, m_texts);
+    m_tc = OptionsPages::MakeTimecodePage(m_pages, m_texts);
     m_advanced = OptionsPages::MakeAdvancedPage(m_pages);
-    m_dataSelect = OptionsPages::MakeDataSelectPage(m_pages, dataItemTexts());
+    m_dataSelect = OptionsPages::MakeDataSelectPage(m_pages, m_texts, dataItemTexts());
     for (QWidget *page : {m_emptyPage, m_default.pnl, m_tableColor.pnl, m_chartInt.pnl, m_chartPeak.pnl,
                           m_chartCursors.pnl, m_pdf.pnl, m_csv.pnl, m_tc.pnl, m_advanced, m_dataSelect.pnl})
         m_pages->addWidget(page);
@@ -231,8 +235,6 @@ void TfrmOptions::FormCreate()
     const TDialogButtons buttons = MakeOkCancelButtons(this);
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
-    btnOK->setText(QStringLiteral("OK"));
-    btnCancel->setText(QStringLiteral("Cancel"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmOptions::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -252,9 +254,29 @@ void TfrmOptions::FormCreate()
             [this](QListWidgetItem *item) { chkListDataTypesClick(m_dataSelect.chkListDataTypes->row(item)); });
     connect(m_dataSelect.btnDefaultDataTypes, &QPushButton::clicked, this, &TfrmOptions::btnDefaultDataTypesClick);
 
-    // Fixed, at least the classic size; a larger font gets the room it needs.
+    fitToTexts();
+}
+
+void TfrmOptions::fitToTexts()
+{
+    // The page tree shows its longest node whole ("Farveregler for tabeller." is
+    // longer than any English node).
+    treeOptions->resizeColumnToContents(0);
+    treeOptions->setFixedWidth(
+        qMax(kTreeWidth, treeOptions->columnWidth(0) + 2 * treeOptions->frameWidth() + kPageGap));
+    // Fixed, at least the classic size; a larger font or longer texts get the room
+    // they need.
     const QSize hint = sizeHint();
     setFixedSize(qMax(kClientWidth, hint.width()), qMax(kClientHeight, hint.height()));
+}
+
+void TfrmOptions::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_texts.apply();
+        fitToTexts();
+    }
+    QDialog::changeEvent(event);
 }
 
 void TfrmOptions::buildTree()
@@ -266,26 +288,26 @@ void TfrmOptions::buildTree()
         bool bChild;
     };
     const TNode nodes[] = {
-        {"Global Options.", m_default.pnl, false},
-        {"Table Options.", m_emptyPage, false},
-        {"Table Colour Rules.", m_tableColor.pnl, true},
-        {"Chart Options.", m_emptyPage, false},
-        {"Loudness Graph.", m_chartInt.pnl, true},
-        {"Peak Level Graph.", m_chartPeak.pnl, true},
-        {"Cursors.", m_chartCursors.pnl, true},
-        {"Export Options.", m_emptyPage, false},
-        {"PDF Files.", m_pdf.pnl, true},
-        {"CSV Files.", m_csv.pnl, true},
-        {"Timecode Options.", m_tc.pnl, false},
-        {"Advanced Options.", m_advanced, false},
-        {"Data Selection.", m_dataSelect.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Global Options."), m_default.pnl, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Table Options."), m_emptyPage, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Table Colour Rules."), m_tableColor.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Chart Options."), m_emptyPage, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Loudness Graph."), m_chartInt.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Level Graph."), m_chartPeak.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Cursors."), m_chartCursors.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Export Options."), m_emptyPage, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "PDF Files."), m_pdf.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "CSV Files."), m_csv.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Timecode Options."), m_tc.pnl, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Advanced Options."), m_advanced, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Data Selection."), m_dataSelect.pnl, true},
     };
     QTreeWidgetItem *root = nullptr;
     for (const TNode &node : nodes) {
         auto *item = node.bChild ? new QTreeWidgetItem(root) : new QTreeWidgetItem(treeOptions);
         if (!node.bChild)
             root = item;
-        item->setText(0, QLatin1String(node.text));
+        m_texts.bind(node.text, [item](const QString &sText) { item->setText(0, sText); });
         item->setData(0, Qt::UserRole, m_pages->indexOf(node.page));
     }
     treeOptions->expandAll();
@@ -358,6 +380,7 @@ void TfrmOptions::FormShow()
     const TSettings &s = m_settings;
     const TChartOptions &chart = s.rChartOptions;
 
+    SetDialogButtonTexts(s.iLNG, btnOK, btnCancel);
     m_default.chkDefaultSettings->setChecked(false);
     m_default.btnDefaultSettings->setEnabled(false);
 
@@ -505,9 +528,9 @@ void TfrmOptions::choosePdfColor(TColorSwatch *swatch, TColor &colour)
 void TfrmOptions::btnPDFLogoClick()
 {
     DialogSeam::TFileRequest request;
-    request.sCaption = QStringLiteral("Open");
+    request.sCaption = tr("Open");
     request.sDirectory = QFileInfo(m_pdf.editPDFLogoPath->text()).path();
-    request.sFilter = QStringLiteral("Bitmaps (*.bmp);;All files (*.*)");
+    request.sFilter = tr("Bitmaps (*.bmp);;All files (*.*)");
     const QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty())
         m_pdf.editPDFLogoPath->setText(sFile);
@@ -540,25 +563,21 @@ bool TfrmOptions::applyLevels()
         double *fValue;
     };
     QList<TLevel> levels{
-        {m_chartInt.axis.editMin, QStringLiteral("Please enter a valid minimum value for the left axis."),
-         &chart.fLeftAxisMin},
-        {m_chartInt.axis.editMax, QStringLiteral("Please enter a valid maximum value for the left axis."),
-         &chart.fLeftAxisMax},
-        {m_chartPeak.axis.editMin, QStringLiteral("Please enter a valid minimum value for the right axis."),
-         &chart.fRightAxisMin},
-        {m_chartPeak.axis.editMax, QStringLiteral("Please enter a valid maximum value for the right axis."),
-         &chart.fRightAxisMax},
-        {m_chartCursors.cursor1.editLevel, QStringLiteral("Please enter a valid level for cursor 1."), &chart.fCursor1},
-        {m_chartCursors.cursor2.editLevel, QStringLiteral("Please enter a valid level for cursor 2."), &chart.fCursor2},
+        {m_chartInt.axis.editMin, tr("Please enter a valid minimum value for the left axis."), &chart.fLeftAxisMin},
+        {m_chartInt.axis.editMax, tr("Please enter a valid maximum value for the left axis."), &chart.fLeftAxisMax},
+        {m_chartPeak.axis.editMin, tr("Please enter a valid minimum value for the right axis."), &chart.fRightAxisMin},
+        {m_chartPeak.axis.editMax, tr("Please enter a valid maximum value for the right axis."), &chart.fRightAxisMax},
+        {m_chartCursors.cursor1.editLevel, tr("Please enter a valid level for cursor 1."), &chart.fCursor1},
+        {m_chartCursors.cursor2.editLevel, tr("Please enter a valid level for cursor 2."), &chart.fCursor2},
     };
     for (const TRuleBinding &binding : kRules) {
         const TColorRuleGroup &rule = m_tableColor.*binding.group;
         TTableColorOptions &options = m_settings.*binding.options;
-        const QString sName = QLatin1String(binding.name);
-        levels.append({rule.high.edit, QStringLiteral("Please enter a valid maximum value for the \"%1\".").arg(sName),
+        const QString sName = m_texts.text(binding.name);
+        levels.append({rule.high.edit, tr("Please enter a valid maximum value for the \"%1\".").arg(sName),
                        &options.rMax.fLevel});
-        levels.append({rule.low.edit, QStringLiteral("Please enter a valid minimum value for the \"%1\".").arg(sName),
-                       &options.rMin.fLevel});
+        levels.append(
+            {rule.low.edit, tr("Please enter a valid minimum value for the \"%1\".").arg(sName), &options.rMin.fLevel});
     }
     for (const TLevel &level : std::as_const(levels)) {
         if (!DecimalEdit::Read(&m_window, *level.edit, level.sError, m_settings.iLNG, *level.fValue))
@@ -573,22 +592,31 @@ bool TfrmOptions::applyLineWidths()
     struct TWidth
     {
         QLineEdit *edit;
-        const char *target;
+        const char *error;
         int &iValue;
     };
+    // Whole sentences, so that a translation can word each its own way.
     const TWidth widths[] = {
-        {m_chartCursors.cursor1.editLineWidth, "Cursor 1", chart.iCursor1LineWidth},
-        {m_chartCursors.cursor2.editLineWidth, "Cursor 2", chart.iCursor2LineWidth},
-        {m_chartPeak.peak.editLineWidth, "the Peak Level graph", chart.iPeakLineWidth},
-        {m_chartInt.integrating.editLineWidth, "the Integrating graph", chart.iIntLineWidth},
-        {m_chartInt.stMax.editLineWidth, "the Shortterm graph", chart.iSTMaxLineWidth},
+        {m_chartCursors.cursor1.editLineWidth,
+         QT_TRANSLATE_NOOP("TfrmOptions", "Please enter a valid line width between 1 and 9 for Cursor 1."),
+         chart.iCursor1LineWidth},
+        {m_chartCursors.cursor2.editLineWidth,
+         QT_TRANSLATE_NOOP("TfrmOptions", "Please enter a valid line width between 1 and 9 for Cursor 2."),
+         chart.iCursor2LineWidth},
+        {m_chartPeak.peak.editLineWidth,
+         QT_TRANSLATE_NOOP("TfrmOptions", "Please enter a valid line width between 1 and 9 for the Peak Level graph."),
+         chart.iPeakLineWidth},
+        {m_chartInt.integrating.editLineWidth,
+         QT_TRANSLATE_NOOP("TfrmOptions", "Please enter a valid line width between 1 and 9 for the Integrating graph."),
+         chart.iIntLineWidth},
+        {m_chartInt.stMax.editLineWidth,
+         QT_TRANSLATE_NOOP("TfrmOptions", "Please enter a valid line width between 1 and 9 for the Shortterm graph."),
+         chart.iSTMaxLineWidth},
     };
     for (const TWidth &width : widths) {
         const std::optional<int> iWidth = lineWidth(*width.edit);
         if (!iWidth) {
-            showMessage(QStringLiteral("Please enter a valid line width between 1 and 9 for %1.")
-                            .arg(QLatin1String(width.target)),
-                        TMsgDlgType::Error, DialogSeam::mbOK);
+            showMessage(m_texts.text(width.error), TMsgDlgType::Error, DialogSeam::mbOK);
             return false;
         }
         width.iValue = *iWidth;
@@ -654,8 +682,8 @@ void TfrmOptions::applyTheRest()
 
 void TfrmOptions::btnDefaultSettingsClick()
 {
-    if (showMessage(QStringLiteral("Are you sure you wish to restore all settings to default?"),
-                    TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
+    if (showMessage(tr("Are you sure you wish to restore all settings to default?"), TMsgDlgType::Confirmation,
+                    DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return;
     // A file that cannot be deleted leaves everything as it was, and the dialog open.

@@ -10,11 +10,13 @@
 // stops there, with its message, and what was taken before stays taken), then
 // reports optionsApplied so the window follows the new settings. Restoring the
 // defaults is the window's business: the dialog asks first and closes when it worked.
-// The dialog's own texts are English.
+// The dialog's own texts are Qt translations (context "TfrmOptions") and follow the
+// interface language; its buttons take the catalogue's words.
 
 #include "core/OptionRecords.h"
 #include "ui/dialogs/options/OptionsPages.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/TranslatedTexts.h"
 
 #include <QDialog>
 
@@ -54,9 +56,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
+    void fitToTexts();
     void buildTree();
     void FormShow();
     void showPageOf(QTreeWidgetItem *node);
@@ -81,6 +85,7 @@ private:
     QWidget &m_window;
     TSettings &m_settings;
     RestoreDefaults m_restoreDefaults;
+    TranslatedTexts m_texts;
     // The PDF colours and font under edit; OK takes them over.
     TPDFOptions rTempPDFOptions;
 

@@ -2,9 +2,10 @@
 
 // The page panels of the Options dialog, laid out with their controls. Every control
 // carries the name the settings know it by; the dialog loads, enables and applies
-// them. The texts are the dialog's own and stay English.
+// them. Their texts are bound to the dialog's TranslatedTexts and follow the
+// interface language.
 
-#include <QStringList>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class TColorSwatch;
+class TranslatedTexts;
 
 // One row of a table colour rule: high, default or low.
 struct TColorRuleRow
@@ -156,17 +158,18 @@ struct TDataSelectPage
 
 namespace OptionsPages {
 
-TDefaultPage MakeDefaultPage(QWidget *parent);
-TTableColorPage MakeTableColorPage(QWidget *parent);
-TChartIntPage MakeChartIntPage(QWidget *parent);
-TChartPeakPage MakeChartPeakPage(QWidget *parent);
-TChartCursorsPage MakeChartCursorsPage(QWidget *parent);
-TPdfPage MakePdfPage(QWidget *parent);
-TCsvPage MakeCsvPage(QWidget *parent);
-TTimecodePage MakeTimecodePage(QWidget *parent);
+TDefaultPage MakeDefaultPage(QWidget *parent, TranslatedTexts &texts);
+TTableColorPage MakeTableColorPage(QWidget *parent, TranslatedTexts &texts);
+TChartIntPage MakeChartIntPage(QWidget *parent, TranslatedTexts &texts);
+TChartPeakPage MakeChartPeakPage(QWidget *parent, TranslatedTexts &texts);
+TChartCursorsPage MakeChartCursorsPage(QWidget *parent, TranslatedTexts &texts);
+TPdfPage MakePdfPage(QWidget *parent, TranslatedTexts &texts);
+TCsvPage MakeCsvPage(QWidget *parent, TranslatedTexts &texts);
+TTimecodePage MakeTimecodePage(QWidget *parent, TranslatedTexts &texts);
 // The advanced node's own page holds nothing; its child carries the data fields.
 QWidget *MakeAdvancedPage(QWidget *parent);
-// The check list of the data fields, with the items given.
-TDataSelectPage MakeDataSelectPage(QWidget *parent, const QStringList &items);
+// The check list of the data fields, with the items given (texts marked for lupdate
+// under the context "TfrmOptions").
+TDataSelectPage MakeDataSelectPage(QWidget *parent, TranslatedTexts &texts, const std::vector<const char *> &items);
 
 } // namespace OptionsPages

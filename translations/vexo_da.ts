@@ -1,0 +1,634 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="da_DK">
+<context>
+    <name>CodeNames</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Ukendt</translation>
+    </message>
+    <message>
+        <source>Auto Start</source>
+        <translation>Autostart</translation>
+    </message>
+    <message>
+        <source>Auto Resume</source>
+        <translation>Autogenoptag</translation>
+    </message>
+    <message>
+        <source>Manual Start</source>
+        <translation>Manuel start</translation>
+    </message>
+    <message>
+        <source>Absolute</source>
+        <translation>Absolut</translation>
+    </message>
+    <message>
+        <source>Floating</source>
+        <translation>Flydende</translation>
+    </message>
+    <message>
+        <source>0 Seconds</source>
+        <translation>0 sekunder</translation>
+    </message>
+    <message>
+        <source>3 Seconds</source>
+        <translation>3 sekunder</translation>
+    </message>
+    <message>
+        <source>10 Seconds</source>
+        <translation>10 sekunder</translation>
+    </message>
+    <message>
+        <source>30 Seconds</source>
+        <translation>30 sekunder</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionFailureText</name>
+    <message>
+        <source>The instrument refused the connection.</source>
+        <translation>Instrumentet afviste forbindelsen.</translation>
+    </message>
+    <message>
+        <source>The host name could not be found.</source>
+        <translation>Værtsnavnet blev ikke fundet.</translation>
+    </message>
+    <message>
+        <source>The instrument did not answer in time.</source>
+        <translation>Instrumentet svarede ikke i tide.</translation>
+    </message>
+    <message>
+        <source>The network could not be reached.</source>
+        <translation>Netværket kunne ikke nås.</translation>
+    </message>
+    <message>
+        <source>The instrument closed the connection.</source>
+        <translation>Instrumentet lukkede forbindelsen.</translation>
+    </message>
+    <message>
+        <source>The computer did not allow the connection.</source>
+        <translation>Computeren tillod ikke forbindelsen.</translation>
+    </message>
+    <message>
+        <source>The port number must lie between 1 and 65535.</source>
+        <translation>Portnummeret skal ligge mellem 1 og 65535.</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <comment>All other platforms</comment>
+        <translation>Mappe</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Drev</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Ukendt</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>Phone:</source>
+        <translation>Telefon:</translation>
+    </message>
+    <message>
+        <source>Web:</source>
+        <translation>Hjemmeside:</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAddNetworkInstrument</name>
+    <message>
+        <source>Connection settings.</source>
+        <translation>Forbindelsesindstillinger.</translation>
+    </message>
+    <message>
+        <source>Use netfinder name.</source>
+        <translation>Brug netfinder-navn.</translation>
+    </message>
+    <message>
+        <source>User Name.:</source>
+        <translation>Brugernavn.:</translation>
+    </message>
+    <message>
+        <source>Password .:</source>
+        <translation>Adgangskode.:</translation>
+    </message>
+    <message>
+        <source>Please enter a valid port number between 1 and 65535.</source>
+        <translation>Indtast venligst et gyldigt portnummer mellem 1 og 65535.</translation>
+    </message>
+    <message>
+        <source>The user name and password are sent to the instrument in Western European characters (Latin-1); these characters cannot be sent: %1<byte value="xd"/><byte value="xd"/>Please correct the user name or password.</source>
+        <translation>Brugernavn og adgangskode sendes til instrumentet med vesteuropæiske tegn (Latin-1); disse tegn kan ikke sendes: %1<byte value="xd"/><byte value="xd"/>Ret venligst brugernavn eller adgangskode.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDBSelect</name>
+    <message>
+        <source>SQLite Database files (*.DB3);;All files (*.*)</source>
+        <translation>SQLite-databasefiler (*.DB3);;Alle filer (*.*)</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.<byte value="xd"/><byte value="xd"/>Do you want to replace it with a new, empty database? Everything it holds will be lost.</source>
+        <translation>Filen &quot;%1&quot; findes allerede.<byte value="xd"/><byte value="xd"/>Vil du erstatte den med en ny, tom database? Alt, hvad den indeholder, vil gå tabt.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmFilter</name>
+    <message>
+        <source>End</source>
+        <translation>Slut</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmLicenses</name>
+    <message>
+        <source>windows, dialogs, serial ports, network, printing</source>
+        <translation>vinduer, dialoger, serielle porte, netværk, udskrivning</translation>
+    </message>
+    <message>
+        <source>session and live charts</source>
+        <translation>sessions- og livegrafer</translation>
+    </message>
+    <message>
+        <source>the session database files</source>
+        <translation>sessionsdatabasefilerne</translation>
+    </message>
+    <message>
+        <source>Public domain</source>
+        <translation>Fri af ophavsret (public domain)</translation>
+    </message>
+    <message>
+        <source>the C++ access to SQLite</source>
+        <translation>C++-adgangen til SQLite</translation>
+    </message>
+    <message>
+        <source>the settings file</source>
+        <translation>indstillingsfilen</translation>
+    </message>
+    <message>
+        <source>Telnet access to network instruments</source>
+        <translation>Telnet-adgang til netværksinstrumenter</translation>
+    </message>
+    <message>
+        <source>Licenses</source>
+        <translation>Licenser</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Artwork.&lt;/b&gt; Every picture of this program, the button glyphs, status pictures, menu and instrument tree images, the product picture and the Orvane logo, is the program&apos;s own drawing, made at run time. No third-party artwork is used.</source>
+        <translation>&lt;b&gt;Grafik.&lt;/b&gt; Alle billeder i programmet, knapsymboler, statusbilleder, billeder i menuer og instrumenttræet, produktbilledet og Orvane-logoet, er programmets egne tegninger, som tegnes mens programmet kører. Der bruges ingen grafik fra tredjepart.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Libraries.&lt;/b&gt; The program is built with the following libraries:</source>
+        <translation>&lt;b&gt;Biblioteker.&lt;/b&gt; Programmet er bygget med følgende biblioteker:</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliotek</translation>
+    </message>
+    <message>
+        <source>Used for</source>
+        <translation>Bruges til</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Licens</translation>
+    </message>
+    <message>
+        <source>The licence texts are available from each library&apos;s home page.</source>
+        <translation>Licensteksterne findes på hvert biblioteks hjemmeside.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Licenses...</source>
+        <translation>Licenser...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmOptions</name>
+    <message>
+        <source>Peak Level.</source>
+        <translation>Peak-niveau.</translation>
+    </message>
+    <message>
+        <source>Peak Level Min.</source>
+        <translation>Peak-niveau min.</translation>
+    </message>
+    <message>
+        <source>Peak Level Max.</source>
+        <translation>Peak-niveau maks.</translation>
+    </message>
+    <message>
+        <source>Peak Channel.</source>
+        <translation>Peak-kanal.</translation>
+    </message>
+    <message>
+        <source>Peak Count.</source>
+        <translation>Antal peaks.</translation>
+    </message>
+    <message>
+        <source>Shortterm.</source>
+        <translation>Shortterm.</translation>
+    </message>
+    <message>
+        <source>Shortterm Min.</source>
+        <translation>Shortterm min.</translation>
+    </message>
+    <message>
+        <source>Shortterm Max.</source>
+        <translation>Shortterm maks.</translation>
+    </message>
+    <message>
+        <source>Integrating.</source>
+        <translation>Integreret.</translation>
+    </message>
+    <message>
+        <source>Integrating Min.</source>
+        <translation>Integreret min.</translation>
+    </message>
+    <message>
+        <source>Integrating Max.</source>
+        <translation>Integreret maks.</translation>
+    </message>
+    <message>
+        <source>Table Peak Colour</source>
+        <translation>Peak-farve i tabellen</translation>
+    </message>
+    <message>
+        <source>Shortterm Maximum Colour</source>
+        <translation>Farve for shortterm maks.</translation>
+    </message>
+    <message>
+        <source>Shortterm Minimum Colour</source>
+        <translation>Farve for shortterm min.</translation>
+    </message>
+    <message>
+        <source>Integrating Colour</source>
+        <translation>Farve for integreret</translation>
+    </message>
+    <message>
+        <source>Global Options.</source>
+        <translation>Generelle indstillinger.</translation>
+    </message>
+    <message>
+        <source>Table Options.</source>
+        <translation>Tabelindstillinger.</translation>
+    </message>
+    <message>
+        <source>Table Colour Rules.</source>
+        <translation>Farveregler for tabeller.</translation>
+    </message>
+    <message>
+        <source>Chart Options.</source>
+        <translation>Grafindstillinger.</translation>
+    </message>
+    <message>
+        <source>Loudness Graph.</source>
+        <translation>Loudness-graf.</translation>
+    </message>
+    <message>
+        <source>Peak Level Graph.</source>
+        <translation>Peak-niveaugraf.</translation>
+    </message>
+    <message>
+        <source>Cursors.</source>
+        <translation>Markører.</translation>
+    </message>
+    <message>
+        <source>Export Options.</source>
+        <translation>Eksportindstillinger.</translation>
+    </message>
+    <message>
+        <source>PDF Files.</source>
+        <translation>PDF-filer.</translation>
+    </message>
+    <message>
+        <source>CSV Files.</source>
+        <translation>CSV-filer.</translation>
+    </message>
+    <message>
+        <source>Timecode Options.</source>
+        <translation>Tidskodeindstillinger.</translation>
+    </message>
+    <message>
+        <source>Advanced Options.</source>
+        <translation>Avancerede indstillinger.</translation>
+    </message>
+    <message>
+        <source>Data Selection.</source>
+        <translation>Datavalg.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Åbn</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp);;All files (*.*)</source>
+        <translation>Bitmapbilleder (*.bmp);;Alle filer (*.*)</translation>
+    </message>
+    <message>
+        <source>Please enter a valid minimum value for the left axis.</source>
+        <translation>Indtast venligst en gyldig minimumværdi for venstre akse.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid maximum value for the left axis.</source>
+        <translation>Indtast venligst en gyldig maksimumværdi for venstre akse.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid minimum value for the right axis.</source>
+        <translation>Indtast venligst en gyldig minimumværdi for højre akse.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid maximum value for the right axis.</source>
+        <translation>Indtast venligst en gyldig maksimumværdi for højre akse.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid level for cursor 1.</source>
+        <translation>Indtast venligst et gyldigt niveau for markør 1.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid level for cursor 2.</source>
+        <translation>Indtast venligst et gyldigt niveau for markør 2.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid maximum value for the &quot;%1&quot;.</source>
+        <translation>Indtast venligst en gyldig maksimumværdi for &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid minimum value for the &quot;%1&quot;.</source>
+        <translation>Indtast venligst en gyldig minimumværdi for &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid line width between 1 and 9 for Cursor 1.</source>
+        <translation>Indtast venligst en gyldig linjebredde mellem 1 og 9 for markør 1.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid line width between 1 and 9 for Cursor 2.</source>
+        <translation>Indtast venligst en gyldig linjebredde mellem 1 og 9 for markør 2.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid line width between 1 and 9 for the Peak Level graph.</source>
+        <translation>Indtast venligst en gyldig linjebredde mellem 1 og 9 for peak-niveaugrafen.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid line width between 1 and 9 for the Integrating graph.</source>
+        <translation>Indtast venligst en gyldig linjebredde mellem 1 og 9 for den integrerede graf.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid line width between 1 and 9 for the Shortterm graph.</source>
+        <translation>Indtast venligst en gyldig linjebredde mellem 1 og 9 for shortterm-grafen.</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to restore all settings to default?</source>
+        <translation>Er du sikker på at du vil sætte alle indstillinger tilbage til standard?</translation>
+    </message>
+    <message>
+        <source>Colour.:</source>
+        <translation>Farve.:</translation>
+    </message>
+    <message>
+        <source>Linewidth.:</source>
+        <translation>Linjebredde.:</translation>
+    </message>
+    <message>
+        <source>High Level.:</source>
+        <translation>Højt niveau.:</translation>
+    </message>
+    <message>
+        <source>Default colour.</source>
+        <translation>Standardfarve.</translation>
+    </message>
+    <message>
+        <source>Low Level.:</source>
+        <translation>Lavt niveau.:</translation>
+    </message>
+    <message>
+        <source>Visible.</source>
+        <translation>Synlig.</translation>
+    </message>
+    <message>
+        <source>Axis.</source>
+        <translation>Akse.</translation>
+    </message>
+    <message>
+        <source>Auto Range.</source>
+        <translation>Automatisk skala.</translation>
+    </message>
+    <message>
+        <source>Scale Range Min.:</source>
+        <translation>Skala min.:</translation>
+    </message>
+    <message>
+        <source>Scale Range Max.:</source>
+        <translation>Skala maks.:</translation>
+    </message>
+    <message>
+        <source>Cursor %1.</source>
+        <translation>Markør %1.</translation>
+    </message>
+    <message>
+        <source>Enabled.</source>
+        <translation>Aktiveret.</translation>
+    </message>
+    <message>
+        <source>Cursor Name.:</source>
+        <translation>Markørnavn.:</translation>
+    </message>
+    <message>
+        <source>Level.:</source>
+        <translation>Niveau.:</translation>
+    </message>
+    <message>
+        <source>GUI Language (Experimental)</source>
+        <translation>Sprog (eksperimentelt)</translation>
+    </message>
+    <message>
+        <source>Ask for session information when logging is started.</source>
+        <translation>Spørg efter sessionsinformation når logningen startes.</translation>
+    </message>
+    <message>
+        <source>Allow editing of session information during logging.</source>
+        <translation>Tillad redigering af sessionsinformation under logning.</translation>
+    </message>
+    <message>
+        <source>Default Settings.</source>
+        <translation>Standardindstillinger.</translation>
+    </message>
+    <message>
+        <source>Allow restoring of default settings.</source>
+        <translation>Tillad gendannelse af standardindstillinger.</translation>
+    </message>
+    <message>
+        <source>Restore Default Settings</source>
+        <translation>Gendan standardindstillinger</translation>
+    </message>
+    <message>
+        <source>Peak Level Colour.</source>
+        <translation>Farve for peak-niveau.</translation>
+    </message>
+    <message>
+        <source>Shortterm Maximum Colour.</source>
+        <translation>Farve for shortterm maks.</translation>
+    </message>
+    <message>
+        <source>Shortterm Minimum Colour.</source>
+        <translation>Farve for shortterm min.</translation>
+    </message>
+    <message>
+        <source>Integrating Colour.</source>
+        <translation>Farve for integreret.</translation>
+    </message>
+    <message>
+        <source>Integrating Graph.</source>
+        <translation>Integreret graf.</translation>
+    </message>
+    <message>
+        <source>Shortterm Maximum Graph.</source>
+        <translation>Graf for shortterm maks.</translation>
+    </message>
+    <message>
+        <source>User Information.</source>
+        <translation>Brugerinformation.</translation>
+    </message>
+    <message>
+        <source>Headline.:</source>
+        <translation>Overskrift.:</translation>
+    </message>
+    <message>
+        <source>Headline 1.:</source>
+        <translation>Overskrift 1.:</translation>
+    </message>
+    <message>
+        <source>Logo.:</source>
+        <translation>Logo.:</translation>
+    </message>
+    <message>
+        <source>User Info.:</source>
+        <translation>Brugerinfo.:</translation>
+    </message>
+    <message>
+        <source>The following data fields can be used for Headline and Headline1: %TITLE% , %NUMBER% , %NAME% , %FORMAT% , %TCSTART% and %TCEND%.</source>
+        <translation>Følgende datafelter kan bruges i Overskrift og Overskrift 1: %TITLE% , %NUMBER% , %NAME% , %FORMAT% , %TCSTART% og %TCEND%.</translation>
+    </message>
+    <message>
+        <source>Colour Setup.</source>
+        <translation>Farveopsætning.</translation>
+    </message>
+    <message>
+        <source>Odd.:</source>
+        <translation>Ulige.:</translation>
+    </message>
+    <message>
+        <source>Even.:</source>
+        <translation>Lige.:</translation>
+    </message>
+    <message>
+        <source>Normal Font Style.</source>
+        <translation>Normal skrifttype.</translation>
+    </message>
+    <message>
+        <source>Table Row Background Colour.</source>
+        <translation>Baggrundsfarve for tabelrækker.</translation>
+    </message>
+    <message>
+        <source>PDF Chart.</source>
+        <translation>PDF-graf.</translation>
+    </message>
+    <message>
+        <source>Include session information in full page PDF chart.</source>
+        <translation>Medtag sessionsinformation i PDF-graf på hel side.</translation>
+    </message>
+    <message>
+        <source>CSV file options.</source>
+        <translation>Indstillinger for CSV-filer.</translation>
+    </message>
+    <message>
+        <source>Use carriage return.</source>
+        <translation>Brug vognretur (CR).</translation>
+    </message>
+    <message>
+        <source>Use Linefeed.</source>
+        <translation>Brug linjeskift (LF).</translation>
+    </message>
+    <message>
+        <source>Include session information.</source>
+        <translation>Medtag sessionsinformation.</translation>
+    </message>
+    <message>
+        <source>Separation character.:</source>
+        <translation>Skilletegn.:</translation>
+    </message>
+    <message>
+        <source>Decimal separator.:</source>
+        <translation>Decimaltegn.:</translation>
+    </message>
+    <message>
+        <source>Timecode Source.</source>
+        <translation>Tidskodekilde.</translation>
+    </message>
+    <message>
+        <source>Instrument Time.</source>
+        <translation>Instrumentets tid.</translation>
+    </message>
+    <message>
+        <source>Local Computer Time.</source>
+        <translation>Computerens lokale tid.</translation>
+    </message>
+    <message>
+        <source>If &quot;Instrument Time&quot; is selected, the timecode used is either the LTC, a free running timecode or the internal realtime clock selected on the instrument, otherwise the local computer time is used.</source>
+        <translation>Er &quot;Instrumentets tid&quot; valgt, bruges den tidskode der er valgt på instrumentet: LTC, en fritløbende tidskode eller instrumentets interne realtidsur. Ellers bruges computerens lokale tid.</translation>
+    </message>
+    <message>
+        <source>Instrument RTC.</source>
+        <translation>Instrumentets RTC.</translation>
+    </message>
+    <message>
+        <source>Synchronize instrument realtime clock.</source>
+        <translation>Synkroniser instrumentets realtidsur.</translation>
+    </message>
+    <message>
+        <source>Activating this option will synchronize the instrument realtime clock with the PC clock when connecting to the instrument.</source>
+        <translation>Når denne indstilling er slået til, synkroniseres instrumentets realtidsur med computerens ur, når der forbindes til instrumentet.</translation>
+    </message>
+    <message>
+        <source>Timecode Control.</source>
+        <translation>Tidskodestyring.</translation>
+    </message>
+    <message>
+        <source>Enable Advanced TimeCode Control.</source>
+        <translation>Aktiver avanceret tidskodestyring.</translation>
+    </message>
+    <message>
+        <source>Activating this option will make it possible to have the  logging start and stop at specific timecodes.</source>
+        <translation>Når denne indstilling er slået til, kan logningen starte og stoppe ved bestemte tidskoder.</translation>
+    </message>
+    <message>
+        <source>Visible Data Fields.</source>
+        <translation>Synlige datafelter.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmTCControl</name>
+    <message>
+        <source>Timecode Control.</source>
+        <translation>Tidskodestyring.</translation>
+    </message>
+    <message>
+        <source>Time :</source>
+        <translation>Tid :</translation>
+    </message>
+</context>
+</TS>
