@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -285,6 +286,8 @@ private slots:
     void startUpWithoutDatabaseOffersTheDialog();
     void startUpOpensTheLastDatabase();
     void settingsAreWrittenOnCloseAndRestored();
+    void keptPlaceFitsTheScreen_data();
+    void keptPlaceFitsTheScreen();
     void dataFilterSettingsLiveAcrossRuns();
     void closingWithManyInstrumentsDoesNotHoldTheWindow();
     void damagedSettingsAreKeptAsBackup();
@@ -540,7 +543,7 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
         Rig rig(dir.path());
         rig.show();
         rig.window->showNormal();
-        rig.window->setGeometry(40, 50, 900, 700);
+        rig.window->setGeometry(10, 40, 780, 540);
         QTest::qWait(50);
         rig.window->PageCtrl().setCurrentIndex(1);
         rig.window->settings().iLNG = 1;
@@ -552,17 +555,50 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
     }
     QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Window/ActivePage")).toInt(), 1);
-    QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 900);
+    QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 780);
     QCOMPARE(ini.value(QStringLiteral("Window/Maximized")).toInt(), 0);
     QCOMPARE(ini.value(QStringLiteral("Configuration/GUILanguage")).toInt(), 1);
 
     Rig again(dir.path());
     again.show();
     QCOMPARE(again.window->PageCtrl().currentIndex(), 1);
-    QCOMPARE(again.window->size(), QSize(900, 700));
+    QCOMPARE(again.window->geometry(), QRect(10, 40, 780, 540));
     QCOMPARE(again.window->settings().rChartOptions.bPeakEnabled, false);
     QCOMPARE(again.page().btnConnect->text(), text(96, 1));
     QCOMPARE(again.window->PageCtrl().tabText(0), text(107, 1));
+}
+
+void tst_FormMain::keptPlaceFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+
+    // clang-format off
+    QTest::newRow("kept on a larger screen") << QStringLiteral("X=5\nY=5\nWidth=1590\nHeight=940");
+    QTest::newRow("kept below the screen")   << QStringLiteral("X=300\nY=700\nWidth=780\nHeight=540");
+    QTest::newRow("first start")             << QString();
+    // clang-format on
+}
+
+void tst_FormMain::keptPlaceFitsTheScreen()
+{
+    QFETCH(QString, window);
+    QTemporaryDir dir;
+    {
+        QFile ini(dir.filePath(QStringLiteral("VexoLogging.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        if (!window.isEmpty())
+            ini.write(QStringLiteral("[Window]\n%1\nMaximized=0\nMonitorCount=%2\n")
+                          .arg(window)
+                          .arg(QGuiApplication::screens().size())
+                          .toUtf8());
+    }
+    Rig rig(dir.path());
+    rig.show();
+    const QRect available = rig.window->screen()->availableGeometry();
+    const QRect frame = rig.window->frameGeometry();
+    QVERIFY2(
+        available.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
 }
 
 // Each stored credential used to pause the window for a random time: with fifty
