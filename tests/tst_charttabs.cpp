@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -332,6 +333,52 @@ private slots:
         QCOMPARE(rig.pages().tabText(3), QStringLiteral("Third"));
         // Numbers are never given twice.
         QCOMPARE(rig.tabs().AddChart(sessionOf(QStringLiteral("Fourth"), 3))->tabId(), 4);
+
+    }
+
+    // The labels of every axis stand apart, however short the chart: the live chart of
+    // a small window is little more than its legend and its turned timecodes.
+    // clang-format off
+    void axisLabelsNeverOverlap_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("live chart, 800 x 600 window") << QSize(760, 170)  << 600;
+        QTest::newRow("live chart, 1366 x 768")       << QSize(1330, 300) << 3600;
+        QTest::newRow("chart tab, 1600 x 1000")       << QSize(1560, 800) << 86400;
+        QTest::newRow("few samples")                  << QSize(900, 400)  << 5;
+    }
+    // clang-format on
+
+    void axisLabelsNeverOverlap()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, samples);
+        ChartRig rig(sessionOf(QStringLiteral("Labels"), samples), size);
+        rig.chart.replot();
+        for (QCPAxis *axis : {rig.chart.xAxis, rig.chart.yAxis, rig.chart.yAxis2}) {
+            if (!axis->visible())
+                continue;
+            const QVector<double> ticks = axis->tickVector();
+            const QVector<QString> labels = axis->tickVectorLabels();
+            QVERIFY2(ticks.size() >= 2, qPrintable(axis->label()));
+            // Along the axis each label takes the height of its text line: the level
+            // labels stand upright, the timecodes are turned.
+            const QFontMetrics metrics(axis->tickLabelFont());
+            QList<QPair<double, double>> extents;
+            for (int i = 0; i < ticks.size(); ++i) {
+                if (labels.at(i).isEmpty())
+                    continue;
+                const double at = axis->coordToPixel(ticks.at(i));
+                extents.append({at - metrics.height() / 2.0, at + metrics.height() / 2.0});
+            }
+            std::sort(extents.begin(), extents.end());
+            for (int i = 1; i < extents.size(); ++i)
+                QVERIFY2(extents.at(i).first >= extents.at(i - 1).second,
+                         qPrintable(QStringLiteral("%1: %2 over %3")
+                                        .arg(axis->label(), labels.at(i))
+                                        .arg(extents.at(i - 1).second - extents.at(i).first)));
+        }
     }
 
     void timecodeControlOnlyOnTheLoggingPage()
