@@ -334,6 +334,53 @@ private slots:
         // Numbers are never given twice.
         QCOMPARE(rig.tabs().AddChart(sessionOf(QStringLiteral("Fourth"), 3))->tabId(), 4);
 
+        // The button on a chart tab closes that tab, also when another one is shown;
+        // the two pages have none.
+        QTabBar *bar = rig.pages().tabBar();
+        for (int page : {0, 1})
+            QVERIFY(!bar->tabButton(page, QTabBar::RightSide));
+        rig.pages().setCurrentIndex(0);
+        closed = made.at(0);
+        auto *close = qobject_cast<QToolButton *>(bar->tabButton(2, QTabBar::RightSide));
+        QVERIFY(close);
+        close->click();
+        QTRY_VERIFY(closed.isNull());
+        QCOMPARE(rig.pages().count(), 4);
+        QCOMPARE(rig.pages().currentIndex(), 0);
+        QCOMPARE(rig.pages().tabText(2), QStringLiteral("Third"));
+    }
+
+    // clang-format off
+    void keysZoomAndPan_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<double>("fLower");
+        QTest::addColumn<double>("fSize");
+
+        // 1000 samples: the view starts as 0 to 999; + shows two thirds around the middle.
+        QTest::newRow("+ zooms in")          << QList<int>{Qt::Key_Plus}                                << 166.5  << 666.0;
+        QTest::newRow("= zooms in too")      << QList<int>{Qt::Key_Equal}                               << 166.5  << 666.0;
+        QTest::newRow("- zooms back out")    << QList<int>{Qt::Key_Plus, Qt::Key_Minus}                 << 0.0    << 999.0;
+        QTest::newRow("right pans later")    << QList<int>{Qt::Key_Plus, Qt::Key_Right}                 << 233.1  << 666.0;
+        QTest::newRow("left pans earlier")   << QList<int>{Qt::Key_Plus, Qt::Key_Left}                  << 99.9   << 666.0;
+        QTest::newRow("never before start")  << QList<int>{Qt::Key_Plus, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left} << 0.0 << 666.0;
+        QTest::newRow("- stops at the whole") << QList<int>{Qt::Key_Minus}                              << 0.0    << 999.0;
+        QTest::newRow("Home shows the whole") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Right, Qt::Key_Home} << 0.0 << 999.0;
+    }
+    // clang-format on
+
+    void keysZoomAndPan()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(double, fLower);
+        QFETCH(double, fSize);
+        ChartRig rig(sessionOf(QStringLiteral("Long"), 1000));
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(&rig.chart, Qt::Key(key));
+        QCOMPARE(rig.chart.xAxis->range().size(), fSize);
+        QVERIFY2(qAbs(rig.chart.xAxis->range().lower - fLower) < 0.01,
+                 qPrintable(QString::number(rig.chart.xAxis->range().lower)));
+        QCOMPARE(rig.chart.navigator().isZoomed(), fSize < 999.0);
     }
 
     // The labels of every axis stand apart, however short the chart: the live chart of

@@ -13,6 +13,7 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/charts/ChartLegend.h"
+#include "ui/charts/ChartTabs.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/FormFilter.h"
@@ -304,6 +305,8 @@ private slots:
     void restoringDefaults_data();
     void restoringDefaults();
     void mainWindowFollowsLanguageColoursAndDataFields();
+    void keysReachTheCommands_data();
+    void keysReachTheCommands();
 
 private:
     // A window that closes writes its settings after the random credential pause,
@@ -402,7 +405,8 @@ void tst_FormMain::guiStringsFollowTheLanguage()
     rig.window->UpdateGUIStrings();
 
     TMainMenu &m = rig.window->menu();
-    QCOMPARE(m.mnuFiles->title(), text(79, iLNG));
+    // Alt and the first letter open the menu.
+    QCOMPARE(m.mnuFiles->title(), QLatin1Char('&') + text(79, iLNG));
     QCOMPARE(m.mnuInstrumentSelect->text(), text(80, iLNG));
     QCOMPARE(m.mnuTCControl->text(), text(198, iLNG));
     QCOMPARE(m.mnuLicense->text(), QStringLiteral("Licenses..."));
@@ -1086,7 +1090,7 @@ void tst_FormMain::restoringDefaults()
     if (!restored) {
         compareEdited(s, before);
         QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == before.rFilterOptions);
-        QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 1));
+        QCOMPARE(rig.window->menu().mnuFiles->title(), QLatin1Char('&') + text(Catalogue::FileMenu, 1));
         return;
     }
     compareEdited(s, TSettings());
@@ -1096,7 +1100,7 @@ void tst_FormMain::restoringDefaults()
     QVERIFY(!rig.window->loggingPage().btnConnect->isEnabled());
     // The data filter dialog holds the defaults too, so they are what is written at close.
     QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == TFilterSettings());
-    QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
+    QCOMPARE(rig.window->menu().mnuFiles->title(), QLatin1Char('&') + text(Catalogue::FileMenu, 0));
 }
 
 void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
@@ -1164,6 +1168,65 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     const TColor tint = ColorMath::Tint(chosen);
     QCOMPARE(fill(1), QColor(Qt::white));
     QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
+}
+
+void tst_FormMain::keysReachTheCommands_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("reached");
+
+    // clang-format off
+    QTest::newRow("Alt+F opens File")         << 0 << QKeySequence("Alt+F")  << "mnuFiles"          << true;
+    QTest::newRow("Alt+H opens Help")         << 1 << QKeySequence("Alt+H")  << "mnuHelp"           << true;
+    QTest::newRow("F1 About")                 << 1 << QKeySequence("F1")     << "mnuAbout"          << true;
+    QTest::newRow("Ctrl+Q quits")             << 0 << QKeySequence("Ctrl+Q") << "mnuExit"           << true;
+    QTest::newRow("Alt+F4 still quits")       << 1 << QKeySequence("Alt+F4") << "mnuExit"           << true;
+    QTest::newRow("F5 refreshes the list")    << 1 << QKeySequence("F5")     << "popSessionRefresh" << true;
+    QTest::newRow("F5 not on the live page")  << 0 << QKeySequence("F5")     << "popSessionRefresh" << false;
+    QTest::newRow("Ctrl+W closes a chart")    << 2 << QKeySequence("Ctrl+W") << "popTabClose"       << true;
+    // clang-format on
+}
+
+void tst_FormMain::keysReachTheCommands()
+{
+    QFETCH(int, page);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, command);
+    QFETCH(bool, reached);
+    QTemporaryDir dir;
+    SessionFileFixture file;
+    file.session(QStringLiteral("{A}"), QStringLiteral("Morning"), QDateTime::currentDateTime());
+    file.sample(QStringLiteral("{A}"), QStringLiteral("10:00:00:00"), 0, -3.0, -20.0, -30.0, -23.0);
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    if (page == 2) {
+        rig.window->sessionBrowser().SelectSession(0);
+        QVERIFY(rig.window->sessionBrowser().LoadDataToGrid({}));
+        rig.window->chartTabs().btnChartClick();
+    }
+    rig.window->PageCtrl().setCurrentIndex(page);
+    rig.window->PageCtrl().currentWidget()->setFocus();
+
+    auto *action = rig.window->findChild<QAction *>(command);
+    auto *menu = rig.window->findChild<QMenu *>(command);
+    QVERIFY(action || menu);
+    std::optional<QSignalSpy> triggered;
+    if (action)
+        triggered.emplace(action, &QAction::triggered);
+    QTest::keySequence(rig.window.get(), keys);
+    if (menu) {
+        QTRY_COMPARE(menu->isVisible(), reached);
+        menu->close();
+    } else {
+        QCOMPARE(triggered->size(), reached ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(tst_FormMain)

@@ -128,6 +128,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));
     popSessionRefresh = menuItem(popSessions, QStringLiteral("popSessionRefresh"));
+    // F5 refreshes the list whenever the page is shown, the menu closed.
+    popSessionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    popSessionRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(popSessionRefresh);
     popSessionFilter = menuItem(popSessions, QStringLiteral("popSessionFilter"));
     popSessionInfoEdit = menuItem(popSessions, QStringLiteral("popSessionInfoEdit"));
     popSessions->addSeparator();
