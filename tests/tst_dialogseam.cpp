@@ -75,6 +75,7 @@ private slots:
         // it is closed there and its captions are checked after it returned: a check
         // failing inside the callback would leave the box open and the test waiting.
         QStringList captions;
+        QString sDefault;
         bool seen = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
@@ -83,6 +84,8 @@ private slots:
                 return;
             poll.stop();
             seen = true;
+            if (box->defaultButton())
+                sDefault = box->defaultButton()->text();
             QAbstractButton *yes = nullptr;
             for (QAbstractButton *button : box->buttons()) {
                 captions << button->text();
@@ -95,11 +98,13 @@ private slots:
                 box->done(-1);
         });
         poll.start(10);
-        const int answer = ShowMessageDialog(nullptr, "Spørgsmål", TMsgDlgType::Confirmation, mbYes | mbNo, 1);
+        const int answer = ShowMessageDialog(nullptr, "Spørgsmål", TMsgDlgType::Confirmation, mbYes | mbNo, 1, mbNo);
         QVERIFY(seen);
         captions.sort();
         QCOMPARE(captions, (QStringList{"Ja", "Nej"}));
         QCOMPARE(answer, int(mbYes));
+        // Enter answers No, as the caller asked.
+        QCOMPARE(sDefault, "Nej");
     }
 };
 

@@ -98,6 +98,7 @@ struct Rig
         : answerers(
             [this](const TMessageRequest &request) {
                 messages << request.sText;
+                defaultButtons << request.defaultButton;
                 if (whileAsked)
                     std::exchange(whileAsked, {})();
                 return request.buttons & mbYes ? messageAnswer : mbOK;
@@ -138,6 +139,8 @@ struct Rig
     }
 
     QStringList messages;
+    // The button Enter would have pressed, by message.
+    QList<int> defaultButtons;
     QStringList dialogs;
     // Runs once, while the next message is shown.
     std::function<void()> whileAsked;
@@ -705,6 +708,8 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         QVERIFY(rig.window->isVisible());
         QCOMPARE(rig.worker->commands, QStringList{});
         QCOMPARE(rig.messages.last(), text(112));
+        // Enter keeps the session going.
+        QCOMPARE(rig.defaultButtons.last(), int(mbNo));
     }
     // Yes, and the worker closes at once: the stop goes out and the window closes.
     {

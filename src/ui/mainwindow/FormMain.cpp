@@ -115,9 +115,9 @@ void TfrmMain::setWorkerLauncher(WorkerLauncher launcher)
     m_workerLauncher = std::move(launcher);
 }
 
-int TfrmMain::ShowMessage(const QString &sText, TMsgDlgType kind, int buttons)
+int TfrmMain::ShowMessage(const QString &sText, TMsgDlgType kind, int buttons, int defaultButton)
 {
-    return ShowMessageDialog(this, sText, kind, buttons, m_settings.iLNG);
+    return ShowMessageDialog(this, sText, kind, buttons, m_settings.iLNG, defaultButton);
 }
 
 void TfrmMain::FormCreate()
@@ -493,8 +493,10 @@ bool TfrmMain::FormCloseQuery()
 {
     if (m_bCloseConfirmed || !m_controller->bLoggingInProgress())
         return true;
+    // Closing ends the session being logged, which an Enter pressed too quickly must
+    // not do: the question defaults to No.
     if (ShowMessage(Catalogue::Text(Catalogue::QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
-                    DialogSeam::mbYes | DialogSeam::mbNo)
+                    DialogSeam::mbYes | DialogSeam::mbNo, DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return false;
 

@@ -66,6 +66,10 @@ int showMessage(QWidget *parent, const TMessageRequest &request)
         if (request.buttons & choice.button)
             made.append({box.addButton(*choice.caption, choice.role), choice.button});
     }
+    for (const auto &[button, value] : made) {
+        if (value == request.defaultButton)
+            box.setDefaultButton(qobject_cast<QPushButton *>(button));
+    }
     box.exec();
     for (const auto &[button, value] : made) {
         if (box.clickedButton() == button)

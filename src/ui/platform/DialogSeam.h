@@ -25,6 +25,8 @@ struct TMessageRequest
     QString sText;
     TMsgDlgType kind = TMsgDlgType::Information;
     int buttons = mbOK;
+    // The button Enter presses; mbNone leaves the choice to the toolkit.
+    int defaultButton = mbNone;
     // Button captions in the operator's language, by button.
     QString sOK, sCancel, sYes, sNo;
 };
