@@ -52,7 +52,9 @@ using FileAnswerer = std::function<QString(const TFileRequest &)>;
 // Returns the chosen colour, or an invalid colour for a cancelled chooser.
 using ColorAnswerer = std::function<QColor(const QColor &initial)>;
 
-// Runs the dialog modally and returns its result code.
+// Runs the dialog modally and returns its result code. The dialog opens with the
+// focus on its first field (FieldFocus), and the widget that had the focus before gets
+// it back when the dialog closes.
 int execDialog(QDialog &dialog);
 // Shows a message modally and returns the button pressed (mbCancel when closed).
 int showMessage(QWidget *parent, const TMessageRequest &request);
