@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -332,6 +333,99 @@ private slots:
         QCOMPARE(rig.pages().tabText(3), QStringLiteral("Third"));
         // Numbers are never given twice.
         QCOMPARE(rig.tabs().AddChart(sessionOf(QStringLiteral("Fourth"), 3))->tabId(), 4);
+
+        // The button on a chart tab closes that tab, also when another one is shown;
+        // the two pages have none.
+        QTabBar *bar = rig.pages().tabBar();
+        for (int page : {0, 1})
+            QVERIFY(!bar->tabButton(page, QTabBar::RightSide));
+        rig.pages().setCurrentIndex(0);
+        closed = made.at(0);
+        auto *close = qobject_cast<QToolButton *>(bar->tabButton(2, QTabBar::RightSide));
+        QVERIFY(close);
+        close->click();
+        QTRY_VERIFY(closed.isNull());
+        QCOMPARE(rig.pages().count(), 4);
+        QCOMPARE(rig.pages().currentIndex(), 0);
+        QCOMPARE(rig.pages().tabText(2), QStringLiteral("Third"));
+    }
+
+    // clang-format off
+    void keysZoomAndPan_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<double>("fLower");
+        QTest::addColumn<double>("fSize");
+
+        // 1000 samples: the view starts as 0 to 999; + shows two thirds around the middle.
+        QTest::newRow("+ zooms in")          << QList<int>{Qt::Key_Plus}                                << 166.5  << 666.0;
+        QTest::newRow("= zooms in too")      << QList<int>{Qt::Key_Equal}                               << 166.5  << 666.0;
+        QTest::newRow("- zooms back out")    << QList<int>{Qt::Key_Plus, Qt::Key_Minus}                 << 0.0    << 999.0;
+        QTest::newRow("right pans later")    << QList<int>{Qt::Key_Plus, Qt::Key_Right}                 << 233.1  << 666.0;
+        QTest::newRow("left pans earlier")   << QList<int>{Qt::Key_Plus, Qt::Key_Left}                  << 99.9   << 666.0;
+        QTest::newRow("never before start")  << QList<int>{Qt::Key_Plus, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left} << 0.0 << 666.0;
+        QTest::newRow("- stops at the whole") << QList<int>{Qt::Key_Minus}                              << 0.0    << 999.0;
+        QTest::newRow("Home shows the whole") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Right, Qt::Key_Home} << 0.0 << 999.0;
+    }
+    // clang-format on
+
+    void keysZoomAndPan()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(double, fLower);
+        QFETCH(double, fSize);
+        ChartRig rig(sessionOf(QStringLiteral("Long"), 1000));
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(&rig.chart, Qt::Key(key));
+        QCOMPARE(rig.chart.xAxis->range().size(), fSize);
+        QVERIFY2(qAbs(rig.chart.xAxis->range().lower - fLower) < 0.01,
+                 qPrintable(QString::number(rig.chart.xAxis->range().lower)));
+        QCOMPARE(rig.chart.navigator().isZoomed(), fSize < 999.0);
+    }
+
+    // The labels of every axis stand apart, however short the chart: the live chart of
+    // a small window is little more than its legend and its turned timecodes.
+    // clang-format off
+    void axisLabelsNeverOverlap_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("live chart, 800 x 600 window") << QSize(760, 170)  << 600;
+        QTest::newRow("live chart, 1366 x 768")       << QSize(1330, 300) << 3600;
+        QTest::newRow("chart tab, 1600 x 1000")       << QSize(1560, 800) << 86400;
+        QTest::newRow("few samples")                  << QSize(900, 400)  << 5;
+    }
+    // clang-format on
+
+    void axisLabelsNeverOverlap()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, samples);
+        ChartRig rig(sessionOf(QStringLiteral("Labels"), samples), size);
+        rig.chart.replot();
+        for (QCPAxis *axis : {rig.chart.xAxis, rig.chart.yAxis, rig.chart.yAxis2}) {
+            if (!axis->visible())
+                continue;
+            const QVector<double> ticks = axis->tickVector();
+            const QVector<QString> labels = axis->tickVectorLabels();
+            QVERIFY2(ticks.size() >= 2, qPrintable(axis->label()));
+            // Along the axis each label takes the height of its text line: the level
+            // labels stand upright, the timecodes are turned.
+            const QFontMetrics metrics(axis->tickLabelFont());
+            QList<QPair<double, double>> extents;
+            for (int i = 0; i < ticks.size(); ++i) {
+                if (labels.at(i).isEmpty())
+                    continue;
+                const double at = axis->coordToPixel(ticks.at(i));
+                extents.append({at - metrics.height() / 2.0, at + metrics.height() / 2.0});
+            }
+            std::sort(extents.begin(), extents.end());
+            for (int i = 1; i < extents.size(); ++i)
+                QVERIFY2(extents.at(i).first >= extents.at(i - 1).second,
+                         qPrintable(QStringLiteral("%1: %2 over %3")
+                                        .arg(axis->label(), labels.at(i))
+                                        .arg(extents.at(i - 1).second - extents.at(i).first)));
+        }
     }
 
     void timecodeControlOnlyOnTheLoggingPage()

@@ -1,11 +1,19 @@
 #include "ui/dialogs/MessageDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace DialogSeam;
 
@@ -75,6 +83,7 @@ private slots:
         // it is closed there and its captions are checked after it returned: a check
         // failing inside the callback would leave the box open and the test waiting.
         QStringList captions;
+        QString sDefault;
         bool seen = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
@@ -83,6 +92,8 @@ private slots:
                 return;
             poll.stop();
             seen = true;
+            if (box->defaultButton())
+                sDefault = box->defaultButton()->text();
             QAbstractButton *yes = nullptr;
             for (QAbstractButton *button : box->buttons()) {
                 captions << button->text();
@@ -95,11 +106,98 @@ private slots:
                 box->done(-1);
         });
         poll.start(10);
-        const int answer = ShowMessageDialog(nullptr, "Spørgsmål", TMsgDlgType::Confirmation, mbYes | mbNo, 1);
+        const int answer = ShowMessageDialog(nullptr, "Spørgsmål", TMsgDlgType::Confirmation, mbYes | mbNo, 1, mbNo);
         QVERIFY(seen);
         captions.sort();
         QCOMPARE(captions, (QStringList{"Ja", "Nej"}));
         QCOMPARE(answer, int(mbYes));
+        // Enter answers No, as the caller asked.
+        QCOMPARE(sDefault, "Nej");
+    }
+
+    // A dialog opens on its first field, whatever had the focus there the last time,
+    // and each field is named by its own label, not by the group around it.
+    void dialogOpensOnItsFirstNamedField()
+    {
+        QDialog dialog;
+        auto *keep = new QCheckBox("Keep settings", &dialog);
+        auto *group = new QGroupBox("Connection", &dialog);
+        auto *grid = new QGridLayout(group);
+        auto *hostLabel = new QLabel("Host &name.:", group);
+        auto *host = new QLineEdit(group);
+        grid->addWidget(hostLabel, 0, 0);
+        grid->addWidget(host, 0, 1);
+        auto *port = new QSpinBox(group);
+        grid->addWidget(new QLabel("Port.:", group), 1, 0);
+        grid->addWidget(port, 1, 1);
+        auto *form = new QFormLayout;
+        auto *user = new QLineEdit(&dialog);
+        form->addRow("User:", user);
+        auto *hidden = new QLineEdit(&dialog);
+        hidden->hide();
+        auto *ok = new QPushButton("OK", &dialog);
+        auto *page = new QVBoxLayout(&dialog);
+        page->addWidget(hidden);
+        page->addWidget(keep);
+        page->addWidget(group);
+        page->addLayout(form);
+        page->addWidget(ok);
+        ok->setFocus();
+
+        QWidget *focused = nullptr;
+        ScopedAnswerers answer({}, [&](QDialog &shown) {
+            focused = shown.focusWidget();
+            return int(QDialog::Rejected);
+        });
+        execDialog(dialog);
+        QCOMPARE(focused, host);
+        QCOMPARE(host->accessibleName(), "Host name");
+        QCOMPARE(port->accessibleName(), "Port");
+        QCOMPARE(user->accessibleName(), "User");
+
+        // A name given by the dialog stays; a dialog without fields keeps its focus.
+        port->setAccessibleName("Telnet port");
+        host->setEnabled(false);
+        execDialog(dialog);
+        // A spin box hands the focus to its own edit box.
+        QVERIFY(focused == port || port->isAncestorOf(focused));
+        QCOMPARE(port->accessibleName(), "Telnet port");
+        QDialog buttonsOnly;
+        auto *alone = new QPushButton("Close", &buttonsOnly);
+        alone->setFocus();
+        execDialog(buttonsOnly);
+        QCOMPARE(focused, alone);
+    }
+
+    // The widget that opened a dialog has the focus again when it closes.
+    void focusGoesBackToTheOpener()
+    {
+        QWidget window;
+        auto *opener = new QLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(other);
+        layout->addWidget(opener);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+
+        QDialog dialog(&window);
+        auto *field = new QLineEdit(&dialog);
+        new QVBoxLayout(&dialog);
+        dialog.layout()->addWidget(field);
+        ScopedAnswerers answer({}, [&](QDialog &shown) {
+            shown.show();
+            if (QTest::qWaitForWindowActive(&shown))
+                field->setFocus();
+            // The operator left the window on another field meanwhile.
+            other->setFocus();
+            shown.reject();
+            return int(QDialog::Rejected);
+        });
+        execDialog(dialog);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
     }
 };
 

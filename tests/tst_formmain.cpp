@@ -13,6 +13,7 @@
 #include "logging/LoggingController.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/charts/ChartLegend.h"
+#include "ui/charts/ChartTabs.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/FormFilter.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -96,6 +98,7 @@ struct Rig
         : answerers(
             [this](const TMessageRequest &request) {
                 messages << request.sText;
+                defaultButtons << request.defaultButton;
                 if (whileAsked)
                     std::exchange(whileAsked, {})();
                 return request.buttons & mbYes ? messageAnswer : mbOK;
@@ -136,6 +139,8 @@ struct Rig
     }
 
     QStringList messages;
+    // The button Enter would have pressed, by message.
+    QList<int> defaultButtons;
     QStringList dialogs;
     // Runs once, while the next message is shown.
     std::function<void()> whileAsked;
@@ -285,6 +290,8 @@ private slots:
     void startUpWithoutDatabaseOffersTheDialog();
     void startUpOpensTheLastDatabase();
     void settingsAreWrittenOnCloseAndRestored();
+    void keptPlaceFitsTheScreen_data();
+    void keptPlaceFitsTheScreen();
     void dataFilterSettingsLiveAcrossRuns();
     void closingWithManyInstrumentsDoesNotHoldTheWindow();
     void damagedSettingsAreKeptAsBackup();
@@ -301,6 +308,8 @@ private slots:
     void restoringDefaults_data();
     void restoringDefaults();
     void mainWindowFollowsLanguageColoursAndDataFields();
+    void keysReachTheCommands_data();
+    void keysReachTheCommands();
 
 private:
     // A window that closes writes its settings after the random credential pause,
@@ -399,7 +408,8 @@ void tst_FormMain::guiStringsFollowTheLanguage()
     rig.window->UpdateGUIStrings();
 
     TMainMenu &m = rig.window->menu();
-    QCOMPARE(m.mnuFiles->title(), text(79, iLNG));
+    // Alt and the first letter open the menu.
+    QCOMPARE(m.mnuFiles->title(), QLatin1Char('&') + text(79, iLNG));
     QCOMPARE(m.mnuInstrumentSelect->text(), text(80, iLNG));
     QCOMPARE(m.mnuTCControl->text(), text(198, iLNG));
     // Not a catalogue row: the window's own translation gives its Danish.
@@ -541,7 +551,7 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
         Rig rig(dir.path());
         rig.show();
         rig.window->showNormal();
-        rig.window->setGeometry(40, 50, 900, 700);
+        rig.window->setGeometry(10, 40, 780, 540);
         QTest::qWait(50);
         rig.window->PageCtrl().setCurrentIndex(1);
         rig.window->settings().iLNG = 1;
@@ -553,17 +563,50 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
     }
     QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Window/ActivePage")).toInt(), 1);
-    QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 900);
+    QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 780);
     QCOMPARE(ini.value(QStringLiteral("Window/Maximized")).toInt(), 0);
     QCOMPARE(ini.value(QStringLiteral("Configuration/GUILanguage")).toInt(), 1);
 
     Rig again(dir.path());
     again.show();
     QCOMPARE(again.window->PageCtrl().currentIndex(), 1);
-    QCOMPARE(again.window->size(), QSize(900, 700));
+    QCOMPARE(again.window->geometry(), QRect(10, 40, 780, 540));
     QCOMPARE(again.window->settings().rChartOptions.bPeakEnabled, false);
     QCOMPARE(again.page().btnConnect->text(), text(96, 1));
     QCOMPARE(again.window->PageCtrl().tabText(0), text(107, 1));
+}
+
+void tst_FormMain::keptPlaceFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+
+    // clang-format off
+    QTest::newRow("kept on a larger screen") << QStringLiteral("X=5\nY=5\nWidth=1590\nHeight=940");
+    QTest::newRow("kept below the screen")   << QStringLiteral("X=300\nY=700\nWidth=780\nHeight=540");
+    QTest::newRow("first start")             << QString();
+    // clang-format on
+}
+
+void tst_FormMain::keptPlaceFitsTheScreen()
+{
+    QFETCH(QString, window);
+    QTemporaryDir dir;
+    {
+        QFile ini(dir.filePath(QStringLiteral("VexoLogging.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        if (!window.isEmpty())
+            ini.write(QStringLiteral("[Window]\n%1\nMaximized=0\nMonitorCount=%2\n")
+                          .arg(window)
+                          .arg(QGuiApplication::screens().size())
+                          .toUtf8());
+    }
+    Rig rig(dir.path());
+    rig.show();
+    const QRect available = rig.window->screen()->availableGeometry();
+    const QRect frame = rig.window->frameGeometry();
+    QVERIFY2(
+        available.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
 }
 
 // Each stored credential used to pause the window for a random time: with fifty
@@ -666,6 +709,8 @@ void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
         QVERIFY(rig.window->isVisible());
         QCOMPARE(rig.worker->commands, QStringList{});
         QCOMPARE(rig.messages.last(), text(112));
+        // Enter keeps the session going.
+        QCOMPARE(rig.defaultButtons.last(), int(mbNo));
     }
     // Yes, and the worker closes at once: the stop goes out and the window closes.
     {
@@ -1053,7 +1098,7 @@ void tst_FormMain::restoringDefaults()
     if (!restored) {
         compareEdited(s, before);
         QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == before.rFilterOptions);
-        QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 1));
+        QCOMPARE(rig.window->menu().mnuFiles->title(), QLatin1Char('&') + text(Catalogue::FileMenu, 1));
         return;
     }
     compareEdited(s, TSettings());
@@ -1063,7 +1108,7 @@ void tst_FormMain::restoringDefaults()
     QVERIFY(!rig.window->loggingPage().btnConnect->isEnabled());
     // The data filter dialog holds the defaults too, so they are what is written at close.
     QVERIFY(rig.window->sessionBrowser().frmFilter().Settings() == TFilterSettings());
-    QCOMPARE(rig.window->menu().mnuFiles->title(), text(Catalogue::FileMenu, 0));
+    QCOMPARE(rig.window->menu().mnuFiles->title(), QLatin1Char('&') + text(Catalogue::FileMenu, 0));
 }
 
 void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
@@ -1131,6 +1176,65 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     const TColor tint = ColorMath::Tint(chosen);
     QCOMPARE(fill(1), QColor(Qt::white));
     QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
+}
+
+void tst_FormMain::keysReachTheCommands_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("reached");
+
+    // clang-format off
+    QTest::newRow("Alt+F opens File")         << 0 << QKeySequence("Alt+F")  << "mnuFiles"          << true;
+    QTest::newRow("Alt+H opens Help")         << 1 << QKeySequence("Alt+H")  << "mnuHelp"           << true;
+    QTest::newRow("F1 About")                 << 1 << QKeySequence("F1")     << "mnuAbout"          << true;
+    QTest::newRow("Ctrl+Q quits")             << 0 << QKeySequence("Ctrl+Q") << "mnuExit"           << true;
+    QTest::newRow("Alt+F4 still quits")       << 1 << QKeySequence("Alt+F4") << "mnuExit"           << true;
+    QTest::newRow("F5 refreshes the list")    << 1 << QKeySequence("F5")     << "popSessionRefresh" << true;
+    QTest::newRow("F5 not on the live page")  << 0 << QKeySequence("F5")     << "popSessionRefresh" << false;
+    QTest::newRow("Ctrl+W closes a chart")    << 2 << QKeySequence("Ctrl+W") << "popTabClose"       << true;
+    // clang-format on
+}
+
+void tst_FormMain::keysReachTheCommands()
+{
+    QFETCH(int, page);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, command);
+    QFETCH(bool, reached);
+    QTemporaryDir dir;
+    SessionFileFixture file;
+    file.session(QStringLiteral("{A}"), QStringLiteral("Morning"), QDateTime::currentDateTime());
+    file.sample(QStringLiteral("{A}"), QStringLiteral("10:00:00:00"), 0, -3.0, -20.0, -30.0, -23.0);
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    if (page == 2) {
+        rig.window->sessionBrowser().SelectSession(0);
+        QVERIFY(rig.window->sessionBrowser().LoadDataToGrid({}));
+        rig.window->chartTabs().btnChartClick();
+    }
+    rig.window->PageCtrl().setCurrentIndex(page);
+    rig.window->PageCtrl().currentWidget()->setFocus();
+
+    auto *action = rig.window->findChild<QAction *>(command);
+    auto *menu = rig.window->findChild<QMenu *>(command);
+    QVERIFY(action || menu);
+    std::optional<QSignalSpy> triggered;
+    if (action)
+        triggered.emplace(action, &QAction::triggered);
+    QTest::keySequence(rig.window.get(), keys);
+    if (menu) {
+        QTRY_COMPARE(menu->isVisible(), reached);
+        menu->close();
+    } else {
+        QCOMPARE(triggered->size(), reached ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(tst_FormMain)

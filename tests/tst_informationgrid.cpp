@@ -249,6 +249,53 @@ private slots:
         }
     }
 
+    // At 800 x 600 the value columns were a few characters wide and cut their texts
+    // ("Long Da", "3 Secc"): a value too long for its cell ends in an ellipsis and
+    // shows whole in its tooltip, and a wider grid shows it whole.
+    // clang-format off
+    void longValuesEndInAnEllipsis_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("fits")                 << 1 << 400 << "3 Seconds"                   << false;
+        QTest::newRow("too long")             << 1 << 200 << "Sportslørdag-Eftermiddag"     << true;
+        QTest::newRow("the same, wider grid") << 1 << 500 << "Sportslørdag-Eftermiddag"     << false;
+        // The status is drawn bold: it needs more room than its plain text.
+        QTest::newRow("bold status")          << 4 << 230 << "Autostart enabled, waiting"  << true;
+    }
+    // clang-format on
+
+    void longValuesEndInAnEllipsis()
+    {
+        QFETCH(int, row);
+        QFETCH(int, width);
+        QFETCH(QString, value);
+        QFETCH(bool, shortened);
+        InformationGrid grid(TInfoGridKind::InstrumentInfo);
+        grid.setCell(0, row, "Instrument Name.:");
+        grid.setCell(1, row, value);
+        grid.setCellStatus(1, row, lsWaitingForStart);
+        grid.resize(width, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        const QRect cell = grid.visualRect(grid.cells()->index(row, 1));
+        QCOMPARE(grid.shortenedTextAt(cell.center()), shortened ? value : QString());
+        // Labels are never shortened.
+        QCOMPARE(grid.shortenedTextAt(grid.visualRect(grid.cells()->index(row, 0)).center()), QString());
+
+        // The drawn text ends inside its cell.
+        const QImage image = grid.viewport()->grab().toImage();
+        int right = -1;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 2; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    right = qMax(right, x);
+        QVERIFY2(right < cell.right() - 1, qPrintable(QString("%1 of %2").arg(right).arg(cell.right())));
+    }
+
     void titleIsCentredOverTheWholeGrid()
     {
         InformationGrid grid(TInfoGridKind::InstrumentInfo);

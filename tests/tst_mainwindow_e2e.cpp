@@ -315,7 +315,8 @@ void tst_MainWindowE2E::operatorLogsASession()
         QCOMPARE(page.btnConnect->text(), text(96));
 
         window->showNormal();
-        window->setGeometry(60, 70, 1000, 720);
+        // A place that fits the test's screen is kept as it is.
+        window->setGeometry(10, 40, 780, 540);
         QTest::qWait(50);
         window->PageCtrl().setCurrentIndex(1);
         QSignalSpy settingsWritten(window.get(), &TfrmMain::settingsWritten);
@@ -357,8 +358,8 @@ void tst_MainWindowE2E::operatorLogsASession()
                  network ? int(simulator.networkPort()) : kSimulatorPort);
         QCOMPARE(ini.value(QStringLiteral("CurrentNetwork/HostName")).toString(),
                  network ? QStringLiteral("127.0.0.1") : QString());
-        QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 1000);
-        QCOMPARE(ini.value(QStringLiteral("Window/Height")).toInt(), 720);
+        QCOMPARE(ini.value(QStringLiteral("Window/Width")).toInt(), 780);
+        QCOMPARE(ini.value(QStringLiteral("Window/Height")).toInt(), 540);
         QCOMPARE(ini.value(QStringLiteral("Window/ActivePage")).toInt(), 1);
     }
 
@@ -373,7 +374,7 @@ void tst_MainWindowE2E::operatorLogsASession()
     QCOMPARE(user.dialogs, QStringList{});
     QCOMPARE(again.SQLConnection().fileName(), sDatabaseFile);
     QVERIFY(again.SQLConnection().Connected());
-    QCOMPARE(again.size(), QSize(1000, 720));
+    QCOMPARE(again.geometry(), QRect(10, 40, 780, 540));
     QCOMPARE(again.PageCtrl().currentIndex(), 1);
     const TInstrumentInfo &active = again.settings().rActiveNetworkCFG;
     QCOMPARE(active.bComPort, !network);

@@ -1,3 +1,5 @@
+#include "core/CatalogueRows.h"
+#include "core/MessageCatalogue.h"
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/StyledMenu.h"
@@ -25,7 +27,7 @@ private slots:
         QMenu plain;
         QMenu styled;
         for (QMenu *menu : {&plain, &styled}) {
-            menu->addAction("Manage Instruments...")->setShortcut(QKeySequence("Alt+I"));
+            menu->addAction("Manage Instruments...");
             menu->addSeparator();
             menu->addAction("Exit");
         }
@@ -34,14 +36,14 @@ private slots:
         QCOMPARE(styled.sizeHint().width(), plain.sizeHint().width() + MenuStyle::kExtraWidth);
 
         QMenu fixed;
-        QAction *pdf = fixed.addAction("Export to PDF...");
-        fixed.addAction("Export to CSV...");
+        QAction *pdf = fixed.addAction("PDF");
+        fixed.addAction("CSV");
         MenuStyle::setItemWidth(&fixed, 120);
         MenuStyle::apply(&fixed);
         QCOMPARE(fixed.actionGeometry(pdf).width(), 120);
 
         StyledMenu single;
-        QAction *close = single.addAction("Close Tab");
+        QAction *close = single.addAction("Close");
         MenuStyle::setItemWidth(close, 75);
         MenuStyle::apply(&single);
         QCOMPARE(single.actionGeometry(close).width(), 75);
@@ -54,6 +56,56 @@ private slots:
         MenuStyle::setItemWidth(second, 300);
         MenuStyle::apply(&twins);
         QCOMPARE(twins.actionGeometry(first).width(), 300);
+    }
+
+    // The menus with a width of their own used to cut their captions: "Close T",
+    // "Export to PDF..", the Danish clipboard entry.
+    void captionsAreNeverCut_data()
+    {
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("shortcut");
+
+        for (const int iLNG : {0, 1}) {
+            const QString language = iLNG == 0 ? QStringLiteral("English ") : QStringLiteral("Danish ");
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(language + name)) << iLNG;
+            };
+            // clang-format off
+            row("export PDF")             << 120 << int(Catalogue::ExportToPdf)          << QString();
+            row("export CSV")             << 120 << int(Catalogue::ExportToCsv)          << QString();
+            row("chart to PDF full page") << 200 << int(Catalogue::ExportToPdfFullPage)  << QString();
+            row("chart to clipboard")     << 200 << int(Catalogue::CopyChartToClipboard) << QString();
+            row("close tab")              << 75  << int(Catalogue::CloseTab)             << QStringLiteral("Ctrl+W");
+            row("manage instruments")     << 0   << int(Catalogue::ManageInstruments)    << QStringLiteral("Alt+I");
+            // clang-format on
+        }
+    }
+
+    void captionsAreNeverCut()
+    {
+        QFETCH(int, iLNG);
+        QFETCH(int, width);
+        QFETCH(int, entry);
+        QFETCH(QString, shortcut);
+        const QString caption = Catalogue::Text(entry, iLNG);
+
+        StyledMenu menu;
+        QAction *action = menu.addAction(caption);
+        action->setShortcut(QKeySequence(shortcut));
+        if (width > 0)
+            MenuStyle::setItemWidth(action, width);
+        MenuStyle::apply(&menu);
+
+        const QFontMetrics metrics(menu.font());
+        // The caption starts after the image strip; the shortcut stands right-aligned
+        // after it.
+        int needed = 32 + metrics.horizontalAdvance(caption);
+        if (!shortcut.isEmpty())
+            needed += metrics.horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText)) + 3;
+        QVERIFY2(menu.actionGeometry(action).width() > needed,
+                 qPrintable(QStringLiteral("%1 wide, needs %2").arg(menu.actionGeometry(action).width()).arg(needed)));
     }
 
     void drawsTheFlatLook()

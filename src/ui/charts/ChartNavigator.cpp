@@ -2,12 +2,16 @@
 
 #include "core/MessageCatalogue.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
 namespace {
 
 constexpr int kButtonMargin = 8;
+// One key press zooms by this factor, or pans by this part of the view.
+constexpr double kKeyZoomFactor = 1.5;
+constexpr double kKeyPanPart = 0.1;
 
 } // namespace
 
@@ -28,6 +32,8 @@ TChartNavigator::TChartNavigator(QCustomPlot &chart, CountSource sampleCount, Re
     rect->setRangeDragAxes(chart.xAxis, nullptr);
     rect->setRangeZoomAxes(chart.xAxis, nullptr);
     chart.setMouseTracking(true);
+    // The keys zoom and pan as the wheel and the mouse do.
+    chart.setFocusPolicy(Qt::StrongFocus);
     chart.installEventFilter(this);
 
     m_btnResetZoom->setObjectName(QStringLiteral("btnResetZoom"));
@@ -147,9 +153,41 @@ void TChartNavigator::mouseDoubleClicked(QMouseEvent *event)
         ShowWhole();
 }
 
+bool TChartNavigator::keyPressed(const QKeyEvent &event)
+{
+    QCPAxis *keys = m_chart.xAxis;
+    const QCPRange view = keys->range();
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        keys->scaleRange(1.0 / kKeyZoomFactor, view.center());
+        break;
+    case Qt::Key_Minus:
+        keys->scaleRange(kKeyZoomFactor, view.center());
+        break;
+    case Qt::Key_Left:
+        keys->moveRange(-kKeyPanPart * view.size());
+        break;
+    case Qt::Key_Right:
+        keys->moveRange(kKeyPanPart * view.size());
+        break;
+    case Qt::Key_Home:
+        ShowWhole();
+        return true;
+    default:
+        return false;
+    }
+    m_chart.replot(QCustomPlot::rpQueuedReplot);
+    return true;
+}
+
 bool TChartNavigator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_chart && event->type() == QEvent::Leave)
+    if (watched != &m_chart)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Leave)
         ShowReadOut(-1);
+    else if (event->type() == QEvent::KeyPress && keyPressed(*static_cast<QKeyEvent *>(event)))
+        return true;
     return QObject::eventFilter(watched, event);
 }

@@ -3,7 +3,9 @@
 // Zoom, pan and read-out along the time axis of a loudness chart, the same on the
 // live chart and on every session chart. The mouse wheel zooms around the mouse,
 // dragging pans, and a double click on the curves or the small Reset button shows
-// the whole session again. The view never leaves the session and never shows fewer
+// the whole session again. From the keyboard, with the chart focused: + and - zoom
+// around the middle of the view, the left and right arrows pan, Home shows the whole
+// session. The view never leaves the session and never shows fewer
 // than a few samples. A chart that is not zoomed follows its data (the live chart
 // grows with every sample); a zoomed one stays where the operator put it.
 //
@@ -17,6 +19,7 @@
 
 class QCustomPlot;
 class QToolButton;
+class QKeyEvent;
 class QMouseEvent;
 
 class TChartNavigator : public QObject
@@ -59,6 +62,8 @@ private:
     void keyRangeChanged(const QCPRange &range);
     void mouseMoved(QMouseEvent *event);
     void mouseDoubleClicked(QMouseEvent *event);
+    // True when the key zoomed, panned or reset the view.
+    bool keyPressed(const QKeyEvent &event);
     void setZoomed(bool bZoomed);
     void setKeyRange(const QCPRange &range);
     void redrawReadOut();

@@ -30,6 +30,8 @@ TChartTab::TChartTab(int iTabId, const TLoadedSession &session, TSessionTexts te
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
     layout->addWidget(m_chart);
+    // A tab made active gives the keys to its chart.
+    setFocusProxy(m_chart);
 
     m_btnChartExport = new QToolButton(m_chart);
     m_btnChartExport->setObjectName(QStringLiteral("btnChartExport"));

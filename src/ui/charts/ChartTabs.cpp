@@ -9,6 +9,7 @@
 #include "ui/charts/ChartTab.h"
 #include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/widgets/Pictures.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,6 +26,22 @@ namespace {
 constexpr int kPageLogging = 0;
 // Pages up to this index are the logging and the database page.
 constexpr int kLastFixedPage = 1;
+
+// The button on a chart tab that closes it, as the tab popup's Close Tab does.
+QToolButton *closeButton(TChartTab *tab, int iLNG)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("btnCloseTab"));
+    button->setAutoRaise(true);
+    button->setIcon(Pictures::menuIcon(Pictures::menuImageIndex(Pictures::TMenuImage::CloseTab)));
+    button->setIconSize(QSize(12, 12));
+    button->setToolTip(Catalogue::Text(Catalogue::CloseTab, iLNG));
+    // The tab's keys belong to its chart.
+    button->setFocusPolicy(Qt::NoFocus);
+    // Later: the button is the tab bar's, and goes with the tab.
+    QObject::connect(button, &QToolButton::clicked, tab, &QObject::deleteLater);
+    return button;
+}
 
 } // namespace
 
@@ -69,8 +86,9 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
                 m_iTabId, session, SessionTexts::Build(session.rSessionInfo, statistics, settings.DataOptions, iLNG),
                 settings.rChartOptions, [&settings] { return settings.iLNG; });
             QTabWidget &pages = m_pages;
-            pages.addTab(made.get(), session.rSessionInfo.sShowTitle);
+            const int index = pages.addTab(made.get(), session.rSessionInfo.sShowTitle);
             tab = made.release();
+            pages.tabBar()->setTabButton(index, QTabBar::RightSide, closeButton(tab, iLNG));
             tab->setObjectName(QStringLiteral("tsChart") + QString::number(pages.count()));
             connect(tab, &TChartTab::exportMenuRequested, this, &TChartTabs::openExportMenu);
         } catch (const std::exception &failure) {
@@ -116,8 +134,12 @@ void TChartTabs::popTabCloseClick()
 
 void TChartTabs::UpdateStrings(int iLNG)
 {
-    for (TChartTab *tab : chartTabs())
+    for (TChartTab *tab : chartTabs()) {
         tab->UpdateStrings(iLNG);
+        const int index = m_pages.indexOf(tab);
+        if (QWidget *close = m_pages.tabBar()->tabButton(index, QTabBar::RightSide))
+            close->setToolTip(Catalogue::Text(Catalogue::CloseTab, iLNG));
+    }
 }
 
 void TChartTabs::pageChanged(int index)

@@ -2,7 +2,7 @@
 
 // The chart tabs of the window's page control: btnChart makes a new tab with the
 // chart of the loaded session (with its data filter), each tab's Export button opens
-// the chart export menu, and the tab popup closes chart tabs. The first two pages,
+// the chart export menu, and the button on a chart tab or the tab popup closes it. The first two pages,
 // the logging page and the database page, are never chart tabs and never close.
 //
 // The chart exports themselves attach to chartExportRequested, which names the tab

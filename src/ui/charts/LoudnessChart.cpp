@@ -7,6 +7,7 @@
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/ImagePaintBuffer.h"
+#include "ui/charts/LevelTicker.h"
 #include "ui/charts/LoudnessGraph.h"
 #include "ui/charts/TimecodeAxis.h"
 #include "ui/charts/TimecodeTicker.h"
@@ -114,8 +115,10 @@ void TLoudnessChart::setUp(TLegendStrip strip)
     xAxis->setTicker(QSharedPointer<QCPAxisTicker>(
         new TTimecodeTicker(*xAxis, [this](qint64 iSample) { return timeCode(iSample); })));
     xAxis->setTickLabelRotation(90);
-    for (QCPAxis *axis : {yAxis, yAxis2})
+    for (QCPAxis *axis : {yAxis, yAxis2}) {
         axis->setLabelFont(titleFont(font(), kTitlePointSize));
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new TLevelTicker(*axis)));
+    }
 
     // The legend leaves the curves for a strip of its own above or below them.
     axisRect()->insetLayout()->take(legend);

@@ -5,12 +5,13 @@
 
 using namespace DialogSeam;
 
-int ShowMessageDialog(QWidget *parent, const QString &sText, TMsgDlgType kind, int buttons, int iLNG)
+int ShowMessageDialog(QWidget *parent, const QString &sText, TMsgDlgType kind, int buttons, int iLNG, int defaultButton)
 {
     TMessageRequest request;
     request.sText = sText;
     request.kind = kind;
     request.buttons = buttons;
+    request.defaultButton = defaultButton;
     switch (kind) {
     case TMsgDlgType::Warning:
         request.sCaption = Catalogue::DialogWord(Catalogue::DialogWordId::Warning, iLNG);

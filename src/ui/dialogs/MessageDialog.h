@@ -4,4 +4,6 @@
 
 // The one modal message dialog of the program: caption by kind and button words in
 // the operator's language. Returns the button pressed (DialogSeam::TMsgDlgBtn).
-int ShowMessageDialog(QWidget *parent, const QString &sText, DialogSeam::TMsgDlgType kind, int buttons, int iLNG);
+// defaultButton is the one Enter presses (mbNone: the toolkit's choice).
+int ShowMessageDialog(QWidget *parent, const QString &sText, DialogSeam::TMsgDlgType kind, int buttons, int iLNG,
+                      int defaultButton = DialogSeam::mbNone);

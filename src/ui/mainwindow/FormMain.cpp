@@ -34,6 +34,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/mainwindow/StatusBarPanels.h"
+#include "ui/mainwindow/WindowPlacement.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
@@ -115,16 +116,16 @@ void TfrmMain::setWorkerLauncher(WorkerLauncher launcher)
     m_workerLauncher = std::move(launcher);
 }
 
-int TfrmMain::ShowMessage(const QString &sText, TMsgDlgType kind, int buttons)
+int TfrmMain::ShowMessage(const QString &sText, TMsgDlgType kind, int buttons, int defaultButton)
 {
-    return ShowMessageDialog(this, sText, kind, buttons, m_settings.iLNG);
+    return ShowMessageDialog(this, sText, kind, buttons, m_settings.iLNG, defaultButton);
 }
 
 void TfrmMain::FormCreate()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vexo Logging"));
-    setMinimumSize(800, 600);
+    setMinimumSize(WindowPlacement::kMinimumSize);
 
     m_SQLConnection = std::make_unique<TdbSQLite>();
     m_log = new ApplicationLog(this);
@@ -361,7 +362,22 @@ void TfrmMain::FormShow()
 void TfrmMain::applyWindowGeometry()
 {
     const TWindowGeometry &g = m_settings.rWindow;
-    setGeometry(g.iLeft, g.iTop, qMax(g.iWidth, minimumWidth()), qMax(g.iHeight, minimumHeight()));
+    const QRect kept(g.iLeft, g.iTop, g.iWidth, g.iHeight);
+    // The window opens on the screen its kept place lies on, or else on its own.
+    const QScreen *screen = QGuiApplication::screenAt(kept.center());
+    if (!screen)
+        screen = this->screen();
+    const QRect available = screen->availableGeometry();
+    // Before the window is on screen the desktop has not said how large its frame is.
+    const QMargins known(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QMargins frame = known.isNull() ? WindowPlacement::kAssumedFrame : known;
+    // The default place (a first start, or a file from a desk with other monitors)
+    // is no place the operator chose.
+    TWindowGeometry unplaced;
+    unplaced.bMaximized = g.bMaximized;
+    setGeometry(g == unplaced ? WindowPlacement::FirstStart(available, frame)
+                              : WindowPlacement::Fit(kept, available, frame));
     if (g.bMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     if (m_settings.iActivePage == kPageLogging || m_settings.iActivePage == kPageDatabase)
@@ -478,8 +494,10 @@ bool TfrmMain::FormCloseQuery()
 {
     if (m_bCloseConfirmed || !m_controller->bLoggingInProgress())
         return true;
+    // Closing ends the session being logged, which an Enter pressed too quickly must
+    // not do: the question defaults to No.
     if (ShowMessage(Catalogue::Text(Catalogue::QuitWhileLogging, m_settings.iLNG), TMsgDlgType::Confirmation,
-                    DialogSeam::mbYes | DialogSeam::mbNo)
+                    DialogSeam::mbYes | DialogSeam::mbNo, DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return false;
 

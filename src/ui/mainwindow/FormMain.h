@@ -84,8 +84,9 @@ public:
     // Applies the chart options to the live chart (also after the Options dialog).
     void RefreshChartLoggingSettings();
 
-    // The one message dialog, in the operator's language.
-    int ShowMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
+    // The one message dialog, in the operator's language; Enter presses defaultButton.
+    int ShowMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons,
+                    int defaultButton = DialogSeam::mbNone);
 
     // The logging page's handlers.
     void btnConnectClick();

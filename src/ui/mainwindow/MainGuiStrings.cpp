@@ -24,14 +24,14 @@ void TfrmMain::UpdateGUIStrings()
     if (!m_interfaceTranslation.apply(iLNG))
         m_log->AddLog(-1, QStringLiteral("The toolkit's Danish texts are not installed (qtbase_da).|2"));
     TMainMenu &m = *m_menu;
-    m.mnuFiles->setTitle(text(Catalogue::FileMenu));
+    m.mnuFiles->setTitle(TMainMenu::Title(text(Catalogue::FileMenu)));
     m.mnuInstrumentSelect->setText(text(Catalogue::ManageInstruments));
     m.mnuDBSelect->setText(text(Catalogue::ManageDatabases));
     m.mnuExit->setText(text(Catalogue::Exit));
-    m.mnuTools->setTitle(text(Catalogue::ToolsMenu));
+    m.mnuTools->setTitle(TMainMenu::Title(text(Catalogue::ToolsMenu)));
     m.mnuOptions->setText(text(Catalogue::Options));
     m.mnuTCControl->setText(text(Catalogue::TimecodeControl));
-    m.mnuHelp->setTitle(text(Catalogue::HelpMenu));
+    m.mnuHelp->setTitle(TMainMenu::Title(text(Catalogue::HelpMenu)));
     m.mnuAbout->setText(text(Catalogue::About));
     m.mnuLicense->setText(tr("Licenses..."));
     m.popExportToPDF->setText(text(Catalogue::ExportToPdf));

@@ -28,6 +28,13 @@ QAction *item(QMenu *m, const char *name, const QKeySequence &shortcut = {})
 
 } // namespace
 
+QString TMainMenu::Title(const QString &sText)
+{
+    QString title = sText;
+    title.replace(u'&', QStringLiteral("&&"));
+    return QLatin1Char('&') + title;
+}
+
 TMainMenu::TMainMenu(QMainWindow &window)
 {
     QMenuBar *bar = window.menuBar();
@@ -37,7 +44,8 @@ TMainMenu::TMainMenu(QMainWindow &window)
     mnuInstrumentSelect = item(mnuFiles, "mnuInstrumentSelect", QKeySequence(Qt::ALT | Qt::Key_I));
     mnuDBSelect = item(mnuFiles, "mnuDBSelect", QKeySequence(Qt::ALT | Qt::Key_D));
     mnuFiles->addSeparator();
-    mnuExit = item(mnuFiles, "mnuExit", QKeySequence(Qt::ALT | Qt::Key_F4));
+    mnuExit = item(mnuFiles, "mnuExit");
+    mnuExit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_F4)});
     bar->addMenu(mnuFiles);
 
     mnuTools = menu(bar, "mnuTools");
@@ -50,11 +58,13 @@ TMainMenu::TMainMenu(QMainWindow &window)
     mnuLicense = item(mnuHelp, "mnuLicense");
     mnuLicense->setText(QStringLiteral("Licenses..."));
     mnuHelp->addSeparator();
-    mnuAbout = item(mnuHelp, "mnuAbout");
+    mnuAbout = item(mnuHelp, "mnuAbout", QKeySequence(Qt::Key_F1));
     bar->addMenu(mnuHelp);
 
     popTab = menu(&window, "popTab");
-    popTabClose = item(popTab, "popTabClose");
+    popTabClose = item(popTab, "popTabClose", QKeySequence(Qt::CTRL | Qt::Key_W));
+    // The popup is seldom open: the window carries the shortcut.
+    window.addAction(popTabClose);
     popExportChart = menu(&window, "popExportChart");
     popExportToPDF = item(popExportChart, "popExportToPDF");
     popExportToPDFFullPage = item(popExportChart, "popExportToPDFFullPage");

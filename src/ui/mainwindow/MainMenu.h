@@ -6,24 +6,28 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QString;
 
 struct TMainMenu
 {
     // Builds the menus into the window's menu bar.
     explicit TMainMenu(QMainWindow &window);
 
+    // A menu-bar title that Alt and its first letter open.
+    static QString Title(const QString &sText);
+
     QMenu *mnuFiles;
     QAction *mnuInstrumentSelect; // Alt+I
     QAction *mnuDBSelect;         // Alt+D
-    QAction *mnuExit;             // Alt+F4
+    QAction *mnuExit;             // Ctrl+Q, Alt+F4
     QMenu *mnuTools;
     QAction *mnuOptions;
     QAction *mnuTCControl; // Ctrl+T
     QMenu *mnuHelp;
     QAction *mnuLicense;
-    QAction *mnuAbout;
+    QAction *mnuAbout; // F1
 
-    // Closing a chart tab, and exporting its chart.
+    // Closing a chart tab (Ctrl+W, anywhere in the window), and exporting its chart.
     QMenu *popTab;
     QAction *popTabClose;
     QMenu *popExportChart;

@@ -21,6 +21,11 @@ constexpr int kCaptionLeft = 32;
 constexpr int kImageLeft = 3;
 constexpr int kImageTop = 1;
 constexpr int kImageSize = 16;
+// Room after a caption without a shortcut, and between a caption and its shortcut.
+constexpr int kCaptionEndRoom = 6;
+constexpr int kShortcutGap = 16;
+// AlignText's right alignment leaves this much after the shortcut.
+constexpr int kShortcutRightRoom = 3;
 
 QColor qColor(TColor color)
 {
@@ -44,6 +49,19 @@ std::optional<int> fixedWidthOf(const QStyleOptionMenuItem *item, const QWidget 
             return width;
     }
     return std::nullopt;
+}
+
+// The width an item needs to show its caption and shortcut whole, as drawControl
+// places them.
+int contentWidth(const QStyleOptionMenuItem *item)
+{
+    const QFontMetrics metrics(item->font);
+    const QString caption = item->text.section(u'\t', 0, 0).remove(u'&');
+    const QString shortcut = item->text.section(u'\t', 1);
+    const int width = kCaptionLeft + metrics.horizontalAdvance(caption);
+    if (shortcut.isEmpty())
+        return width + kCaptionEndRoom;
+    return width + kShortcutGap + metrics.horizontalAdvance(shortcut) + kShortcutRightRoom;
 }
 
 } // namespace
@@ -160,5 +178,8 @@ QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
         result.setWidth(*fixed);
     else if (!bPlain)
         result.setWidth(result.width() + kExtraWidth);
+    // A set width is the least an item gets: a longer caption, as a translation may
+    // have, is never cut.
+    result.setWidth(qMax(result.width(), contentWidth(item)));
     return result;
 }

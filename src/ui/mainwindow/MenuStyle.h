@@ -17,13 +17,14 @@ class MenuStyle : public QProxyStyle
 public:
     // A width in pixels that replaces the measured width of menu items: set on a QMenu
     // for all of its items, or on a QAction of a StyledMenu for that item alone (the
-    // action wins).
+    // action wins). An item whose caption and shortcut need more room gets it.
     static constexpr const char *kItemWidthProperty = "vexoMenuItemWidth";
     // Set to true on a QAction of a StyledMenu that keeps the platform's measured
     // width, without the extra room the other items get.
     static constexpr const char *kPlainWidthProperty = "vexoMenuPlainWidth";
 
-    // Items are as wide as the platform measures them plus this.
+    // Items are as wide as the platform measures them plus this, and never narrower
+    // than their caption and shortcut.
     static constexpr int kExtraWidth = 16;
 
     explicit MenuStyle(QStyle *base = nullptr);
@@ -33,7 +34,7 @@ public:
     static MenuStyle *instance();
     static void apply(QMenu *menu);
 
-    // Fixed width for one action or for all items of a menu (kItemWidthProperty).
+    // The width of one action or of all items of a menu (kItemWidthProperty).
     static void setItemWidth(QAction *action, int iWidth);
     static void setItemWidth(QMenu *menu, int iWidth);
 

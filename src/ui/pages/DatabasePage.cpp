@@ -24,7 +24,9 @@
 
 namespace {
 
+// The session list gives up some of its width to the session's grids in a small window.
 constexpr int kSessionListWidth = 225;
+constexpr int kSessionListMinWidth = 190;
 
 QToolButton *pageButton(const QString &name, QWidget *parent)
 {
@@ -71,7 +73,8 @@ TDatabasePage::TDatabasePage(QWidget *parent)
 
     sessionList = new TSessionListModel(this);
     sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
-    sgSessions->setFixedWidth(kSessionListWidth);
+    sgSessions->setMinimumWidth(kSessionListMinWidth);
+    sgSessions->setMaximumWidth(kSessionListWidth);
     sgSessions->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgSessions->horizontalHeader()->setStretchLastSection(false);
     // The title column takes the whole width beside the scroll bar, so the date at its
@@ -115,8 +118,8 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     detail->addWidget(sgDBData, 1);
 
     auto *body = new QHBoxLayout;
-    body->addWidget(sgSessions);
-    body->addLayout(detail, 1);
+    body->addWidget(sgSessions, 1);
+    body->addLayout(detail, 4);
 
     auto *page = new QVBoxLayout(this);
     page->addLayout(buttons);
@@ -125,6 +128,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));
     popSessionRefresh = menuItem(popSessions, QStringLiteral("popSessionRefresh"));
+    // F5 refreshes the list whenever the page is shown, the menu closed.
+    popSessionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    popSessionRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(popSessionRefresh);
     popSessionFilter = menuItem(popSessions, QStringLiteral("popSessionFilter"));
     popSessionInfoEdit = menuItem(popSessions, QStringLiteral("popSessionInfoEdit"));
     popSessions->addSeparator();

@@ -101,7 +101,8 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     grids->addWidget(sgLoudnessData, 1, Qt::AlignTop);
 
     ChartLogging = new TLiveChart(chartOptions, std::move(language), this);
-    ChartLogging->setMinimumHeight(200);
+    // Small enough for the page to fit a window on an 800 x 600 screen.
+    ChartLogging->setMinimumHeight(120);
 
     auto *page = new QVBoxLayout(this);
     page->addLayout(buttons);

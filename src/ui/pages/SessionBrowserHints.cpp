@@ -83,13 +83,17 @@ QString TSessionBrowserHints::hintAt(QTableView *grid, const QPoint &at) const
     const int row = grid->rowAt(at.y());
     if (grid == m_page.sgSessions)
         return row < 0 ? QString() : m_page.sessionList->hintText(row);
+    // A value the grid shows shortened is shown whole, before what the hint tells of it.
     if (grid == m_page.sgDBLoudnessConfig) {
         if (row != kInstrumentRow)
-            return {};
+            return m_page.sgDBLoudnessConfig->shortenedTextAt(at);
         return SessionHints::InstrumentHint(m_page.sgDBLoudnessConfig->cell(1, kInstrumentRow), iLNG);
     }
-    if (grid == m_page.sgDBLoudnessMax)
-        return SessionHints::StatisticHint(statisticTimeCodeAt(at), iLNG);
+    if (grid == m_page.sgDBLoudnessMax) {
+        const QString sWhole = m_page.sgDBLoudnessMax->shortenedTextAt(at);
+        const QString sHint = SessionHints::StatisticHint(statisticTimeCodeAt(at), iLNG);
+        return sWhole.isEmpty() || sHint.isEmpty() ? sWhole + sHint : sWhole + QLatin1Char('\n') + sHint;
+    }
     return {};
 }
 

@@ -1,9 +1,13 @@
 #include "ui/platform/DialogSeam.h"
 
+#include "ui/platform/FieldFocus.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace DialogSeam {
@@ -37,9 +41,15 @@ QMessageBox::Icon iconOf(TMsgDlgType kind)
 
 int execDialog(QDialog &dialog)
 {
-    if (g_dialog)
-        return g_dialog(dialog);
-    return dialog.exec();
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    FieldFocus::NameFields(dialog);
+    FieldFocus::FocusFirstField(dialog);
+    const int result = g_dialog ? g_dialog(dialog) : dialog.exec();
+    if (opener && opener->isVisible()) {
+        opener->activateWindow();
+        opener->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 int showMessage(QWidget *parent, const TMessageRequest &request)
@@ -65,6 +75,10 @@ int showMessage(QWidget *parent, const TMessageRequest &request)
     for (const Choice &choice : choices) {
         if (request.buttons & choice.button)
             made.append({box.addButton(*choice.caption, choice.role), choice.button});
+    }
+    for (const auto &[button, value] : made) {
+        if (value == request.defaultButton)
+            box.setDefaultButton(qobject_cast<QPushButton *>(button));
     }
     box.exec();
     for (const auto &[button, value] : made) {

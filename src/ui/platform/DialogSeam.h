@@ -25,6 +25,8 @@ struct TMessageRequest
     QString sText;
     TMsgDlgType kind = TMsgDlgType::Information;
     int buttons = mbOK;
+    // The button Enter presses; mbNone leaves the choice to the toolkit.
+    int defaultButton = mbNone;
     // Button captions in the operator's language, by button.
     QString sOK, sCancel, sYes, sNo;
 };
@@ -50,7 +52,9 @@ using FileAnswerer = std::function<QString(const TFileRequest &)>;
 // Returns the chosen colour, or an invalid colour for a cancelled chooser.
 using ColorAnswerer = std::function<QColor(const QColor &initial)>;
 
-// Runs the dialog modally and returns its result code.
+// Runs the dialog modally and returns its result code. The dialog opens with the
+// focus on its first field (FieldFocus), and the widget that had the focus before gets
+// it back when the dialog closes.
 int execDialog(QDialog &dialog);
 // Shows a message modally and returns the button pressed (mbCancel when closed).
 int showMessage(QWidget *parent, const TMessageRequest &request);

@@ -6,9 +6,11 @@
 #include "ui/widgets/AlignText.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -44,6 +46,20 @@ TGridShape shapeOf(TInfoGridKind kind)
 QColor qColor(TColor color)
 {
     return ColorText::toQColor(ColorMath::resolveSystemColor(color));
+}
+
+// The room a one-line text has in a cell: AlignText leaves 5 pixels before a
+// left-aligned text and 3 after a right-aligned one.
+int textRoom(int iCellWidth)
+{
+    return iCellWidth - 8;
+}
+
+QFont cellFont(const QFont &base, const TInfoCellLook &look)
+{
+    QFont font = base;
+    font.setBold(look.bBold);
+    return font;
 }
 
 // The title, labels and editability are the grid's, not the items'.
@@ -88,8 +104,7 @@ public:
         painter->setBrush(qColor(look.clFill));
         painter->drawRect(box.adjusted(0, 0, -1, -1));
 
-        QFont font = option.font;
-        font.setBold(look.bBold);
+        const QFont font = cellFont(option.font, look);
         painter->setFont(font);
         painter->setPen(qColor(look.clText));
         const QFontMetrics metrics(font);
@@ -97,13 +112,17 @@ public:
         const QRect area = look.bTitle
                                ? QRect(1, cellRect.top(), m_grid->viewport()->width() - 5 - 1, cellRect.height())
                                : cellRect;
-        const QRect origin = AlignText(metrics, look.iHAlign, look.iVAlign, area, look.sText);
+        // A one-line text longer than its cell ends in an ellipsis; its tooltip holds it whole.
+        const QString shown = look.bTitle || look.iVAlign == 0
+                                  ? look.sText
+                                  : metrics.elidedText(look.sText, Qt::ElideRight, textRoom(cellRect.width()));
+        const QRect origin = AlignText(metrics, look.iHAlign, look.iVAlign, area, shown);
         if (look.iVAlign == 0) {
             // A top-aligned cell is the notes cell: it wraps over the room it has.
             const QRect room(origin.topLeft(), QPoint(cellRect.right() - 3, cellRect.bottom() - 1));
             painter->drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, look.sText);
         } else {
-            painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), look.sText);
+            painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), shown);
         }
         painter->restore();
     }
@@ -243,6 +262,32 @@ TInfoCellLook InformationGrid::cellLook(int iCol, int iRow, bool bSelectedFocuse
     info.bSelectedFocused = bSelectedFocused;
     info.rIntColorOptions = m_intColorOptions;
     return InfoCellLook(info);
+}
+
+QString InformationGrid::shortenedTextAt(const QPoint &at) const
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid() || index.row() == 0)
+        return {};
+    const TInfoCellLook look = cellLook(index.column(), index.row());
+    // The notes wrap over their room instead.
+    if (look.bTitle || look.iVAlign == 0)
+        return {};
+    const QFontMetrics metrics(cellFont(font(), look));
+    return metrics.horizontalAdvance(look.sText) > textRoom(columnWidth(index.column())) ? look.sText : QString();
+}
+
+bool InformationGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString sText = shortenedTextAt(help->pos());
+    if (sText.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), sText, viewport());
+    return true;
 }
 
 QSize InformationGrid::sizeHint() const

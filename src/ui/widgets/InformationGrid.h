@@ -3,7 +3,8 @@
 // The two-column label/value grids of the program (session header, loudness
 // configuration, statistics, live values, instrument): a title row 0 centred over the
 // whole width, labels in a fixed gray column 0, values in column 1, which always fills
-// the rest of the grid's width. Each kind paints its own special cells (see
+// the rest of the grid's width; a value too long for it ends in an ellipsis and shows
+// whole in its tooltip. Each kind paints its own special cells (see
 // InformationGridLook.h); the grid is created with its kind and the owner writes texts
 // into it, labels with their catalogue entries and the status cell with its status, by
 // which the special cells are known in any language.
@@ -55,6 +56,11 @@ public:
     // Column 0 is at least this wide and widens to its longest label.
     void setLabelColumnWidth(int iWidth);
 
+    // The whole text of the one-line cell at a point of the viewport when the cell is
+    // too narrow for it and shows it shortened with an ellipsis; empty otherwise. The
+    // grid's tooltip shows it.
+    QString shortenedTextAt(const QPoint &at) const;
+
     // What the painter would show for a cell in its current state.
     TInfoCellLook cellLook(int iCol, int iRow, bool bSelectedFocused = false) const;
 
@@ -63,6 +69,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void fitColumns();
