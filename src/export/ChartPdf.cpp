@@ -234,7 +234,8 @@ void ChartWriter::fullPage()
 } // namespace
 
 ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart)
+                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart,
+                            const ExportProgress &progress)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Landscape, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
@@ -247,6 +248,9 @@ ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSes
         writer.sidePanel();
     else
         writer.fullPage();
+    // The frame takes its unfinished file with it.
+    if (progress && !progress(1, 1))
+        return ExportResult::Cancelled();
     if (!frame.finish())
         return ExportResult::Failed(frame.errorString());
     return ExportResult::Written();

@@ -323,6 +323,8 @@ void TfrmMain::connectControls()
     connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
     connect(m_exportCommands, &TExportCommands::logMessage, this,
             [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
+    connect(m_exportCommands, &TExportCommands::statusMessage, this,
+            [this](const QString &sText) { m_statusPanels->setText(0, sText); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
