@@ -215,6 +215,7 @@ void TfrmMain::buildDialogs()
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
+    connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
         m_statusPanels->setText(1, sStatusText);

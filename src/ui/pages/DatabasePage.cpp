@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
@@ -68,6 +69,11 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     btnFilterData = pageButton(QStringLiteral("btnFilterData"), this);
     btnChart = pageButton(QStringLiteral("btnChart"), this);
     btnExport = pageButton(QStringLiteral("btnExport"), this);
+    lblFilterState = new QLabel(this);
+    lblFilterState->setObjectName(QStringLiteral("lblFilterState"));
+    lblFilterState->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4c2; border: 1px solid #d9b400; padding: 2px 8px; }"));
+    lblFilterState->hide();
 
     sessionList = new TSessionListModel(this);
     sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
@@ -104,6 +110,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnChart, btnExport})
         buttons->addWidget(button);
     buttons->addStretch(1);
+    buttons->addWidget(lblFilterState);
 
     auto *grids = new QHBoxLayout;
     grids->addWidget(sgDBSessionInfo, 1);
