@@ -1108,8 +1108,9 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
     QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
 
-    // The session shown again, in the new columns, labels and colours.
-    loadSession();
+    // The session stays loaded, in the new columns, labels and colours.
+    QCOMPARE(db.sessionData->rowCount(), 5);
+    QVERIFY(db.btnExport->isEnabled());
     QCOMPARE(headers(db.sgDBData), (QStringList{text(59, da), text(60, da), text(62, da), text(63, da), text(66, da)}));
     QStringList labels;
     for (int row = 1; row < db.sgDBLoudnessMax->rowCount(); ++row)
