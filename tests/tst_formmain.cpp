@@ -832,6 +832,15 @@ void tst_FormMain::liveViewFollowsTheWorker()
     rig.worker->report(ThreadReport::Closed);
     QVERIFY(!page.btnStartLog->isEnabled());
     QVERIFY(page.imgStat->isHidden());
+
+    // The next connection starts without the last one's values, timecode and curves,
+    // also when the page is written anew before its first sample.
+    rig.window->btnConnectClick();
+    rig.window->UpdateGUIStrings();
+    QCOMPARE(page.sgLoudnessData->cell(1, 1), QString());
+    QCOMPARE(page.sgLoudnessData->cell(1, 3), QString());
+    QCOMPARE(page.lblTimeCode->text(), QString());
+    QCOMPARE(page.ChartLogging->sampleCount(), 0);
 }
 
 void tst_FormMain::startAsksForSessionInformation()

@@ -125,6 +125,8 @@ void TLoggingController::attachWorker(ILoggingWorker *worker)
     // A connection starts knowing nothing of its instrument: a session must never be
     // described by an instrument it was not logged from.
     m_rInstrumentInfo = TUDPInstrumentInfo();
+    // Nor of the last connection's values, which the window would show again.
+    m_rLoudnessData = TLoudnessData();
     {
         const QMutexLocker lock(&m_senderLock);
         m_senderGeneration = generation;

@@ -564,6 +564,10 @@ void TfrmMain::btnConnectClick()
     }
     if (!m_workerLauncher)
         return;
+    // What the last connection showed goes: nothing of it may pass for this one's.
+    writeLoudnessDataValues(TLoudnessData());
+    page.lblTimeCode->clear();
+    page.ChartLogging->Clear();
     SetMainGUI(gsConnecting);
     showWait(QString());
     // Enabled: connecting to an instrument that stalls is cancelled with it.
