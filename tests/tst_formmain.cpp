@@ -18,6 +18,7 @@
 #include "ui/dialogs/FormFilter.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
@@ -301,6 +302,8 @@ private slots:
     void restoringDefaults_data();
     void restoringDefaults();
     void mainWindowFollowsLanguageColoursAndDataFields();
+    void recentDatabasesChangeTheDatabase();
+    void everyWindowShowsTheLogo();
 
 private:
     // A window that closes writes its settings after the random credential pause,
@@ -1138,6 +1141,67 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     const TColor tint = ColorMath::Tint(chosen);
     QCOMPARE(fill(1), QColor(Qt::white));
     QCOMPARE(fill(2), QColor(tint.red(), tint.green(), tint.blue()));
+}
+
+// The File menu lists the known databases, the one in use first and checked; choosing
+// one makes it the database in use (a missing file is refused with its message), and
+// it then comes first.
+void tst_FormMain::recentDatabasesChangeTheDatabase()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.DB3"));
+    const QString second = dir.filePath(QStringLiteral("second.DB3"));
+    const QString missing = dir.filePath(QStringLiteral("missing.DB3"));
+    for (const QString &file : {first, second}) {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(file), TCreateDBResult::Created);
+    }
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), second);
+        ini.setValue(QStringLiteral("LocalDB/0"), first);
+        ini.setValue(QStringLiteral("LocalDB/1"), missing);
+        ini.setValue(QStringLiteral("LocalDB/2"), second);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QMenu &recent = *rig.window->recentDatabases().menu();
+    const auto entries = [&] {
+        emit rig.window->menu().mnuFiles->aboutToShow();
+        QStringList texts;
+        for (QAction *entry : recent.actions())
+            texts << (entry->isChecked() ? QStringLiteral("* ") : QString()) + entry->text();
+        return texts;
+    };
+    const auto shown = [](int i, const QString &file) {
+        return QStringLiteral("&%1  %2").arg(i).arg(QDir::toNativeSeparators(file));
+    };
+    QCOMPARE(entries(), (QStringList{"* " + shown(1, second), shown(2, first), shown(3, missing)}));
+    QVERIFY(recent.menuAction()->isEnabled());
+
+    recent.actions().at(1)->trigger();
+    QCOMPARE(rig.window->settings().sDatabaseFileName, first);
+    QCOMPARE(rig.window->SQLConnection().fileName(), first);
+    QVERIFY(rig.window->statusPanels().text(1).endsWith(QStringLiteral("first.DB3")));
+    QCOMPARE(entries(), (QStringList{"* " + shown(1, first), shown(2, second), shown(3, missing)}));
+
+    rig.messages.clear();
+    recent.actions().at(2)->trigger();
+    QCOMPARE(rig.messages, QStringList{text(Catalogue::DatabaseFileMissing)});
+    QCOMPARE(rig.window->settings().sDatabaseFileName, first);
+}
+
+void tst_FormMain::everyWindowShowsTheLogo()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    const QIcon logo = QApplication::windowIcon();
+    QVERIFY(!logo.isNull());
+    QVERIFY(logo.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(logo.availableSizes().contains(QSize(256, 256)));
+    // A dialog made later shows it without setting it itself.
+    QDialog dialog(rig.window.get());
+    QCOMPARE(dialog.windowIcon().cacheKey(), logo.cacheKey());
 }
 
 QTEST_MAIN(tst_FormMain)

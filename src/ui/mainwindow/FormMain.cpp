@@ -33,6 +33,7 @@
 #include "ui/dialogs/options/FormOptions.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuStyle.h"
+#include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
@@ -123,6 +124,8 @@ void TfrmMain::FormCreate()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vexo Logging"));
+    // Every window of the program shows its logo, dialogs and message boxes too.
+    QApplication::setWindowIcon(Pictures::productIcon());
     setMinimumSize(800, 600);
 
     m_SQLConnection = std::make_unique<TdbSQLite>();
@@ -226,6 +229,10 @@ void TfrmMain::buildDialogs()
         m_statusPanels->setText(1, QString());
         SetMainGUI(gsNoDatabase);
     });
+    const QList<QAction *> fileItems = m.mnuFiles->actions();
+    m_recentDatabases = new RecentDatabasesMenu(*m.mnuFiles, fileItems.value(fileItems.indexOf(m.mnuDBSelect) + 1),
+                                                *m.mnuDBSelect, m_settings, this);
+    connect(m_recentDatabases, &RecentDatabasesMenu::databaseChosen, m_frmDBSelect, &TfrmDBSelect::UseDatabase);
     connect(m_frmDBSelect, &TfrmDBSelect::logMessage, this,
             [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
     connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller, &TLoggingController::reloadTimecodeControl);
@@ -386,6 +393,7 @@ void TfrmMain::openLastDatabase()
 
 void TfrmMain::databaseOpened()
 {
+    m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
     // Sessions a crash left open are ended before the list shows them.
     m_controller->finishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
