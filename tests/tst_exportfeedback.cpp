@@ -145,6 +145,27 @@ private slots:
         QCOMPARE(contents(target), previous);
     }
 
+    // Cancel while a long report is assembled after its last page: the finished
+    // document never takes the target's place.
+    void reportStoppedAfterItsLastPage()
+    {
+        const TLoadedSession session = ExportFixture::inMemory(120);
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("report.PDF"));
+        putPrevious(target, kPrevious);
+        QList<QPair<int, int>> calls;
+        const ExportProgress stopLast = [&calls](int iDone, int iTotal) {
+            calls.append({iDone, iTotal});
+            return calls.size() <= iTotal;
+        };
+        const ExportResult result = PdfReport::ExportSessionPDF(target, session, texts, {}, stopLast);
+        QVERIFY(result.bCancelled);
+        QCOMPARE(calls, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {3, 3}}));
+        QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("report.PDF")});
+        QCOMPARE(contents(target), kPrevious);
+    }
+
     void statusNamesTheFile_data()
     {
         QTest::addColumn<bool>("report");

@@ -248,10 +248,12 @@ ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSes
         writer.sidePanel();
     else
         writer.fullPage();
-    // The frame takes its unfinished file with it.
+    if (!frame.finish())
+        return ExportResult::Failed(frame.errorString());
+    // Stopped, the frame takes its file with it.
     if (progress && !progress(1, 1))
         return ExportResult::Cancelled();
-    if (!frame.finish())
+    if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
     return ExportResult::Written();
 }

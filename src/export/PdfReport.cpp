@@ -428,10 +428,17 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
     ReportWriter writer(frame, session, texts, options);
     const ReportWriter::Outcome outcome = writer.write(progress);
-    // The frame takes its unfinished file with it.
+    // Stopped, the frame takes its unfinished file with it.
     if (outcome == ReportWriter::Outcome::Stopped)
         return ExportResult::Cancelled();
     if (outcome == ReportWriter::Outcome::Failed || !frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); }))
+        return ExportResult::Failed(frame.errorString());
+    // Assembling a long report takes a while after its last page: asked once more
+    // before the file takes the target's place.
+    const int pages = PageCount(session.samples.size());
+    if (progress && !progress(pages, pages))
+        return ExportResult::Cancelled();
+    if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
     return ExportResult::Written();
 }

@@ -24,7 +24,8 @@ int PageCount(int iDataRows);
 
 // Writes the report, replacing an existing file once the new one is complete.
 // `texts` are the session's texts in the language of `options`; `progress` hears of
-// each page written (from 1) out of the page count. Fails when the file could not be
+// each page written (from 1) out of the page count, and of the last page once more
+// when the document is assembled, before it takes the target's place. Fails when the file could not be
 // created or written; an existing file is then left as it was, as it is when
 // `progress` stops the report.
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
