@@ -110,7 +110,6 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnChart, btnExport})
         buttons->addWidget(button);
     buttons->addStretch(1);
-    buttons->addWidget(lblFilterState);
 
     auto *grids = new QHBoxLayout;
     grids->addWidget(sgDBSessionInfo, 1);
@@ -119,6 +118,8 @@ TDatabasePage::TDatabasePage(QWidget *parent)
 
     auto *detail = new QVBoxLayout;
     detail->addLayout(grids);
+    // Right above the rows it speaks of, as wide as they are.
+    detail->addWidget(lblFilterState);
     detail->addWidget(sgDBData, 1);
 
     auto *body = new QHBoxLayout;

@@ -42,8 +42,8 @@ public:
     QToolButton *btnFilterData;
     QToolButton *btnChart;
     QToolButton *btnExport;
-    // What the active session filter and data filter leave out; hidden when no filter
-    // narrows what is shown.
+    // What the active session filter and data filter leave out, above the data grid;
+    // hidden when no filter narrows what is shown.
     QLabel *lblFilterState;
 
     // Seven columns; only column 0 (the title) is shown, the others carry the date,
