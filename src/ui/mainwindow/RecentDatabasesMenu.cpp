@@ -27,6 +27,8 @@ void RecentDatabasesMenu::retranslate()
 
 void RecentDatabasesMenu::noteUsed(const QString &sFile)
 {
+    if (sFile.isEmpty())
+        return;
     m_slUsed.removeAll(sFile);
     m_slUsed.prepend(sFile);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // "Recent databases" in the File menu: the known database files (the settings'
-// slLocalDB), the one used last first, so the operator changes database without the
-// management window. The database in use is checked; the submenu can be used while
-// "Manage Databases..." can. The order follows every database used during the run,
-// after the one in use at the start; files removed from the list are left out.
+// slLocalDB), so the operator changes database without the management window. The
+// database in use comes first and is checked, then those used before it in this run,
+// latest first, then the other known files in their order; at most kMaxEntries, and
+// files removed from the list are left out. The submenu can be used while "Manage
+// Databases..." can.
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +26,7 @@ public:
     RecentDatabasesMenu(QMenu &fileMenu, QAction *before, const QAction &manage, const TSettings &settings,
                         QObject *parent = nullptr);
 
-    // The file became the database in use.
+    // The file became the database in use (an empty name is no file).
     void noteUsed(const QString &sFile);
     // The files in the order the submenu lists them.
     QStringList entries() const;
