@@ -7,6 +7,7 @@
 // window's log), and the clipboard gets the chart as shown.
 
 #include "ChartTabsRig.h"
+#include "ExportCommandRun.h"
 #include "ExportFixture.h"
 #include "FileSizeLimit.h"
 #include "PdfReadBack.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -171,9 +173,14 @@ private slots:
             opened << sFile;
             return true;
         });
-        commands.ChartExportPDF(ChartPdf::TLayout(layout), texts, rig.chart);
+        QSignalSpy said(&commands, &TExportCommands::statusMessage);
+        QVERIFY(ExportCommandRun::toEnd(commands,
+                                        [&] { commands.ChartExportPDF(ChartPdf::TLayout(layout), texts, rig.chart); }));
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.at(0).at(0).toString(), QStringLiteral("Chart written: %1").arg(QDir::toNativeSeparators(file)));
 
-        QCOMPARE(proposed, QStringLiteral("Chart Session - 7"));
+        // Not the report's name, so the one does not take the other's place.
+        QCOMPARE(proposed, QStringLiteral("Chart Session - 7 - Chart"));
         QCOMPARE(opened, QStringList{file});
         QCOMPARE(PdfReadBack::structureProblems(file), QString());
         const QMap<QString, QString> info = PdfReadBack::info(file);
@@ -250,7 +257,8 @@ private slots:
             {}, [&](const DialogSeam::TFileRequest &) { return dir.filePath(QStringLiteral("no/chart.PDF")); });
         bool bOpened = false;
         DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
-        commands.ChartExportPDF(ChartPdf::TLayout::FullPage, texts, rig.chart);
+        QVERIFY(ExportCommandRun::toEnd(
+            commands, [&] { commands.ChartExportPDF(ChartPdf::TLayout::FullPage, texts, rig.chart); }));
         QCOMPARE(messages, QStringList{QStringLiteral("File Access Denied, please select another filename.")});
         QVERIFY(!bOpened);
         QVERIFY(window.isEnabled());
@@ -279,7 +287,7 @@ private slots:
         TChartTab *tab = window.tabs->AddChart(session);
         QVERIFY(tab);
         window.pages->setCurrentWidget(tab);
-        window.menus.popExportToPDF->trigger();
+        QVERIFY(ExportCommandRun::toEnd(*window.exports, [&] { window.menus.popExportToPDF->trigger(); }));
         QCOMPARE(opened, QStringList{file});
         QVERIFY(PdfReadBack::text(file).contains(QStringLiteral("Tab Session")));
     }
@@ -315,7 +323,7 @@ private slots:
             // Far smaller than the document, whose fonts alone take more.
             ScopedFileSizeLimit full(16 * 1024);
             QVERIFY(full.isSet());
-            window.menus.popExportToPDF->trigger();
+            QVERIFY(ExportCommandRun::toEnd(*window.exports, [&] { window.menus.popExportToPDF->trigger(); }));
         }
 
         QCOMPARE(messages, QStringList{QStringLiteral("File Access Denied, please select another filename.")});

@@ -5,6 +5,7 @@
 // that fills up during an export leaves the file that was there as it was, and the
 // log (the tool's error output) says why.
 
+#include "ExportCommandRun.h"
 #include "ExportFixture.h"
 #include "FileSizeLimit.h"
 #include "PdfReadBack.h"
@@ -132,9 +133,9 @@ private slots:
         });
 
         target = m_dir.filePath(QStringLiteral("window.CSV"));
-        commands.popExportCSVClick();
+        QVERIFY(ExportCommandRun::toEnd(commands, [&] { commands.popExportCSVClick(); }));
         target = m_dir.filePath(QStringLiteral("window.PDF"));
-        commands.popExportPDFClick();
+        QVERIFY(ExportCommandRun::toEnd(commands, [&] { commands.popExportPDFClick(); }));
 
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[0].sCaption, QStringLiteral("Vælg venligst et filnavn."));
@@ -181,8 +182,8 @@ private slots:
         bool bOpened = false;
         DesktopSeam::ScopedOpener opener([&](const QString &) { return bOpened = true; });
 
-        commands.popExportCSVClick();
-        commands.popExportPDFClick();
+        QVERIFY(ExportCommandRun::toEnd(commands, [&] { commands.popExportCSVClick(); }));
+        QVERIFY(ExportCommandRun::toEnd(commands, [&] { commands.popExportPDFClick(); }));
         const QString expected = QStringLiteral(
                                      "Can not write the file %1, please verify that the file is not "
                                      "writeprotected or opened by another process.")
@@ -230,10 +231,12 @@ private slots:
         {
             ScopedFileSizeLimit full(kFullDiskBytes);
             QVERIFY(full.isSet());
-            if (report)
-                commands.popExportPDFClick();
-            else
-                commands.popExportCSVClick();
+            QVERIFY(ExportCommandRun::toEnd(commands, [&] {
+                if (report)
+                    commands.popExportPDFClick();
+                else
+                    commands.popExportCSVClick();
+            }));
         }
 
         QCOMPARE(filesIn(folder.path()),

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,23 +353,61 @@ private slots:
         QCOMPARE(script.texts.size(), answers.size());
     }
 
-    void contextMenuOffersRemoveOnlyForDatabases()
+    // The buttons beside the list and its popup menu offer the same commands; Remove
+    // only for a database, and the database in use is marked and selected.
+    // clang-format off
+    void commandsFollowTheNode_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("database in use") << "current.DB3" << true;
+        QTest::newRow("other database")  << "other.DB3"   << true;
+        QTest::newRow("group")           << QString()     << false;
+    }
+    // clang-format on
+    void commandsFollowTheNode()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, remove);
+        const QString sOther = path("other.DB3");
+        QCOMPARE(m_database.CreateSQLiteDB(sOther), TCreateDBResult::Created);
+        QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
+        m_settings.slLocalDB.append(sOther);
+        TfrmDBSelect dialog(m_settings, m_database);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
+        QCOMPARE(tree->currentItem(), nodeOf(*tree, m_sCurrent));
+        QVERIFY(nodeOf(*tree, m_sCurrent)->font(0).bold());
+        QVERIFY(!nodeOf(*tree, sOther)->font(0).bold());
+
+        QTreeWidgetItem *item = node.isEmpty() ? tree->topLevelItem(0) : nodeOf(*tree, path(node));
+        tree->setCurrentItem(item);
+        QCOMPARE(dialog.findChild<QPushButton *>("btnRemoveDB")->isEnabled(), remove);
+        QVERIFY(dialog.findChild<QPushButton *>("btnNewDB")->isEnabled());
+        QVERIFY(dialog.findChild<QPushButton *>("btnOpenDB")->isEnabled());
+        auto *menu = dialog.findChild<QMenu *>("popDB");
+        emit tree->customContextMenuRequested(tree->visualItemRect(item).center());
+        QVERIFY(menu->isVisible());
+        QCOMPARE(dialog.findChild<QAction *>("popRemoveDB")->isEnabled(), remove);
+        menu->hide();
+
+        // The button removes what the keyboard selected.
+        MessageScript script{{mbYes, mbNo}, {}};
+        ScopedAnswerers seam(script.answerer());
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btnRemoveDB"), Qt::LeftButton);
+        QCOMPARE(m_settings.slLocalDB.size(), remove ? 1 : 2);
+        QCOMPARE(script.texts.size(), remove ? 2 : 0);
+    }
+
+    void noNodeNoMenu()
     {
         TfrmDBSelect dialog(m_settings, m_database);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
-        auto *menu = dialog.findChild<QMenu *>("popDB");
-        auto *remove = dialog.findChild<QAction *>("popRemoveDB");
-        for (QTreeWidgetItem *node : {tree->topLevelItem(0), nodeOf(*tree, m_sCurrent)}) {
-            emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
-            QVERIFY(menu->isVisible());
-            QCOMPARE(remove->isEnabled(), node != tree->topLevelItem(0));
-            menu->hide();
-        }
-        // No node, no menu.
         emit tree->customContextMenuRequested(QPoint(5, tree->viewport()->height() - 5));
-        QVERIFY(!menu->isVisible());
+        QVERIFY(!dialog.findChild<QMenu *>("popDB")->isVisible());
     }
 
     void textsFollowTheLanguage()

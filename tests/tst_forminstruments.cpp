@@ -191,7 +191,8 @@ private slots:
         QTest::mouseClick(f.select.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
         TInstrumentInfo expected = networkEntry("Same", "host");
         QCOMPARE(f.settings.rActiveNetworkCFG, expected);
-        QCOMPARE(messages.texts, QStringList{"A new instrument was selected."});
+        // The window closes on the choice without a message box of its own.
+        QCOMPARE(messages.texts, QStringList());
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen[0][0].toString(), "77");
         QCOMPARE(f.select.result(), int(QDialog::Accepted));
@@ -237,11 +238,11 @@ private slots:
         // The found port is chosen as a COM instrument; its identity goes to the log.
         messages.texts.clear();
         f.select.chooseSelected();
-        QTRY_COMPARE(messages.texts, QStringList{"A new instrument was selected."});
         TInstrumentInfo expected;
         expected.iPort = 7;
         expected.bComPort = true;
-        QCOMPARE(f.settings.rActiveNetworkCFG, expected);
+        QTRY_COMPARE(f.settings.rActiveNetworkCFG, expected);
+        QCOMPARE(messages.texts, QStringList());
         QVERIFY(f.log.lines().last().endsWith("|1"));
     }
 
@@ -269,9 +270,9 @@ private slots:
         QVERIFY(!f.tree().isEnabled());
         QVERIFY(!f.select.findChild<QPushButton *>("btnOK")->isEnabled());
 
-        QTRY_COMPARE(messages.texts, QStringList{"A new instrument was selected."});
+        QTRY_COMPARE(chosen.count(), 1);
+        QCOMPARE(messages.texts, QStringList());
         QCOMPARE(f.settings.rActiveNetworkCFG.iPort, 7);
-        QCOMPARE(chosen.count(), 1);
         QCOMPARE(waitDone.count(), 1);
         QVERIFY(f.tree().isEnabled());
     }
@@ -324,29 +325,76 @@ private slots:
         QCOMPARE(f.settings.rActiveNetworkCFG, before);
     }
 
-    void contextMenuFollowsTheNode()
+    // The popup menu and the buttons beside the tree offer the same commands, each
+    // only where it does something: no test of a whole group, no edit of a port.
+    // clang-format off
+    void commandsFollowTheNode_data()
     {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QStringList>("enabled");
+        const QString find = "FindInstrument", test = "TestInstrument", add = "AddNetwork",
+                      edit = "EditNetwork", remove = "RemoveInstrument";
+        QTest::newRow("COM port")          << "COM3"  << QStringList{find, test, add};
+        QTest::newRow("network entry")     << "A (a)" << QStringList{find, test, add, edit, remove};
+        QTest::newRow("local group")       << "#0"    << QStringList{find, add};
+        QTest::newRow("network group")     << "#1"    << QStringList{find, add};
+    }
+    // clang-format on
+
+    void commandsFollowTheNode()
+    {
+        QFETCH(QString, node);
+        QFETCH(QStringList, enabled);
         FixedPorts ports({{3, "/dev/ttyX3"}});
         Fixture f;
         f.settings.aNetworkInstruments = {networkEntry("A", "a")};
         f.show();
+        QTreeWidgetItem *item = node.startsWith('#') ? f.tree().topLevelItem(node.mid(1).toInt()) : f.node(node);
         auto *menu = f.select.findChild<QMenu *>("popInstrument");
-        const auto enabled = [&](QTreeWidgetItem *item) {
-            emit f.tree().customContextMenuRequested(f.tree().visualItemRect(item).center());
-            QStringList on;
-            for (QAction *action : menu->actions()) {
-                if (!action->isSeparator() && action->isEnabled())
-                    on << action->objectName();
-            }
-            menu->hide();
-            return on;
-        };
-        const QStringList local{"popFindInstrument", "popTestInstrument"};
-        const QStringList network{"popTestInstrument", "popAddNetwork", "popEditNetwork", "popRemoveInstrument"};
-        QCOMPARE(enabled(f.node("COM3")), local);
-        QCOMPARE(enabled(f.node("A (a)")), network);
-        QCOMPARE(enabled(f.tree().topLevelItem(0)), local);
-        QCOMPARE(enabled(f.tree().topLevelItem(1)), network);
+
+        // Reached with the keyboard, for the buttons.
+        f.tree().setCurrentItem(item);
+        QStringList buttons;
+        for (const QString name :
+             {"FindInstrument", "TestInstrument", "AddNetwork", "EditNetwork", "RemoveInstrument"}) {
+            if (f.select.findChild<QPushButton *>("btn" + name)->isEnabled())
+                buttons << name;
+        }
+        QCOMPARE(buttons, enabled);
+
+        emit f.tree().customContextMenuRequested(f.tree().visualItemRect(item).center());
+        QStringList items;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                items << action->objectName().mid(3);
+        }
+        menu->hide();
+        QCOMPARE(items, enabled);
+    }
+
+    // The window is named as the menu item and the messages that open it name it, and
+    // the instrument in use is marked.
+    void nameAndInstrumentInUse()
+    {
+        FixedPorts ports({{3, "/dev/ttyX3"}});
+        Fixture f;
+        f.settings.aNetworkInstruments = {networkEntry("A", "a"), networkEntry("B", "b")};
+        f.settings.rActiveNetworkCFG = networkEntry("B", "b");
+        f.show();
+        QCOMPARE(f.select.windowTitle(), "Manage Instruments");
+        QCOMPARE(f.tree().currentItem(), f.node("B (b)"));
+        QVERIFY(f.node("B (b)")->font(0).bold());
+        QVERIFY(!f.node("A (a)")->font(0).bold());
+        QVERIFY(!f.node("COM3")->font(0).bold());
+
+        f.settings.rActiveNetworkCFG = {};
+        f.settings.rActiveNetworkCFG.bComPort = true;
+        f.settings.rActiveNetworkCFG.iPort = 3;
+        f.select.UpdateTexts(1);
+        f.select.BuildTree(true, true);
+        QCOMPARE(f.select.windowTitle(), "Administrer Instrumenter");
+        QVERIFY(f.node("COM3")->font(0).bold());
+        QVERIFY(!f.node("B (b)")->font(0).bold());
     }
 
     void addAndEditThroughTheEditor()

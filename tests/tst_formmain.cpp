@@ -19,6 +19,7 @@
 #include "ui/dialogs/FormFilter.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
@@ -310,6 +311,8 @@ private slots:
     void mainWindowFollowsLanguageColoursAndDataFields();
     void keysReachTheCommands_data();
     void keysReachTheCommands();
+    void recentDatabasesChangeTheDatabase();
+    void everyWindowShowsTheLogo();
 
 private:
     // A window that closes writes its settings after the random credential pause,
@@ -878,6 +881,15 @@ void tst_FormMain::liveViewFollowsTheWorker()
     rig.worker->report(ThreadReport::Closed);
     QVERIFY(!page.btnStartLog->isEnabled());
     QVERIFY(page.imgStat->isHidden());
+
+    // The next connection starts without the last one's values, timecode and curves,
+    // also when the page is written anew before its first sample.
+    rig.window->btnConnectClick();
+    rig.window->UpdateGUIStrings();
+    QCOMPARE(page.sgLoudnessData->cell(1, 1), QString());
+    QCOMPARE(page.sgLoudnessData->cell(1, 3), QString());
+    QCOMPARE(page.lblTimeCode->text(), QString());
+    QCOMPARE(page.ChartLogging->sampleCount(), 0);
 }
 
 void tst_FormMain::startAsksForSessionInformation()
@@ -1156,8 +1168,9 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
     QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
 
-    // The session shown again, in the new columns, labels and colours.
-    loadSession();
+    // The session stays loaded, in the new columns, labels and colours.
+    QCOMPARE(db.sessionData->rowCount(), 5);
+    QVERIFY(db.btnExport->isEnabled());
     QCOMPARE(headers(db.sgDBData), (QStringList{text(59, da), text(60, da), text(62, da), text(63, da), text(66, da)}));
     QStringList labels;
     for (int row = 1; row < db.sgDBLoudnessMax->rowCount(); ++row)
@@ -1235,6 +1248,67 @@ void tst_FormMain::keysReachTheCommands()
     } else {
         QCOMPARE(triggered->size(), reached ? 1 : 0);
     }
+}
+
+// The File menu lists the known databases, the one in use first and checked; choosing
+// one makes it the database in use (a missing file is refused with its message), and
+// it then comes first.
+void tst_FormMain::recentDatabasesChangeTheDatabase()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.DB3"));
+    const QString second = dir.filePath(QStringLiteral("second.DB3"));
+    const QString missing = dir.filePath(QStringLiteral("missing.DB3"));
+    for (const QString &file : {first, second}) {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(file), TCreateDBResult::Created);
+    }
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), second);
+        ini.setValue(QStringLiteral("LocalDB/0"), first);
+        ini.setValue(QStringLiteral("LocalDB/1"), missing);
+        ini.setValue(QStringLiteral("LocalDB/2"), second);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QMenu &recent = *rig.window->recentDatabases().menu();
+    const auto entries = [&] {
+        emit rig.window->menu().mnuFiles->aboutToShow();
+        QStringList texts;
+        for (QAction *entry : recent.actions())
+            texts << (entry->isChecked() ? QStringLiteral("* ") : QString()) + entry->text();
+        return texts;
+    };
+    const auto shown = [](int i, const QString &file) {
+        return QStringLiteral("&%1  %2").arg(i).arg(QDir::toNativeSeparators(file));
+    };
+    QCOMPARE(entries(), (QStringList{"* " + shown(1, second), shown(2, first), shown(3, missing)}));
+    QVERIFY(recent.menuAction()->isEnabled());
+
+    recent.actions().at(1)->trigger();
+    QCOMPARE(rig.window->settings().sDatabaseFileName, first);
+    QCOMPARE(rig.window->SQLConnection().fileName(), first);
+    QVERIFY(rig.window->statusPanels().text(1).endsWith(QStringLiteral("first.DB3")));
+    QCOMPARE(entries(), (QStringList{"* " + shown(1, first), shown(2, second), shown(3, missing)}));
+
+    rig.messages.clear();
+    recent.actions().at(2)->trigger();
+    QCOMPARE(rig.messages, QStringList{text(Catalogue::DatabaseFileMissing)});
+    QCOMPARE(rig.window->settings().sDatabaseFileName, first);
+}
+
+void tst_FormMain::everyWindowShowsTheLogo()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    const QIcon logo = QApplication::windowIcon();
+    QVERIFY(!logo.isNull());
+    QVERIFY(logo.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(logo.availableSizes().contains(QSize(256, 256)));
+    // A dialog made later shows it without setting it itself.
+    QDialog dialog(rig.window.get());
+    QCOMPARE(dialog.windowIcon().cacheKey(), logo.cacheKey());
 }
 
 QTEST_MAIN(tst_FormMain)

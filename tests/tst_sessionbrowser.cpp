@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -97,6 +98,8 @@ struct Rig
                          &TSessionBrowser::CurrentSessionChanged);
         QObject::connect(&controller, &TLoggingController::guiStateRequested, sessionBrowser,
                          &TSessionBrowser::CurrentSessionChanged);
+        QObject::connect(&controller, &TLoggingController::sessionStored, sessionBrowser,
+                         &TSessionBrowser::SessionStored);
         retranslate();
         QVERIFY(database.OpenSQLiteDB(file.path));
         page->applyState(gsDatabaseOpen);
@@ -171,6 +174,8 @@ private slots:
     void dataCellLook();
     void dataGridIsPaintedByTheRules();
     void loggedSessionStandsOutAndCannotBeDeleted();
+    void listFollowsTheLoggedSession_data();
+    void listFollowsTheLoggedSession();
     void deleteAsksAndRemovesTheLoadedSession();
     void editKeepsTheFilterAndTheSelection();
     void sessionFilterDialog();
@@ -372,9 +377,8 @@ void tst_SessionBrowser::loggedSessionStandsOutAndCannotBeDeleted()
         Datagram::Message{quint8(Datagram::Configuration), 0, Datagram::configurationPayload(TLoudnessSetup{})});
     const QString logged = rig.controller.sCurrentSession();
     QVERIFY(!logged.isEmpty());
-    // The row goes through the writer's own thread.
-    QVERIFY(rig.controller.waitUntilWritten(std::chrono::seconds(10)));
-    rig.browser().btnRefreshSessionsClick();
+    // The row goes through the writer's own thread; the list shows it once it is stored.
+    QTRY_VERIFY(db.sessionList->rowOf(logged) >= 0);
     const int row = db.sessionList->rowOf(logged);
     QCOMPARE(row, 3);
     db.sgDBData->setFocus();
@@ -496,6 +500,55 @@ void tst_SessionBrowser::sessionFilterDialog()
 }
 
 // clang-format off
+// clang-format off
+void tst_SessionBrowser::listFollowsTheLoggedSession_data()
+{
+    // The session filter's title text ("" lists all) and what the list then shows.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("all sessions")      << QString()                 << 4 << QString();
+    QTest::newRow("filtered sessions") << QStringLiteral("Morning") << 1 << QStringLiteral("Sessions filtered: 1 of 4");
+}
+// clang-format on
+
+// A session started in this window is listed once its row is stored, with the session
+// filter in force, and the session loaded stays loaded.
+void tst_SessionBrowser::listFollowsTheLoggedSession()
+{
+    QFETCH(QString, title);
+    QFETCH(int, listed);
+    QFETCH(QString, banner);
+    SessionFileFixture file;
+    fillFile(file);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    if (!title.isEmpty()) {
+        rig.onDialog = [&title](QDialog &dialog) {
+            auto &filter = dynamic_cast<TfrmFilterSessions &>(dialog);
+            filter.editShowTitle->setText(title);
+            filter.btnOK->click();
+            return filter.result();
+        };
+        db.btnSortSessions->click();
+        rig.onDialog = {};
+    }
+    rig.load(0);
+    QCOMPARE(rig.loaded.samples.size(), 100);
+
+    rig.controller.handleDatagram(
+        Datagram::Message{quint8(Datagram::Configuration), 0, Datagram::configurationPayload(TLoudnessSetup{})});
+    QVERIFY(rig.controller.waitUntilWritten(std::chrono::seconds(10)));
+    QTRY_COMPARE(file.count("SELECT count(*) FROM kst_sessions"), 4);
+    QTRY_COMPARE(db.sessionList->rowCount(), listed);
+    QCOMPARE(db.sessionList->rowOf(rig.controller.sCurrentSession()) >= 0, title.isEmpty());
+    QTRY_COMPARE(db.lblFilterState->text(), banner);
+    QCOMPARE(db.lblFilterState->isVisible(), !banner.isEmpty());
+    QCOMPARE(rig.browser().sSelectedSession(), kFirst);
+    QCOMPARE(db.sessionData->rowCount(), 100);
+    QVERIFY(rig.dataShown());
+}
+
 void tst_SessionBrowser::dataFilter_data()
 {
     // What the test does in the dialog before it presses OK.
@@ -561,10 +614,19 @@ void tst_SessionBrowser::dataFilter()
         QCOMPARE(rig.browser().frmFilter().editPeakOver->text(), QStringLiteral("-21.0"));
         QCOMPARE(loaded.samples.timeCode(samples - 1), QStringLiteral("10:00:40:00"));
         QVERIFY(!loaded.rDataFilter.isEmpty());
+        // The page says what the filter left out, and the rows it kept keep their
+        // numbers in the session: the first eleven, then the forty-first.
+        QCOMPARE(db.lblFilterState->text(), QStringLiteral("Filtered: 12 of 100 samples"));
+        QVERIFY(db.lblFilterState->isVisible());
+        QCOMPARE(db.sessionData->cellText(10, 0), QStringLiteral("11"));
+        QCOMPARE(db.sessionData->cellText(11, 0), QStringLiteral("41"));
+        QCOMPARE(db.sessionData->cellText(11, 1), QStringLiteral("10:00:40:00"));
         // A double click on the list loads the session unfiltered again.
         rig.load(0);
         QCOMPARE(rig.loaded.samples.size(), 100);
         QVERIFY(rig.loaded.rDataFilter.isEmpty());
+        QVERIFY(!db.lblFilterState->isVisible());
+        QCOMPARE(db.sessionData->cellText(99, 0), QStringLiteral("100"));
     }
 }
 

@@ -76,6 +76,13 @@
     </message>
 </context>
 <context>
+    <name>ExportProgressWindow</name>
+    <message>
+        <source>Stopping; no file will be written...</source>
+        <translation>Stopper; ingen fil bliver skrevet...</translation>
+    </message>
+</context>
+<context>
     <name>QAbstractFileIconProvider</name>
     <message>
         <source>Folder</source>
@@ -89,6 +96,67 @@
     <message>
         <source>Unknown</source>
         <translation>Ukendt</translation>
+    </message>
+</context>
+<context>
+    <name>RecentDatabasesMenu</name>
+    <message>
+        <source>Recent databases</source>
+        <translation>Seneste databaser</translation>
+    </message>
+</context>
+<context>
+    <name>TExportCommands</name>
+    <message>
+        <source>Chart</source>
+        <translation>Graf</translation>
+    </message>
+    <message>
+        <source>Export stopped: %1 was not written.</source>
+        <translation>Eksport stoppet: %1 blev ikke skrevet.</translation>
+    </message>
+    <message>
+        <source>Not written: %1</source>
+        <translation>Ikke skrevet: %1</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 is written, but no program to show it could be started. Open it with a PDF viewer of your choice.</source>
+        <translation>PDF-filen %1 er skrevet, men intet program til at vise den kunne startes. Åbn den med en PDF-fremviser efter eget valg.</translation>
+    </message>
+    <message>
+        <source>CSV file written: %1</source>
+        <translation>CSV-fil skrevet: %1</translation>
+    </message>
+    <message>
+        <source>Row %1 of %2</source>
+        <translation>Række %1 af %2</translation>
+    </message>
+    <message>
+        <source>PDF report written: %1</source>
+        <translation>PDF-rapport skrevet: %1</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Side %1 af %2</translation>
+    </message>
+    <message>
+        <source>Chart written: %1</source>
+        <translation>Graf skrevet: %1</translation>
+    </message>
+    <message>
+        <source>File Access Denied, please select another filename.</source>
+        <translation>Adgang til filen nægtet. Vælg venligst et andet filnavn.</translation>
+    </message>
+</context>
+<context>
+    <name>TSessionBrowser</name>
+    <message>
+        <source>Sessions filtered: %1 of %2</source>
+        <translation>Sessioner filtreret: %1 af %2</translation>
+    </message>
+    <message>
+        <source>Filtered: %1 of %2 samples</source>
+        <translation>Filtreret: %1 af %2 målinger</translation>
     </message>
 </context>
 <context>
@@ -139,12 +207,23 @@
         <source>The file &quot;%1&quot; already exists.<byte value="xd"/><byte value="xd"/>Do you want to replace it with a new, empty database? Everything it holds will be lost.</source>
         <translation>Filen &quot;%1&quot; findes allerede.<byte value="xd"/><byte value="xd"/>Vil du erstatte den med en ny, tom database? Alt, hvad den indeholder, vil gå tabt.</translation>
     </message>
+    <message>
+        <source>In use: %1</source>
+        <translation>I brug: %1</translation>
+    </message>
 </context>
 <context>
     <name>TfrmFilter</name>
     <message>
         <source>End</source>
         <translation>Slut</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmInstrumentSelect</name>
+    <message>
+        <source>In use: %1</source>
+        <translation>I brug: %1</translation>
     </message>
 </context>
 <context>

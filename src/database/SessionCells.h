@@ -3,7 +3,9 @@
 // The text of one cell of the session data grid, as the grid shows it and the exports
 // write it: the row number from 1, the timecode, the peak channel as a whole number
 // and the levels with one decimal. One place, so the grid, the CSV file and the report
-// can never disagree about a value.
+// can never disagree about a value. (The grid's "#" of filtered samples is their
+// number in the session instead, TSessionSample::iNumber; the exports keep numbering
+// the rows they write, so their files stay as they were.)
 
 #include "core/DataSelection.h"
 

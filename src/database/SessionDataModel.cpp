@@ -24,6 +24,10 @@ QString TSessionDataModel::cellText(int row, int column) const
 {
     if (!m_samples || row < 0 || row >= m_samples->size() || column < 0 || column >= m_columns.size())
         return {};
+    // The grid numbers each sample within its session, also when a filter left out
+    // the samples before it; the exports number the rows they write.
+    if (m_columns.at(column).kind == DataSelection::DataColumn::Number)
+        return QString::number(m_samples->at(row).iNumber);
     return SessionCells::Text(*m_samples, row, m_columns.at(column).kind);
 }
 

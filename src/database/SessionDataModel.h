@@ -1,7 +1,7 @@
 #pragma once
 
-// The samples of the loaded session as the data grid shows them: "#" and the
-// timecode, then one column per value the data selection shows. The texts are made
+// The samples of the loaded session as the data grid shows them: "#" (the sample's
+// number in its session, also when a filter kept only some) and the timecode, then one column per value the data selection shows. The texts are made
 // when a cell is asked for (levels with one decimal, "." always), so a day of samples
 // costs no more than its compact model.
 //

@@ -4,6 +4,7 @@ void TSessionSamples::clear()
 {
     m_samples.clear();
     m_timeCodes.clear();
+    m_iSessionSize = -1;
 }
 
 void TSessionSamples::reserve(qsizetype count)
@@ -14,7 +15,7 @@ void TSessionSamples::reserve(qsizetype count)
 }
 
 void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, double fLoudnessHi, double fLoudnessLo,
-                             double fLoudnessInt, int iPeakChannel)
+                             double fLoudnessInt, int iPeakChannel, int iNumber)
 {
     TSessionSample sample;
     sample.fInstantaneousPeak = fInstantaneousPeak;
@@ -22,6 +23,7 @@ void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, d
     sample.fLoudnessLo = fLoudnessLo;
     sample.fLoudnessInt = fLoudnessInt;
     sample.iPeakChannel = iPeakChannel;
+    sample.iNumber = quint32(iNumber > 0 ? iNumber : size() + 1);
     sample.iTimeCodeStart = quint32(m_timeCodes.size());
     sample.iTimeCodeLength = quint32(sTimeCode.size());
     m_timeCodes.append(sTimeCode);

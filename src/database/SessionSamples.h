@@ -18,6 +18,9 @@ struct TSessionSample
     double fLoudnessLo = 0.0;
     double fLoudnessInt = 0.0;
     int iPeakChannel = 0;
+    // The sample's number in its session, from 1: a filtered load keeps the numbers
+    // of the samples it kept.
+    quint32 iNumber = 0;
     // Where the sample's timecode lies in the session's timecode text.
     quint32 iTimeCodeStart = 0;
     quint32 iTimeCodeLength = 0;
@@ -28,9 +31,14 @@ class TSessionSamples
 public:
     void clear();
     void reserve(qsizetype count);
-    // Appends one sample in logging order; the timecode text is copied.
+    // Appends one sample in logging order; the timecode text is copied. Without a
+    // number (0) the sample is numbered by its place.
     void append(QStringView sTimeCode, double fInstantaneousPeak, double fLoudnessHi, double fLoudnessLo,
-                double fLoudnessInt, int iPeakChannel);
+                double fLoudnessInt, int iPeakChannel, int iNumber = 0);
+    // How many samples the whole session holds, of which these are the ones a filter
+    // kept; the count of these when it was never set.
+    void setSessionSize(int iSamples) { m_iSessionSize = iSamples; }
+    int sessionSize() const { return m_iSessionSize < 0 ? size() : m_iSessionSize; }
 
     int size() const { return int(m_samples.size()); }
     bool isEmpty() const { return m_samples.empty(); }
@@ -43,4 +51,5 @@ public:
 private:
     std::vector<TSessionSample> m_samples;
     QString m_timeCodes;
+    int m_iSessionSize = -1;
 };

@@ -321,6 +321,15 @@ bool TdbSQLite::RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filt
                  filter.values, result);
 }
 
+int TdbSQLite::CountSessions()
+{
+    TdbResultSet result;
+    if (!query(QStringLiteral("SELECT COUNT(*) AS iSessions FROM kst_sessions;"), {}, result))
+        return -1;
+    result.first();
+    return int(result.integer(QStringLiteral("iSessions")));
+}
+
 bool TdbSQLite::RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result)
 {
     return query(QStringLiteral("SELECT * FROM kst_loudness_levels")
@@ -333,10 +342,18 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
     samples.clear();
     return attempt([&] {
         ensureOpen();
-        const QString sql = QStringLiteral(
-                                "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,"
-                                "iPeakChannel FROM kst_loudness_levels")
-                            + whereClause(QStringLiteral("sReportId=?"), filter) + QStringLiteral(" ORDER BY nId;");
+        // A filtered load numbers its samples within the whole session and counts it,
+        // so the rows it keeps show where they lie.
+        const QString sColumns = QStringLiteral(
+            "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
+        const QString sql = filter.isEmpty()
+                                ? sColumns + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
+                                : sColumns
+                                      + QStringLiteral(
+                                          ",iSampleNumber,iSessionSamples FROM (SELECT *,ROW_NUMBER() "
+                                          "OVER (ORDER BY nId) AS iSampleNumber,COUNT(*) OVER () AS "
+                                          "iSessionSamples FROM kst_loudness_levels WHERE sReportId=?)")
+                                      + whereClause({}, filter) + QStringLiteral(" ORDER BY nId;");
         SQLite::Statement select(*SQLConn, sql.toUtf8().toStdString());
         bindValues(select, QVariantList{sessionId} + filter.values);
         // Stored timecodes are short ASCII texts: those are widened in place rather than
@@ -353,7 +370,9 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
             samples.append(bAscii ? QStringView(ascii.data(), length) : QStringView(decoded),
                            select.getColumn(1).getDouble(), select.getColumn(2).getDouble(),
                            select.getColumn(3).getDouble(), select.getColumn(4).getDouble(),
-                           select.getColumn(5).getInt());
+                           select.getColumn(5).getInt(), filter.isEmpty() ? 0 : select.getColumn(6).getInt());
+            if (!filter.isEmpty())
+                samples.setSessionSize(select.getColumn(7).getInt());
         }
         return !samples.isEmpty();
     });

@@ -85,6 +85,8 @@ public:
     // CreateSQLiteDB or VerifySQLiteDB takes effect. True when at least one row came
     // back; false with an empty result for none, and on failure (then lastError()).
     bool RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter = {});
+    // How many sessions the file holds; -1 on failure (then lastError()).
+    int CountSessions();
     // The samples of one session in logging order, narrowed by the filter's condition
     // on kst_loudness_levels columns when it is not empty. Same result rule as above.
     bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result);

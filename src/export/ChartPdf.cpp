@@ -234,7 +234,8 @@ void ChartWriter::fullPage()
 } // namespace
 
 ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart)
+                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart,
+                            const ExportProgress &progress)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Landscape, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
@@ -248,6 +249,11 @@ ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSes
     else
         writer.fullPage();
     if (!frame.finish())
+        return ExportResult::Failed(frame.errorString());
+    // Stopped, the frame takes its file with it.
+    if (progress && !progress(1, 1))
+        return ExportResult::Cancelled();
+    if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
     return ExportResult::Written();
 }

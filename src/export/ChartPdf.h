@@ -10,6 +10,7 @@
 // proportions of kChartSize, as vectors on the PDF painter; so the writer needs no
 // widget and the chart stays sharp when printed.
 
+#include "export/ExportProgress.h"
 #include "export/ExportResult.h"
 
 #include <QRectF>
@@ -33,9 +34,11 @@ using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)
 
 // Writes the document, replacing an existing file once the new one is complete.
 // `texts` are the chart's own session texts in the language iLNG. The full page
-// carries the table when options.bChartSessionInfo is set. Fails when the file could
-// not be written; an existing file is then left as it was.
+// carries the table when options.bChartSessionInfo is set; `progress` hears of the
+// one page once the document is written, before it takes the target's place. Fails when the file could not be written; an existing
+// file is then left as it was, as it is when `progress` stops the document.
 ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart);
+                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart,
+                            const ExportProgress &progress = {});
 
 } // namespace ChartPdf

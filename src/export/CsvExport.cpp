@@ -132,7 +132,8 @@ QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar)
 }
 
 ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG)
+                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG,
+                              const ExportProgress &progress)
 {
     ExportFile file(sFileName);
     if (!file.open())
@@ -186,6 +187,10 @@ ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &se
         buffer += lineEndBytes;
         if (!writer.done())
             return failed();
+        const int written = row + 1;
+        if (progress && (written % kProgressRows == 0 || written == samples.size())
+            && !progress(written, samples.size()))
+            return ExportResult::Cancelled();
     }
     if (!writer.flush() || !file.commit())
         return failed();

@@ -9,6 +9,7 @@
 // quoting, no escaping.
 
 #include "core/OptionRecords.h"
+#include "export/ExportProgress.h"
 #include "export/ExportResult.h"
 
 #include <QString>
@@ -22,9 +23,13 @@ namespace CsvExport {
 QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar);
 
 // Writes the file, replacing an existing one once the new one is complete. `texts`
-// are the session's texts in the language `iLNG`. Fails when the file could not be
-// created or a write failed; an existing file is then left as it was.
+// are the session's texts in the language `iLNG`; `progress` hears of the data rows
+// written, every kProgressRows and at the end. Fails when the file could not be
+// created or a write failed; an existing file is then left as it was, as it is when
+// `progress` stops the export.
+inline constexpr int kProgressRows = 1000;
 ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG);
+                              const TDataOptions &dataOptions, const TCSVOptions &options, int iLNG,
+                              const ExportProgress &progress = {});
 
 } // namespace CsvExport

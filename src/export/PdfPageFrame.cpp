@@ -300,6 +300,11 @@ bool TPdfPageFrame::finish(const std::function<void(QPDF &)> &addToDocument)
     } catch (const std::exception &failure) {
         return failed(ExceptionText::What(failure));
     }
+    return true;
+}
+
+bool TPdfPageFrame::commit()
+{
     return m_target.commit() || failed(m_target.errorString());
 }
 

@@ -79,11 +79,13 @@ public:
     // Ends the current page and starts the next. False when writing failed.
     bool newPage();
     // Ends the last page, sets the document information, hands the document to
-    // `addToDocument` (which may throw std::exception to fail the export), writes the
-    // file and puts it in the target's place. False when anything failed; the target
-    // is then as it was.
+    // `addToDocument` (which may throw std::exception to fail the export) and writes
+    // the file beside the target. False when anything failed.
     bool finish(const std::function<void(QPDF &)> &addToDocument = {});
-    // Why begin(), newPage() or finish() failed.
+    // Puts the finished file in the target's place. Until then, and when it fails,
+    // the target is as it was; a frame destroyed before takes its file with it.
+    bool commit();
+    // Why begin(), newPage(), finish() or commit() failed.
     QString errorString() const { return m_sError; }
 
     QPainter &painter() { return m_painter; }

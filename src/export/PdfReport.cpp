@@ -111,7 +111,8 @@ public:
         }
     }
 
-    bool write(const Progress &progress);
+    enum class Outcome { Written, Failed, Stopped };
+    Outcome write(const ExportProgress &progress);
     // Adds the data tables to the finished document.
     void addTables(QPDF &pdf) { m_cells.addTo(pdf); }
 
@@ -376,7 +377,7 @@ void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
     m_cells.strokeLines(gridLines(0, widths, rowTops), borderPen());
 }
 
-bool ReportWriter::write(const Progress &progress)
+ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
 {
     const int rows = m_session.samples.size();
     const int pages = PageCount(rows);
@@ -386,7 +387,7 @@ bool ReportWriter::write(const Progress &progress)
     int firstRow = 0;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !m_frame.newPage())
-            return false;
+            return Outcome::Failed;
         m_frame.drawFrame();
         qreal tableY = 0;
         if (page == 1) {
@@ -403,10 +404,10 @@ bool ReportWriter::write(const Progress &progress)
             QPointF(0, body.top()), m_stripWidth, sTopMiddle,
             Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
         m_cells.endPage();
-        if (progress)
-            progress(page, pages);
+        if (progress && !progress(page, pages))
+            return Outcome::Stopped;
     }
-    return true;
+    return Outcome::Written;
 }
 
 } // namespace
@@ -419,14 +420,25 @@ int PageCount(int iDataRows)
 }
 
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                              const TExportOptions &options, const Progress &progress)
+                              const TExportOptions &options, const ExportProgress &progress)
 {
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
         return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
     ReportWriter writer(frame, session, texts, options);
-    if (!writer.write(progress) || !frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); }))
+    const ReportWriter::Outcome outcome = writer.write(progress);
+    // Stopped, the frame takes its unfinished file with it.
+    if (outcome == ReportWriter::Outcome::Stopped)
+        return ExportResult::Cancelled();
+    if (outcome == ReportWriter::Outcome::Failed || !frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); }))
+        return ExportResult::Failed(frame.errorString());
+    // Assembling a long report takes a while after its last page: asked once more
+    // before the file takes the target's place.
+    const int pages = PageCount(session.samples.size());
+    if (progress && !progress(pages, pages))
+        return ExportResult::Cancelled();
+    if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
     return ExportResult::Written();
 }

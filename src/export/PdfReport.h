@@ -5,11 +5,10 @@
 // shows it, in the threshold colours of the grid, 40 rows on the first page and 50 on
 // every further one.
 
+#include "export/ExportProgress.h"
 #include "export/ExportResult.h"
 
 #include <QString>
-
-#include <functional>
 
 struct TExportOptions;
 struct TLoadedSession;
@@ -23,14 +22,13 @@ inline constexpr int kRowsPerPage = 50;
 // Pages for the given number of data rows: 1 up to 40 rows, then one per 50 more.
 int PageCount(int iDataRows);
 
-// Called after each page with the page just written (from 1) and the page count, so
-// a window can keep painting while a long report is written.
-using Progress = std::function<void(int iPage, int iPages)>;
-
 // Writes the report, replacing an existing file once the new one is complete.
-// `texts` are the session's texts in the language of `options`. Fails when the file
-// could not be created or written; an existing file is then left as it was.
+// `texts` are the session's texts in the language of `options`; `progress` hears of
+// each page written (from 1) out of the page count, and of the last page once more
+// when the document is assembled, before it takes the target's place. Fails when the file could not be
+// created or written; an existing file is then left as it was, as it is when
+// `progress` stops the report.
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
-                              const TExportOptions &options, const Progress &progress = {});
+                              const TExportOptions &options, const ExportProgress &progress = {});
 
 } // namespace PdfReport

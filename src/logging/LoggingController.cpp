@@ -53,6 +53,7 @@ TLoggingController::~TLoggingController() = default;
 void TLoggingController::connectWriter()
 {
     connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
+    connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
     connect(&m_writer, &TSessionWriter::busyChanged, this, [this](bool bBusy) {
         log(bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.|3")
                   : QStringLiteral("Database free again: the waiting writes are stored.|1"));
@@ -124,6 +125,8 @@ void TLoggingController::attachWorker(ILoggingWorker *worker)
     // A connection starts knowing nothing of its instrument: a session must never be
     // described by an instrument it was not logged from.
     m_rInstrumentInfo = TUDPInstrumentInfo();
+    // Nor of the last connection's values, which the window would show again.
+    m_rLoudnessData = TLoudnessData();
     {
         const QMutexLocker lock(&m_senderLock);
         m_senderGeneration = generation;

@@ -174,6 +174,8 @@ signals:
     void loggingEnded();
     // A sample's row was stored in the session database.
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
+    // A session's row is in the database file, at the session's start or its end.
+    void sessionStored(const QString &sReportID);
     // Writes wait for another program's lock on the database file (the status bar
     // says so), or go on again.
     void databaseBusyChanged(bool bBusy, const QString &sText);

@@ -108,6 +108,8 @@ void TSessionWriter::run()
             emit busyChanged(false);
         if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample)
             emit sampleStored(operation.sample.sReportID, operation.sample.sTimeCode);
+        else if (outcome == Outcome::Stored)
+            emit sessionStored(operation.session.sReportID);
         if (operation.kind == Operation::Kind::UpdateSession && !m_unstored.isEmpty())
             writeRecovery();
         {

@@ -89,6 +89,8 @@ signals:
     // Writes are waiting for another program's lock on the file (true), or go on (false).
     void busyChanged(bool bBusy);
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
+    // A session's row is in the file: written at its start, or rewritten at its end.
+    void sessionStored(const QString &sReportID);
     // Writes to the file failed for good; the session goes on into memory, bound for
     // sRecoveryFile (empty when no folder took one yet: the session's end tries again).
     void writeFailed(const QString &sFileName, const QString &sError, const QString &sRecoveryFile);

@@ -18,22 +18,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QEventLoop>
+#include <QDir>
 #include <QPicture>
 #include <QTimer>
 #include <QWidget>
 #include <qcustomplot.h>
 
-namespace {
-
-void pauseBeforeViewer()
-{
-    QEventLoop loop;
-    QTimer::singleShot(TExportCommands::kViewerPauseMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
+#include <memory>
 
 TExportCommands::TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
                                  const TSettings &settings, QObject *parent)
@@ -50,6 +41,11 @@ QString TExportCommands::ProposedFileName(const QString &sTitle, const QString &
     return sNumber.isEmpty() ? sTitle : sTitle + QStringLiteral(" - ") + sNumber;
 }
 
+QString TExportCommands::ProposedChartFileName(const QString &sTitle, const QString &sNumber)
+{
+    return ProposedFileName(sTitle, sNumber) + QStringLiteral(" - ") + tr("Chart");
+}
+
 QString TExportCommands::ChooserFilter(const QString &sCatalogueFilter)
 {
     // Qt takes the patterns from the parentheses of each description.
@@ -58,6 +54,12 @@ QString TExportCommands::ChooserFilter(const QString &sCatalogueFilter)
     for (int i = 0; i < parts.size(); i += 2)
         descriptions << parts.at(i);
     return descriptions.join(QStringLiteral(";;"));
+}
+
+void TExportCommands::setWaits(int iProgressDelayMs, int iViewerPauseMs)
+{
+    m_iProgressDelayMs = iProgressDelayMs;
+    m_iViewerPauseMs = iViewerPauseMs;
 }
 
 QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix) const
@@ -78,67 +80,122 @@ void TExportCommands::failed(const QString &sFile, const ExportResult &result, c
     ShowMessageDialog(&m_mainWindow, sMessage, DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK, m_settings.iLNG);
 }
 
+void TExportCommands::start(const TJob &job, const QString &sWaitText, const QString &sPartText,
+                            ExportRun::Writer writer)
+{
+    m_run = new ExportRun(m_mainWindow, m_waitIndicator, sWaitText, sPartText, m_settings.iLNG, this);
+    connect(m_run, &ExportRun::finished, this, [this, job](const ExportResult &result) { ended(job, result); });
+    m_run->start(std::move(writer), m_iProgressDelayMs);
+}
+
+void TExportCommands::ended(TJob job, ExportResult result)
+{
+    // Copies: the run that reports this, and its result, go when the window is given
+    // back.
+    const QString sFile = QDir::toNativeSeparators(job.sFile);
+    if (result.bCancelled) {
+        emit statusMessage(tr("Export stopped: %1 was not written.").arg(sFile));
+        release();
+    } else if (!result) {
+        emit statusMessage(tr("Not written: %1").arg(sFile));
+        release();
+        failed(job.sFile, result, job.sFailureText);
+    } else if (!job.bOpenAfter) {
+        emit statusMessage(job.sWrittenText.arg(sFile));
+        release();
+    } else {
+        emit statusMessage(job.sWrittenText.arg(sFile));
+        // The window waits a moment more before the viewer reads the new document.
+        BusyWindow::show(m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, m_settings.iLNG),
+                         m_settings.iLNG);
+        QTimer::singleShot(m_iViewerPauseMs, this, [this, sFile = job.sFile] { openDocument(sFile); });
+    }
+}
+
+void TExportCommands::openDocument(const QString &sFile)
+{
+    const bool bOpened = DesktopSeam::openDocument(sFile);
+    release();
+    if (!bOpened)
+        ShowMessageDialog(&m_mainWindow,
+                          tr("The PDF file %1 is written, but no program to show it could be started. "
+                             "Open it with a PDF viewer of your choice.")
+                              .arg(QDir::toNativeSeparators(sFile)),
+                          DialogSeam::TMsgDlgType::Warning, DialogSeam::mbOK, m_settings.iLNG);
+}
+
+void TExportCommands::release()
+{
+    delete m_run;
+    emit finished();
+}
+
 void TExportCommands::popExportCSVClick()
 {
+    if (isBusy())
+        return;
     const TExportOptions options = TExportOptions::FromSettings(m_settings);
     const QString sFile = askFileName(
         ProposedFileName(m_session.rSessionInfo.sShowTitle, m_session.rSessionInfo.sShowNumber),
         Catalogue::CsvFileFilter, QStringLiteral("CSV"));
     if (sFile.isEmpty())
         return;
-    const BusyWindow busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingCsvFile, options.iLNG),
-                          options.iLNG, BusyWindow::Appearance::FadeIn);
     const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
                                                     options.iLNG);
-    const ExportResult result = CsvExport::ExportSessionCSV(sFile, m_session, texts, options.DataOptions,
-                                                            options.rCSVOptions, options.iLNG);
-    if (!result)
-        failed(sFile, result, Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
+    const auto session = std::make_shared<const TLoadedSession>(m_session);
+    start({sFile, tr("CSV file written: %1"), Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}),
+           false},
+          Catalogue::Text(Catalogue::CreatingCsvFile, options.iLNG), tr("Row %1 of %2"),
+          [sFile, session, texts, options](const ExportProgress &progress) {
+              return CsvExport::ExportSessionCSV(sFile, *session, texts, options.DataOptions, options.rCSVOptions,
+                                                 options.iLNG, progress);
+          });
 }
 
 void TExportCommands::popExportPDFClick()
 {
+    if (isBusy())
+        return;
     const TExportOptions options = TExportOptions::FromSettings(m_settings);
     const QString sFile = askFileName(
         ProposedFileName(m_session.rSessionInfo.sShowTitle, m_session.rSessionInfo.sShowNumber),
         Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
-    const BusyWindow busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, options.iLNG),
-                          options.iLNG, BusyWindow::Appearance::FadeIn);
     const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
                                                     options.iLNG);
-    // The window keeps painting while a long report is written.
-    const auto progress = [](int, int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    const ExportResult result = PdfReport::ExportSessionPDF(sFile, m_session, texts, options, progress);
-    if (!result) {
-        failed(sFile, result, Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}));
-        return;
-    }
-    pauseBeforeViewer();
-    DesktopSeam::openDocument(sFile);
+    const auto session = std::make_shared<const TLoadedSession>(m_session);
+    start({sFile, tr("PDF report written: %1"), Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}),
+           true},
+          Catalogue::Text(Catalogue::CreatingPdfFile, options.iLNG), tr("Page %1 of %2"),
+          [sFile, session, texts, options](const ExportProgress &progress) {
+              return PdfReport::ExportSessionPDF(sFile, *session, texts, options, progress);
+          });
 }
 
 void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTexts &texts, const TLoudnessChart &chart)
 {
+    if (isBusy())
+        return;
     const int iLNG = m_settings.iLNG;
-    const QString sFile = askFileName(
-        ProposedFileName(texts.infoValue(TSessionTexts::Info::Title), texts.infoValue(TSessionTexts::Info::Number)),
-        Catalogue::PdfFileFilter, QStringLiteral("PDF"));
+    const QString sFile = askFileName(ProposedChartFileName(texts.infoValue(TSessionTexts::Info::Title),
+                                                            texts.infoValue(TSessionTexts::Info::Number)),
+                                      Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
-    const BusyWindow busy(m_mainWindow, m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, iLNG), iLNG,
-                          BusyWindow::Appearance::FadeIn);
-    TOffscreenChart picture(chart, ChartPdf::kChartSize.toSize());
-    const auto draw = [&picture](QPainter &painter, const QRectF &target) { DrawChart(picture, painter, target); };
-    const ExportResult result = ChartPdf::ExportChartPDF(sFile, layout, texts, m_settings.rPDFOptions, iLNG, draw);
-    if (!result) {
-        // This message has no catalogue entry: it is English in both languages.
-        failed(sFile, result, QStringLiteral("File Access Denied, please select another filename."));
-        return;
-    }
-    pauseBeforeViewer();
-    DesktopSeam::openDocument(sFile);
+    // The chart is a widget of this thread: the writer gets its picture.
+    TOffscreenChart offscreen(chart, ChartPdf::kChartSize.toSize());
+    const QPicture picture = RecordChart(offscreen);
+    const TPDFOptions pdfOptions = m_settings.rPDFOptions;
+    // This message has no catalogue entry: the window's own translation gives its Danish.
+    start({sFile, tr("Chart written: %1"), tr("File Access Denied, please select another filename."), true},
+          Catalogue::Text(Catalogue::CreatingPdfFile, iLNG), tr("Page %1 of %2"),
+          [sFile, layout, texts, pdfOptions, iLNG, picture](const ExportProgress &progress) {
+              const auto draw = [&picture](QPainter &painter, const QRectF &target) {
+                  PlayChart(picture, painter, target);
+              };
+              return ChartPdf::ExportChartPDF(sFile, layout, texts, pdfOptions, iLNG, draw, progress);
+          });
 }
 
 void TExportCommands::ChartExportChosen(TChartTab *tab, TChartExport kind)
@@ -163,23 +220,33 @@ void TExportCommands::CopyChartToClipboard(QCustomPlot &chart)
     QApplication::clipboard()->setImage(chart.grab().toImage().convertToFormat(QImage::Format_RGB888));
 }
 
-void TExportCommands::DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target)
+QPicture TExportCommands::RecordChart(QCustomPlot &chart)
 {
     // The plot paints into a picture that replays on the PDF painter: a plot cannot
     // paint on a device another painter holds.
     QPicture picture;
-    {
-        QCPPainter chartPainter(&picture);
-        chart.toPainter(&chartPainter, int(ChartPdf::kChartSize.width()), int(ChartPdf::kChartSize.height()));
-    }
+    QCPPainter chartPainter(&picture);
+    chart.toPainter(&chartPainter, int(ChartPdf::kChartSize.width()), int(ChartPdf::kChartSize.height()));
+    chartPainter.end();
+    return picture;
+}
+
+void TExportCommands::PlayChart(const QPicture &chart, QPainter &painter, const QRectF &target)
+{
     painter.save();
     painter.translate(target.topLeft());
     // Playing a picture scales it from the screen's resolution to the device's, to
     // keep its physical size; the target fixes the size here, so that is undone.
-    const qreal dpiX = qreal(picture.logicalDpiX()) / painter.device()->logicalDpiX();
-    const qreal dpiY = qreal(picture.logicalDpiY()) / painter.device()->logicalDpiY();
+    const qreal dpiX = qreal(chart.logicalDpiX()) / painter.device()->logicalDpiX();
+    const qreal dpiY = qreal(chart.logicalDpiY()) / painter.device()->logicalDpiY();
     painter.scale(dpiX * target.width() / ChartPdf::kChartSize.width(),
                   dpiY * target.height() / ChartPdf::kChartSize.height());
-    picture.play(&painter);
+    // play() is not const, though it leaves the picture as it is.
+    QPicture(chart).play(&painter);
     painter.restore();
+}
+
+void TExportCommands::DrawChart(QCustomPlot &chart, QPainter &painter, const QRectF &target)
+{
+    PlayChart(RecordChart(chart), painter, target);
 }

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 using namespace DialogSeam;
 
@@ -91,8 +92,22 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     treeDB->setContextMenuPolicy(Qt::CustomContextMenu);
     treeDB->setTextElideMode(Qt::ElideMiddle);
     treeDB->viewport()->installEventFilter(this);
-    auto *groupLayout = new QVBoxLayout(grpDB);
-    groupLayout->addWidget(treeDB);
+    const auto commandButton = [this](const char *name) {
+        auto *button = new QPushButton(grpDB);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        return button;
+    };
+    btnNewDB = commandButton("btnNewDB");
+    btnOpenDB = commandButton("btnOpenDB");
+    btnRemoveDB = commandButton("btnRemoveDB");
+    auto *commands = new QVBoxLayout;
+    for (QPushButton *button : {btnNewDB, btnOpenDB, btnRemoveDB})
+        commands->addWidget(button);
+    commands->addStretch();
+    auto *groupLayout = new QHBoxLayout(grpDB);
+    groupLayout->addWidget(treeDB, 1);
+    groupLayout->addLayout(commands);
 
     popDB = new QMenu(this);
     popDB->setObjectName(QStringLiteral("popDB"));
@@ -125,6 +140,14 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     connect(popRemoveDB, &QAction::triggered, this, &TfrmDBSelect::popRemoveDBClick);
     connect(treeDB, &QTreeWidget::customContextMenuRequested, this, &TfrmDBSelect::contextMenu);
     connect(treeDB, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { treeDBDblClick(node); });
+    // A node reached with the keyboard is the one the commands act on.
+    connect(treeDB, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        SelectedNode = current;
+        updateCommands();
+    });
+    connect(btnNewDB, &QPushButton::clicked, this, &TfrmDBSelect::popNewLocalDBClick);
+    connect(btnOpenDB, &QPushButton::clicked, this, &TfrmDBSelect::popOpenLocalDBClick);
+    connect(btnRemoveDB, &QPushButton::clicked, this, &TfrmDBSelect::popRemoveDBClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     UpdateTexts(m_settings.iLNG);
@@ -145,6 +168,9 @@ void TfrmDBSelect::UpdateTexts(int iLNG)
     popOpenLocalDB->setText(Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG));
     popServerDB->setText(Catalogue::Text(Catalogue::ConnectToDatabaseServer, iLNG));
     popRemoveDB->setText(Catalogue::Text(Catalogue::RemoveDatabase, iLNG));
+    btnNewDB->setText(popNewLocalDB->text());
+    btnOpenDB->setText(popOpenLocalDB->text());
+    btnRemoveDB->setText(popRemoveDB->text());
     if (QTreeWidgetItem *root = treeDB->topLevelItem(0))
         root->setText(0, Catalogue::Text(Catalogue::LocalDatabases, iLNG));
 }
@@ -171,13 +197,30 @@ void TfrmDBSelect::BuildTree()
     auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(Catalogue::LocalDatabases, m_settings.iLNG)});
     root->setData(0, kKindRole, nkRoot);
     root->setIcon(0, drawIcon(false));
+    QTreeWidgetItem *inUse = nullptr;
     for (const QString &sFile : m_settings.slLocalDB) {
         auto *node = new QTreeWidgetItem(root, {sFile});
         node->setData(0, kKindRole, nkDatabase);
         node->setIcon(0, drawIcon(true));
         node->setToolTip(0, sFile);
+        if (sFile == m_settings.sDatabaseFileName) {
+            QFont font = node->font(0);
+            font.setBold(true);
+            node->setFont(0, font);
+            node->setToolTip(0, tr("In use: %1").arg(sFile));
+            inUse = node;
+        }
     }
     root->setExpanded(true);
+    treeDB->setCurrentItem(inUse);
+    updateCommands();
+}
+
+void TfrmDBSelect::updateCommands()
+{
+    const bool bDatabase = SelectedNode && SelectedNode->data(0, kKindRole).toInt() == nkDatabase;
+    popRemoveDB->setEnabled(bDatabase);
+    btnRemoveDB->setEnabled(bDatabase);
 }
 
 bool TfrmDBSelect::eventFilter(QObject *watched, QEvent *event)
@@ -194,7 +237,7 @@ void TfrmDBSelect::contextMenu(const QPoint &pos)
         return;
     treeDB->setCurrentItem(node);
     SelectedNode = node;
-    popRemoveDB->setEnabled(node->data(0, kKindRole).toInt() == nkDatabase);
+    updateCommands();
     popDB->popup(treeDB->viewport()->mapToGlobal(pos));
 }
 
@@ -207,10 +250,39 @@ void TfrmDBSelect::SelectDatabase(const QString &sFileName)
 {
     const int iLNG = m_settings.iLNG;
     message(Catalogue::Text(Catalogue::NewDatabaseSelected, iLNG), int(TMsgDlgType::Information), mbOK);
+    makeCurrent(sFileName);
+    accept();
+}
+
+void TfrmDBSelect::makeCurrent(const QString &sFileName)
+{
     m_settings.sDatabaseFileName = sFileName;
     m_database.OpenSQLiteDB(sFileName);
     emit databaseSelected(sFileName, TruncateString(sFileName, 30, true));
-    accept();
+}
+
+bool TfrmDBSelect::checkUsable(const QString &sFileName)
+{
+    const int iLNG = m_settings.iLNG;
+    if (!QFileInfo::exists(sFileName)) {
+        message(Catalogue::Text(Catalogue::DatabaseFileMissing, iLNG), int(TMsgDlgType::Error), mbOK);
+        return false;
+    }
+    const bool bWasConnected = m_database.Connected();
+    if (!m_database.VerifySQLiteDB(sFileName)) {
+        restoreConnection(bWasConnected);
+        message(Catalogue::Text(Catalogue::DatabaseHasNoValidData, iLNG), int(TMsgDlgType::Error), mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmDBSelect::UseDatabase(const QString &sFileName)
+{
+    if (!checkUsable(sFileName))
+        return false;
+    makeCurrent(sFileName);
+    return true;
 }
 
 void TfrmDBSelect::restoreConnection(bool bWasConnected)
@@ -230,19 +302,9 @@ void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
 {
     if (!node || node->data(0, kKindRole).toInt() != nkDatabase)
         return;
-    const int iLNG = m_settings.iLNG;
     const QString sFile = node->text(0);
-    if (!QFileInfo::exists(sFile)) {
-        message(Catalogue::Text(Catalogue::DatabaseFileMissing, iLNG), int(TMsgDlgType::Error), mbOK);
-        return;
-    }
-    const bool bWasConnected = m_database.Connected();
-    if (!m_database.VerifySQLiteDB(sFile)) {
-        restoreConnection(bWasConnected);
-        message(Catalogue::Text(Catalogue::DatabaseHasNoValidData, iLNG), int(TMsgDlgType::Error), mbOK);
-        return;
-    }
-    SelectDatabase(sFile);
+    if (checkUsable(sFile))
+        SelectDatabase(sFile);
 }
 
 bool TfrmDBSelect::replaceDatabase(const QString &sFileName, QString &sError)
@@ -381,6 +443,6 @@ void TfrmDBSelect::popRemoveDBClick()
         message(Catalogue::Format(Catalogue::CouldNotDeleteDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
     }
     m_settings.slLocalDB.removeAll(sFile);
-    delete SelectedNode;
-    SelectedNode = nullptr;
+    delete std::exchange(SelectedNode, nullptr);
+    updateCommands();
 }

@@ -3,6 +3,8 @@
 // The database management dialog: the list of known local database files, creating a
 // new one, adding an existing one, removing one from the list (and from disk if the
 // operator wants), and choosing the database the main window shows and logs into.
+// The commands are buttons beside the list as well as its popup menu, each enabled
+// only where it does something; the database in use is marked in the list.
 //
 // Constructed once by the main window with the settings it edits (slLocalDB, kept
 // sorted without duplicates, sDatabaseFileName, iLNG) and the database object. The
@@ -45,6 +47,11 @@ public:
     // ignoring a name already in it.
     static void AddToLocalDBList(QStringList &slLocalDB, const QString &sFileName);
 
+    // Makes the file the database in use, as a double-click on its node does, without
+    // the dialog: false (the operator told why) when the file is missing or holds no
+    // session database; the database in use then stays.
+    bool UseDatabase(const QString &sFileName);
+
     // Handlers of the popup menu and the tree, public for the menu and the tests.
     void popNewLocalDBClick();
     void popOpenLocalDBClick();
@@ -63,7 +70,12 @@ protected:
 
 private:
     void BuildTree();
+    // Enables the commands for the node they would act on.
+    void updateCommands();
     void SelectDatabase(const QString &sFileName);
+    // False, the operator told why, when the file is missing or no session database.
+    bool checkUsable(const QString &sFileName);
+    void makeCurrent(const QString &sFileName);
     void contextMenu(const QPoint &pos);
     // Creates the file, asking before a file of that name is replaced. False when
     // nothing was created; a failure is shown and logged with its own text.
@@ -86,5 +98,8 @@ private:
     QAction *popOpenLocalDB;
     QAction *popServerDB;
     QAction *popRemoveDB;
+    QPushButton *btnNewDB;
+    QPushButton *btnOpenDB;
+    QPushButton *btnRemoveDB;
     QPushButton *btnClose;
 };

@@ -33,6 +33,7 @@
 #include "ui/dialogs/options/FormOptions.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuStyle.h"
+#include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "ui/pages/DatabasePage.h"
@@ -125,6 +126,8 @@ void TfrmMain::FormCreate()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vexo Logging"));
+    // Every window of the program shows its logo, dialogs and message boxes too.
+    QApplication::setWindowIcon(Pictures::productIcon());
     setMinimumSize(WindowPlacement::kMinimumSize);
 
     m_SQLConnection = std::make_unique<TdbSQLite>();
@@ -217,6 +220,7 @@ void TfrmMain::buildDialogs()
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
+    connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
         m_statusPanels->setText(1, sStatusText);
@@ -227,6 +231,10 @@ void TfrmMain::buildDialogs()
         m_statusPanels->setText(1, QString());
         SetMainGUI(gsNoDatabase);
     });
+    const QList<QAction *> fileItems = m.mnuFiles->actions();
+    m_recentDatabases = new RecentDatabasesMenu(*m.mnuFiles, fileItems.value(fileItems.indexOf(m.mnuDBSelect) + 1),
+                                                *m.mnuDBSelect, m_settings, this);
+    connect(m_recentDatabases, &RecentDatabasesMenu::databaseChosen, m_frmDBSelect, &TfrmDBSelect::UseDatabase);
     connect(m_frmDBSelect, &TfrmDBSelect::logMessage, this,
             [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
     connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller, &TLoggingController::reloadTimecodeControl);
@@ -325,6 +333,8 @@ void TfrmMain::connectControls()
     connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
     connect(m_exportCommands, &TExportCommands::logMessage, this,
             [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
+    connect(m_exportCommands, &TExportCommands::statusMessage, this,
+            [this](const QString &sText) { m_statusPanels->setText(0, sText); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -400,6 +410,7 @@ void TfrmMain::openLastDatabase()
 
 void TfrmMain::databaseOpened()
 {
+    m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
     // Sessions a crash left open are ended before the list shows them.
     m_controller->finishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
@@ -580,6 +591,10 @@ void TfrmMain::btnConnectClick()
     }
     if (!m_workerLauncher)
         return;
+    // What the last connection showed goes: nothing of it may pass for this one's.
+    writeLoudnessDataValues(TLoudnessData());
+    page.lblTimeCode->clear();
+    page.ChartLogging->Clear();
     SetMainGUI(gsConnecting);
     showWait(QString());
     // Enabled: connecting to an instrument that stalls is cancelled with it.

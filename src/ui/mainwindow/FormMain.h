@@ -43,6 +43,7 @@ class QTimer;
 class TChartTabs;
 class TDatabasePage;
 class TExportCommands;
+class RecentDatabasesMenu;
 class TSessionBrowser;
 class TLoggingController;
 class TLoggingPage;
@@ -124,6 +125,7 @@ public:
     TfrmOptions &frmOptions() { return *m_frmOptions; }
     // The export commands of the database page and the chart tabs.
     TExportCommands &exportCommands() { return *m_exportCommands; }
+    RecentDatabasesMenu &recentDatabases() { return *m_recentDatabases; }
 
     // Menu commands.
     void mnuInstrumentSelectClick();
@@ -221,6 +223,7 @@ private:
     TfrmLicenses *m_frmLicenses = nullptr;
     TfrmOptions *m_frmOptions = nullptr;
     TExportCommands *m_exportCommands = nullptr;
+    RecentDatabasesMenu *m_recentDatabases = nullptr;
     // The toolkit's own dialogs and menus speak the interface language too.
     InterfaceTranslation m_interfaceTranslation;
 

@@ -10,6 +10,7 @@
 #include "logging/LoggingController.h"
 #include "ui/charts/ChartTabs.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 
@@ -28,6 +29,7 @@ void TfrmMain::UpdateGUIStrings()
     m.mnuInstrumentSelect->setText(text(Catalogue::ManageInstruments));
     m.mnuDBSelect->setText(text(Catalogue::ManageDatabases));
     m.mnuExit->setText(text(Catalogue::Exit));
+    m_recentDatabases->retranslate();
     m.mnuTools->setTitle(TMainMenu::Title(text(Catalogue::ToolsMenu)));
     m.mnuOptions->setText(text(Catalogue::Options));
     m.mnuTCControl->setText(text(Catalogue::TimecodeControl));

@@ -37,6 +37,8 @@ void TfrmMain::OptionsApplied()
 {
     ShowTimecodeControlOption();
     UpdateGUIStrings();
+    // The page was written anew; the session loaded on it stays loaded.
+    m_sessionBrowser->ShowSelectionAgain();
     // The cells take their colours from the table rules as they are painted.
     m_databasePage->sgDBData->viewport()->update();
     // Until the first session the chart shows nothing the options could change.

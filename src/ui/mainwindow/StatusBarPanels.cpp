@@ -26,8 +26,11 @@ TStatusBarPanels::TStatusBarPanels(QStatusBar &bar)
 
 void TStatusBarPanels::setText(int panel, const QString &text)
 {
-    if (panel >= 0 && panel < 4)
-        m_panels[panel]->setText(text);
+    if (panel < 0 || panel >= 4)
+        return;
+    m_panels[panel]->setText(text);
+    // A narrow window cuts a long text (a path) short; its tip shows all of it.
+    m_panels[panel]->setToolTip(text);
 }
 
 QString TStatusBarPanels::text(int panel) const

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
@@ -70,6 +71,11 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     btnFilterData = pageButton(QStringLiteral("btnFilterData"), this);
     btnChart = pageButton(QStringLiteral("btnChart"), this);
     btnExport = pageButton(QStringLiteral("btnExport"), this);
+    lblFilterState = new QLabel(this);
+    lblFilterState->setObjectName(QStringLiteral("lblFilterState"));
+    lblFilterState->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4c2; border: 1px solid #d9b400; padding: 2px 8px; }"));
+    lblFilterState->hide();
 
     sessionList = new TSessionListModel(this);
     sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
@@ -115,6 +121,8 @@ TDatabasePage::TDatabasePage(QWidget *parent)
 
     auto *detail = new QVBoxLayout;
     detail->addLayout(grids);
+    // Right above the rows it speaks of, as wide as they are.
+    detail->addWidget(lblFilterState);
     detail->addWidget(sgDBData, 1);
 
     auto *body = new QHBoxLayout;

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QMenu;
 class QAction;
 class TSessionDataModel;
@@ -41,6 +42,9 @@ public:
     QToolButton *btnFilterData;
     QToolButton *btnChart;
     QToolButton *btnExport;
+    // What the active session filter and data filter leave out, above the data grid;
+    // hidden when no filter narrows what is shown.
+    QLabel *lblFilterState;
 
     // Seven columns; only column 0 (the title) is shown, the others carry the date,
     // report id, full title, number and timecodes for drawing, hints and actions.

@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QTableView>
 #include <QThread>
@@ -93,6 +95,13 @@ void TSessionBrowser::CurrentSessionChanged()
     m_page.sgSessions->viewport()->update();
 }
 
+void TSessionBrowser::SessionStored()
+{
+    // A load holds the window; the list follows with the next session row.
+    if (m_database.Connected() && !m_bLoading)
+        RefreshSessions(m_sessionFilter);
+}
+
 int TSessionBrowser::iLNG() const
 {
     return m_settings.iLNG;
@@ -114,6 +123,7 @@ bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
     const bool bFound = m_page.sessionList->Refresh(database, filter);
     if (!database.lastError().isEmpty())
         showException(database.lastError());
+    m_iSessionsInFile = filter.isEmpty() || !database.lastError().isEmpty() ? -1 : database.CountSessions();
 
     const int row = m_sSelectedSession.isEmpty() ? -1 : m_page.sessionList->rowOf(m_sSelectedSession);
     if (row < 0) {
@@ -124,7 +134,23 @@ bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
         selectRow(row);
         m_bRestoringSelection = false;
     }
+    showFilterState();
     return bFound;
+}
+
+void TSessionBrowser::showFilterState()
+{
+    const QLocale locale;
+    QStringList parts;
+    if (m_iSessionsInFile >= 0)
+        parts << tr("Sessions filtered: %1 of %2")
+                     .arg(locale.toString(m_page.sessionList->rowCount()), locale.toString(m_iSessionsInFile));
+    const TSessionSamples *shown = m_page.sessionData->samples();
+    if (shown && !m_loaded.rDataFilter.isEmpty())
+        parts << tr("Filtered: %1 of %2 samples")
+                     .arg(locale.toString(shown->size()), locale.toString(shown->sessionSize()));
+    m_page.lblFilterState->setText(parts.join(QStringLiteral("   ")));
+    m_page.lblFilterState->setVisible(!parts.isEmpty());
 }
 
 void TSessionBrowser::selectRow(int row)
@@ -145,6 +171,7 @@ void TSessionBrowser::DatabaseChanged()
 void TSessionBrowser::ClearSessions()
 {
     m_page.sessionList->clear();
+    m_iSessionsInFile = -1;
     forgetSelection();
 }
 
@@ -165,6 +192,7 @@ void TSessionBrowser::hideData()
     m_page.sessionData->showSamples(nullptr);
     m_loaded.samples.clear();
     m_loaded.statistics = {};
+    showFilterState();
 }
 
 void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics)
@@ -193,6 +221,19 @@ void TSessionBrowser::SelectSession(int row)
     m_rSelectedSessionInfo = m_page.sessionList->session(row);
     m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
     showSessionTexts(m_rSelectedSessionInfo, nullptr);
+}
+
+void TSessionBrowser::ShowSelectionAgain()
+{
+    if (m_sSelectedSession.isEmpty())
+        return;
+    const bool bLoaded = m_loaded.hasData() && m_loaded.rSessionInfo.sReportID == m_sSelectedSession;
+    showSessionTexts(m_rSelectedSessionInfo, bLoaded ? &m_loaded.statistics : nullptr);
+    if (!bLoaded)
+        return;
+    m_page.sessionData->showSamples(&m_loaded.samples);
+    showFilterState();
+    emit guiStateRequested(gsSessionData);
 }
 
 TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
@@ -229,6 +270,7 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     m_loaded.samples = std::move(loaded.samples);
     m_loaded.statistics = loaded.statistics;
     m_page.sessionData->showSamples(&m_loaded.samples);
+    showFilterState();
     showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
     emit guiStateRequested(gsSessionData);
     return LoadResult::Loaded;

@@ -55,6 +55,10 @@ public:
     // Shows the header and configuration of the session in that row of the list; its
     // samples are not loaded yet.
     void SelectSession(int row);
+    // Shows the selected session's texts and its loaded samples again once the page
+    // was written anew (language, data columns, statistics rows): the page itself
+    // forgets the values it showed.
+    void ShowSelectionAgain();
     // Loads the selected session's samples through the filter (empty: all) and shows
     // them with their statistics. True when at least one sample matched.
     bool LoadDataToGrid(const TSqlFilter &filter);
@@ -72,6 +76,9 @@ public:
     void ShowSampleAt(const QString &sTimeCode);
     // The session being logged began or ended: its row changes colour.
     void CurrentSessionChanged();
+    // A session's row was written to the database file (a session logged in this
+    // window began or ended): the list shows it, with the current session filter.
+    void SessionStored();
 
     // The data filter dialog's switches and texts from and to the settings.
     void RestoreFilterOptions();
@@ -93,6 +100,8 @@ private:
 
     LoadResult load(const TSqlFilter &filter);
     void showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics);
+    // Says on the page what the session filter and the data filter leave out.
+    void showFilterState();
     void hideData();
     void forgetSelection();
     void selectRow(int row);
@@ -114,6 +123,9 @@ private:
 
     // The last session filter; empty when all sessions are listed.
     TSqlFilter m_sessionFilter;
+    // The sessions of the file when the list shows only those a filter kept; -1
+    // when it shows them all.
+    int m_iSessionsInFile = -1;
     QString m_sSelectedSession;
     TSessionInfo m_rSelectedSessionInfo;
     bool m_bLoading = false;

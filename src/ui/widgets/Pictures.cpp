@@ -79,6 +79,14 @@ QImage productLogo(QSize size)
     return render("product-logo", pixels, 1.0, target);
 }
 
+QIcon productIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(productLogo(QSize(side, side))));
+    return icon;
+}
+
 QImage organisationLogo(QSize size)
 {
     QImage result(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);

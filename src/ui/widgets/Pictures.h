@@ -38,6 +38,8 @@ QIcon icon(TPicture picture);
 // (imgLogoOrvane); any size, the drawing keeps its proportions inside it.
 QImage productLogo(QSize size);
 QImage organisationLogo(QSize size);
+// The product logo at the sizes window managers and task bars ask for (16 to 256).
+QIcon productIcon();
 
 // The greyed form of a picture: grey levels, lighter, partly transparent.
 QImage disabledForm(const QImage &source);

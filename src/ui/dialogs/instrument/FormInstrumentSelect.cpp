@@ -91,7 +91,7 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     setObjectName(QStringLiteral("frmInstrumentSelect"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setMinimumSize(400, 400);
-    resize(420, 400);
+    resize(600, 400);
 
     grpInstruments = new QGroupBox(this);
     grpInstruments->setObjectName(QStringLiteral("grpInstruments"));
@@ -103,8 +103,28 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     treeInstrument->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treeInstrument->setContextMenuPolicy(Qt::CustomContextMenu);
     treeInstrument->viewport()->installEventFilter(this);
-    auto *groupLayout = new QVBoxLayout(grpInstruments);
-    groupLayout->addWidget(treeInstrument);
+    const auto commandButton = [this](const char *name) {
+        auto *button = new QPushButton(grpInstruments);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        return button;
+    };
+    btnFindInstrument = commandButton("btnFindInstrument");
+    btnTestInstrument = commandButton("btnTestInstrument");
+    btnAddNetwork = commandButton("btnAddNetwork");
+    btnEditNetwork = commandButton("btnEditNetwork");
+    btnRemoveInstrument = commandButton("btnRemoveInstrument");
+    auto *commands = new QVBoxLayout;
+    commands->addWidget(btnFindInstrument);
+    commands->addWidget(btnTestInstrument);
+    commands->addSpacing(8);
+    commands->addWidget(btnAddNetwork);
+    commands->addWidget(btnEditNetwork);
+    commands->addWidget(btnRemoveInstrument);
+    commands->addStretch();
+    auto *groupLayout = new QHBoxLayout(grpInstruments);
+    groupLayout->addWidget(treeInstrument, 1);
+    groupLayout->addLayout(commands);
 
     popInstrument = new QMenu(this);
     popInstrument->setObjectName(QStringLiteral("popInstrument"));
@@ -141,7 +161,13 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     connect(treeInstrument, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (!m_bBusy)
             SelectedNode = current;
+        updateCommands();
     });
+    connect(btnFindInstrument, &QPushButton::clicked, this, &TfrmInstrumentSelect::popFindInstrumentClick);
+    connect(btnTestInstrument, &QPushButton::clicked, this, &TfrmInstrumentSelect::popTestInstrumentClick);
+    connect(btnAddNetwork, &QPushButton::clicked, this, &TfrmInstrumentSelect::popAddNetworkClick);
+    connect(btnEditNetwork, &QPushButton::clicked, this, &TfrmInstrumentSelect::popEditNetworkClick);
+    connect(btnRemoveInstrument, &QPushButton::clicked, this, &TfrmInstrumentSelect::popRemoveInstrumentClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmInstrumentSelect::chooseSelected);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmInstrumentSelect::reject);
     connect(m_loginTest, &TelnetLogin::finished, this, &TfrmInstrumentSelect::networkInstrumentTested);
@@ -157,13 +183,23 @@ int TfrmInstrumentSelect::Run()
 
 void TfrmInstrumentSelect::UpdateTexts(int iLNG)
 {
-    setWindowTitle(Catalogue::Text(Catalogue::SelectInstrument, iLNG));
+    // The menu item's name without its "...", as the messages that open the window
+    // call it.
+    QString sTitle = Catalogue::Text(Catalogue::ManageInstruments, iLNG);
+    if (sTitle.endsWith(QStringLiteral("...")))
+        sTitle.chop(3);
+    setWindowTitle(sTitle);
     grpInstruments->setTitle(Catalogue::Text(Catalogue::AvailableInstruments, iLNG));
     popFindInstrument->setText(Catalogue::Text(Catalogue::FindInstrument, iLNG));
     popTestInstrument->setText(Catalogue::Text(Catalogue::TestConnection, iLNG));
     popAddNetwork->setText(Catalogue::Text(Catalogue::AddNetworkInstrument, iLNG));
     popEditNetwork->setText(Catalogue::Text(Catalogue::EditNetworkInstrument, iLNG));
     popRemoveInstrument->setText(Catalogue::Text(Catalogue::RemoveNetworkInstrument, iLNG));
+    btnFindInstrument->setText(popFindInstrument->text());
+    btnTestInstrument->setText(popTestInstrument->text());
+    btnAddNetwork->setText(popAddNetwork->text());
+    btnEditNetwork->setText(popEditNetwork->text());
+    btnRemoveInstrument->setText(popRemoveInstrument->text());
     SetDialogButtonTexts(iLNG, btnOK, btnCancel);
     if (treeNodeCom)
         treeNodeCom->setText(0, Catalogue::Text(Catalogue::LocalInstruments, iLNG));
@@ -209,6 +245,7 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
     const int iLNG = m_settings.iLNG;
     treeInstrument->clear();
     SelectedNode = nullptr;
+    QTreeWidgetItem *inUse = nullptr;
 
     treeNodeCom = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::LocalInstruments, iLNG)});
     treeNodeCom->setData(0, kTagRole, kTagComRoot);
@@ -218,6 +255,8 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
         node->setData(0, kTagRole, port.iPort + kTagOffset);
         node->setIcon(0, drawIcon(Picture::Port));
         node->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
+        if (m_settings.rActiveNetworkCFG.bComPort && m_settings.rActiveNetworkCFG.iPort == port.iPort)
+            inUse = node;
     }
 
     treeNodeNetwork = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::NetworkInstruments, iLNG)});
@@ -231,9 +270,19 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
                                          {entry.sInstrumentName + QStringLiteral(" (") + entry.sHostName + u')'});
         node->setData(0, kTagRole, static_cast<int>(i) + kTagOffset);
         node->setIcon(0, drawIcon(Picture::Network));
+        if (isActive(entry))
+            inUse = node;
+    }
+    if (inUse) {
+        QFont font = inUse->font(0);
+        font.setBold(true);
+        inUse->setFont(0, font);
+        inUse->setToolTip(0, tr("In use: %1").arg(inUse->text(0)));
     }
     treeNodeCom->setExpanded(bComExpanded);
     treeNodeNetwork->setExpanded(bNetworkExpanded);
+    treeInstrument->setCurrentItem(inUse);
+    updateCommands();
     // The long texts are the network entries; the device column follows the names.
     treeInstrument->resizeColumnToContents(0);
 }
@@ -284,17 +333,32 @@ void TfrmInstrumentSelect::contextMenu(const QPoint &pos)
         return;
     treeInstrument->setCurrentItem(node);
     SelectedNode = node;
-    const NodeKind kind = kindOf(node);
-    if (kind == NodeKind::ComRoot || kind == NodeKind::ComPort || kind == NodeKind::NetworkRoot
-        || kind == NodeKind::Network) {
-        const bool bLocal = kind == NodeKind::ComRoot || kind == NodeKind::ComPort;
-        popFindInstrument->setEnabled(bLocal);
-        popTestInstrument->setEnabled(true);
-        popAddNetwork->setEnabled(!bLocal);
-        popEditNetwork->setEnabled(!bLocal);
-        popRemoveInstrument->setEnabled(!bLocal);
-    }
+    updateCommands();
     popInstrument->popup(treeInstrument->viewport()->mapToGlobal(pos));
+}
+
+void TfrmInstrumentSelect::updateCommands()
+{
+    const NodeKind kind = kindOf(SelectedNode);
+    const auto enable = [this](QAction *item, QPushButton *button, bool bEnabled) {
+        item->setEnabled(bEnabled);
+        button->setEnabled(bEnabled && !m_bBusy);
+    };
+    // The search looks at every port and a new entry needs none, wherever the
+    // selection is; a test needs one instrument, and only an entry can be edited or
+    // removed.
+    enable(popFindInstrument, btnFindInstrument, true);
+    enable(popTestInstrument, btnTestInstrument, kind == NodeKind::ComPort || kind == NodeKind::Network);
+    enable(popAddNetwork, btnAddNetwork, true);
+    enable(popEditNetwork, btnEditNetwork, kind == NodeKind::Network);
+    enable(popRemoveInstrument, btnRemoveInstrument, kind == NodeKind::Network);
+}
+
+bool TfrmInstrumentSelect::isActive(const TInstrumentInfo &entry) const
+{
+    const TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
+    return !active.bComPort && !active.sHostName.isEmpty() && active.sHostName == entry.sHostName
+           && active.iPort == entry.iPort && active.sInstrumentName == entry.sInstrumentName;
 }
 
 int TfrmInstrumentSelect::message(const QString &sText, int kind)
@@ -307,6 +371,7 @@ void TfrmInstrumentSelect::setBusy(bool bBusy, const QString &sWaitText)
     m_bBusy = bBusy;
     treeInstrument->setEnabled(!bBusy);
     btnOK->setEnabled(!bBusy);
+    updateCommands();
     if (bBusy)
         emit waitRequested(sWaitText);
     else
@@ -394,7 +459,8 @@ void TfrmInstrumentSelect::networkInstrumentTested(int iResult, const TInstrumen
 
 void TfrmInstrumentSelect::choose(NodeKind kind, int iNumber)
 {
-    message(Catalogue::Text(Catalogue::NewInstrumentSelected, m_settings.iLNG), int(TMsgDlgType::Information));
+    // The window closes on the choice and the instrument grid and the status bar show
+    // it: no message box says so on top of those that led here.
     TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
     if (kind == NodeKind::Network) {
         active = m_settings.aNetworkInstruments.at(iNumber);

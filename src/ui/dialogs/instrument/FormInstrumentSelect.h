@@ -4,7 +4,10 @@
 // instruments in one tree. From it the operator searches the COM ports for an
 // instrument, tests the connection to an entry, adds, edits and removes network
 // instruments (through the network instrument editor) and chooses the instrument to
-// log from, which becomes the settings' rActiveNetworkCFG.
+// log from, which becomes the settings' rActiveNetworkCFG. The commands are buttons
+// beside the tree as well as its popup menu, each enabled only for the nodes it acts
+// on; the instrument in use is marked in the tree. The window is named as the menu
+// item that opens it ("Manage Instruments").
 //
 // Constructed once by the main window with the settings it edits
 // (aNetworkInstruments, rActiveNetworkCFG; iLNG for the texts), the network
@@ -101,6 +104,9 @@ private:
 
     NodeKind kindOf(const QTreeWidgetItem *node) const;
     int tagOf(const QTreeWidgetItem *node) const;
+    // Enables the commands for the selected node.
+    void updateCommands();
+    bool isActive(const TInstrumentInfo &entry) const;
     void contextMenu(const QPoint &pos);
     void checkSelectedInstrument(CheckPurpose purpose);
     void comPortChecked(CheckPurpose purpose, int iPort, int iFoundPort, const TksMeterInfo &info);
@@ -132,6 +138,11 @@ private:
     QAction *popAddNetwork;
     QAction *popEditNetwork;
     QAction *popRemoveInstrument;
+    QPushButton *btnFindInstrument;
+    QPushButton *btnTestInstrument;
+    QPushButton *btnAddNetwork;
+    QPushButton *btnEditNetwork;
+    QPushButton *btnRemoveInstrument;
     QPushButton *btnOK;
     QPushButton *btnCancel;
 };
