@@ -94,6 +94,8 @@ void TestVerdict::verdict_data()
         << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
     QTest::newRow("upper edge") << r128 << kNone << 1 << -23.0 << 1 << -22.0 << -3.0 << -20.0 << 0 << "PASS"
         << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("hundredths judged as shown") << r128 << kNone << 1 << -23.0 << 1 << -21.96 << -0.96 << -20.0 << 0 << "PASS"
+        << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-1.0 dBTP, at most -1.0 dBTP"};
     QTest::newRow("0.1 LU above") << r128 << kNone << 1 << -23.0 << 1 << -21.9 << -3.0 << -20.0 << 0 << "FAIL"
         << QStringList{"-21.9 LUFS, 1.1 LU above -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
     QTest::newRow("lower edge") << r128 << kNone << 2 << -23.0 << 1 << -24.0 << -3.0 << -20.0 << 0 << "PASS"
