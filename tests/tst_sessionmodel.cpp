@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(session.rLoudnessSetup.iScaleMode, 1);
         QCOMPARE(session.rLoudnessSetup.fGateLevel, -10.0);
         QVERIFY(session.sTimeCodeStart.isEmpty());
-        QVERIFY(session.rLoudnessSetup.bValid);
+        // Only part of the configuration is stored: its NULLs are not codes to judge by.
+        QVERIFY(!session.rLoudnessSetup.bValid);
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include "database/dbResultSet.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace SessionRow {
 
 TSessionInfo Read(const TdbResultSet &row)
@@ -30,7 +33,15 @@ TSessionInfo Read(const TdbResultSet &row)
     setup.fReferenceLevel = row.real(QStringLiteral("fLoudnessReferenceLevel"));
     setup.fMeterPeakLevel = row.real(QStringLiteral("fLoudnessPeakLevel"));
     setup.iFilter = integer("iLoudnessFilter");
-    setup.bValid = true;
+    // A row written by another client (or an older program) may hold no configuration,
+    // or only part of it; its NULLs would read as real codes (0 is the relative scale
+    // and sample peaks), so the record says it was not filled.
+    static const char *const kConfigurationColumns[] = {
+        "iLoudnessPeakMode",      "iLoudnessCaptureMode", "iLoudnessScaleMode", "iLoudnessReferenceMode",
+        "iLoudnessSlidingWindow", "fLoudnessGateLevel",   "iLoudnessGateMode",  "fLoudnessReferenceLevel",
+        "fLoudnessPeakLevel",     "iLoudnessFilter"};
+    setup.bValid = std::none_of(std::begin(kConfigurationColumns), std::end(kConfigurationColumns),
+                                [&row](const char *column) { return row.isNull(QLatin1String(column)); });
     return session;
 }
 

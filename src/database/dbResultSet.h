@@ -46,6 +46,8 @@ public:
     // Text that is not a number reads as 0; a real read as an integer is truncated
     // toward zero, as SQLite's own conversion does.
     qint64 integer(const QString &column) const;
+    // The column holds no value: NULL, unknown, or past the last row.
+    bool isNull(const QString &column) const { return value(column).isNull(); }
 
 private:
     const QVariant &value(const QString &column) const;

@@ -1,10 +1,11 @@
 // vexo-export: writes the CSV file and/or the PDF report of one stored session, the
 // same bytes and pages the application writes for the same session and options, so
-// a station can export its sessions from a script.
+// a station can export its sessions from a script; and judges one session, or every
+// session of a database, against a loudness profile.
 //
-// Exit codes: 0 written, 1 bad arguments, 2 database missing or unreadable,
+// Exit codes: 0 written (or PASS), 1 bad arguments, 2 database missing or unreadable,
 // 3 unknown or ambiguous session, 4 no samples to export, 5 settings file unreadable,
-// 6 a target file could not be written.
+// 6 a target file could not be written, 7 FAIL, 8 INCOMPLETE or CANNOT JUDGE.
 
 #include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
@@ -18,12 +19,21 @@
 #include "export/ExportOptions.h"
 #include "export/ExportResult.h"
 #include "export/PdfReport.h"
+#include "verdict/LoudnessProfile.h"
+#include "verdict/SessionGaps.h"
+#include "verdict/SessionVerdict.h"
+#include "verdict/VerdictSummary.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QJsonObject>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -34,7 +44,9 @@ enum ExitCode {
     NoSession = 3,
     NoSamples = 4,
     BadSettings = 5,
-    NotWritten = 6
+    NotWritten = 6,
+    Failed = 7,
+    NotPassed = 8
 };
 
 int fail(ExitCode code, const QString &sMessage)
@@ -70,6 +82,72 @@ const LevelBound kLevelBounds[] = {
     {"int-under", &TFilterSettings::bEnableIntUnder, &TFilterSettings::sIntUnder,
      "Only samples whose integrated loudness is at most <level>."},
 };
+
+ExitCode exitCode(VerdictResult result)
+{
+    switch (result) {
+    case VerdictResult::Pass:
+        return Written;
+    case VerdictResult::Fail:
+        return Failed;
+    case VerdictResult::Incomplete:
+    case VerdictResult::CannotJudge:
+        break;
+    }
+    return NotPassed;
+}
+
+// Of two verdicts' exit codes, the one a nightly check must see: a failure before an
+// open question, an open question before a pass.
+ExitCode worse(ExitCode a, ExitCode b)
+{
+    const auto rank = [](ExitCode code) { return code == Failed ? 2 : code == NotPassed ? 1 : 0; };
+    return rank(b) > rank(a) ? b : a;
+}
+
+struct Judgement
+{
+    SessionVerdict verdict;
+    QJsonObject summary;
+    // The database's message when the samples could not be read.
+    QString sError;
+};
+
+// The verdict over all samples of one session. Sessions that share their report id
+// cannot have their samples told apart, so none of them is judged.
+Judgement judge(const QString &sDatabase, const TSessionInfo &session, int iSharing, const LoudnessProfile &profile)
+{
+    Judgement judgement;
+    TSessionLoad load;
+    if (iSharing == 1) {
+        load = SessionLoader::Load(sDatabase, session.sReportID, {});
+        if (!load.sError.isEmpty()) {
+            judgement.sError = load.sError;
+            return judgement;
+        }
+    }
+    const SessionGaps gaps = SessionGaps::Find(load.samples);
+    if (iSharing > 1)
+        judgement.verdict = SessionVerdict::Unjudged(
+            profile,
+            QStringLiteral("%1 sessions share this report id, so their samples cannot be told apart").arg(iSharing));
+    else if (load.samples.isEmpty())
+        judgement.verdict = SessionVerdict::Unjudged(profile, QStringLiteral("the session has no samples"));
+    else
+        judgement.verdict = SessionVerdict::Judge(session.rLoudnessSetup, load.statistics, gaps, profile);
+    judgement.summary = VerdictSummary::Session(session, load.statistics, load.samples.size(), gaps, judgement.verdict);
+    return judgement;
+}
+
+bool writeFile(const QString &sFile, const QByteArray &contents, QString &sError)
+{
+    QSaveFile file(sFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+        sError = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -110,7 +188,32 @@ int main(int argc, char *argv[])
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the CSV file."), QStringLiteral("file"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the PDF report."),
                                  QStringLiteral("file"));
-    parser.addOptions({database, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf});
+    const QCommandLineOption verdict(QStringLiteral("verdict"),
+                                     QStringLiteral("Judge the session against the profile named after the options "
+                                                    "(default %1; ids: %2). Exit 0 PASS, 7 FAIL, 8 INCOMPLETE or "
+                                                    "CANNOT JUDGE.")
+                                         .arg(QLatin1String(LoudnessProfiles::kDefaultId), [] {
+                                             QStringList ids;
+                                             for (const LoudnessProfile &profile : LoudnessProfiles::shipped())
+                                                 ids.append(profile.sId);
+                                             return ids.join(QStringLiteral(", "));
+                                         }()));
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Judge every session of the database, one line each; the exit code is "
+                                                "that of the worst verdict."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("With --verdict or --all: also write the summary as JSON "
+                                                 "(docs/verdict-summary.schema.json)."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption maxGap(QStringLiteral("max-gap"),
+                                    QStringLiteral("With --verdict or --all: a record with a gap of more than this "
+                                                   "many missing seconds is INCOMPLETE."),
+                                    QStringLiteral("seconds"));
+    parser.addOptions(
+        {database, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf, verdict, all, json, maxGap});
+    parser.addPositionalArgument(QStringLiteral("profile"),
+                                 QStringLiteral("With --verdict or --all: the id of the profile to judge against."),
+                                 QStringLiteral("[profile]"));
     for (const LevelBound &bound : kLevelBounds)
         parser.addOption(
             QCommandLineOption(QLatin1String(bound.name), QLatin1String(bound.description), QStringLiteral("level")));
@@ -118,10 +221,42 @@ int main(int argc, char *argv[])
 
     if (!parser.isSet(database))
         return fail(BadArguments, QStringLiteral("--database is required."));
-    if (parser.isSet(reportId) == parser.isSet(title))
+    const bool bJudging = parser.isSet(verdict) || parser.isSet(all);
+    if (parser.isSet(all)) {
+        if (parser.isSet(reportId) || parser.isSet(title) || parser.isSet(csv) || parser.isSet(pdf))
+            return fail(BadArguments, QStringLiteral("--all judges every session: give no session and no file."));
+    } else if (parser.isSet(reportId) == parser.isSet(title)) {
         return fail(BadArguments, QStringLiteral("Give the session as --report-id or as --title (and --number)."));
-    if (!parser.isSet(csv) && !parser.isSet(pdf))
+    }
+    if (!bJudging && !parser.isSet(csv) && !parser.isSet(pdf))
         return fail(BadArguments, QStringLiteral("Nothing to write: give --csv and/or --pdf."));
+    if (!bJudging && (parser.isSet(json) || parser.isSet(maxGap) || !parser.positionalArguments().isEmpty()))
+        return fail(BadArguments, QStringLiteral("--json, --max-gap and a profile go with --verdict or --all."));
+    if (parser.positionalArguments().size() > 1)
+        return fail(BadArguments, QStringLiteral("Name one profile."));
+    std::optional<LoudnessProfile> profile;
+    if (bJudging) {
+        const QString sProfile = parser.positionalArguments().value(0, QLatin1String(LoudnessProfiles::kDefaultId));
+        profile = LoudnessProfiles::find(sProfile);
+        if (!profile)
+            return fail(BadArguments, QStringLiteral("Unknown profile %1.").arg(sProfile));
+        if (parser.isSet(maxGap)) {
+            bool bNumber = false;
+            const int iSeconds = parser.value(maxGap).toInt(&bNumber);
+            if (!bNumber || iSeconds < 0)
+                return fail(BadArguments, QStringLiteral("--max-gap needs a whole number of seconds."));
+            profile->iMaxGapSeconds = iSeconds;
+        }
+        const bool bFiltered = parser.isSet(tcStart) || parser.isSet(tcEnd)
+                               || std::any_of(std::begin(kLevelBounds), std::end(kLevelBounds),
+                                              [&parser](const LevelBound &bound) {
+                                                  return parser.isSet(QLatin1String(bound.name));
+                                              });
+        if (bFiltered)
+            return fail(BadArguments, QStringLiteral("A verdict is over a whole session: the integrated loudness of a "
+                                                     "part cannot be had from per-second values, so give no "
+                                                     "timecode or level bounds with it."));
+    }
 
     // The sample filter, built as the data filter dialog builds it.
     TFilterSettings filterSettings;
@@ -159,6 +294,33 @@ int main(int argc, char *argv[])
     if (!QFileInfo(sDatabase).isFile() || !db.VerifySQLiteDB(sDatabase) || !db.OpenSQLiteDB(sDatabase))
         return fail(NoDatabase, QStringLiteral("%1 is not a readable session database.").arg(sDatabase));
 
+    if (parser.isSet(all)) {
+        TdbResultSet sessions;
+        if (!db.RetreiveSessionList(sessions, {}) && !db.lastError().isEmpty())
+            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, db.lastError()));
+        QList<TSessionInfo> infos;
+        QHash<QString, int> sharing;
+        for (sessions.first(); !sessions.atEnd(); sessions.next()) {
+            infos.append(SessionRow::Read(sessions));
+            ++sharing[infos.constLast().sReportID];
+        }
+        ExitCode worst = Written;
+        QList<QJsonObject> summaries;
+        for (const TSessionInfo &info : std::as_const(infos)) {
+            const Judgement judgement = judge(sDatabase, info, sharing.value(info.sReportID), *profile);
+            if (!judgement.sError.isEmpty())
+                return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, judgement.sError));
+            std::printf("%s\t%s\t%s\n", qPrintable(info.sReportID), qPrintable(info.sShowTitle),
+                        qPrintable(judgement.verdict.summary()));
+            worst = worse(worst, exitCode(judgement.verdict.result));
+            summaries.append(judgement.summary);
+        }
+        QString sError;
+        if (parser.isSet(json) && !writeFile(parser.value(json), VerdictSummary::Document(summaries), sError))
+            return fail(NotWritten, QStringLiteral("Cannot write %1: %2").arg(parser.value(json), sError));
+        return worst;
+    }
+
     TdbResultSet sessions;
     const TSqlFilter sessionFilter = parser.isSet(reportId)
                                          ? TSqlFilter{QStringLiteral("sReportId=?"), {parser.value(reportId)}}
@@ -183,10 +345,26 @@ int main(int argc, char *argv[])
     TdbResultSet sharing;
     if (!db.RetreiveSessionList(sharing, {QStringLiteral("sReportId=?"), {sReportID}}) && !db.lastError().isEmpty())
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, db.lastError()));
-    if (sharing.rowCount() > 1)
+    if (sharing.rowCount() > 1 && !bJudging)
         return fail(NoSession, QStringLiteral("%1 holds %2 sessions with the report id %3; their samples cannot be "
                                               "told apart, so none is exported.")
                                    .arg(sDatabase, QString::number(sharing.rowCount()), sReportID));
+    ExitCode verdictCode = Written;
+    if (bJudging) {
+        const Judgement judgement = judge(sDatabase, session.rSessionInfo, sharing.rowCount(), *profile);
+        if (!judgement.sError.isEmpty())
+            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, judgement.sError));
+        std::printf("%s\n", qPrintable(judgement.verdict.summary()));
+        for (const VerdictRule &rule : judgement.verdict.rules)
+            std::printf("  %s: %s: %s\n", qPrintable(VerdictRule::kindId(rule.kind)),
+                        qPrintable(VerdictRule::outcomeId(rule.outcome)), qPrintable(rule.sText));
+        QString sError;
+        if (parser.isSet(json) && !writeFile(parser.value(json), VerdictSummary::Document({judgement.summary}), sError))
+            return fail(NotWritten, QStringLiteral("Cannot write %1: %2").arg(parser.value(json), sError));
+        verdictCode = exitCode(judgement.verdict.result);
+        if (!parser.isSet(csv) && !parser.isSet(pdf))
+            return verdictCode;
+    }
     session.rDataFilter = *filter;
     TSessionLoad load = SessionLoader::Load(sDatabase, session.rSessionInfo.sReportID, *filter);
     if (!load.sError.isEmpty())
@@ -212,5 +390,5 @@ int main(int argc, char *argv[])
         if (!result)
             return notWritten(parser.value(pdf), result);
     }
-    return Written;
+    return verdictCode;
 }

@@ -1,0 +1,39 @@
+#include "verdict/LoudnessProfile.h"
+
+namespace LoudnessProfiles {
+
+const QList<LoudnessProfile> &shipped()
+{
+    // Only figures confirmed in the publisher's own pages are here; a limit that
+    // could not be confirmed is left out rather than guessed, and then not judged.
+    static const QList<LoudnessProfile> profiles = {
+        // Version 4.0 gives one production tolerance of +/- 1 LU, which takes in the live
+        // programmes the earlier versions allowed +/- 1 LU; its +/- 0.2 LU is the
+        // tolerance of a QC measurement, not of the programme.
+        {QStringLiteral("ebu-r128"), QStringLiteral("EBU R 128"), QStringLiteral("4.0 (2020)"), -23.0, 1.0, 1.0, -1.0,
+         std::nullopt, std::nullopt,
+         QStringLiteral("EBU R 128 v4.0, August 2020 (tech.ebu.ch/publications/r128): Programme Loudness "
+                        "-23 LUFS, production tolerance +/- 1 LU, Maximum True Peak Level -1 dBTP")},
+        {QStringLiteral("ebu-r128-s1"), QStringLiteral("EBU R 128 s1 (short-form content)"), QStringLiteral("2014"),
+         -23.0, 0.5, 0.5, -1.0, -18.0, std::nullopt,
+         QStringLiteral("EBU R 128 s1, December 2014 (tech.ebu.ch, \"EBU helps measure the loudness of "
+                        "commercials\"): Programme Loudness -23 LUFS +/- 0.5 LU, Max. True Peak Level -1 dBTP, "
+                        "Max. Short-term Loudness -18 LUFS")},
+        {QStringLiteral("atsc-a85"), QStringLiteral("ATSC A/85"), QStringLiteral("2009 and later"), -24.0, 2.0, 2.0,
+         std::nullopt, std::nullopt, std::nullopt,
+         QStringLiteral("ATSC Recommended Practice A/85 as published in TV Technology, \"How to make your "
+                        "loudness comply\": loudness reference -24 LKFS +/- 2 dB; no true-peak figure confirmed")},
+    };
+    return profiles;
+}
+
+std::optional<LoudnessProfile> find(const QString &sId)
+{
+    for (const LoudnessProfile &profile : shipped()) {
+        if (profile.sId == sId)
+            return profile;
+    }
+    return std::nullopt;
+}
+
+} // namespace LoudnessProfiles

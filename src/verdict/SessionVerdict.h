@@ -1,0 +1,64 @@
+#pragma once
+
+// Did the session meet its delivery standard? The verdict uses the meter's own values:
+// the final integrated loudness (the last sample's), the highest peak level and, where
+// the profile limits it, the highest short-term loudness. Values logged in the relative
+// scale (LU) are taken back to LUFS with the session's stored reference level.
+//
+// A rule the stored configuration does not let one judge is not guessed at: it says
+// why. Per-second integrated values cannot give the integrated loudness of a part of a
+// session, so a verdict is only ever over a whole session's samples.
+//
+// The result, in order of precedence: FAIL when a rule is certainly broken, CANNOT
+// JUDGE when a rule could not be judged, INCOMPLETE when the record has a gap longer
+// than the profile allows, PASS otherwise. Levels are compared in the tenths the
+// instruments report, so a value exactly on a limit meets it.
+
+#include "core/SharedRecords.h"
+#include "database/SessionStatistics.h"
+#include "verdict/LoudnessProfile.h"
+#include "verdict/SessionGaps.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+enum class VerdictResult { Pass, Incomplete, CannotJudge, Fail };
+
+struct VerdictRule
+{
+    enum class Kind { IntegratedLoudness, TruePeak, ShortTermLoudness, Gaps };
+    enum class Outcome { Met, Failed, NotJudged };
+
+    Kind kind = Kind::IntegratedLoudness;
+    Outcome outcome = Outcome::NotJudged;
+    // The value judged, in the profile's unit (LUFS, dBTP, seconds); none when the rule
+    // was not judged.
+    std::optional<double> fValue;
+    // The value against its limit, or why it was not judged.
+    QString sText;
+
+    // "integrated-loudness", "true-peak", "short-term-loudness", "gaps".
+    static QString kindId(Kind kind);
+    // "met", "failed", "not-judged".
+    static QString outcomeId(Outcome outcome);
+};
+
+struct SessionVerdict
+{
+    LoudnessProfile profile;
+    VerdictResult result = VerdictResult::CannotJudge;
+    QList<VerdictRule> rules;
+
+    static SessionVerdict Judge(const TLoudnessSetup &setup, const TSessionStatistics &statistics,
+                                const SessionGaps &gaps, const LoudnessProfile &profile);
+    // CANNOT JUDGE for a reason outside the samples (there are none, or they cannot
+    // be told from another session's).
+    static SessionVerdict Unjudged(const LoudnessProfile &profile, const QString &sReason);
+
+    // "PASS", "FAIL", "INCOMPLETE", "CANNOT JUDGE".
+    static QString resultName(VerdictResult result);
+    // The result followed by the text of every rule that was not met, for one line.
+    QString summary() const;
+};

@@ -1,0 +1,203 @@
+// The verdict of a session against a loudness profile and the gaps in its record,
+// at and around every limit: exactly on it, a tenth over, the relative scale, a
+// configuration that does not say enough.
+
+#include "database/SessionSamples.h"
+#include "database/SessionStatistics.h"
+#include "verdict/LoudnessProfile.h"
+#include "verdict/SessionGaps.h"
+#include "verdict/SessionVerdict.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr int kNotStored = -1;
+constexpr int kNone = -1;
+
+TSessionSamples samplesAt(const QStringList &timeCodes)
+{
+    TSessionSamples samples;
+    for (const QString &timeCode : timeCodes)
+        samples.append(timeCode, -10.0, -20.0, -30.0, -23.0, 0);
+    return samples;
+}
+
+} // namespace
+
+class TestVerdict : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gaps_data();
+    void gaps();
+    void verdict_data();
+    void verdict();
+    void unjudged();
+};
+
+void TestVerdict::gaps_data()
+{
+    QTest::addColumn<QStringList>("timeCodes");
+    QTest::addColumn<QList<int>>("gapRows");
+    QTest::addColumn<int>("missingSeconds");
+    QTest::addColumn<int>("longestSeconds");
+
+    // clang-format off
+    QTest::newRow("every second") << QStringList{"10:00:00:00", "10:00:01:00", "10:00:02:00"} << QList<int>{} << 0 << 0;
+    QTest::newRow("two seconds missing") << QStringList{"10:00:00:00", "10:00:03:00", "10:00:04:00"} << QList<int>{1} << 2 << 2;
+    QTest::newRow("the same second twice") << QStringList{"10:00:00:00", "10:00:00:00", "10:00:01:00"} << QList<int>{} << 0 << 0;
+    QTest::newRow("through midnight") << QStringList{"23:59:58:00", "23:59:59:00", "00:00:00:00", "00:00:01:00"} << QList<int>{} << 0 << 0;
+    QTest::newRow("midnight inside a gap") << QStringList{"23:59:58:00", "00:00:02:00"} << QList<int>{1} << 3 << 3;
+    QTest::newRow("two gaps, the longest counts") << QStringList{"10:00:00:00", "10:00:02:00", "10:01:00:00"} << QList<int>{1, 2} << 58 << 57;
+    QTest::newRow("a timecode that is no time") << QStringList{"10:00:00:00", "", "1x:00:01:00", "10:00:01:00"} << QList<int>{} << 0 << 0;
+    // clang-format on
+}
+
+void TestVerdict::gaps()
+{
+    QFETCH(QStringList, timeCodes);
+    QFETCH(QList<int>, gapRows);
+    QFETCH(int, missingSeconds);
+    QFETCH(int, longestSeconds);
+
+    const SessionGaps found = SessionGaps::Find(samplesAt(timeCodes));
+    QList<int> rows;
+    for (const SessionGap &gap : found.gaps) {
+        rows.append(gap.iRow);
+        QCOMPARE(gap.sTimeCodeAfter, timeCodes.at(gap.iRow));
+    }
+    QCOMPARE(rows, gapRows);
+    QCOMPARE(found.iMissingSeconds, missingSeconds);
+    QCOMPARE(found.iLongestSeconds, longestSeconds);
+}
+
+void TestVerdict::verdict_data()
+{
+    QTest::addColumn<QString>("profileId");
+    QTest::addColumn<int>("maxGapSeconds");
+    QTest::addColumn<int>("scaleMode");
+    QTest::addColumn<double>("referenceLevel");
+    QTest::addColumn<int>("peakMode");
+    QTest::addColumn<double>("integrated");
+    QTest::addColumn<double>("peak");
+    QTest::addColumn<double>("shortTerm");
+    QTest::addColumn<int>("longestGap");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("texts");
+
+    const QString r128 = QStringLiteral("ebu-r128");
+    const QString s1 = QStringLiteral("ebu-r128-s1");
+    // clang-format off
+    QTest::newRow("on target") << r128 << kNone << 1 << -23.0 << 1 << -23.0 << -3.0 << -20.0 << 0 << "PASS"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("upper edge") << r128 << kNone << 1 << -23.0 << 1 << -22.0 << -3.0 << -20.0 << 0 << "PASS"
+        << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("hundredths judged as shown") << r128 << kNone << 1 << -23.0 << 1 << -21.96 << -0.96 << -20.0 << 0 << "PASS"
+        << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-1.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("0.1 LU above") << r128 << kNone << 1 << -23.0 << 1 << -21.9 << -3.0 << -20.0 << 0 << "FAIL"
+        << QStringList{"-21.9 LUFS, 1.1 LU above -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("lower edge") << r128 << kNone << 2 << -23.0 << 1 << -24.0 << -3.0 << -20.0 << 0 << "PASS"
+        << QStringList{"-24.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("0.1 LU below") << r128 << kNone << 2 << -23.0 << 1 << -24.1 << -3.0 << -20.0 << 0 << "FAIL"
+        << QStringList{"-24.1 LUFS, 1.1 LU below -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("peak on the limit") << r128 << kNone << 1 << -23.0 << 1 << -23.0 << -1.0 << -20.0 << 0 << "PASS"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-1.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("peak 0.1 dB over") << r128 << kNone << 1 << -23.0 << 1 << -23.0 << -0.9 << -20.0 << 0 << "FAIL"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-0.9 dBTP, 0.1 dB above the limit of -1.0 dBTP"};
+    QTest::newRow("relative scale on the edge") << r128 << kNone << 0 << -23.0 << 1 << 1.0 << -3.0 << 0.0 << 0 << "PASS"
+        << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("relative scale 0.1 over") << r128 << kNone << 0 << -23.0 << 1 << 1.1 << -3.0 << 0.0 << 0 << "FAIL"
+        << QStringList{"-21.9 LUFS, 1.1 LU above -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("relative scale, other reference") << r128 << kNone << 0 << -24.0 << 1 << 0.0 << -3.0 << 0.0 << 0 << "PASS"
+        << QStringList{"-24.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("no configuration") << r128 << kNone << kNotStored << 0.0 << 0 << -23.0 << -3.0 << -20.0 << 0 << "CANNOT JUDGE"
+        << QStringList{"cannot judge: the session holds no complete loudness configuration",
+                       "cannot judge: the session holds no complete loudness configuration"};
+    QTest::newRow("unknown scale") << r128 << kNone << 7 << -23.0 << 1 << -23.0 << -3.0 << -20.0 << 0 << "CANNOT JUDGE"
+        << QStringList{"cannot judge: the session's loudness scale is not known", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("sample peaks under the limit") << r128 << kNone << 1 << -23.0 << 0 << -23.0 << -1.5 << -20.0 << 0 << "CANNOT JUDGE"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0",
+                       "cannot judge: the meter measured sample peaks, not true peaks (highest -1.5 dBFS)"};
+    QTest::newRow("sample peak already over") << r128 << kNone << 1 << -23.0 << 0 << -23.0 << -0.5 << -20.0 << 0 << "FAIL"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0",
+                       "-0.5 dBFS sample peak, 0.5 dB above the limit of -1.0 dBTP"};
+    QTest::newRow("unknown peak mode") << r128 << kNone << 1 << -23.0 << -999 << -23.0 << -3.0 << -20.0 << 0 << "CANNOT JUDGE"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "cannot judge: the session's peak mode is not known"};
+    QTest::newRow("fail outweighs cannot judge") << r128 << kNone << 1 << -23.0 << 0 << -20.0 << -3.0 << -20.0 << 0 << "FAIL"
+        << QStringList{"-20.0 LUFS, 3.0 LU above -23.0 +/- 1.0",
+                       "cannot judge: the meter measured sample peaks, not true peaks (highest -3.0 dBFS)"};
+    QTest::newRow("short-term on the limit") << s1 << kNone << 1 << -23.0 << 1 << -23.5 << -3.0 << -18.0 << 0 << "PASS"
+        << QStringList{"-23.5 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP", "-18.0 LUFS, at most -18.0 LUFS"};
+    QTest::newRow("short-term 0.1 over") << s1 << kNone << 1 << -23.0 << 1 << -23.0 << -3.0 << -17.9 << 0 << "FAIL"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP",
+                       "-17.9 LUFS, 0.1 LU above the limit of -18.0 LUFS"};
+    QTest::newRow("short-term in the relative scale") << s1 << kNone << 0 << -23.0 << 1 << 0.0 << -3.0 << 5.1 << 0 << "FAIL"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP",
+                       "-17.9 LUFS, 0.1 LU above the limit of -18.0 LUFS"};
+    QTest::newRow("no peak limit, no peak rule") << "atsc-a85" << kNone << 2 << -24.0 << 0 << -26.0 << 0.0 << -10.0 << 0 << "PASS"
+        << QStringList{"-26.0 LUFS, within -24.0 +/- 2.0"};
+    QTest::newRow("gap of exactly the limit") << r128 << 60 << 1 << -23.0 << 1 << -23.0 << -3.0 << -20.0 << 60 << "PASS"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP",
+                       "1 gap(s), 60 s missing, the longest 60 s, at most 60 s"};
+    QTest::newRow("gap a second over") << r128 << 60 << 1 << -23.0 << 1 << -23.0 << -3.0 << -20.0 << 61 << "INCOMPLETE"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP",
+                       "1 gap(s), 61 s missing, the longest 61 s, over the limit of 60 s"};
+    QTest::newRow("fail outweighs incomplete") << r128 << 60 << 1 << -23.0 << 1 << -21.9 << -3.0 << -20.0 << 61 << "FAIL"
+        << QStringList{"-21.9 LUFS, 1.1 LU above -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP",
+                       "1 gap(s), 61 s missing, the longest 61 s, over the limit of 60 s"};
+    // clang-format on
+}
+
+void TestVerdict::verdict()
+{
+    QFETCH(QString, profileId);
+    QFETCH(int, maxGapSeconds);
+    QFETCH(int, scaleMode);
+    QFETCH(double, referenceLevel);
+    QFETCH(int, peakMode);
+    QFETCH(double, integrated);
+    QFETCH(double, peak);
+    QFETCH(double, shortTerm);
+    QFETCH(int, longestGap);
+    QFETCH(QString, result);
+    QFETCH(QStringList, texts);
+
+    std::optional<LoudnessProfile> profile = LoudnessProfiles::find(profileId);
+    QVERIFY(profile);
+    if (maxGapSeconds != kNone)
+        profile->iMaxGapSeconds = maxGapSeconds;
+
+    TLoudnessSetup setup;
+    setup.bValid = scaleMode != kNotStored;
+    setup.iScaleMode = scaleMode;
+    setup.fReferenceLevel = referenceLevel;
+    setup.iPeakMode = peakMode;
+
+    TSessionSamples samples;
+    samples.append(u"10:00:00:00", peak, shortTerm, shortTerm - 5.0, integrated - 0.5, 0);
+    // The integrated loudness is the last sample's, the extremes are the first's.
+    const QString sLast = QTime(10, 0).addSecs(longestGap + 1).toString(QStringLiteral("hh:mm:ss"))
+                          + QStringLiteral(":00");
+    samples.append(sLast, peak - 1.0, shortTerm - 1.0, shortTerm - 6.0, integrated, 0);
+
+    const SessionVerdict verdict = SessionVerdict::Judge(setup, TSessionStatistics::Compute(samples),
+                                                         SessionGaps::Find(samples), *profile);
+    QStringList got;
+    for (const VerdictRule &rule : verdict.rules)
+        got.append(rule.sText);
+    QCOMPARE(got, texts);
+    QCOMPARE(SessionVerdict::resultName(verdict.result), result);
+}
+
+void TestVerdict::unjudged()
+{
+    const SessionVerdict verdict = SessionVerdict::Unjudged(*LoudnessProfiles::find(QStringLiteral("ebu-r128")),
+                                                            QStringLiteral("no samples"));
+    QCOMPARE(verdict.result, VerdictResult::CannotJudge);
+    QCOMPARE(verdict.summary(), QStringLiteral("CANNOT JUDGE (EBU R 128 4.0 (2020)): cannot judge: no samples"));
+}
+
+QTEST_GUILESS_MAIN(TestVerdict)
+#include "tst_verdict.moc"
