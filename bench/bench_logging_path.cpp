@@ -6,6 +6,10 @@
 #include "instrument/LoudnessDataParser.h"
 #include "logging/Datagram.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -72,6 +76,53 @@ void storeSamples(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(storeSamples)->Unit(benchmark::kMillisecond);
+
+// The end of a 24-hour session: its header's last update and its seal over 86,400
+// samples, in one transaction, with the file warm as the writer leaves it.
+void endDaySession(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("bench.db3"));
+    TdbSQLite database;
+    database.CreateSQLiteDB(file);
+    TSessionInfo session;
+    session.sReportID = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000DA1DA");
+    session.sReportVersion = QStringLiteral("1");
+    session.sShowTitle = QStringLiteral("A day");
+    session.sTimeCodeStart = QStringLiteral("00:00:00:00");
+    session.sTimeCodeEnd = QStringLiteral("23:59:59:00");
+    database.OpenSQLiteDB(file);
+    database.InsertSession(session);
+    {
+        SQLite::Database bulk(file.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction transaction(bulk);
+        SQLite::Statement insert(bulk,
+                                 "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,"
+                                 "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
+                                 "VALUES (?,1,2460000.5,?,?,?,?,?,?)");
+        for (int second = 0; second < 86400; ++second) {
+            insert.reset();
+            insert.bind(1, session.sReportID.toStdString());
+            insert.bind(2, QStringLiteral("%1:%2:%3:00")
+                               .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                               .arg((second / 60) % 60, 2, 10, QLatin1Char('0'))
+                               .arg(second % 60, 2, 10, QLatin1Char('0'))
+                               .toStdString());
+            insert.bind(3, second % 3);
+            insert.bind(4, -3.1 - (second % 7) * 0.1);
+            insert.bind(5, -21.0 + (second % 11) * 0.1);
+            insert.bind(6, -24.5 - (second % 5) * 0.1);
+            insert.bind(7, -23.0);
+            insert.exec();
+        }
+        transaction.commit();
+    }
+    for (auto _ : state) {
+        if (!database.EndSession(session))
+            state.SkipWithError("ending the session failed");
+    }
+}
+BENCHMARK(endDaySession)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,7 +13,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${errors}")
 endif()
 
-set(programs vexo-export vexo-headless-logger vexo-instrument-sim vexo-logging)
+set(programs vexo-export vexo-headless-logger vexo-instrument-sim vexo-logging vexo-verify)
 set(expected
     usr/share/applications/vexo-logging.desktop
     usr/share/doc/vexo-logging/changelog.Debian.gz

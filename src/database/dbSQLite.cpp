@@ -4,10 +4,12 @@
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
 #include "database/SessionSamples.h"
+#include "database/SessionSealStore.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <sqlite3.h>
 
@@ -281,22 +283,38 @@ bool TdbSQLite::InsertSession(const TSessionInfo &session)
     });
 }
 
+void TdbSQLite::updateSession(const TSessionInfo &session)
+{
+    SQLite::Statement update(*SQLConn, kUpdateSession);
+    int index = 1;
+    bindText(update, index++, session.sReportVersion);
+    update.bind(index++, JulianDate::now());
+    bindText(update, index++, session.sTimeCodeStart);
+    bindText(update, index++, session.sTimeCodeEnd);
+    bindSetupAndTexts(update, index, session);
+    bindText(update, index++, session.sReportID);
+    if (update.exec() == 0)
+        throw SQLite::Exception(
+            QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+}
+
 bool TdbSQLite::UpdateSession(const TSessionInfo &session)
 {
     return attempt([&] {
         ensureOpen();
-        SQLite::Statement update(*SQLConn, kUpdateSession);
-        int index = 1;
-        bindText(update, index++, session.sReportVersion);
-        update.bind(index++, JulianDate::now());
-        bindText(update, index++, session.sTimeCodeStart);
-        bindText(update, index++, session.sTimeCodeEnd);
-        bindSetupAndTexts(update, index, session);
-        bindText(update, index++, session.sReportID);
-        if (update.exec() == 0) {
-            m_sLastError = QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID);
-            return false;
-        }
+        updateSession(session);
+        return true;
+    });
+}
+
+bool TdbSQLite::EndSession(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
+        updateSession(session);
+        SessionSealStore::seal(*SQLConn, session.sReportID, false);
+        transaction.commit();
         return true;
     });
 }
@@ -388,6 +406,7 @@ bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList
         // Nothing to finish, as in almost every file: the samples are not read at all.
         if (!interrupted.executeStep())
             return true;
+        interrupted.reset();
 
         struct Range
         {
@@ -410,7 +429,9 @@ bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList
         const auto timeCodeOf = [&timeCode](int64_t nId) {
             timeCode.reset();
             timeCode.bind(1, nId);
-            return timeCode.executeStep() ? timeCode.getColumn(0).getString() : std::string();
+            const std::string text = timeCode.executeStep() ? timeCode.getColumn(0).getString() : std::string();
+            timeCode.reset();
+            return text;
         };
         SQLite::Statement finish(*SQLConn, kFinishSession);
         for (const Range &session : ranges) {
@@ -420,12 +441,15 @@ bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList
             finish.bind(3, session.reportId);
             // The first step makes every change; a file that holds the report id twice
             // (the sessions share their samples) is told once.
-            if (finish.executeStep()) {
-                finished.append({QString::fromStdString(session.reportId),
-                                 QString::fromUtf8(finish.getColumn(0).getText()),
-                                 QString::fromUtf8(finish.getColumn(1).getText()),
-                                 QString::fromUtf8(finish.getColumn(2).getText())});
-            }
+            if (!finish.executeStep())
+                continue;
+            const QString sReportID = QString::fromStdString(session.reportId);
+            finished.append({sReportID, QString::fromUtf8(finish.getColumn(0).getText()),
+                             QString::fromUtf8(finish.getColumn(1).getText()),
+                             QString::fromUtf8(finish.getColumn(2).getText())});
+            finish.reset();
+            // Sealed at once, before anything else can touch what the crash left.
+            SessionSealStore::seal(*SQLConn, sReportID, true);
         }
         return true;
     });

@@ -79,6 +79,9 @@ public:
     // Rewrites the header of the session with the same report id and moves its time
     // stamp to now. An id that matches no row is a failure: the edit would be lost.
     bool UpdateSession(const TSessionInfo &session);
+    // The session's end: rewrites its header as UpdateSession does and seals the session
+    // as it is then stored, both or neither (kst_session_seals).
+    bool EndSession(const TSessionInfo &session);
 
     // All session headers, or those meeting the filter's condition on kst_sessions
     // columns, oldest first. The connection is reopened first so that a file set by
@@ -98,7 +101,8 @@ public:
     // logging them): an empty or NULL start or end timecode gets the timecode of the
     // session's first or last stored sample, in logging order; a stored one is kept.
     // Sessions without a sample stay as they are, and so does sLoggingReportID, the
-    // session still being logged. `finished` gets the sessions finished, oldest first.
+    // session still being logged. Each session finished is sealed with the mark "sealed
+    // after interruption". `finished` gets the sessions finished, oldest first.
     // False on failure (then lastError()); what was finished before it stays.
     bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished);
     // Removes the samples of the session, then its header.
@@ -131,6 +135,7 @@ private:
     void useFile(const QString &fileName);
     void ensureOpen();
     bool hasTable(const char *tableName);
+    void updateSession(const TSessionInfo &session);
     bool query(const QString &sql, const QVariantList &values, TdbResultSet &result);
     template <typename Work>
     bool attempt(Work &&work);

@@ -187,7 +187,7 @@ bool TSessionWriter::execute(TdbSQLite &database, const Operation &operation)
     case Operation::Kind::InsertSession:
         return database.InsertSession(operation.session);
     case Operation::Kind::UpdateSession:
-        return database.UpdateSession(operation.session);
+        return database.EndSession(operation.session);
     case Operation::Kind::InsertSample: {
         const TSampleRow &s = operation.sample;
         return database.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit,

@@ -72,8 +72,9 @@ public:
 
     void insertSession(const QString &sFileName, const TSessionInfo &session);
     void insertSample(const QString &sFileName, const TSampleRow &sample);
-    // The session's end: its row is rewritten, and rows that could not be stored are
-    // written to the recovery file now.
+    // The session's end: its row is rewritten and the session sealed as stored (both
+    // in one transaction), and rows that could not be stored are written to the
+    // recovery file now.
     void updateSession(const QString &sFileName, const TSessionInfo &session);
 
     // Waits until everything handed over has been stored, or kept in memory after a

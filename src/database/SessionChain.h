@@ -1,0 +1,48 @@
+#pragma once
+
+// The hash chain over one stored session, read back from the file as it stands: the
+// session row's sealed fields, then every sample in logging order. docs/session-seal.md
+// gives the byte encoding, so a session can be checked without this program.
+//
+// Every value is encoded as SQLite's quote() renders it, computed by the database
+// itself, so the encoding is that of the stored value and its storage class: a level
+// rewritten as text, or a timecode set to NULL, changes the chain.
+
+#include <SQLiteCpp/Database.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class SessionChain
+{
+public:
+    // The algorithm's name as the seal stores it.
+    static inline const QString kAlgorithm = QStringLiteral("SHA-256 chain v1");
+    // Bytes of each locating mark: the start of a field's or a link's hash.
+    static constexpr int kMarkBytes = 4;
+
+    // The sealed columns of kst_sessions in encoding order.
+    static const QStringList &sealedFields();
+
+    // Reads the session with the report id (the first row, when a file holds it twice).
+    // found() is false when no session row holds it. Throws SQLite::Exception when the
+    // file cannot be read.
+    static SessionChain compute(SQLite::Database &database, const QString &sReportID);
+
+    bool found() const { return m_bFound; }
+    // Raw 32-byte hash of the last link (of the session row when it has no samples).
+    QByteArray head() const { return m_head; }
+    qint64 samples() const { return m_iSamples; }
+    // kMarkBytes per sealed field, in sealedFields() order.
+    QByteArray fieldMarks() const { return m_fieldMarks; }
+    // kMarkBytes per sample: the start of each link's hash, in logging order.
+    QByteArray chainMarks() const { return m_chainMarks; }
+
+private:
+    bool m_bFound = false;
+    QByteArray m_head;
+    qint64 m_iSamples = 0;
+    QByteArray m_fieldMarks;
+    QByteArray m_chainMarks;
+};

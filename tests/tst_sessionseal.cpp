@@ -1,0 +1,327 @@
+// The seal of a session: made when the session ends (through the writer's queue) or
+// when the next opening finishes a session a crash left open; checked by vexo-verify,
+// which says where a change made with another SQLite client breaks it; and checkable
+// with sqlite3 and openssl alone by the lines of docs/session-seal.md.
+
+#include "database/SealVerdict.h"
+#include "database/SessionSealStore.h"
+#include "database/dbSQLite.h"
+#include "logging/SessionWriter.h"
+
+#include "SessionFileFixture.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kSealed = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000AAAA");
+const QString kOther = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000BBBB");
+
+TSessionInfo sessionInfo(const QString &sReportID)
+{
+    TSessionInfo session;
+    session.sReportID = sReportID;
+    session.sReportVersion = QStringLiteral("1");
+    session.sInstrument = QStringLiteral("Ember Series|25|123456|3|1.40|12");
+    // A quote, a line break and a non-ASCII letter: the encoding takes them as stored.
+    session.sShowTitle = QStringLiteral("Evening News 'late'");
+    session.sShowNumber = QStringLiteral("42");
+    session.sOperatorName = QStringLiteral("Søren");
+    session.sFormat = QStringLiteral("HD");
+    session.sNotes = QStringLiteral("Line one\nline two");
+    session.rLoudnessSetup.fGateLevel = -10.0;
+    session.rLoudnessSetup.fReferenceLevel = -23.0;
+    session.rLoudnessSetup.iSlidingWindow = 3;
+    return session;
+}
+
+// A logged session of five samples, ended by the program; its timecodes are those of
+// its first and last sample.
+void logSession(TdbSQLite &database, const QString &sReportID)
+{
+    TSessionInfo session = sessionInfo(sReportID);
+    QVERIFY(database.InsertSession(session));
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(database.InsertSessionData(sReportID, QStringLiteral("1"), QStringLiteral("10:00:0%1:00").arg(i), 0, 0,
+                                           -20.5 - i, -30.25 + i, -3.1 - i, -23.4, 3, i % 3));
+    }
+    session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    session.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+    QVERIFY(database.EndSession(session));
+}
+
+QList<SealVerdict> verify(const QString &path, const QString &sReportID = {})
+{
+    SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+    return SessionSealStore::verify(database, sReportID);
+}
+
+QString schemaOf(const QString &path, const char *table)
+{
+    SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement sql(database, "SELECT sql FROM sqlite_master WHERE name=?;");
+    sql.bind(1, table);
+    return sql.executeStep() ? QString::fromStdString(sql.getColumn(0).getString()) : QString();
+}
+
+// The shell lines of the document's check, as they stand there.
+QString documentedCheck()
+{
+    QFile document(QStringLiteral(VEXO_SEAL_DOCUMENT));
+    if (!document.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(document.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("## Checking a session with sqlite3 and openssl"));
+    const QRegularExpression block(QStringLiteral("```\\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = block.match(text, section);
+    return section < 0 ? QString() : match.captured(1);
+}
+
+} // namespace
+
+class tst_SessionSeal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changesMadeElsewhereAreFound_data();
+    void changesMadeElsewhereAreFound();
+    void endThroughTheWriterSeals();
+    void crashedSessionIsSealedAfterItsEnd();
+    void olderFileReadsAsBeforeAndIsUnsealed();
+    void documentedShellCheck();
+    void verifierTellsByExitCode_data();
+    void verifierTellsByExitCode();
+};
+
+void tst_SessionSeal::changesMadeElsewhereAreFound_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verdict");
+
+    // Samples of kSealed are rows 1 to 5, kOther's 6 to 10.
+    // clang-format off
+    QTest::newRow("untouched")          << QString()                                                       << "intact";
+    QTest::newRow("time stamp moved")   << "UPDATE kst_sessions SET dtDateTime=dtDateTime+1"                << "intact";
+    QTest::newRow("level altered")      << "UPDATE kst_loudness_levels SET fLoudnessHi=-20.4 WHERE nId=3"   << "altered: sample 3";
+    QTest::newRow("level made text")    << "UPDATE kst_loudness_levels SET fLoudnessInt='abc' WHERE nId=4"  << "altered: sample 4";
+    QTest::newRow("timecode NULL")      << "UPDATE kst_loudness_levels SET sTimeCode=NULL WHERE nId=5"      << "altered: sample 5";
+    QTest::newRow("sample deleted")     << "DELETE FROM kst_loudness_levels WHERE nId=2"                    << "altered: sample 2";
+    QTest::newRow("last sample deleted")<< "DELETE FROM kst_loudness_levels WHERE nId=5"                    << "altered: sample 5";
+    QTest::newRow("sample added")       << "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES ('" + kSealed + "','10:00:05:00')"
+                                        << "altered: sample 6";
+    QTest::newRow("samples swapped")    << "UPDATE kst_loudness_levels SET nId=-nId WHERE nId IN (2,4);"
+                                           "UPDATE kst_loudness_levels SET nId=6+nId WHERE nId IN (-2,-4)"  << "altered: sample 2";
+    QTest::newRow("title")              << "UPDATE kst_sessions SET sTitle='Late News' WHERE nId=1"         << "altered: field sTitle";
+    QTest::newRow("instrument")         << "UPDATE kst_sessions SET sInstrument='Ember Series|25|999999|3|1.40|12' WHERE nId=1"
+                                        << "altered: field sInstrument";
+    QTest::newRow("configuration")      << "UPDATE kst_sessions SET fLoudnessGateLevel=-8 WHERE nId=1"      << "altered: field fLoudnessGateLevel";
+    QTest::newRow("end timecode")       << "UPDATE kst_sessions SET sTimeCodeEnd='10:00:03:00' WHERE nId=1" << "altered: field sTimeCodeEnd";
+    QTest::newRow("seal's head")        << "UPDATE kst_session_seals SET sChainHead=replace(sChainHead,substr(sChainHead,1,1),'x') WHERE nId=1"
+                                        << "altered: chain head";
+    QTest::newRow("seal removed")       << "DELETE FROM kst_session_seals WHERE nId=1"                      << "unsealed";
+    // clang-format on
+}
+
+void tst_SessionSeal::changesMadeElsewhereAreFound()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, verdict);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sessions.db3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        logSession(database, kSealed);
+        logSession(database, kOther);
+    }
+    if (!sql.isEmpty()) {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec(sql.toStdString());
+    }
+
+    const QList<SealVerdict> verdicts = verify(path);
+    QCOMPARE(verdicts.size(), 2);
+    QCOMPARE(verdicts.at(0).sReportID, kSealed);
+    QCOMPARE(verdicts.at(0).text(), verdict);
+    QCOMPARE(verdicts.at(1).text(), QStringLiteral("intact"));
+}
+
+void tst_SessionSeal::endThroughTheWriterSeals()
+{
+    SessionFileFixture file;
+    TSessionInfo session = sessionInfo(kSealed);
+    {
+        TSessionWriter writer;
+        writer.insertSession(file.path, session);
+        TSampleRow sample;
+        sample.sReportID = kSealed;
+        sample.sReportVersion = QStringLiteral("1");
+        for (int i = 0; i < 3; ++i) {
+            sample.sTimeCode = QStringLiteral("11:00:0%1:00").arg(i);
+            sample.fLoudnessHi = -18.0 - i;
+            writer.insertSample(file.path, sample);
+        }
+        session.sTimeCodeStart = QStringLiteral("11:00:00:00");
+        session.sTimeCodeEnd = QStringLiteral("11:00:02:00");
+        writer.updateSession(file.path, session);
+        QVERIFY(writer.waitUntilWritten(std::chrono::seconds(10)));
+    }
+    const QList<SealVerdict> verdicts = verify(file.path);
+    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.at(0).text(), QStringLiteral("intact"));
+    QCOMPARE(file.count("SELECT iSamples FROM kst_session_seals"), 3);
+    QCOMPARE(file.count("SELECT bAfterInterruption FROM kst_session_seals"), 0);
+}
+
+void tst_SessionSeal::crashedSessionIsSealedAfterItsEnd()
+{
+    SessionFileFixture file;
+    TdbSQLite database;
+    QVERIFY(database.OpenSQLiteDB(file.path));
+    // Killed while logging: the header never got its timecodes.
+    QVERIFY(database.InsertSession(sessionInfo(kSealed)));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(database.InsertSessionData(kSealed, QStringLiteral("1"), QStringLiteral("12:00:0%1:00").arg(i), 0, 0,
+                                           -20, -30, -3, -23, 3, 0));
+    }
+    QVERIFY(database.InsertSession(sessionInfo(kOther)));
+
+    QList<FinishedSession> finished;
+    QVERIFY(database.FinishInterruptedSessions(kOther, finished));
+    QCOMPARE(finished.size(), 1);
+    // Sealed after the end was taken from the samples, or the end would read as altered.
+    QCOMPARE(finished.at(0).sTimeCodeEnd, QStringLiteral("12:00:02:00"));
+
+    const QList<SealVerdict> verdicts = verify(file.path);
+    QCOMPARE(verdicts.size(), 2);
+    QCOMPARE(verdicts.at(0).text(), QStringLiteral("intact"));
+    QVERIFY(verdicts.at(0).bSealedAfterInterruption);
+    // The session still being logged is not the crash's.
+    QCOMPARE(verdicts.at(1).text(), QStringLiteral("unsealed"));
+}
+
+void tst_SessionSeal::olderFileReadsAsBeforeAndIsUnsealed()
+{
+    SessionFileFixture file;
+    file.session(kSealed, QStringLiteral("Old show"), QDateTime(QDate(2019, 5, 1), QTime(10, 0)));
+    file.sample(kSealed, QStringLiteral("10:00:00:00"), 1, -3, -20, -30, -23);
+    const QString sessionsTable = schemaOf(file.path, "kst_sessions");
+    const QString levelsTable = schemaOf(file.path, "kst_loudness_levels");
+
+    QList<SealVerdict> verdicts = verify(file.path);
+    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.at(0).text(), QStringLiteral("unsealed"));
+
+    // Sealing another session adds its own table and leaves the file's two as they were.
+    TdbSQLite database;
+    QVERIFY(database.OpenSQLiteDB(file.path));
+    TSessionInfo session = sessionInfo(kOther);
+    QVERIFY(database.InsertSession(session));
+    QVERIFY(database.EndSession(session));
+    QCOMPARE(schemaOf(file.path, "kst_sessions"), sessionsTable);
+    QCOMPARE(schemaOf(file.path, "kst_loudness_levels"), levelsTable);
+    TdbResultSet sessions;
+    QVERIFY(database.RetreiveSessionList(sessions));
+    QCOMPARE(sessions.rowCount(), 2);
+    TdbResultSet samples;
+    QVERIFY(database.RetreiveSessionData(kSealed, {}, samples));
+    QCOMPARE(samples.rowCount(), 1);
+
+    verdicts = verify(file.path);
+    QCOMPARE(verdicts.size(), 2);
+    QCOMPARE(verdicts.at(0).text(), QStringLiteral("unsealed"));
+    QCOMPARE(verdicts.at(1).text(), QStringLiteral("intact"));
+}
+
+void tst_SessionSeal::documentedShellCheck()
+{
+    const QString script = documentedCheck();
+    QVERIFY(script.contains(QStringLiteral("openssl dgst")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sessions.db3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        logSession(database, kSealed);
+    }
+    const auto run = [&] {
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DB"), path);
+        environment.insert(QStringLiteral("ID"), kSealed);
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        shell.waitForFinished(60000);
+        return QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError()).trimmed();
+    };
+    QCOMPARE(run(), QStringLiteral("intact"));
+
+    SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("UPDATE kst_loudness_levels SET fLoudnessLo=-30.0 WHERE nId=5;");
+    QCOMPARE(run(), QStringLiteral("altered"));
+}
+
+void tst_SessionSeal::verifierTellsByExitCode_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    // clang-format off
+    QTest::newRow("all intact")   << "sealed" << QStringList{}                                   << 0  << kSealed + " intact\n" + kOther + " intact\n";
+    QTest::newRow("one of them")  << "sealed" << QStringList{"--report-id", kOther}              << 0  << kOther + " intact\n";
+    QTest::newRow("altered")      << "altered"<< QStringList{}                                   << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
+    QTest::newRow("unsealed")     << "mixed"  << QStringList{}                                   << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
+    QTest::newRow("unknown id")   << "sealed" << QStringList{"--report-id", "none"}              << 1  << QString();
+    QTest::newRow("no file named")<< QString()<< QStringList{}                                   << 1  << QString();
+    QTest::newRow("bad option")   << "sealed" << QStringList{"--sign"}                           << 1  << QString();
+    QTest::newRow("missing file") << "missing"<< QStringList{}                                   << 2  << QString();
+    QTest::newRow("not a database")<< "text"  << QStringList{}                                   << 2  << QString();
+    // clang-format on
+}
+
+void tst_SessionSeal::verifierTellsByExitCode()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file + QStringLiteral(".db3"));
+    if (file == QLatin1String("text")) {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Evening News;42\n");
+    } else if (file != QLatin1String("missing") && !file.isEmpty()) {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        logSession(database, kSealed);
+        logSession(database, kOther);
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        if (file == QLatin1String("altered"))
+            other.exec("UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE nId=3;");
+        if (file == QLatin1String("mixed"))
+            other.exec("DELETE FROM kst_session_seals WHERE nId=1;");
+    }
+
+    QProcess verifier;
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), file.isEmpty() ? options : options + QStringList{path});
+    QVERIFY(verifier.waitForFinished(60000));
+    QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+}
+
+QTEST_GUILESS_MAIN(tst_SessionSeal)
+#include "tst_sessionseal.moc"
