@@ -83,6 +83,89 @@
     </message>
 </context>
 <context>
+    <name>LoudnessProfileEditor</name>
+    <message>
+        <source>Loudness Profile.</source>
+        <translation>Loudnessprofil.</translation>
+    </message>
+    <message>
+        <source>Id.:</source>
+        <translation>Id.:</translation>
+    </message>
+    <message>
+        <source>Name.:</source>
+        <translation>Navn.:</translation>
+    </message>
+    <message>
+        <source>Version/Year.:</source>
+        <translation>Version/år.:</translation>
+    </message>
+    <message>
+        <source>Target (LUFS).:</source>
+        <translation>Mål (LUFS).:</translation>
+    </message>
+    <message>
+        <source>Deviation Below (LU).:</source>
+        <translation>Afvigelse under (LU).:</translation>
+    </message>
+    <message>
+        <source>Deviation Above (LU).:</source>
+        <translation>Afvigelse over (LU).:</translation>
+    </message>
+    <message>
+        <source>Max. True Peak (dBTP).:</source>
+        <translation>Maks. true peak (dBTP).:</translation>
+    </message>
+    <message>
+        <source>Max. Shortterm (LUFS).:</source>
+        <translation>Maks. shortterm (LUFS).:</translation>
+    </message>
+    <message>
+        <source>Max. Gap (seconds).:</source>
+        <translation>Maks. udfald (sekunder).:</translation>
+    </message>
+    <message>
+        <source>Source.:</source>
+        <translation>Kilde.:</translation>
+    </message>
+    <message>
+        <source>Please enter an id of lower-case letters and digits, words joined by hyphens (for example &quot;station-news&quot;).</source>
+        <translation>Indtast et id af små bogstaver og cifre, med bindestreg mellem ordene (for eksempel &quot;station-news&quot;).</translation>
+    </message>
+    <message>
+        <source>Another profile already has this id. Please enter another.</source>
+        <translation>En anden profil har allerede dette id. Indtast et andet.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the profile.</source>
+        <translation>Indtast et navn til profilen.</translation>
+    </message>
+    <message>
+        <source>Please enter a target loudness between -70.0 and 0.0 LUFS.</source>
+        <translation>Indtast en målloudness mellem -70.0 og 0.0 LUFS.</translation>
+    </message>
+    <message>
+        <source>Please enter a permitted deviation below the target between 0.0 and 20.0 LU.</source>
+        <translation>Indtast en tilladt afvigelse under målet mellem 0.0 og 20.0 LU.</translation>
+    </message>
+    <message>
+        <source>Please enter a permitted deviation above the target between 0.0 and 20.0 LU.</source>
+        <translation>Indtast en tilladt afvigelse over målet mellem 0.0 og 20.0 LU.</translation>
+    </message>
+    <message>
+        <source>Please enter a maximum true peak between -70.0 and 6.0 dBTP.</source>
+        <translation>Indtast en maksimal true peak mellem -70.0 og 6.0 dBTP.</translation>
+    </message>
+    <message>
+        <source>Please enter a maximum shortterm loudness between -70.0 and 0.0 LUFS.</source>
+        <translation>Indtast en maksimal shortterm-loudness mellem -70.0 og 0.0 LUFS.</translation>
+    </message>
+    <message>
+        <source>Please enter the longest gap allowed as whole seconds, 0 or more.</source>
+        <translation>Indtast det længste tilladte udfald i hele sekunder, 0 eller flere.</translation>
+    </message>
+</context>
+<context>
     <name>QAbstractFileIconProvider</name>
     <message>
         <source>Folder</source>
@@ -697,6 +780,78 @@
     <message>
         <source>Default</source>
         <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Loudness Profiles.</source>
+        <translation>Loudnessprofiler.</translation>
+    </message>
+    <message>
+        <source>%1 %2 (shipped, read-only)</source>
+        <translation>%1 %2 (medfølger, skrivebeskyttet)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>not limited</source>
+        <translation>ingen grænse</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Tilføj...</translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>Rediger...</translation>
+    </message>
+    <message>
+        <source>Copy...</source>
+        <translation>Kopiér...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Slet</translation>
+    </message>
+    <message>
+        <source>Station Default.</source>
+        <translation>Stationens standard.</translation>
+    </message>
+    <message>
+        <source>Judge sessions against.:</source>
+        <translation>Bedøm sessioner efter.:</translation>
+    </message>
+    <message>
+        <source>Id: %1</source>
+        <translation>Id: %1</translation>
+    </message>
+    <message>
+        <source>Target: %1</source>
+        <translation>Mål: %1</translation>
+    </message>
+    <message>
+        <source>Max. true peak: %1</source>
+        <translation>Maks. true peak: %1</translation>
+    </message>
+    <message>
+        <source>Max. shortterm: %1</source>
+        <translation>Maks. shortterm: %1</translation>
+    </message>
+    <message>
+        <source>Max. gap: %1</source>
+        <translation>Maks. udfald: %1</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>Kilde: %1</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (kopi)</translation>
+    </message>
+    <message>
+        <source>Delete the loudness profile &quot;%1&quot;?</source>
+        <translation>Slet loudnessprofilen &quot;%1&quot;?</translation>
     </message>
 </context>
 <context>
