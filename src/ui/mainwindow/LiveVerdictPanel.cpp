@@ -45,7 +45,8 @@ LiveVerdictPanel::LiveVerdictPanel(QStatusBar &bar, const TLoggingController &co
     setFrameShadow(QFrame::Sunken);
     setAlignment(Qt::AlignCenter);
     setMargin(2);
-    bar.insertPermanentWidget(0, this);
+    // Beside the permanent panels, where the wide first panel ends.
+    bar.addWidget(this);
     hide();
     connect(&controller, &TLoggingController::sessionStarted, this, &LiveVerdictPanel::sessionStarted);
     connect(&controller, &TLoggingController::liveValuesUpdated, this, &LiveVerdictPanel::sampleArrived);
