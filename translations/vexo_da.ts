@@ -83,6 +83,52 @@
     </message>
 </context>
 <context>
+    <name>GapStatisticsRows</name>
+    <message>
+        <source>Gaps.:</source>
+        <translation>Udfald.:</translation>
+    </message>
+    <message>
+        <source>Missing.:</source>
+        <translation>Mangler.:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>LiveVerdictPanel</name>
+    <message>
+        <source>integrated %1</source>
+        <translation>integreret %1</translation>
+    </message>
+    <message>
+        <source>true peak %1</source>
+        <translation>true peak %1</translation>
+    </message>
+    <message>
+        <source>shortterm %1</source>
+        <translation>shortterm %1</translation>
+    </message>
+    <message>
+        <source>a gap of %1 s</source>
+        <translation>udfald på %1 s</translation>
+    </message>
+    <message>
+        <source>%1: %2 so far</source>
+        <translation>%1: %2 indtil nu</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 so far, %3</source>
+        <translation>%1: %2 indtil nu, %3</translation>
+    </message>
+</context>
+<context>
     <name>LoudnessProfileEditor</name>
     <message>
         <source>Loudness Profile.</source>
@@ -189,6 +235,77 @@
     </message>
 </context>
 <context>
+    <name>SessionVerdictView</name>
+    <message>
+        <source>Judge against</source>
+        <translation>Bedøm efter</translation>
+    </message>
+    <message>
+        <source>Station default (%1)</source>
+        <translation>Stationens standard (%1)</translation>
+    </message>
+    <message>
+        <source>Profile.:</source>
+        <translation>Profil.:</translation>
+    </message>
+    <message>
+        <source>Over the whole session: the data filter does not narrow a verdict.</source>
+        <translation>Over hele sessionen: datafilteret indsnævrer ikke en bedømmelse.</translation>
+    </message>
+    <message>
+        <source>Verdict.:</source>
+        <translation>Bedømmelse.:</translation>
+    </message>
+    <message>
+        <source>Integrated loudness.:</source>
+        <translation>Integreret loudness.:</translation>
+    </message>
+    <message>
+        <source>%1 +/- %2 LU</source>
+        <translation>%1 +/- %2 LU</translation>
+    </message>
+    <message>
+        <source>%1 -%2/+%3 LU</source>
+        <translation>%1 -%2/+%3 LU</translation>
+    </message>
+    <message>
+        <source>True peak.:</source>
+        <translation>True peak.:</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>højst %1</translation>
+    </message>
+    <message>
+        <source>Shortterm maximum.:</source>
+        <translation>Shortterm maks.:</translation>
+    </message>
+    <message>
+        <source>Longest gap.:</source>
+        <translation>Længste udfald.:</translation>
+    </message>
+    <message>
+        <source>%1 s (%2 gaps, %3 s missing)</source>
+        <translation>%1 s (%2 udfald, %3 s mangler)</translation>
+    </message>
+    <message>
+        <source>at most %1 s</source>
+        <translation>højst %1 s</translation>
+    </message>
+    <message>
+        <source>met</source>
+        <translation>overholdt</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ikke overholdt</translation>
+    </message>
+    <message>
+        <source>cannot judge</source>
+        <translation>kan ikke bedømmes</translation>
+    </message>
+</context>
+<context>
     <name>TExportCommands</name>
     <message>
         <source>Chart</source>
@@ -240,6 +357,16 @@
     <message>
         <source>Filtered: %1 of %2 samples</source>
         <translation>Filtreret: %1 af %2 målinger</translation>
+    </message>
+</context>
+<context>
+    <name>TSessionDataDelegate</name>
+    <message numerus="yes">
+        <source>%n second(s) missing before this sample (%1 to %2).</source>
+        <translation>
+            <numerusform>%n sekund mangler før denne måling (%1 til %2).</numerusform>
+            <numerusform>%n sekunder mangler før denne måling (%1 til %2).</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -863,6 +990,25 @@
     <message>
         <source>Time :</source>
         <translation>Tid :</translation>
+    </message>
+</context>
+<context>
+    <name>VerdictLook</name>
+    <message>
+        <source>PASS</source>
+        <translation>GODKENDT</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>AFVIST</translation>
+    </message>
+    <message>
+        <source>INCOMPLETE</source>
+        <translation>UFULDSTÆNDIG</translation>
+    </message>
+    <message>
+        <source>CANNOT JUDGE</source>
+        <translation>KAN IKKE BEDØMMES</translation>
     </message>
 </context>
 </TS>
