@@ -8,13 +8,14 @@ namespace {
 
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
+// ASCII digits only: a timecode has no others, and the test is the cost of a pass.
 int twoDigits(QStringView text, qsizetype at)
 {
-    const QChar tens = text.at(at);
-    const QChar ones = text.at(at + 1);
-    if (!tens.isDigit() || !ones.isDigit())
+    const char16_t tens = text.at(at).unicode();
+    const char16_t ones = text.at(at + 1).unicode();
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
         return -1;
-    return tens.digitValue() * 10 + ones.digitValue();
+    return (tens - u'0') * 10 + (ones - u'0');
 }
 
 } // namespace
