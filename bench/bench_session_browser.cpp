@@ -2,18 +2,23 @@
 // here: loading a 24-hour session (86,400 samples) into the session model, its
 // statistics and a first painted data grid, against a plain SQLite loop that selects
 // and steps through the same rows; the memory that session takes; the paint time of
-// one screenful while scrolling the data grid; listing and filtering 20,000 sessions.
+// one screenful while scrolling the data grid; what judging that session against its
+// loudness profile adds to loading it; listing and filtering 20,000 sessions.
 //
 //   build/bench/bench_session_browser     (needs a display; offscreen is fine)
 
 #include "core/JulianDate.h"
 #include "database/SessionListModel.h"
+#include "database/SessionLoader.h"
 #include "database/SessionSearch.h"
 
 #include "database/dbSQLite.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SessionBrowser.h"
+#include "verdict/LoudnessProfile.h"
+#include "verdict/SessionVerdict.h"
+#include "verdict/VerdictBasis.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -238,6 +243,19 @@ int main(int argc, char **argv)
         ++pages;
     }
 
+    // Loading alone, and judging what was loaded (the gaps found and the verdict
+    // reached), in the same run; judging alone is timed apart, as its few milliseconds
+    // would drown in the spread of loading's best rounds on a busy machine.
+    TSessionLoad load;
+    const Timing loadMs = bestOf([&] { load = SessionLoader::Load(dayFile, kDayReportId, {}); });
+    SessionVerdict verdict;
+    const Timing judgeMs = bestOf([&] {
+        const VerdictBasis basis = VerdictBasis::Read(load, {}, dayFile, kDayReportId);
+        verdict = SessionVerdict::Judge(window.loadedSession().rSessionInfo.rLoudnessSetup, basis.statistics,
+                                        basis.gaps,
+                                        *LoudnessProfiles::find(QLatin1String(LoudnessProfiles::kDefaultId)));
+    });
+
     window.SQLConnection().OpenSQLiteDB(yearFile);
     const Timing listMs = bestOf([&] {
         browser.DatabaseChanged();
@@ -268,6 +286,11 @@ int main(int argc, char **argv)
         "  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
         "(target well under 16)\n",
         pages, step, totalMs / pages, totalCpuMs / pages, worstMs);
+    std::printf("  loading alone:                                %8.1f / %8.1f ms\n", loadMs.wallMs, loadMs.cpuMs);
+    std::printf("  judging it (gaps and verdict, %s):      %8.2f / %8.2f ms\n",
+                qPrintable(SessionVerdict::resultName(verdict.result)), judgeMs.wallMs, judgeMs.cpuMs);
+    std::printf("  judging adds to loading:                      %8.1f / %8.1f %% (target <= 5)\n",
+                100.0 * judgeMs.wallMs / loadMs.wallMs, 100.0 * judgeMs.cpuMs / loadMs.cpuMs);
     std::printf("%d sessions (best of %d rounds; wall clock / processor time):\n", kSessions, kRounds);
     std::printf("  list all and paint:       %8.1f / %8.1f ms, %d listed (target < 500)\n", listMs.wallMs, listMs.cpuMs,
                 listed);

@@ -83,6 +83,135 @@
     </message>
 </context>
 <context>
+    <name>GapStatisticsRows</name>
+    <message>
+        <source>Gaps.:</source>
+        <translation>Udfald.:</translation>
+    </message>
+    <message>
+        <source>Missing.:</source>
+        <translation>Mangler.:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>LiveVerdictPanel</name>
+    <message>
+        <source>integrated %1</source>
+        <translation>integreret %1</translation>
+    </message>
+    <message>
+        <source>true peak %1</source>
+        <translation>true peak %1</translation>
+    </message>
+    <message>
+        <source>shortterm %1</source>
+        <translation>shortterm %1</translation>
+    </message>
+    <message>
+        <source>a gap of %1 s</source>
+        <translation>udfald på %1 s</translation>
+    </message>
+    <message>
+        <source>%1: %2 so far</source>
+        <translation>%1: %2 indtil nu</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 so far, %3</source>
+        <translation>%1: %2 indtil nu, %3</translation>
+    </message>
+</context>
+<context>
+    <name>LoudnessProfileEditor</name>
+    <message>
+        <source>Loudness Profile.</source>
+        <translation>Loudnessprofil.</translation>
+    </message>
+    <message>
+        <source>Id.:</source>
+        <translation>Id.:</translation>
+    </message>
+    <message>
+        <source>Name.:</source>
+        <translation>Navn.:</translation>
+    </message>
+    <message>
+        <source>Version/Year.:</source>
+        <translation>Version/år.:</translation>
+    </message>
+    <message>
+        <source>Target (LUFS).:</source>
+        <translation>Mål (LUFS).:</translation>
+    </message>
+    <message>
+        <source>Deviation Below (LU).:</source>
+        <translation>Afvigelse under (LU).:</translation>
+    </message>
+    <message>
+        <source>Deviation Above (LU).:</source>
+        <translation>Afvigelse over (LU).:</translation>
+    </message>
+    <message>
+        <source>Max. True Peak (dBTP).:</source>
+        <translation>Maks. true peak (dBTP).:</translation>
+    </message>
+    <message>
+        <source>Max. Shortterm (LUFS).:</source>
+        <translation>Maks. shortterm (LUFS).:</translation>
+    </message>
+    <message>
+        <source>Max. Gap (seconds).:</source>
+        <translation>Maks. udfald (sekunder).:</translation>
+    </message>
+    <message>
+        <source>Source.:</source>
+        <translation>Kilde.:</translation>
+    </message>
+    <message>
+        <source>Please enter an id of lower-case letters and digits, words joined by hyphens (for example &quot;station-news&quot;).</source>
+        <translation>Indtast et id af små bogstaver og cifre, med bindestreg mellem ordene (for eksempel &quot;station-news&quot;).</translation>
+    </message>
+    <message>
+        <source>Another profile already has this id. Please enter another.</source>
+        <translation>En anden profil har allerede dette id. Indtast et andet.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the profile.</source>
+        <translation>Indtast et navn til profilen.</translation>
+    </message>
+    <message>
+        <source>Please enter a target loudness between -70.0 and 0.0 LUFS.</source>
+        <translation>Indtast en målloudness mellem -70.0 og 0.0 LUFS.</translation>
+    </message>
+    <message>
+        <source>Please enter a permitted deviation below the target between 0.0 and 20.0 LU.</source>
+        <translation>Indtast en tilladt afvigelse under målet mellem 0.0 og 20.0 LU.</translation>
+    </message>
+    <message>
+        <source>Please enter a permitted deviation above the target between 0.0 and 20.0 LU.</source>
+        <translation>Indtast en tilladt afvigelse over målet mellem 0.0 og 20.0 LU.</translation>
+    </message>
+    <message>
+        <source>Please enter a maximum true peak between -70.0 and 6.0 dBTP.</source>
+        <translation>Indtast en maksimal true peak mellem -70.0 og 6.0 dBTP.</translation>
+    </message>
+    <message>
+        <source>Please enter a maximum shortterm loudness between -70.0 and 0.0 LUFS.</source>
+        <translation>Indtast en maksimal shortterm-loudness mellem -70.0 og 0.0 LUFS.</translation>
+    </message>
+    <message>
+        <source>Please enter the longest gap allowed as whole seconds, 0 or more.</source>
+        <translation>Indtast det længste tilladte udfald i hele sekunder, 0 eller flere.</translation>
+    </message>
+</context>
+<context>
     <name>QAbstractFileIconProvider</name>
     <message>
         <source>Folder</source>
@@ -103,6 +232,77 @@
     <message>
         <source>Recent databases</source>
         <translation>Seneste databaser</translation>
+    </message>
+</context>
+<context>
+    <name>SessionVerdictView</name>
+    <message>
+        <source>Judge against</source>
+        <translation>Bedøm efter</translation>
+    </message>
+    <message>
+        <source>Station default (%1)</source>
+        <translation>Stationens standard (%1)</translation>
+    </message>
+    <message>
+        <source>Profile.:</source>
+        <translation>Profil.:</translation>
+    </message>
+    <message>
+        <source>Over the whole session: the data filter does not narrow a verdict.</source>
+        <translation>Over hele sessionen: datafilteret indsnævrer ikke en bedømmelse.</translation>
+    </message>
+    <message>
+        <source>Verdict.:</source>
+        <translation>Bedømmelse.:</translation>
+    </message>
+    <message>
+        <source>Integrated loudness.:</source>
+        <translation>Integreret loudness.:</translation>
+    </message>
+    <message>
+        <source>%1 +/- %2 LU</source>
+        <translation>%1 +/- %2 LU</translation>
+    </message>
+    <message>
+        <source>%1 -%2/+%3 LU</source>
+        <translation>%1 -%2/+%3 LU</translation>
+    </message>
+    <message>
+        <source>True peak.:</source>
+        <translation>True peak.:</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>højst %1</translation>
+    </message>
+    <message>
+        <source>Shortterm maximum.:</source>
+        <translation>Shortterm maks.:</translation>
+    </message>
+    <message>
+        <source>Longest gap.:</source>
+        <translation>Længste udfald.:</translation>
+    </message>
+    <message>
+        <source>%1 s (%2 gaps, %3 s missing)</source>
+        <translation>%1 s (%2 udfald, %3 s mangler)</translation>
+    </message>
+    <message>
+        <source>at most %1 s</source>
+        <translation>højst %1 s</translation>
+    </message>
+    <message>
+        <source>met</source>
+        <translation>overholdt</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ikke overholdt</translation>
+    </message>
+    <message>
+        <source>cannot judge</source>
+        <translation>kan ikke bedømmes</translation>
     </message>
 </context>
 <context>
@@ -157,6 +357,16 @@
     <message>
         <source>Filtered: %1 of %2 samples</source>
         <translation>Filtreret: %1 af %2 målinger</translation>
+    </message>
+</context>
+<context>
+    <name>TSessionDataDelegate</name>
+    <message numerus="yes">
+        <source>%n second(s) missing before this sample (%1 to %2).</source>
+        <translation>
+            <numerusform>%n sekund mangler før denne måling (%1 til %2).</numerusform>
+            <numerusform>%n sekunder mangler før denne måling (%1 til %2).</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -698,6 +908,78 @@
         <source>Default</source>
         <translation>Standard</translation>
     </message>
+    <message>
+        <source>Loudness Profiles.</source>
+        <translation>Loudnessprofiler.</translation>
+    </message>
+    <message>
+        <source>%1 %2 (shipped, read-only)</source>
+        <translation>%1 %2 (medfølger, skrivebeskyttet)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>not limited</source>
+        <translation>ingen grænse</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Tilføj...</translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>Rediger...</translation>
+    </message>
+    <message>
+        <source>Copy...</source>
+        <translation>Kopiér...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Slet</translation>
+    </message>
+    <message>
+        <source>Station Default.</source>
+        <translation>Stationens standard.</translation>
+    </message>
+    <message>
+        <source>Judge sessions against.:</source>
+        <translation>Bedøm sessioner efter.:</translation>
+    </message>
+    <message>
+        <source>Id: %1</source>
+        <translation>Id: %1</translation>
+    </message>
+    <message>
+        <source>Target: %1</source>
+        <translation>Mål: %1</translation>
+    </message>
+    <message>
+        <source>Max. true peak: %1</source>
+        <translation>Maks. true peak: %1</translation>
+    </message>
+    <message>
+        <source>Max. shortterm: %1</source>
+        <translation>Maks. shortterm: %1</translation>
+    </message>
+    <message>
+        <source>Max. gap: %1</source>
+        <translation>Maks. udfald: %1</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>Kilde: %1</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (kopi)</translation>
+    </message>
+    <message>
+        <source>Delete the loudness profile &quot;%1&quot;?</source>
+        <translation>Slet loudnessprofilen &quot;%1&quot;?</translation>
+    </message>
 </context>
 <context>
     <name>TfrmTCControl</name>
@@ -708,6 +990,25 @@
     <message>
         <source>Time :</source>
         <translation>Tid :</translation>
+    </message>
+</context>
+<context>
+    <name>VerdictLook</name>
+    <message>
+        <source>PASS</source>
+        <translation>GODKENDT</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>AFVIST</translation>
+    </message>
+    <message>
+        <source>INCOMPLETE</source>
+        <translation>UFULDSTÆNDIG</translation>
+    </message>
+    <message>
+        <source>CANNOT JUDGE</source>
+        <translation>KAN IKKE BEDØMMES</translation>
     </message>
 </context>
 </TS>

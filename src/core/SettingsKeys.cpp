@@ -118,6 +118,7 @@ std::vector<TSettingsKey> buildTable()
     keys.push_back(key<&S::iLNG>("Configuration", "GUILanguage"));
     keys.push_back(key<&S::bAskForSessionInfo>("Configuration", "AskSessionInfo"));
     keys.push_back(key<&S::bAllowSessionInfoEdit>("Configuration", "AllowSessionInfoEdit"));
+    keys.push_back(key<&S::sDefaultProfile>("Verdict", "DefaultProfile"));
 
     {
         using I = TInstrumentInfo;

@@ -1,5 +1,7 @@
 #include "verdict/LoudnessProfile.h"
 
+#include "core/SettingsFile.h"
+
 namespace LoudnessProfiles {
 
 const QList<LoudnessProfile> &shipped()
@@ -34,6 +36,28 @@ std::optional<LoudnessProfile> find(const QString &sId)
             return profile;
     }
     return std::nullopt;
+}
+
+QList<LoudnessProfile> all(const TSettings &settings)
+{
+    return shipped() + settings.aLoudnessProfiles;
+}
+
+std::optional<LoudnessProfile> find(const QString &sId, const TSettings &settings)
+{
+    if (std::optional<LoudnessProfile> profile = find(sId))
+        return profile;
+    for (const LoudnessProfile &profile : settings.aLoudnessProfiles) {
+        if (profile.sId == sId)
+            return profile;
+    }
+    return std::nullopt;
+}
+
+LoudnessProfile stationDefault(const TSettings &settings)
+{
+    // A file edited by hand, or a profile deleted elsewhere, may name one that is gone.
+    return find(settings.sDefaultProfile, settings).value_or(*find(QLatin1String(kDefaultId)));
 }
 
 } // namespace LoudnessProfiles

@@ -31,6 +31,7 @@
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
 #include "ui/dialogs/options/FormOptions.h"
+#include "ui/mainwindow/LiveVerdictPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/mainwindow/RecentDatabasesMenu.h"
@@ -306,6 +307,7 @@ void TfrmMain::connectController()
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
     connect(c, &C::sessionStarted, this, &TfrmMain::SessionStarted);
+    new LiveVerdictPanel(*statusBar(), *c, m_settings);
     // Panel 0 is otherwise empty.
     connect(c, &C::databaseBusyChanged, this,
             [this](bool, const QString &sText) { m_statusPanels->setText(0, sText); });

@@ -119,7 +119,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     grids->addWidget(sgDBLoudnessConfig, 1);
     grids->addWidget(sgDBLoudnessMax, 1);
 
-    auto *detail = new QVBoxLayout;
+    detail = new QVBoxLayout;
     detail->addLayout(grids);
     // Right above the rows it speaks of, as wide as they are.
     detail->addWidget(lblFilterState);

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 class QAction;
 class TSessionDataModel;
 class TSessionListModel;
@@ -57,6 +58,9 @@ public:
     InformationGrid *sgDBLoudnessMax;
     // One column per shown field, one row per sample.
     QTableView *sgDBData;
+    // The session's grids, the filter state and the data grid, top to bottom; what
+    // the browser shows of a session beside them goes in under the grids.
+    QVBoxLayout *detail;
 
     // What the two tables show: the sessions of the database and the samples of the
     // loaded session.

@@ -18,9 +18,11 @@
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/GapStatisticsRows.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
 #include "ui/pages/SessionListDelegate.h"
+#include "ui/pages/SessionVerdictView.h"
 #include "ui/pages/ShownCodeNames.h"
 
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QTableView>
 #include <QThread>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -69,6 +72,8 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     , m_frmFilter(new TfrmFilter(settings.iLNG, &window))
     , m_hints(new TSessionBrowserHints(
           page, [this] { return iLNG(); }, this))
+    , m_dataDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData))
+    , m_verdictView(new SessionVerdictView(settings, &page))
 {
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
     connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
@@ -87,7 +92,9 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
 
     page.sgSessions->setItemDelegate(new TSessionListDelegate(m_currentSession, page.sgSessions));
-    page.sgDBData->setItemDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData));
+    page.sgDBData->setItemDelegate(m_dataDelegate);
+    m_dataDelegate->showGaps(&m_basis.loadedGaps);
+    page.detail->insertWidget(1, m_verdictView);
 }
 
 void TSessionBrowser::CurrentSessionChanged()
@@ -192,6 +199,8 @@ void TSessionBrowser::hideData()
     m_page.sessionData->showSamples(nullptr);
     m_loaded.samples.clear();
     m_loaded.statistics = {};
+    m_basis = {};
+    m_verdictView->showNoSession();
     showFilterState();
 }
 
@@ -209,6 +218,7 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
         grid->setCell(1, row, text.sValue);
         grid->setCell(2, row, text.sTimeCode);
     }
+    GapStatisticsRows::Write(*grid, statistics ? &m_basis.loadedGaps : nullptr);
 }
 
 void TSessionBrowser::SelectSession(int row)
@@ -232,6 +242,7 @@ void TSessionBrowser::ShowSelectionAgain()
     if (!bLoaded)
         return;
     m_page.sessionData->showSamples(&m_loaded.samples);
+    m_verdictView->showSession(m_rSelectedSessionInfo, m_basis);
     showFilterState();
     emit guiStateRequested(gsSessionData);
 }
@@ -242,13 +253,16 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
         return LoadResult::Failed;
     m_bLoading = true;
     TSessionLoad loaded;
+    VerdictBasis basis;
     {
         const BusyWindow busy(m_window, m_waitIndicator, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
         const QString sFileName = m_database.fileName();
         const QString sSessionId = m_sSelectedSession;
         hideData();
-        runInBackground(
-            [&loaded, sFileName, sSessionId, filter] { loaded = SessionLoader::Load(sFileName, sSessionId, filter); });
+        runInBackground([&loaded, &basis, sFileName, sSessionId, filter] {
+            loaded = SessionLoader::Load(sFileName, sSessionId, filter);
+            basis = VerdictBasis::Read(loaded, filter, sFileName, sSessionId);
+        });
     }
     m_bLoading = false;
 
@@ -269,7 +283,9 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     }
     m_loaded.samples = std::move(loaded.samples);
     m_loaded.statistics = loaded.statistics;
+    m_basis = std::move(basis);
     m_page.sessionData->showSamples(&m_loaded.samples);
+    m_verdictView->showSession(m_rSelectedSessionInfo, m_basis);
     showFilterState();
     showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
     emit guiStateRequested(gsSessionData);

@@ -14,14 +14,17 @@
 #include "core/SharedRecords.h"
 #include "database/dbSqlFilter.h"
 #include "ui/platform/DialogSeam.h"
+#include "verdict/VerdictBasis.h"
 
 #include <QObject>
 
 #include <functional>
 
 class QWidget;
+class SessionVerdictView;
 class TDatabasePage;
 class TSessionBrowserHints;
+class TSessionDataDelegate;
 class TdbSQLite;
 class TfrmFilter;
 class TfrmFilterSessions;
@@ -90,6 +93,8 @@ public:
     const QString &sSelectedSession() const { return m_sSelectedSession; }
     TfrmFilterSessions &frmFilterSessions() { return *m_frmFilterSessions; }
     TfrmFilter &frmFilter() { return *m_frmFilter; }
+    // The verdict rows under the session's grids.
+    SessionVerdictView &verdictView() { return *m_verdictView; }
 
 signals:
     // gsSessionData when samples are shown, gsNoSessionData when none are.
@@ -120,6 +125,10 @@ private:
     TfrmFilterSessions *m_frmFilterSessions;
     TfrmFilter *m_frmFilter;
     TSessionBrowserHints *m_hints;
+    TSessionDataDelegate *m_dataDelegate;
+    SessionVerdictView *m_verdictView;
+    // The gaps and the verdict's statistics of the samples shown.
+    VerdictBasis m_basis;
 
     // The last session filter; empty when all sessions are listed.
     TSqlFilter m_sessionFilter;
