@@ -70,7 +70,7 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID, const 
                                                   && (edits.iEdits == 0 || signature->editHead == edits.head)
                                             : edits.iEdits == 0;
     if (!bHistoryAsSigned) {
-        verdict.iAlteredEdit = qMin(signature ? signature->iEdits : 0, edits.iEdits) + 1;
+        verdict.iAlteredEdit = qBound<qint64>(0, signature ? signature->iEdits : 0, edits.iEdits) + 1;
         return verdict;
     }
     if (!edits.sUneditedField.isEmpty()) {
