@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QSysInfo>
 
+#include <pwd.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,10 +111,11 @@ void bindValue(SQLite::Statement &statement, int index, const SessionEditHistory
     }
 }
 
+// The account's login name; the environment can be empty or say anything.
 QString userName()
 {
-    const QString sUser = qEnvironmentVariable("USER");
-    return sUser.isEmpty() ? qEnvironmentVariable("USERNAME") : sUser;
+    const passwd *account = getpwuid(geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : qEnvironmentVariable("USER");
 }
 
 } // namespace
