@@ -1,6 +1,7 @@
 // The session browser wired as the window wires it, on session files made for each test: the
 // list and its filter, the detail and statistics, loading, painting, deleting and
-// editing sessions, the data filter, and the session being logged.
+// editing sessions (a sealed one keeps its seal and lists the edit), the data filter,
+// and the session being logged.
 
 #include "SessionFileFixture.h"
 
@@ -12,6 +13,7 @@
 #include "database/LoadedSession.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
@@ -23,6 +25,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
+#include "ui/pages/SessionEditList.h"
 #include "ui/pages/SessionListDelegate.h"
 #include "ui/pages/SessionVerdictView.h"
 #include "verdict/LoudnessProfile.h"
@@ -223,6 +226,7 @@ private slots:
     void listFollowsTheLoggedSession();
     void deleteAsksAndRemovesTheLoadedSession();
     void editKeepsTheFilterAndTheSelection();
+    void editOfASealedSessionIsRecordedAndListed();
     void sessionFilterDialog();
     void dataFilter_data();
     void dataFilter();
@@ -504,6 +508,34 @@ void tst_SessionBrowser::editKeepsTheFilterAndTheSelection()
     QCOMPARE(rig.browser().sSelectedSession(), kSecond);
     QCOMPARE(db.sgSessions->currentIndex().row(), 1);
     QCOMPARE(db.sgDBSessionInfo->cell(1, 7), QStringLiteral("Checked by the editor"));
+}
+
+void tst_SessionBrowser::editOfASealedSessionIsRecordedAndListed()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    SessionSealStore::seal(*file.db, kFirst, false);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    rig.select(0);
+    QVERIFY(db.sessionEdits->isHidden());
+
+    rig.onDialog = [](QDialog &dialog) {
+        // Shown as the window shows it, so that it takes the session's texts.
+        dialog.show();
+        dialog.findChild<QLineEdit *>(QStringLiteral("editShowTitle"))->setText(QStringLiteral("Morning show, late"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    db.popSessionInfoEdit->trigger();
+
+    QCOMPARE(SessionSealStore::verify(*file.db, kFirst).at(0).text(), QStringLiteral("intact (1 edit)"));
+    QCOMPARE(file.db->execAndGet("SELECT COUNT(*) FROM kst_session_edits").getInt(), 1);
+    QVERIFY(db.sessionEdits->isVisible());
+    QVERIFY(db.sessionEdits->text().contains(
+        QStringLiteral("\u201cMorning show\u201d \u2192 \u201cMorning show, late\u201d")));
+    rig.select(1);
+    QVERIFY(db.sessionEdits->isHidden());
 }
 
 void tst_SessionBrowser::sessionFilterDialog()

@@ -235,6 +235,41 @@
     </message>
 </context>
 <context>
+    <name>SessionEditList</name>
+    <message>
+        <source>Show title</source>
+        <translation>Programtitel</translation>
+    </message>
+    <message>
+        <source>Show number</source>
+        <translation>Programnummer</translation>
+    </message>
+    <message>
+        <source>Operator name</source>
+        <translation>Operatørnavn</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Noter</translation>
+    </message>
+    <message>
+        <source>Edited since it was sealed:</source>
+        <translation>Redigeret siden forseglingen:</translation>
+    </message>
+    <message>
+        <source>%1 UTC  %2: “%3” → “%4”  (%5 on %6)</source>
+        <translation>%1 UTC  %2: “%3” → “%4”  (%5 på %6)</translation>
+    </message>
+    <message>
+        <source>%1 earlier edits: see the tool tip</source>
+        <translation>%1 tidligere redigeringer: se værktøjstippet</translation>
+    </message>
+</context>
+<context>
     <name>SessionVerdictView</name>
     <message>
         <source>Judge against</source>

@@ -64,7 +64,8 @@ const QStringList &SessionChain::sealedFields()
     return fields;
 }
 
-SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID)
+SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID,
+                                   const QHash<QString, QByteArray> &sealedValues)
 {
     if (sodium_init() < 0)
         throw SQLite::Exception("The hash library could not be started.");
@@ -79,8 +80,10 @@ SessionChain SessionChain::compute(SQLite::Database &database, const QString &sR
     std::string record = kRecordTag;
     for (int i = 0; i < session.getColumnCount(); ++i) {
         const SQLite::Column value = session.getColumn(i);
-        const auto *bytes = static_cast<const char *>(value.getBlob());
-        const size_t length = size_t(value.getBytes());
+        const auto sealed = sealedValues.constFind(sealedFields().at(i));
+        const bool bEdited = sealed != sealedValues.constEnd();
+        const auto *bytes = bEdited ? sealed->constData() : static_cast<const char *>(value.getBlob());
+        const size_t length = bEdited ? size_t(sealed->size()) : size_t(value.getBytes());
         record.push_back(',');
         record.append(bytes, length);
         const Digest fieldHash = sha256(bytes, length);

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +27,11 @@ public:
     static const QStringList &sealedFields();
 
     // Reads the session with the report id (the first row, when a file holds it twice).
-    // found() is false when no session row holds it. Throws SQLite::Exception when the
-    // file cannot be read.
-    static SessionChain compute(SQLite::Database &database, const QString &sReportID);
+    // found() is false when no session row holds it. sealedValues gives, per field, the
+    // encoding to take in place of the stored value: what an edited field held when
+    // the session was sealed. Throws SQLite::Exception when the file cannot be read.
+    static SessionChain compute(SQLite::Database &database, const QString &sReportID,
+                                const QHash<QString, QByteArray> &sealedValues = {});
 
     bool found() const { return m_bFound; }
     // Raw 32-byte hash of the last link (of the session row when it has no samples).

@@ -1,6 +1,9 @@
 #include "database/SessionSealStore.h"
 
+#include "database/SealSignature.h"
 #include "database/SessionChain.h"
+#include "database/SessionEditHistory.h"
+#include "database/StationKey.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -31,7 +34,7 @@ QByteArray blobOf(const SQLite::Column &column)
     return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
 }
 
-SealVerdict compare(SQLite::Database &database, const QString &sReportID)
+SealVerdict compare(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys)
 {
     SealVerdict verdict;
     verdict.sReportID = sReportID;
@@ -51,7 +54,30 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID)
         verdict.sField = QStringLiteral("sAlgorithm");
         return verdict;
     }
-    const SessionChain chain = SessionChain::compute(database, sReportID);
+    // The edit history first: the header is checked against the values its last edits
+    // gave, and the chain against the values the fields held when sealed.
+    const SessionEditHistory::Chain edits = SessionEditHistory::follow(database, sReportID, sealedHead);
+    verdict.iEdits = edits.iEdits;
+    if (edits.iFirstBroken > 0) {
+        verdict.iAlteredEdit = edits.iFirstBroken;
+        return verdict;
+    }
+    // The count and head stored with the signature tell a history whose last rows
+    // were removed, or that was removed whole. Without edits the head is the seal's,
+    // which the chain itself checks.
+    const std::optional<SealSignature::Stored> signature = SealSignature::read(database, sReportID);
+    const bool bHistoryAsSigned = signature ? signature->iEdits == edits.iEdits
+                                                  && (edits.iEdits == 0 || signature->editHead == edits.head)
+                                            : edits.iEdits == 0;
+    if (!bHistoryAsSigned) {
+        verdict.iAlteredEdit = qBound<qint64>(0, signature ? signature->iEdits : 0, edits.iEdits) + 1;
+        return verdict;
+    }
+    if (!edits.sUneditedField.isEmpty()) {
+        verdict.sField = edits.sUneditedField;
+        return verdict;
+    }
+    const SessionChain chain = SessionChain::compute(database, sReportID, edits.sealedValues);
     const QStringList &fields = SessionChain::sealedFields();
     const QByteArray fieldMarks = chain.fieldMarks();
     for (int i = 0; i < fields.size(); ++i) {
@@ -79,6 +105,20 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID)
     // The marks are short; only the full head proves the chain.
     if (chain.head() != sealedHead)
         return verdict;
+
+    if (signature && !signature->signature.isEmpty()) {
+        verdict.publicKey = signature->publicKey;
+        switch (SealSignature::check(database, sReportID, *signature, trustedKeys)) {
+        case SealSignature::Check::UnknownKey:
+            verdict.state = SealVerdict::State::UnknownKey;
+            return verdict;
+        case SealSignature::Check::Invalid:
+            verdict.state = SealVerdict::State::SignatureInvalid;
+            return verdict;
+        case SealSignature::Check::Valid:
+            break;
+        }
+    }
     verdict.state = SealVerdict::State::Intact;
     return verdict;
 }
@@ -87,12 +127,13 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID)
 
 namespace SessionSealStore {
 
-void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption)
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key)
 {
     database.exec(kCreateSealsTable);
     const SessionChain chain = SessionChain::compute(database, sReportID);
     if (!chain.found())
         throw SQLite::Exception("No session with this report id is stored.");
+    SessionEditHistory::forget(database, sReportID);
     SQLite::Statement store(database, kStoreSeal);
     bindText(store, 1, sReportID);
     bindText(store, 2, SessionChain::kAlgorithm);
@@ -104,9 +145,20 @@ void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInter
     store.bind(8, chain.fieldMarks().constData(), int(chain.fieldMarks().size()));
     store.bind(9, chain.chainMarks().constData(), int(chain.chainMarks().size()));
     store.exec();
+    SealSignature::sign(database, sReportID, 0, chain.head(), key);
+}
+
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption)
+{
+    seal(database, sReportID, bAfterInterruption, StationKey::station());
 }
 
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
+{
+    return verify(database, sReportID, StationKey::stationKnownKeys());
+}
+
+QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys)
 {
     QList<QString> reportIds;
     SQLite::Statement sessions(database, sReportID.isEmpty()
@@ -122,7 +174,7 @@ QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
     QList<SealVerdict> verdicts;
     for (const QString &reportId : std::as_const(reportIds)) {
         if (bSealsTable) {
-            verdicts.append(compare(database, reportId));
+            verdicts.append(compare(database, reportId, trustedKeys));
         } else {
             SealVerdict unsealed;
             unsealed.sReportID = reportId;

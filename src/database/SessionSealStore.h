@@ -10,17 +10,26 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+class StationKey;
+
 namespace SessionSealStore {
 
-// Seals the session as it is stored now, replacing an earlier seal of it (the
-// program's own end of a session rewrites its row). bAfterInterruption marks a
+// Seals the session as it is stored now and signs the seal with the key (unsigned when
+// the key is not valid), replacing an earlier seal of it together with its edit history
+// (the program's own end of a session rewrites its row). bAfterInterruption marks a
 // session that a crash left open and the next opening finished.
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key);
+// The same, signed with the station's key (StationKey::station()).
 void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption);
 
-// Checks every session row, oldest first, or only those with the report id.
+// Checks every session row, oldest first, or only those with the report id. A
+// signature counts when it is by one of the trusted keys (raw public keys).
+QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys);
+// The same, trusting the station's known keys (StationKey::knownKeys()).
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID = {});
 
 } // namespace SessionSealStore

@@ -3,8 +3,10 @@
 #include "core/ExceptionText.h"
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
+#include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
+#include "database/StationKey.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -46,6 +48,8 @@ constexpr const char *kUpdateSession =
     "sNo=?,sOperator=?,sFormat=?,sNotes=?,iLoudnessPeakMode=?,iLoudnessCaptureMode=?,iLoudnessScaleMode=?,"
     "iLoudnessReferenceMode=?,iLoudnessSlidingWindow=?,fLoudnessGateLevel=?,iLoudnessGateMode=?,"
     "fLoudnessReferenceLevel=?,fLoudnessPeakLevel=?,iLoudnessFilter=? WHERE sReportId=?;";
+constexpr const char *kUpdateSessionInformation =
+    "UPDATE kst_sessions SET dtDateTime=?,sTitle=?,sNo=?,sOperator=?,sFormat=?,sNotes=? WHERE sReportId=?;";
 constexpr const char *kInsertSample =
     "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,"
     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,?,?,?,?,?,?,?,?);";
@@ -115,11 +119,15 @@ void bindValues(SQLite::Statement &statement, const QVariantList &values)
         bindValue(statement, i + 1, values.at(i));
 }
 
+QString storedTitle(const TSessionInfo &session)
+{
+    return session.sShowTitle.isEmpty() ? TdbSQLite::kUnnamedSessionTitle : session.sShowTitle;
+}
+
 void bindSetupAndTexts(SQLite::Statement &statement, int &index, const TSessionInfo &session)
 {
-    const QString title = session.sShowTitle.isEmpty() ? TdbSQLite::kUnnamedSessionTitle : session.sShowTitle;
     bindText(statement, index++, session.sInstrument);
-    bindText(statement, index++, title);
+    bindText(statement, index++, storedTitle(session));
     bindText(statement, index++, session.sShowNumber);
     bindText(statement, index++, session.sOperatorName);
     bindText(statement, index++, session.sFormat);
@@ -307,6 +315,33 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
     });
 }
 
+bool TdbSQLite::EditSessionInformation(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
+        const SessionEditHistory::Snapshot before = SessionEditHistory::take(*SQLConn, session.sReportID);
+        SQLite::Statement update(*SQLConn, kUpdateSessionInformation);
+        int index = 1;
+        update.bind(index++, JulianDate::now());
+        bindText(update, index++, storedTitle(session));
+        bindText(update, index++, session.sShowNumber);
+        bindText(update, index++, session.sOperatorName);
+        bindText(update, index++, session.sFormat);
+        bindText(update, index++, session.sNotes);
+        bindText(update, index++, session.sReportID);
+        if (update.exec() == 0)
+            throw SQLite::Exception(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+        if (!before.values.isEmpty()) {
+            SessionEditHistory::record(*SQLConn, session.sReportID, before, StationKey::station(),
+                                       StationKey::stationKnownKeys());
+        }
+        transaction.commit();
+        return true;
+    });
+}
+
 bool TdbSQLite::EndSession(const TSessionInfo &session)
 {
     return attempt([&] {
@@ -394,6 +429,17 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         }
         return !samples.isEmpty();
     });
+}
+
+QList<SessionEdit> TdbSQLite::RetreiveSessionEdits(const QString &sessionId)
+{
+    QList<SessionEdit> edits;
+    attempt([&] {
+        ensureOpen();
+        edits = SessionEditHistory::list(*SQLConn, sessionId);
+        return !edits.isEmpty();
+    });
+    return edits;
 }
 
 bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished)

@@ -13,6 +13,7 @@
 // result; the message of the last failure stays available through lastError().
 
 #include "core/SharedRecords.h"
+#include "database/SessionEdit.h"
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
@@ -79,6 +80,12 @@ public:
     // Rewrites the header of the session with the same report id and moves its time
     // stamp to now. An id that matches no row is a failure: the edit would be lost.
     bool UpdateSession(const TSessionInfo &session);
+    // The operator's edit of a stored session: rewrites only its descriptive texts
+    // (title, number, operator, format, notes) and moves its time stamp to now, with
+    // the same failure as UpdateSession. A sealed session gets, in the same
+    // transaction, one row in its edit history per text changed, and its seal signed
+    // anew (SessionEditHistory).
+    bool EditSessionInformation(const TSessionInfo &session);
     // The session's end: rewrites its header as UpdateSession does and seals the session
     // as it is then stored, both or neither (kst_session_seals).
     bool EndSession(const TSessionInfo &session);
@@ -97,6 +104,9 @@ public:
     // result set in between (a day of samples loads in a fraction of a second). The
     // samples are replaced; same result rule as above.
     bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples);
+    // The edits recorded since the session was sealed, oldest first; none for a session
+    // without any, and on failure (then lastError()).
+    QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId);
     // Finishes the sessions whose end was never stored (the program was killed while
     // logging them): an empty or NULL start or end timecode gets the timecode of the
     // session's first or last stored sample, in logging order; a stored one is kept.

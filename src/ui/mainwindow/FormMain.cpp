@@ -9,6 +9,7 @@
 #include "core/StoredPasswords.h"
 #include "core/TextUtils.h"
 #include "database/SessionTexts.h"
+#include "database/StationKey.h"
 #include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
 #include "instrument/NetworkLogin.h"
@@ -362,6 +363,11 @@ void TfrmMain::FormShow()
     applyWindowGeometry();
     openLastDatabase();
     showActiveInstrumentPanels();
+    // Every seal is signed with the station key: one that cannot be made or is refused
+    // is told now, not found out when a session verifies unsigned.
+    QString sKeyError;
+    if (!StationKey::open(StationKey::defaultFolder(), sKeyError).isValid())
+        m_log->AddLog(-1, sKeyError + QStringLiteral("|4"));
 
     m_loggingPage->chkAutoStart->setChecked(m_settings.TCCtrl.Enabled);
     ShowTimecodeControlOption();

@@ -9,6 +9,7 @@
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "ui/pages/PageLabels.h"
+#include "ui/pages/SessionEditList.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/StyledMenu.h"
 
@@ -121,6 +122,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
 
     detail = new QVBoxLayout;
     detail->addLayout(grids);
+    detail->addWidget(sessionEdits = new SessionEditList(this));
     // Right above the rows it speaks of, as wide as they are.
     detail->addWidget(lblFilterState);
     detail->addWidget(sgDBData, 1);

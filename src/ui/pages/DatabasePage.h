@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class SessionEditList;
 class QMenu;
 class QVBoxLayout;
 class QAction;
@@ -56,6 +57,8 @@ public:
     InformationGrid *sgDBLoudnessConfig;
     // 3 x 12: label, value and timecode of each statistic.
     InformationGrid *sgDBLoudnessMax;
+    // Under the grids: the selected session's edits since it was sealed.
+    SessionEditList *sessionEdits;
     // One column per shown field, one row per sample.
     QTableView *sgDBData;
     // The session's grids, the filter state and the data grid, top to bottom; what

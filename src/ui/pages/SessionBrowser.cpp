@@ -21,6 +21,7 @@
 #include "ui/pages/GapStatisticsRows.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
+#include "ui/pages/SessionEditList.h"
 #include "ui/pages/SessionListDelegate.h"
 #include "ui/pages/SessionVerdictView.h"
 #include "ui/pages/ShownCodeNames.h"
@@ -191,6 +192,7 @@ void TSessionBrowser::forgetSelection()
     emit guiStateRequested(gsNoSessionData);
     for (InformationGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
         grid->clearColumn(1, 1, grid->rowCount() - 1);
+    m_page.sessionEdits->showEdits({});
     m_page.sgDBLoudnessMax->clearColumn(2, 1, m_page.sgDBLoudnessMax->rowCount() - 1);
 }
 
@@ -231,6 +233,7 @@ void TSessionBrowser::SelectSession(int row)
     m_rSelectedSessionInfo = m_page.sessionList->session(row);
     m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
     showSessionTexts(m_rSelectedSessionInfo, nullptr);
+    m_page.sessionEdits->showEdits(m_database.RetreiveSessionEdits(m_sSelectedSession));
 }
 
 void TSessionBrowser::ShowSelectionAgain()
@@ -359,7 +362,7 @@ void TSessionBrowser::popSessionInfoEditClick()
     if (!m_frmSessionInfo.RunEditMode(slGridColumn1, edited))
         return;
     TdbSQLite &database = m_database;
-    if (!database.UpdateSession(edited))
+    if (!database.EditSessionInformation(edited))
         showException(database.lastError());
     RefreshSessions(m_sessionFilter);
     // The edited session shows its new texts, as when it was selected.
