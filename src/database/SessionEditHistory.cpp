@@ -1,5 +1,6 @@
 #include "database/SessionEditHistory.h"
 
+#include "core/AccountName.h"
 #include "database/SealSignature.h"
 #include "database/StationKey.h"
 
@@ -8,10 +9,8 @@
 #include <QDateTime>
 #include <QSysInfo>
 
-#include <pwd.h>
 #include <sodium.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -111,13 +110,6 @@ void bindValue(SQLite::Statement &statement, int index, const SessionEditHistory
     }
 }
 
-// The account's login name; the environment can be empty or say anything.
-QString userName()
-{
-    const passwd *account = getpwuid(geteuid());
-    return account ? QString::fromLocal8Bit(account->pw_name) : qEnvironmentVariable("USER");
-}
-
 } // namespace
 
 namespace SessionEditHistory {
@@ -154,7 +146,7 @@ int record(SQLite::Database &database, const QString &sReportID, const Snapshot 
 
     const QString sEditedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString sHost = QSysInfo::machineHostName();
-    const QString sUser = userName();
+    const QString sUser = AccountName::current();
     int iAppended = 0;
     for (int i = 0; i < after.size(); ++i) {
         if (after.at(i) == before.values.at(i))
