@@ -60,10 +60,31 @@ protected:
 
     QSize minimumOuterSizeHint() const override
     {
-        QSize size = QCPPlottableLegendItem::minimumOuterSizeHint();
-        size.rwidth() += kCheckBoxSize + kCheckBoxGap;
-        return size;
+        // Asked for by the legend's fit and by the layout at every replot, while the text
+        // is measured anew each time; it changes only with what it is measured from.
+        const TSource source{mPlottable ? mPlottable->name() : QString(), getFont(), mParentLegend->iconSize(),
+                             mParentLegend->iconTextPadding(), mMargins};
+        if (m_measuredFrom != source) {
+            m_size = QCPPlottableLegendItem::minimumOuterSizeHint();
+            m_size.rwidth() += kCheckBoxSize + kCheckBoxGap;
+            m_measuredFrom = source;
+        }
+        return m_size;
     }
+
+private:
+    struct TSource
+    {
+        QString sName;
+        QFont font;
+        QSize iconSize;
+        int iIconTextPadding;
+        QMargins margins;
+
+        bool operator==(const TSource &) const = default;
+    };
+    mutable std::optional<TSource> m_measuredFrom;
+    mutable QSize m_size;
 };
 
 QCPGraph *graphAt(const QCustomPlot &chart, int index)

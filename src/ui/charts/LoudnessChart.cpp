@@ -6,6 +6,7 @@
 #include "core/SharedRecords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/GridLines.h"
 #include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LevelTicker.h"
 #include "ui/charts/LoudnessGraph.h"
@@ -107,6 +108,7 @@ TLoudnessChart::TLoudnessChart(const TLoudnessChart &source, const QSize &size)
 void TLoudnessChart::setUp(TLegendStrip strip)
 {
     TTimecodeAxis::Install(*this);
+    new TGridLines(*this);
 
     new TLoudnessGraph(xAxis, yAxis2);
     new TLoudnessGraph(xAxis, yAxis);
