@@ -2,8 +2,6 @@
 
 #include "database/SessionSamples.h"
 
-#include <optional>
-
 namespace {
 
 constexpr int kSecondsPerDay = 24 * 60 * 60;
@@ -17,8 +15,10 @@ int twoDigits(QStringView text, qsizetype at)
     return tens.digitValue() * 10 + ones.digitValue();
 }
 
+} // namespace
+
 // Read in place: a day of samples is 86,400 timecodes and loading must stay quick.
-std::optional<int> secondsOfDay(QStringView sTimeCode)
+std::optional<int> SessionGaps::SecondOfDay(QStringView sTimeCode)
 {
     if (sTimeCode.size() < 8)
         return std::nullopt;
@@ -30,7 +30,11 @@ std::optional<int> secondsOfDay(QStringView sTimeCode)
     return (hours * 60 + minutes) * 60 + seconds;
 }
 
-} // namespace
+int SessionGaps::MissingBetween(int iSecondBefore, int iSecondAfter)
+{
+    const int step = (iSecondAfter - iSecondBefore + kSecondsPerDay) % kSecondsPerDay;
+    return qMax(0, step - 1);
+}
 
 SessionGaps SessionGaps::Find(const TSessionSamples &samples)
 {
@@ -38,13 +42,12 @@ SessionGaps SessionGaps::Find(const TSessionSamples &samples)
     std::optional<int> previous;
     int previousRow = -1;
     for (int row = 0; row < samples.size(); ++row) {
-        const std::optional<int> now = secondsOfDay(samples.timeCode(row));
+        const std::optional<int> now = SecondOfDay(samples.timeCode(row));
         if (!now)
             continue;
         if (previous) {
-            const int step = (*now - *previous + kSecondsPerDay) % kSecondsPerDay;
-            if (step > 1) {
-                const int missing = step - 1;
+            const int missing = MissingBetween(*previous, *now);
+            if (missing > 0) {
                 found.gaps.append(
                     {row, samples.timeCode(previousRow).toString(), samples.timeCode(row).toString(), missing});
                 found.iMissingSeconds += missing;

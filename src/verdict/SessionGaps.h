@@ -10,6 +10,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 class TSessionSamples;
 
@@ -31,4 +34,10 @@ struct SessionGaps
     // One pass over the timecodes. A sample whose timecode is not a time of day is
     // passed over: the gap is measured from the sample before it.
     static SessionGaps Find(const TSessionSamples &samples);
+
+    // The rule Find applies, for callers that take samples one at a time: a timecode's
+    // second of the day, none when it is not a time of day, and the seconds missing
+    // between two such seconds of consecutive samples (0 when the second follows).
+    static std::optional<int> SecondOfDay(QStringView sTimeCode);
+    static int MissingBetween(int iSecondBefore, int iSecondAfter);
 };

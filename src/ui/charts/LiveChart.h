@@ -7,11 +7,15 @@
 // ticks in view, and a chart that is not on screen only keeps the data. Drawing a
 // whole day still costs more than drawing its first minutes (a pair of extremes per
 // pixel column, for every curve). Zoomed in, the
-// chart stays where the operator put it until the zoom is reset.
+// chart stays where the operator put it until the zoom is reset. The curves break
+// where the timecode skips seconds (a pause, a stall), as the session chart breaks
+// over the gaps of the stored session.
 
 #include "ui/charts/LoudnessChart.h"
 
 #include <QStringList>
+
+#include <optional>
 
 struct TLoudnessData;
 
@@ -38,5 +42,10 @@ public:
     QString timeCode(qint64 iSample) const override;
 
 private:
+    // Whether a sample with this timecode leaves seconds out after the last one.
+    bool followsGap(const QString &sTimeCode);
+
     QStringList m_timeCodes;
+    // The second of the day of the last sample whose timecode is a time of day.
+    std::optional<int> m_iLastSecond;
 };

@@ -161,6 +161,7 @@ void TLoudnessChart::CopyView(const TLoudnessChart &source)
         mine->setName(theirs->name());
         mine->setValueAxis(axisFor(theirs->valueAxis()));
         mine->setPoints(QVector<QCPGraphData>(theirs->data()->constBegin(), theirs->data()->constEnd()));
+        mine->setBreaks(theirs->breaks());
         mine->setVisible(theirs->visible());
         // A document's legend describes what is drawn.
         if (!mine->visible())
