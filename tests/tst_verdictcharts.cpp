@@ -1,6 +1,8 @@
 // The verdict on the charts, drawn for real: the curves break where the record has a
 // hole (a gap in the timecodes, across midnight too) in the session chart, the live
-// chart and the chart document, and nowhere else.
+// chart and the chart document, and nowhere else; the profile's target band and dashed
+// true-peak limit, in the scale the chart shows, each switched from the legend and
+// remembered, and copied into the document as drawn.
 
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
@@ -12,8 +14,10 @@
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/charts/OffscreenChart.h"
+#include "ui/charts/ProfileMarks.h"
 #include "ui/charts/SessionChart.h"
 #include "ui/commands/ExportCommands.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -68,6 +72,7 @@ bool isHue(const QColor &c, int hue)
     const int values[] = {c.red(), c.green(), c.blue()};
     return values[hue] > 180 && values[(hue + 1) % 3] < 80 && values[(hue + 2) % 3] < 80;
 }
+constexpr int kRed = 0;
 constexpr int kBlue = 2;
 
 // Chart options that draw only the integrated loudness, in pure blue, on fixed axes;
@@ -117,6 +122,11 @@ QList<int> breaksIn(const QCustomPlot &chart, const QImage &picture)
     return breaks;
 }
 
+LoudnessProfile profile(const char *id)
+{
+    return *LoudnessProfiles::find(QLatin1String(id));
+}
+
 } // namespace
 
 class TestVerdictCharts : public QObject
@@ -128,6 +138,11 @@ private slots:
     void curvesBreakOverGaps();
     void documentBreaksToo_data();
     void documentBreaksToo();
+    void bandAndLimitInTheChartsScale_data();
+    void bandAndLimitInTheChartsScale();
+    void switchedFromTheLegend();
+    void marksFollowTheAxes();
+    void documentCopiesWhatIsDrawn();
 };
 
 void TestVerdictCharts::curvesBreakOverGaps_data()
@@ -234,8 +249,8 @@ void TestVerdictCharts::documentBreaksToo()
     TPDFOptions pdfOptions;
     pdfOptions.bChartSessionInfo = false;
     QVERIFY(ChartPdf::ExportChartPDF(file, ChartPdf::TLayout::FullPage,
-                                     SessionTexts::Build(loaded.rSessionInfo, &loaded.statistics, {}, 0), pdfOptions,
-                                     0, [&](QPainter &painter, const QRectF &target) { draw(picture, painter, target); }));
+                                     SessionTexts::Build(loaded.rSessionInfo, &loaded.statistics, {}, 0), pdfOptions, 0,
+                                     [&](QPainter &painter, const QRectF &target) { draw(picture, painter, target); }));
 
     // The rows of the two levels: the rows with the most blue in each half of the page.
     const QImage page = PdfReadBack::render(file, 1, 150);
@@ -267,6 +282,190 @@ void TestVerdictCharts::documentBreaksToo()
     for (int x = left; x <= right; ++x)
         bJoined = bJoined || isHue(page.pixelColor(x, (low + high) / 2), kBlue);
     QCOMPARE(bJoined, joined);
+}
+
+void TestVerdictCharts::bandAndLimitInTheChartsScale_data()
+{
+    QTest::addColumn<QString>("profileId");
+    QTest::addColumn<int>("scaleMode");
+    QTest::addColumn<double>("reference");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<double>("bandLower"); // NaN: no band
+    QTest::addColumn<double>("bandUpper");
+    QTest::addColumn<bool>("line");
+
+    const double none = qQNaN();
+    // clang-format off
+    QTest::newRow("LUFS") << "ebu-r128" << 1 << 0.0 << true << -24.0 << -22.0 << true;
+    QTest::newRow("LU against -23 LUFS") << "ebu-r128" << 0 << -23.0 << true << -1.0 << 1.0 << true;
+    QTest::newRow("LU against -18 LUFS") << "ebu-r128-s1" << 0 << -18.0 << true << -5.5 << -4.5 << true;
+    QTest::newRow("LKFS, no true-peak figure") << "atsc-a85" << 2 << 0.0 << true << -26.0 << -22.0 << false;
+    QTest::newRow("no configuration stored") << "ebu-r128" << 1 << 0.0 << false << none << none << true;
+    // clang-format on
+}
+
+void TestVerdictCharts::bandAndLimitInTheChartsScale()
+{
+    QFETCH(QString, profileId);
+    QFETCH(int, scaleMode);
+    QFETCH(double, reference);
+    QFETCH(bool, configured);
+    QFETCH(double, bandLower);
+    QFETCH(double, bandUpper);
+    QFETCH(bool, line);
+
+    TChartOptions options = integratedOnly();
+    TSessionChart chart(
+        std::make_shared<const TLoadedSession>(sessionAt(timeCodes(0, -1, 0), scaleMode, reference, configured)),
+        options, [] { return 0; });
+    chart.ShowProfile(*LoudnessProfiles::find(profileId));
+    showOnScreen(chart);
+    const TProfileMarks *marks = chart.profileMarks();
+    QVERIFY(marks);
+
+    const bool bBand = !std::isnan(bandLower);
+    QCOMPARE(marks->band()->visible(), bBand);
+    QCOMPARE(marks->bandEntry() != nullptr, bBand);
+    if (bBand) {
+        QCOMPARE(marks->band()->bottomRight->coords().y(), bandLower);
+        QCOMPARE(marks->band()->topLeft->coords().y(), bandUpper);
+        QCOMPARE(marks->band()->topLeft->valueAxis(), chart.yAxis);
+    }
+    QCOMPARE(marks->truePeakLine()->visible(), line);
+    QCOMPARE(marks->truePeakEntry() != nullptr, line);
+    if (line) {
+        QCOMPARE(marks->truePeakLine()->point1->coords().y(), -1.0);
+        QCOMPARE(marks->truePeakLine()->point1->valueAxis(), chart.yAxis2);
+        QCOMPARE(marks->truePeakLine()->pen().style(), Qt::DashLine);
+    }
+}
+
+void TestVerdictCharts::switchedFromTheLegend()
+{
+    TChartOptions options = integratedOnly();
+    const auto loaded = std::make_shared<const TLoadedSession>(sessionAt(timeCodes(0, -1, 0)));
+    TSessionChart chart(loaded, options, [] { return 0; });
+    chart.ShowProfile(profile("ebu-r128"));
+    showOnScreen(chart);
+    const TProfileMarks &marks = *chart.profileMarks();
+
+    // In the band, clear of the curve: tinted while the band is on.
+    const QPoint inBand(chart.axisRect()->center().x(), qRound(chart.yAxis->coordToPixel(-23.0)));
+    const auto tint = [&] {
+        const QColor c = chart.grab().toImage().pixelColor(inBand);
+        return c.blue() - c.red();
+    };
+    // Along the limit, on the peak level's axis: dashes of the peak colour.
+    const auto limitPixels = [&] {
+        const QImage picture = chart.grab().toImage();
+        const int y = qRound(chart.yAxis2->coordToPixel(-1.0));
+        int red = 0;
+        for (int x = chart.axisRect()->left(); x <= chart.axisRect()->right(); ++x) {
+            bool bRed = false;
+            for (int row = y - 1; row <= y + 1; ++row)
+                bRed = bRed || isHue(picture.pixelColor(x, row), kRed);
+            red += bRed ? 1 : 0;
+        }
+        return red;
+    };
+    QVERIFY2(tint() > 20, qPrintable(QString::number(tint())));
+    const int dashes = limitPixels();
+    QVERIFY2(dashes > chart.axisRect()->width() / 4 && dashes < chart.axisRect()->width() * 9 / 10,
+             qPrintable(QString::number(dashes)));
+
+    click(chart, marks.bandEntry());
+    QVERIFY(!marks.band()->visible());
+    QVERIFY(!options.bTargetBandEnabled);
+    QVERIFY2(qAbs(tint()) < 8, qPrintable(QString::number(tint())));
+    click(chart, marks.truePeakEntry());
+    QVERIFY(!marks.truePeakLine()->visible());
+    QVERIFY(!options.bTruePeakLimitEnabled);
+    QCOMPARE(limitPixels(), 0);
+
+    // The next chart starts as the legend was left, and is switched back on there.
+    TSessionChart next(loaded, options, [] { return 0; });
+    next.ShowProfile(profile("ebu-r128"));
+    showOnScreen(next);
+    QVERIFY(!next.profileMarks()->band()->visible());
+    QVERIFY(!next.profileMarks()->truePeakLine()->visible());
+    click(next, next.profileMarks()->bandEntry());
+    QVERIFY(next.profileMarks()->band()->visible());
+    QVERIFY(options.bTargetBandEnabled);
+    QVERIFY(!options.bTruePeakLimitEnabled);
+}
+
+void TestVerdictCharts::marksFollowTheAxes()
+{
+    // With the loudness curves switched off the left axis measures the peak level: no
+    // band there, and the limit moves with the peak curve.
+    TChartOptions options = integratedOnly();
+    options.bPeakEnabled = true;
+    options.bLeftAxisAutoScale = true;
+    TSessionChart chart(std::make_shared<const TLoadedSession>(sessionAt(timeCodes(0, -1, 0))), options,
+                        [] { return 0; });
+    chart.ShowProfile(profile("ebu-r128"));
+    showOnScreen(chart);
+    const TProfileMarks &marks = *chart.profileMarks();
+    // Scaled automatically, the left axis takes the band in with the curve.
+    QVERIFY(chart.yAxis->range().contains(-22.0) && chart.yAxis->range().contains(kCurveLevel));
+
+    click(chart, chart.legend->itemWithPlottable(chart.graph(ChartLegend::Integrating)));
+    QVERIFY(!marks.band()->visible());
+    QVERIFY(options.bTargetBandEnabled);
+    QCOMPARE(marks.truePeakLine()->point1->valueAxis(), chart.yAxis);
+    QVERIFY(marks.truePeakLine()->visible());
+
+    // The legend lists the marks after the series.
+    QList<QCPAbstractLegendItem *> entries;
+    for (int i = 0; i < chart.legend->itemCount(); ++i) {
+        if (QCPAbstractLegendItem *entry = chart.legend->item(i))
+            entries << entry;
+    }
+    QCOMPARE(entries.size(), 5);
+    QCOMPARE(entries.at(3), marks.bandEntry());
+    QCOMPARE(entries.at(4), marks.truePeakEntry());
+
+    // The live chart shows them in the scale of the session's configuration.
+    TChartOptions liveOptions;
+    TLiveChart live(liveOptions, [] { return 0; });
+    live.RefreshSettings(0, 0);
+    TLoudnessSetup relative;
+    relative.iScaleMode = 0;
+    relative.fReferenceLevel = -23.0;
+    live.ShowProfile(profile("ebu-r128"), relative);
+    QVERIFY(live.profileMarks()->band()->visible());
+    QCOMPARE(live.profileMarks()->band()->topLeft->coords().y(), 1.0);
+    QVERIFY(live.profileMarks()->truePeakLine()->visible());
+}
+
+void TestVerdictCharts::documentCopiesWhatIsDrawn()
+{
+    TChartOptions options = integratedOnly();
+    options.bTruePeakLimitEnabled = false;
+    TSessionChart chart(std::make_shared<const TLoadedSession>(sessionAt(timeCodes(0, -1, 0))), options,
+                        [] { return 0; });
+    chart.ShowProfile(profile("ebu-r128"));
+    showOnScreen(chart);
+
+    TOffscreenChart picture(chart, ChartPdf::kChartSize.toSize());
+    const TProfileMarks *marks = picture.profileMarks();
+    QVERIFY(marks);
+    QVERIFY(marks->band()->visible());
+    QCOMPARE(marks->band()->topLeft->coords().y(), -22.0);
+    QVERIFY(marks->bandEntry());
+    // Switched off on screen, the limit is neither drawn nor listed.
+    QVERIFY(!marks->truePeakLine()->visible());
+    QVERIFY(!marks->truePeakEntry());
+
+    QImage image(ChartPdf::kChartSize.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TExportCommands::DrawChart(picture, painter, QRectF(QPointF(0, 0), ChartPdf::kChartSize));
+    }
+    const QPoint inBand(picture.axisRect()->center().x(), qRound(picture.yAxis->coordToPixel(-23.0)));
+    const QColor tinted = image.pixelColor(inBand);
+    QVERIFY2(tinted.blue() - tinted.red() > 20, qPrintable(tinted.name()));
 }
 
 QTEST_MAIN(TestVerdictCharts)

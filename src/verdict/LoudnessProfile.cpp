@@ -1,5 +1,7 @@
 #include "verdict/LoudnessProfile.h"
 
+#include "core/NumberText.h"
+
 namespace LoudnessProfiles {
 
 const QList<LoudnessProfile> &shipped()
@@ -34,6 +36,15 @@ std::optional<LoudnessProfile> find(const QString &sId)
             return profile;
     }
     return std::nullopt;
+}
+
+QString ToleranceText(double fTarget, const LoudnessProfile &profile)
+{
+    const auto level = [](double value) { return NumberText::fixedOne(double(qRound64(value * 10.0)) / 10.0); };
+    if (qRound64(profile.fDeviationBelow * 10.0) == qRound64(profile.fDeviationAbove * 10.0))
+        return QStringLiteral("%1 +/- %2").arg(level(fTarget), level(profile.fDeviationAbove));
+    return QStringLiteral("%1 -%2/+%3")
+        .arg(level(fTarget), level(profile.fDeviationBelow), level(profile.fDeviationAbove));
 }
 
 } // namespace LoudnessProfiles

@@ -40,4 +40,9 @@ std::optional<LoudnessProfile> find(const QString &sId);
 // The profile judged against when none is named.
 inline const char *const kDefaultId = "ebu-r128";
 
+// fTarget with the deviation the profile permits, in the tenths a level is shown in:
+// "-23.0 +/- 1.0", or "-24.0 -2.0/+1.0" where below and above differ. fTarget is the
+// profile's target in the scale the text is for.
+QString ToleranceText(double fTarget, const LoudnessProfile &profile);
+
 } // namespace LoudnessProfiles

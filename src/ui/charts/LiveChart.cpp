@@ -76,6 +76,11 @@ void TLiveChart::RefreshSettings(int iScaleMode, int iLNG)
     replot();
 }
 
+void TLiveChart::ShowProfile(const LoudnessProfile &profile, const TLoudnessSetup &setup)
+{
+    showProfile(profile, setup.iScaleMode, setup.fReferenceLevel);
+}
+
 void TLiveChart::ShowAxesAndLegend()
 {
     xAxis->setVisible(true);

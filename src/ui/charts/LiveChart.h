@@ -18,6 +18,7 @@
 #include <optional>
 
 struct TLoudnessData;
+struct TLoudnessSetup;
 
 class TLiveChart : public TLoudnessChart
 {
@@ -33,6 +34,9 @@ public:
     // Applies the chart options: colours, widths, axes, legend titles and cursors, with
     // the session's scale mode naming the loudness unit. All three series are shown.
     void RefreshSettings(int iScaleMode, int iLNG);
+    // The target band and true-peak limit of the profile, in the scale of the
+    // configuration the instrument reported for the session.
+    void ShowProfile(const LoudnessProfile &profile, const TLoudnessSetup &setup);
     // Legend and axes stay hidden until the first session starts.
     void ShowAxesAndLegend();
 

@@ -58,6 +58,12 @@ void TSessionChart::loadSamples()
     navigator().ShowWhole();
 }
 
+void TSessionChart::ShowProfile(const LoudnessProfile &profile)
+{
+    const TLoudnessSetup &setup = m_session->rSessionInfo.rLoudnessSetup;
+    showProfile(profile, setup.bValid ? std::optional<int>(setup.iScaleMode) : std::nullopt, setup.fReferenceLevel);
+}
+
 int TSessionChart::sampleCount() const
 {
     return m_session->samples.size();

@@ -41,6 +41,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/ShownCodeNames.h"
 #include "ui/widgets/Pictures.h"
+#include "verdict/StationProfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -725,6 +726,8 @@ void TfrmMain::RefreshChartLoggingSettings()
 {
     m_loggingPage->ChartLogging->RefreshSettings(m_controller->rSessionInfo().rLoudnessSetup.iScaleMode,
                                                  m_settings.iLNG);
+    m_loggingPage->ChartLogging->ShowProfile(LoudnessProfiles::station(m_settings),
+                                             m_controller->rSessionInfo().rLoudnessSetup);
 }
 
 void TfrmMain::SessionEndCheck(TSessionInfo &session)
