@@ -384,6 +384,17 @@
     </message>
 </context>
 <context>
+    <name>TProfileMarks</name>
+    <message>
+        <source>%1 target ( %2 %3 ).</source>
+        <translation>%1 målområde ( %2 %3 ).</translation>
+    </message>
+    <message>
+        <source>True peak limit ( %1 dBTP ).</source>
+        <translation>True peak-grænse ( %1 dBTP ).</translation>
+    </message>
+</context>
+<context>
     <name>TSessionBrowser</name>
     <message>
         <source>Sessions filtered: %1 of %2</source>

@@ -208,6 +208,8 @@ std::vector<TSettingsKey> buildTable()
         keys.push_back(key<&S::rChartOptions, &C::bPeakEnabled>(section, "PeakEnabled"));
         keys.push_back(key<&S::rChartOptions, &C::bIntEnabled>(section, "IntEnabled"));
         keys.push_back(key<&S::rChartOptions, &C::bSTMaxEnabled>(section, "STMaxEnabled"));
+        keys.push_back(key<&S::rChartOptions, &C::bTargetBandEnabled>(section, "TargetBandEnabled"));
+        keys.push_back(key<&S::rChartOptions, &C::bTruePeakLimitEnabled>(section, "TruePeakLimitEnabled"));
         keys.push_back(key<&S::rChartOptions, &C::iPeakLineWidth>(section, "PeakLineWidth"));
         keys.push_back(key<&S::rChartOptions, &C::iIntLineWidth>(section, "IntLineWidth"));
         keys.push_back(key<&S::rChartOptions, &C::iSTMaxLineWidth>(section, "STMaxLineWidth"));

@@ -29,4 +29,9 @@ std::optional<LoudnessProfile> find(const QString &sId, const TSettings &setting
 // The station's default profile; the program's default when the one chosen is gone.
 LoudnessProfile stationDefault(const TSettings &settings);
 
+// fTarget with the deviation the profile permits, in the tenths a level is shown in:
+// "-23.0 +/- 1.0", or "-24.0 -2.0/+1.0" where below and above differ. fTarget is the
+// profile's target in the scale the text is for.
+QString ToleranceText(double fTarget, const LoudnessProfile &profile);
+
 } // namespace LoudnessProfiles

@@ -43,6 +43,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/ShownCodeNames.h"
 #include "ui/widgets/Pictures.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -733,6 +734,8 @@ void TfrmMain::RefreshChartLoggingSettings()
 {
     m_loggingPage->ChartLogging->RefreshSettings(m_controller->rSessionInfo().rLoudnessSetup.iScaleMode,
                                                  m_settings.iLNG);
+    m_loggingPage->ChartLogging->ShowProfile(LoudnessProfiles::stationDefault(m_settings),
+                                             m_controller->rSessionInfo().rLoudnessSetup);
 }
 
 void TfrmMain::SessionEndCheck(TSessionInfo &session)
