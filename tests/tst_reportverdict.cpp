@@ -105,8 +105,13 @@ void TestReportVerdict::verdictBlock_data()
         "Verdict.: CANNOT JUDGE", "Gaps.: not counted: the data filter kept a part of the session",
         "Integrated Loudness.: cannot judge:"};
     QTest::newRow("Danish") << Session{-23.0, -3.0, 1, 5} << -1 << 1 << QStringList{
-        "Vurdering.: PASS", "Profil.: EBU R 128 4.0 (2020)", "Udfald.: 1 udfald, 5 s mangler",
-        "Integreret loudness.: -23.0 LUFS, within -23.0 +/- 1.0", "Kilde.: EBU R 128 v4.0"};
+        "Bedømmelse.: GODKENDT", "Profil.: EBU R 128 4.0 (2020)", "Udfald.: 1 udfald, 5 s mangler",
+        "Integreret loudness.: -23.0 LUFS, inden for -23.0 +/- 1.0", "Kilde.: EBU R 128 v4.0"};
+    QTest::newRow("Danish, FAIL") << Session{-21.9, -0.9} << -1 << 1 << QStringList{
+        "Bedømmelse.: AFVIST", "Integreret loudness.: -21.9 LUFS, 1.1 LU over -23.0 +/- 1.0",
+        "True peak.: -0.9 dBTP, 0.1 dB over grænsen på -1.0 dBTP"};
+    QTest::newRow("Danish, a part of the session") << Session{-23.0, -3.0, 1, 30, true} << -1 << 1 << QStringList{
+        "Bedømmelse.: KAN IKKE BEDØMMES", "Integreret loudness.: kan ikke bedømmes: datafilteret"};
     // clang-format on
 }
 
@@ -131,7 +136,7 @@ void TestReportVerdict::verdictBlock()
 
     // Under the session information, above the statistics strip.
     const QList<PdfReadBack::Word> words = PdfReadBack::words(file, 1);
-    const qreal verdict = topOf(words, iLNG == 1 ? QStringLiteral("Vurdering.:") : QStringLiteral("Verdict.:"));
+    const qreal verdict = topOf(words, iLNG == 1 ? QStringLiteral("Bedømmelse.:") : QStringLiteral("Verdict.:"));
     const qreal notes = topOf(words, iLNG == 1 ? QStringLiteral("Noter.:") : QStringLiteral("Notes.:"));
     const qreal strip = topOf(words, iLNG == 1 ? QStringLiteral("Niveau.:") : QStringLiteral("Level.:"));
     QVERIFY2(notes > 0 && verdict > notes && strip > verdict,

@@ -1038,23 +1038,4 @@
         <translation>Tid :</translation>
     </message>
 </context>
-<context>
-    <name>VerdictLook</name>
-    <message>
-        <source>PASS</source>
-        <translation>GODKENDT</translation>
-    </message>
-    <message>
-        <source>FAIL</source>
-        <translation>AFVIST</translation>
-    </message>
-    <message>
-        <source>INCOMPLETE</source>
-        <translation>UFULDSTÆNDIG</translation>
-    </message>
-    <message>
-        <source>CANNOT JUDGE</source>
-        <translation>KAN IKKE BEDØMMES</translation>
-    </message>
-</context>
 </TS>

@@ -104,10 +104,10 @@ qreal drawLines(TPdfPageFrame &frame, const QList<Line> &lines, qreal x, qreal l
 qreal Draw(TPdfPageFrame &frame, qreal top, const TLoadedSession &session, const LoudnessProfile &profile, int iLNG)
 {
     const SessionGaps gaps = SessionGaps::Find(session.samples);
-    const SessionVerdict verdict = LoadedVerdict::Judge(session, gaps, profile);
+    const SessionVerdict verdict = LoadedVerdict::Judge(session, gaps, profile, iLNG);
 
     const QList<Line> left = {
-        {text(iLNG, "Verdict.:", "Vurdering.:"), SessionVerdict::resultName(verdict.result),
+        {text(iLNG, "Verdict.:", "Bedømmelse.:"), SessionVerdict::resultText(verdict.result, iLNG),
          resultColour(verdict.result), true},
         {text(iLNG, "Profile.:", "Profil.:"), QStringLiteral("%1 %2").arg(profile.sName, profile.sVersion)},
         {text(iLNG, "Gaps.:", "Udfald.:"), gapsText(session, gaps, iLNG)},

@@ -26,7 +26,7 @@ void LiveVerdict::add(QStringView sTimeCode, double fPeak, double fShortTermMax,
     ++m_iSamples;
 }
 
-SessionVerdict LiveVerdict::judge(const LoudnessProfile &profile) const
+SessionVerdict LiveVerdict::judge(const LoudnessProfile &profile, int iLNG) const
 {
-    return SessionVerdict::Judge(m_setup, m_statistics, m_gaps, profile);
+    return SessionVerdict::Judge(m_setup, m_statistics, m_gaps, profile, iLNG);
 }

@@ -24,8 +24,9 @@ public:
     void add(QStringView sTimeCode, double fPeak, double fShortTermMax, double fIntegrated);
 
     int samples() const { return m_iSamples; }
-    // The verdict of the samples so far, as the stored session would get it.
-    SessionVerdict judge(const LoudnessProfile &profile) const;
+    // The verdict of the samples so far, as the stored session would get it, in the
+    // language iLNG.
+    SessionVerdict judge(const LoudnessProfile &profile, int iLNG = Catalogue::kEnglish) const;
 
 private:
     TLoudnessSetup m_setup;

@@ -11,7 +11,8 @@ struct TLoadedSession;
 
 namespace LoadedVerdict {
 
-// `gaps` are those of the session's samples.
-SessionVerdict Judge(const TLoadedSession &session, const SessionGaps &gaps, const LoudnessProfile &profile);
+// `gaps` are those of the session's samples; the texts are in the language iLNG.
+SessionVerdict Judge(const TLoadedSession &session, const SessionGaps &gaps, const LoudnessProfile &profile,
+                     int iLNG = Catalogue::kEnglish);
 
 } // namespace LoadedVerdict

@@ -1,5 +1,6 @@
 #include "verdict/SessionVerdict.h"
 
+#include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
 
 #include <QStringList>
@@ -22,14 +23,27 @@ QString level(qint64 inTenths)
     return NumberText::fixedOne(double(inTenths) / 10.0);
 }
 
+// The program's two languages; the command line and its JSON stay in English.
+QString say(int iLNG, const char *english, const char *danish)
+{
+    return QString::fromUtf8(iLNG == Catalogue::kDanish ? danish : english);
+}
+
 QString tolerance(const LoudnessProfile &profile)
 {
     return LoudnessProfiles::ToleranceText(profile.fTargetLoudness, profile);
 }
 
-VerdictRule notJudged(VerdictRule::Kind kind, const QString &sReason)
+VerdictRule notJudged(VerdictRule::Kind kind, const QString &sReason, int iLNG)
 {
-    return {kind, VerdictRule::Outcome::NotJudged, std::nullopt, QStringLiteral("cannot judge: %1").arg(sReason)};
+    return {kind, VerdictRule::Outcome::NotJudged, std::nullopt,
+            say(iLNG, "cannot judge: %1", "kan ikke bedømmes: %1").arg(sReason)};
+}
+
+QString noConfiguration(int iLNG)
+{
+    return say(iLNG, "the session holds no complete loudness configuration",
+               "sessionen har ingen fuldstændig loudness-konfiguration");
 }
 
 // A loudness value of the session in LUFS, or why it cannot be had.
@@ -39,10 +53,10 @@ struct Loudness
     QString sReason;
 };
 
-Loudness toLufs(const TLoudnessSetup &setup, double value)
+Loudness toLufs(const TLoudnessSetup &setup, double value, int iLNG)
 {
     if (!setup.bValid)
-        return {std::nullopt, QStringLiteral("the session holds no complete loudness configuration")};
+        return {std::nullopt, noConfiguration(iLNG)};
     switch (setup.iScaleMode) {
     case kScaleLU:
         return {value + setup.fReferenceLevel, {}};
@@ -50,28 +64,30 @@ Loudness toLufs(const TLoudnessSetup &setup, double value)
     case kScaleLKFS:
         return {value, {}};
     default:
-        return {std::nullopt, QStringLiteral("the session's loudness scale is not known")};
+        return {std::nullopt,
+                say(iLNG, "the session's loudness scale is not known", "sessionens loudness-skala er ukendt")};
     }
 }
 
-VerdictRule integratedRule(const TLoudnessSetup &setup, double fIntegrated, const LoudnessProfile &profile)
+VerdictRule integratedRule(const TLoudnessSetup &setup, double fIntegrated, const LoudnessProfile &profile, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::IntegratedLoudness;
-    const Loudness loudness = toLufs(setup, fIntegrated);
+    const Loudness loudness = toLufs(setup, fIntegrated, iLNG);
     if (!loudness.fLufs)
-        return notJudged(kind, loudness.sReason);
+        return notJudged(kind, loudness.sReason, iLNG);
     const qint64 value = tenths(*loudness.fLufs);
     const qint64 target = tenths(profile.fTargetLoudness);
     const qint64 deviation = value - target;
     const QString sValue = level(value) + QStringLiteral(" LUFS");
     if (deviation > tenths(profile.fDeviationAbove))
         return {kind, VerdictRule::Outcome::Failed, *loudness.fLufs,
-                QStringLiteral("%1, %2 LU above %3").arg(sValue, level(deviation), tolerance(profile))};
+                say(iLNG, "%1, %2 LU above %3", "%1, %2 LU over %3").arg(sValue, level(deviation), tolerance(profile))};
     if (-deviation > tenths(profile.fDeviationBelow))
-        return {kind, VerdictRule::Outcome::Failed, *loudness.fLufs,
-                QStringLiteral("%1, %2 LU below %3").arg(sValue, level(-deviation), tolerance(profile))};
+        return {
+            kind, VerdictRule::Outcome::Failed, *loudness.fLufs,
+            say(iLNG, "%1, %2 LU below %3", "%1, %2 LU under %3").arg(sValue, level(-deviation), tolerance(profile))};
     return {kind, VerdictRule::Outcome::Met, *loudness.fLufs,
-            QStringLiteral("%1, within %2").arg(sValue, tolerance(profile))};
+            say(iLNG, "%1, within %2", "%1, inden for %2").arg(sValue, tolerance(profile))};
 }
 
 struct Units
@@ -81,63 +97,69 @@ struct Units
     QString sDifference;
 };
 
-VerdictRule ceilingRule(VerdictRule::Kind kind, double fValue, double fLimit, const Units &units)
+VerdictRule ceilingRule(VerdictRule::Kind kind, double fValue, double fLimit, const Units &units, int iLNG)
 {
     const qint64 value = tenths(fValue);
     const qint64 limit = tenths(fLimit);
     const QString sValue = QStringLiteral("%1 %2").arg(level(value), units.sValue);
     if (value > limit)
         return {kind, VerdictRule::Outcome::Failed, fValue,
-                QStringLiteral("%1, %2 %3 above the limit of %4 %5")
+                say(iLNG, "%1, %2 %3 above the limit of %4 %5", "%1, %2 %3 over grænsen på %4 %5")
                     .arg(sValue, level(value - limit), units.sDifference, level(limit), units.sLimit)};
     return {kind, VerdictRule::Outcome::Met, fValue,
-            QStringLiteral("%1, at most %2 %3").arg(sValue, level(limit), units.sLimit)};
+            say(iLNG, "%1, at most %2 %3", "%1, højst %2 %3").arg(sValue, level(limit), units.sLimit)};
 }
 
-VerdictRule truePeakRule(const TLoudnessSetup &setup, double fPeak, double fLimit)
+VerdictRule truePeakRule(const TLoudnessSetup &setup, double fPeak, double fLimit, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::TruePeak;
     if (!setup.bValid)
-        return notJudged(kind, QStringLiteral("the session holds no complete loudness configuration"));
+        return notJudged(kind, noConfiguration(iLNG), iLNG);
     if (setup.iPeakMode == kPeakTrue)
-        return ceilingRule(kind, fPeak, fLimit, {QStringLiteral("dBTP"), QStringLiteral("dBTP"), QStringLiteral("dB")});
+        return ceilingRule(kind, fPeak, fLimit, {QStringLiteral("dBTP"), QStringLiteral("dBTP"), QStringLiteral("dB")},
+                           iLNG);
     if (setup.iPeakMode != kPeakDigital)
-        return notJudged(kind, QStringLiteral("the session's peak mode is not known"));
+        return notJudged(kind, say(iLNG, "the session's peak mode is not known", "sessionens peak-type er ukendt"),
+                         iLNG);
     // A true peak is never below the sample peak, so a sample peak over the limit is a
     // certain failure; one under it says nothing about the true peak.
     if (tenths(fPeak) > tenths(fLimit)) {
         VerdictRule rule = ceilingRule(
-            kind, fPeak, fLimit, {QStringLiteral("dBFS sample peak"), QStringLiteral("dBTP"), QStringLiteral("dB")});
+            kind, fPeak, fLimit, {QStringLiteral("dBFS sample peak"), QStringLiteral("dBTP"), QStringLiteral("dB")},
+            iLNG);
         rule.fValue.reset();
         return rule;
     }
-    return notJudged(
-        kind,
-        QStringLiteral("the meter measured sample peaks, not true peaks (highest %1 dBFS)").arg(level(tenths(fPeak))));
+    return notJudged(kind,
+                     say(iLNG, "the meter measured sample peaks, not true peaks (highest %1 dBFS)",
+                         "måleren målte sample peaks, ikke true peaks (højeste %1 dBFS)")
+                         .arg(level(tenths(fPeak))),
+                     iLNG);
 }
 
-VerdictRule shortTermRule(const TLoudnessSetup &setup, double fShortTerm, double fLimit)
+VerdictRule shortTermRule(const TLoudnessSetup &setup, double fShortTerm, double fLimit, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::ShortTermLoudness;
-    const Loudness loudness = toLufs(setup, fShortTerm);
+    const Loudness loudness = toLufs(setup, fShortTerm, iLNG);
     if (!loudness.fLufs)
-        return notJudged(kind, loudness.sReason);
+        return notJudged(kind, loudness.sReason, iLNG);
     return ceilingRule(kind, *loudness.fLufs, fLimit,
-                       {QStringLiteral("LUFS"), QStringLiteral("LUFS"), QStringLiteral("LU")});
+                       {QStringLiteral("LUFS"), QStringLiteral("LUFS"), QStringLiteral("LU")}, iLNG);
 }
 
-VerdictRule gapRule(const SessionGaps &gaps, int iMaxGapSeconds)
+VerdictRule gapRule(const SessionGaps &gaps, int iMaxGapSeconds, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::Gaps;
-    const QString sGaps = QStringLiteral("%1 gap(s), %2 s missing, the longest %3 s")
+    const QString sGaps = say(iLNG, "%1 gap(s), %2 s missing, the longest %3 s",
+                              "%1 udfald, %2 s mangler, det længste %3 s")
                               .arg(gaps.gaps.size())
                               .arg(gaps.iMissingSeconds)
                               .arg(gaps.iLongestSeconds);
     if (gaps.iLongestSeconds > iMaxGapSeconds)
         return {kind, VerdictRule::Outcome::Failed, double(gaps.iLongestSeconds),
-                QStringLiteral("%1, over the limit of %2 s").arg(sGaps).arg(iMaxGapSeconds)};
+                say(iLNG, "%1, over the limit of %2 s", "%1, over grænsen på %2 s").arg(sGaps).arg(iMaxGapSeconds)};
     return {kind, VerdictRule::Outcome::Met, double(gaps.iLongestSeconds),
-            QStringLiteral("%1, at most %2 s").arg(sGaps).arg(iMaxGapSeconds)};
+            say(iLNG, "%1, at most %2 s", "%1, højst %2 s").arg(sGaps).arg(iMaxGapSeconds)};
 }
 
 } // namespace
@@ -171,17 +193,18 @@ QString VerdictRule::outcomeId(Outcome outcome)
 }
 
 SessionVerdict SessionVerdict::Judge(const TLoudnessSetup &setup, const TSessionStatistics &statistics,
-                                     const SessionGaps &gaps, const LoudnessProfile &profile)
+                                     const SessionGaps &gaps, const LoudnessProfile &profile, int iLNG)
 {
     SessionVerdict verdict;
     verdict.profile = profile;
-    verdict.rules.append(integratedRule(setup, statistics.rIntegratingFinal.fValue, profile));
+    verdict.rules.append(integratedRule(setup, statistics.rIntegratingFinal.fValue, profile, iLNG));
     if (profile.fMaxTruePeak)
-        verdict.rules.append(truePeakRule(setup, statistics.rPeakMax.fValue, *profile.fMaxTruePeak));
+        verdict.rules.append(truePeakRule(setup, statistics.rPeakMax.fValue, *profile.fMaxTruePeak, iLNG));
     if (profile.fMaxShortTermLoudness)
-        verdict.rules.append(shortTermRule(setup, statistics.rShortTermMax.fValue, *profile.fMaxShortTermLoudness));
+        verdict.rules.append(
+            shortTermRule(setup, statistics.rShortTermMax.fValue, *profile.fMaxShortTermLoudness, iLNG));
     if (profile.iMaxGapSeconds)
-        verdict.rules.append(gapRule(gaps, *profile.iMaxGapSeconds));
+        verdict.rules.append(gapRule(gaps, *profile.iMaxGapSeconds, iLNG));
 
     bool bFailed = false;
     bool bNotJudged = false;
@@ -201,11 +224,11 @@ SessionVerdict SessionVerdict::Judge(const TLoudnessSetup &setup, const TSession
     return verdict;
 }
 
-SessionVerdict SessionVerdict::Unjudged(const LoudnessProfile &profile, const QString &sReason)
+SessionVerdict SessionVerdict::Unjudged(const LoudnessProfile &profile, const QString &sReason, int iLNG)
 {
     SessionVerdict verdict;
     verdict.profile = profile;
-    verdict.rules.append(notJudged(VerdictRule::Kind::IntegratedLoudness, sReason));
+    verdict.rules.append(notJudged(VerdictRule::Kind::IntegratedLoudness, sReason, iLNG));
     return verdict;
 }
 
@@ -222,6 +245,23 @@ QString SessionVerdict::resultName(VerdictResult result)
         break;
     }
     return QStringLiteral("CANNOT JUDGE");
+}
+
+QString SessionVerdict::resultText(VerdictResult result, int iLNG)
+{
+    if (iLNG != Catalogue::kDanish)
+        return resultName(result);
+    switch (result) {
+    case VerdictResult::Pass:
+        return QStringLiteral("GODKENDT");
+    case VerdictResult::Fail:
+        return QStringLiteral("AFVIST");
+    case VerdictResult::Incomplete:
+        return QStringLiteral("UFULDSTÆNDIG");
+    case VerdictResult::CannotJudge:
+        break;
+    }
+    return QStringLiteral("KAN IKKE BEDØMMES");
 }
 
 QString SessionVerdict::summary() const

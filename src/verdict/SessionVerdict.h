@@ -14,6 +14,7 @@
 // than the profile allows, PASS otherwise. Levels are compared in the tenths the
 // instruments report, so a value exactly on a limit meets it.
 
+#include "core/MessageCatalogue.h"
 #include "core/SharedRecords.h"
 #include "database/SessionStatistics.h"
 #include "verdict/LoudnessProfile.h"
@@ -51,14 +52,20 @@ struct SessionVerdict
     VerdictResult result = VerdictResult::CannotJudge;
     QList<VerdictRule> rules;
 
+    // The rules' texts are in the language iLNG: the window's and the report's, or
+    // English for the command line and the JSON summary, which scripts read.
     static SessionVerdict Judge(const TLoudnessSetup &setup, const TSessionStatistics &statistics,
-                                const SessionGaps &gaps, const LoudnessProfile &profile);
+                                const SessionGaps &gaps, const LoudnessProfile &profile,
+                                int iLNG = Catalogue::kEnglish);
     // CANNOT JUDGE for a reason outside the samples (there are none, or they cannot
-    // be told from another session's).
-    static SessionVerdict Unjudged(const LoudnessProfile &profile, const QString &sReason);
+    // be told from another session's); sReason is in the language iLNG.
+    static SessionVerdict Unjudged(const LoudnessProfile &profile, const QString &sReason,
+                                   int iLNG = Catalogue::kEnglish);
 
-    // "PASS", "FAIL", "INCOMPLETE", "CANNOT JUDGE".
+    // "PASS", "FAIL", "INCOMPLETE", "CANNOT JUDGE": the names scripts read.
     static QString resultName(VerdictResult result);
+    // The result as a reader of the language iLNG sees it.
+    static QString resultText(VerdictResult result, int iLNG);
     // The result followed by the text of every rule that was not met, for one line.
     QString summary() const;
 };

@@ -81,9 +81,9 @@ void LiveVerdictPanel::sampleArrived(const TLoudnessData &data)
 
 void LiveVerdictPanel::showVerdict()
 {
-    const SessionVerdict verdict = m_live.judge(LoudnessProfiles::stationDefault(m_settings));
+    const SessionVerdict verdict = m_live.judge(LoudnessProfiles::stationDefault(m_settings), m_settings.iLNG);
     const QString sProfile = verdict.profile.sName;
-    const QString sResult = VerdictLook::ResultText(verdict.result);
+    const QString sResult = SessionVerdict::resultText(verdict.result, m_settings.iLNG);
     const VerdictRule *broken = nullptr;
     for (const VerdictRule &rule : verdict.rules) {
         const bool bGaps = rule.kind == VerdictRule::Kind::Gaps;

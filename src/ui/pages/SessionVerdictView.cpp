@@ -141,8 +141,9 @@ void SessionVerdictView::judge()
     const std::optional<LoudnessProfile> chosen = LoudnessProfiles::find(m_sChosenProfile, m_settings);
     const LoudnessProfile profile = chosen ? *chosen : LoudnessProfiles::stationDefault(m_settings);
     const VerdictBasis &basis = *m_basis;
-    m_verdict = basis.sError.isEmpty() ? SessionVerdict::Judge(m_setup, basis.statistics, basis.gaps, profile)
-                                       : SessionVerdict::Unjudged(profile, basis.sError);
+    m_verdict = basis.sError.isEmpty()
+                    ? SessionVerdict::Judge(m_setup, basis.statistics, basis.gaps, profile, m_settings.iLNG)
+                    : SessionVerdict::Unjudged(profile, basis.sError, m_settings.iLNG);
 
     clearSpans();
     setRowCount(0);
@@ -150,7 +151,7 @@ void SessionVerdictView::judge()
     item(0, ValueColumn)->setToolTip(profile.sSource);
     setSpan(0, ValueColumn, 1, ColumnCount - ValueColumn);
 
-    const QString sResult = VerdictLook::ResultText(m_verdict->result);
+    const QString sResult = SessionVerdict::resultText(m_verdict->result, m_settings.iLNG);
     // A part of a session has no integrated loudness of its own to judge.
     const QString sRange = basis.bFiltered ? tr("Over the whole session: the data filter does not narrow a verdict.")
                                            : QString();

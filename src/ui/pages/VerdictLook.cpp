@@ -2,8 +2,6 @@
 
 #include "core/SettingsFile.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 using ThresholdColor::TThresholdMatch;
@@ -65,21 +63,6 @@ const VerdictRule *decidingRule(const SessionVerdict &verdict)
 } // namespace
 
 namespace VerdictLook {
-
-QString ResultText(VerdictResult result)
-{
-    switch (result) {
-    case VerdictResult::Pass:
-        return QCoreApplication::translate("VerdictLook", "PASS");
-    case VerdictResult::Fail:
-        return QCoreApplication::translate("VerdictLook", "FAIL");
-    case VerdictResult::Incomplete:
-        return QCoreApplication::translate("VerdictLook", "INCOMPLETE");
-    case VerdictResult::CannotJudge:
-        break;
-    }
-    return QCoreApplication::translate("VerdictLook", "CANNOT JUDGE");
-}
 
 ThresholdColor::TThresholdLook Rule(const VerdictRule &rule, const LoudnessProfile &profile, const TSettings &settings)
 {

@@ -17,9 +17,6 @@ struct TSettings;
 
 namespace VerdictLook {
 
-// "PASS", "FAIL", "INCOMPLETE" and "CANNOT JUDGE" in the interface language.
-QString ResultText(VerdictResult result);
-
 ThresholdColor::TThresholdLook Rule(const VerdictRule &rule, const LoudnessProfile &profile, const TSettings &settings);
 ThresholdColor::TThresholdLook Result(const SessionVerdict &verdict, const TSettings &settings);
 
