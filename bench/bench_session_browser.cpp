@@ -2,13 +2,18 @@
 // here: loading a 24-hour session (86,400 samples) into the session model, its
 // statistics and a first painted data grid, against a plain SQLite loop that selects
 // and steps through the same rows; the memory that session takes; the paint time of
-// one screenful while scrolling the data grid; listing and filtering 20,000 sessions.
+// one screenful while scrolling the data grid; listing and filtering 20,000 sessions;
+// and what checking the day's seal adds to loading it.
 //
 //   build/bench/bench_session_browser     (needs a display; offscreen is fine)
 
 #include "core/JulianDate.h"
 #include "database/SessionListModel.h"
+#include "database/SessionLoader.h"
+#include "database/SessionSamples.h"
+#include "database/SessionSealStore.h"
 #include "database/SessionSearch.h"
+#include "database/SessionStatistics.h"
 
 #include "database/dbSQLite.h"
 #include "ui/mainwindow/FormMain.h"
@@ -108,6 +113,13 @@ QString timeCode(int second)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+// A level as the instrument sends it and the program stores it: read from a text of
+// one decimal.
+double tenths(double level)
+{
+    return QString::number(level, 'f', 1).toDouble();
+}
+
 // A day of samples from noon to noon, so the session crosses midnight.
 void makeDayFile(const QString &fileName)
 {
@@ -126,14 +138,15 @@ void makeDayFile(const QString &fileName)
         insert.bind(2, 2460000.0 + i / 86400.0);
         insert.bind(3, timeCode(43200 + i).toStdString());
         insert.bind(4, i % 97 == 0 ? 2 : 0);
-        insert.bind(5, -20.0 + 10.0 * std::sin(i / 37.0));
-        insert.bind(6, -24.0 + 5.0 * std::sin(i / 50.0));
-        insert.bind(7, -34.0 + 5.0 * std::sin(i / 60.0));
-        insert.bind(8, -23.0 + std::sin(i / 3000.0));
+        insert.bind(5, tenths(-20.0 + 10.0 * std::sin(i / 37.0)));
+        insert.bind(6, tenths(-24.0 + 5.0 * std::sin(i / 50.0)));
+        insert.bind(7, tenths(-34.0 + 5.0 * std::sin(i / 60.0)));
+        insert.bind(8, tenths(-23.0 + std::sin(i / 3000.0)));
         insert.exec();
         insert.reset();
     }
     transaction.commit();
+    SessionSealStore::seal(db, kDayReportId, false);
 }
 
 // A year of programmes: 20,000 sessions over 365 days, every tenth one a news bulletin.
@@ -238,6 +251,23 @@ int main(int argc, char **argv)
         ++pages;
     }
 
+    // The load of the background thread alone, without the window: its samples and
+    // statistics, then the same with the seal checked on the records read with them.
+    TSessionSamples unchecked;
+    TSessionStatistics uncheckedStatistics;
+    const Timing uncheckedMs = bestOf([&] {
+        TdbSQLite connection;
+        connection.OpenSQLiteDB(dayFile);
+        connection.RetreiveSessionSamples(kDayReportId, {}, unchecked);
+        uncheckedStatistics = TSessionStatistics::Compute(unchecked);
+    });
+    TSessionLoad checked;
+    const Timing checkedMs = bestOf([&] { checked = SessionLoader::Load(dayFile, kDayReportId, {}); });
+    if (!checked.seal || checked.seal->state != SealVerdict::State::Intact) {
+        std::fprintf(stderr, "The day's seal did not check as intact.\n");
+        return 1;
+    }
+
     window.SQLConnection().OpenSQLiteDB(yearFile);
     const Timing listMs = bestOf([&] {
         browser.DatabaseChanged();
@@ -268,6 +298,12 @@ int main(int argc, char **argv)
         "  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
         "(target well under 16)\n",
         pages, step, totalMs / pages, totalCpuMs / pages, worstMs);
+    std::printf("  loading alone:                                %8.1f / %8.1f ms\n", uncheckedMs.wallMs,
+                uncheckedMs.cpuMs);
+    std::printf("  loading with the seal checked:                %8.1f / %8.1f ms\n", checkedMs.wallMs,
+                checkedMs.cpuMs);
+    std::printf("  ratio:                                        %8.2f / %8.2f (target <= 1.10)\n",
+                checkedMs.wallMs / uncheckedMs.wallMs, checkedMs.cpuMs / uncheckedMs.cpuMs);
     std::printf("%d sessions (best of %d rounds; wall clock / processor time):\n", kSessions, kRounds);
     std::printf("  list all and paint:       %8.1f / %8.1f ms, %d listed (target < 500)\n", listMs.wallMs, listMs.cpuMs,
                 listed);

@@ -16,6 +16,9 @@ struct SealVerdict
     // Altered: the sealed column of kst_sessions that differs; empty when none does.
     QString sField;
     bool bSealedAfterInterruption = false;
+    // Sealed on request, some time after the session ended: the seal vouches only for
+    // the session as it was stored then.
+    bool bSealedLater = false;
 
     // "intact", "unsealed", or "altered: " and where ("sample 17", "field sTitle",
     // "sample count", "chain head"): the verifier's words, which scripts read.

@@ -10,9 +10,13 @@
 
 #include <SQLiteCpp/Database.h>
 
+class SampleRecords;
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <string>
 
 class SessionChain
 {
@@ -21,6 +25,10 @@ public:
     static inline const QString kAlgorithm = QStringLiteral("SHA-256 chain v1");
     // Bytes of each locating mark: the start of a field's or a link's hash.
     static constexpr int kMarkBytes = 4;
+    // The SQL expression that encodes a row of kst_loudness_levels as its sample record.
+    static constexpr const char *kSampleRecord =
+        "quote(sTimeCode)||','||quote(iPeakChannel)||','||quote(fInstantaneousPeak)||','||"
+        "quote(fLoudnessHi)||','||quote(fLoudnessLo)||','||quote(fLoudnessInt)";
 
     // The sealed columns of kst_sessions in encoding order.
     static const QStringList &sealedFields();
@@ -29,6 +37,9 @@ public:
     // found() is false when no session row holds it. Throws SQLite::Exception when the
     // file cannot be read.
     static SessionChain compute(SQLite::Database &database, const QString &sReportID);
+    // The same chain over the session row as read now and the samples' records as
+    // their writer kept them, which must be every sample of the session as stored.
+    static SessionChain compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples);
 
     bool found() const { return m_bFound; }
     // Raw 32-byte hash of the last link (of the session row when it has no samples).
@@ -40,9 +51,14 @@ public:
     QByteArray chainMarks() const { return m_chainMarks; }
 
 private:
+    // Starts the chain with the session row; false when no row holds the report id.
+    bool startWithSession(SQLite::Database &database, const std::string &reportId);
+    void link(const char *record, size_t length);
+
     bool m_bFound = false;
     QByteArray m_head;
     qint64 m_iSamples = 0;
     QByteArray m_fieldMarks;
     QByteArray m_chainMarks;
+    std::string m_linkInput;
 };

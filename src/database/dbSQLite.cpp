@@ -3,6 +3,9 @@
 #include "core/ExceptionText.h"
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
+#include "database/QuotedValue.h"
+#include "database/SampleRecords.h"
+#include "database/SessionChain.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
 
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -49,6 +53,15 @@ constexpr const char *kUpdateSession =
 constexpr const char *kInsertSample =
     "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,"
     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,?,?,?,?,?,?,?,?);";
+// The insert that also gives the stored row's record for the seal: the database itself
+// encodes the values as it stored them, so the record is the one a later reading of the
+// row gives, whatever the columns' affinity made of them.
+const std::string &insertSampleReturningRecord()
+{
+    static const std::string sql = std::string(kInsertSample, std::strlen(kInsertSample) - 1) + " RETURNING "
+                                   + SessionChain::kSampleRecord + ";";
+    return sql;
+}
 constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=?;";
 constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=?;";
 // Sessions whose end was never stored; the one still being logged is bound.
@@ -307,13 +320,13 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
     });
 }
 
-bool TdbSQLite::EndSession(const TSessionInfo &session)
+bool TdbSQLite::EndSession(const TSessionInfo &session, const SampleRecords *samples)
 {
     return attempt([&] {
         ensureOpen();
         SQLite::Transaction transaction(*SQLConn);
         updateSession(session);
-        SessionSealStore::seal(*SQLConn, session.sReportID, false);
+        SessionSealStore::seal(*SQLConn, session.sReportID, false, samples);
         transaction.commit();
         return true;
     });
@@ -355,10 +368,15 @@ bool TdbSQLite::RetreiveSessionData(const QString &sessionId, const TSqlFilter &
                  QVariantList{sessionId} + filter.values, result);
 }
 
-bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples)
+bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples,
+                                       SampleRecords *records)
 {
     samples.clear();
+    if (records)
+        records->clear();
     return attempt([&] {
+        if (records && !filter.isEmpty())
+            throw SQLite::Exception("The seal's records are read with all samples only.");
         ensureOpen();
         // A filtered load numbers its samples within the whole session and counts it,
         // so the rows it keeps show where they lie.
@@ -377,6 +395,7 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // Stored timecodes are short ASCII texts: those are widened in place rather than
         // decoded into a new string per sample (a day holds 86,400 of them).
         std::array<char16_t, 32> ascii{};
+        std::string record;
         while (select.executeStep()) {
             const SQLite::Column timeCode = select.getColumn(0);
             const auto *bytes = static_cast<const char *>(timeCode.getBlob());
@@ -391,8 +410,45 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                            select.getColumn(5).getInt(), filter.isEmpty() ? 0 : select.getColumn(6).getInt());
             if (!filter.isEmpty())
                 samples.setSessionSize(select.getColumn(7).getInt());
+            if (records) {
+                // The sealed order: timecode, peak channel, then the four levels.
+                record.clear();
+                for (const int column : {0, 5, 1, 2, 3, 4}) {
+                    if (column != 0)
+                        record.push_back(',');
+                    QuotedValue::append(record, select.getColumn(column));
+                }
+                records->append(record);
+            }
         }
         return !samples.isEmpty();
+    });
+}
+
+bool TdbSQLite::SealSessionLater(const QString &sReportID)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
+        switch (SessionSealStore::sealLater(*SQLConn, sReportID)) {
+        case SessionSealStore::LaterSeal::Sealed:
+            transaction.commit();
+            return true;
+        case SessionSealStore::LaterSeal::SealedAlready:
+            throw SQLite::Exception("The session is sealed already.");
+        case SessionSealStore::LaterSeal::NotEnded:
+            break;
+        }
+        throw SQLite::Exception("The session has not ended: only an ended session can be sealed.");
+    });
+}
+
+bool TdbSQLite::VerifySessionSeal(const QString &sReportID, const SampleRecords *samples, SealVerdict &verdict)
+{
+    return attempt([&] {
+        ensureOpen();
+        verdict = SessionSealStore::verifySession(*SQLConn, sReportID, samples);
+        return true;
     });
 }
 
@@ -472,11 +528,11 @@ bool TdbSQLite::DeleteSessionData(const QString &sessionId)
 bool TdbSQLite::InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                                   double /*fMeterPeakLimit*/, double /*fMeterLowLimit*/, double fLoudnessHi,
                                   double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
-                                  int /*iMeterTimeInterval*/, int iPeakChannel)
+                                  int /*iMeterTimeInterval*/, int iPeakChannel, SampleRecords *records)
 {
     return attempt([&] {
         ensureOpen();
-        SQLite::Statement insert(*SQLConn, kInsertSample);
+        SQLite::Statement insert(*SQLConn, records ? insertSampleReturningRecord().c_str() : kInsertSample);
         bindText(insert, 1, sReportID);
         bindText(insert, 2, sReportVersion);
         insert.bind(3, JulianDate::now());
@@ -486,7 +542,17 @@ bool TdbSQLite::InsertSessionData(const QString &sReportID, const QString &sRepo
         insert.bind(7, fLoudnessHi);
         insert.bind(8, fLoudnessLo);
         insert.bind(9, fIntegrating);
-        insert.exec();
+        if (!records) {
+            insert.exec();
+            return true;
+        }
+        if (!insert.executeStep())
+            throw SQLite::Exception("The stored sample was not returned.");
+        const std::string record = insert.getColumn(0).getString();
+        // The row is stored (and committed) only once the statement has run to its end.
+        if (insert.executeStep())
+            throw SQLite::Exception("The sample was returned twice.");
+        records->append(record);
         return true;
     });
 }

@@ -16,7 +16,9 @@
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
+class SampleRecords;
 class TSessionSamples;
+struct SealVerdict;
 
 #include <QList>
 #include <QString>
@@ -80,8 +82,10 @@ public:
     // stamp to now. An id that matches no row is a failure: the edit would be lost.
     bool UpdateSession(const TSessionInfo &session);
     // The session's end: rewrites its header as UpdateSession does and seals the session
-    // as it is then stored, both or neither (kst_session_seals).
-    bool EndSession(const TSessionInfo &session);
+    // as it is then stored, both or neither (kst_session_seals). Given the records of
+    // every sample of the session as stored (see InsertSessionData), the seal is made
+    // from them instead of the rows read back.
+    bool EndSession(const TSessionInfo &session, const SampleRecords *samples = nullptr);
 
     // All session headers, or those meeting the filter's condition on kst_sessions
     // columns, oldest first. The connection is reopened first so that a file set by
@@ -95,8 +99,19 @@ public:
     bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result);
     // The same samples straight into the compact model of a loaded session, without a
     // result set in between (a day of samples loads in a fraction of a second). The
-    // samples are replaced; same result rule as above.
-    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples);
+    // samples are replaced; same result rule as above. Given records (and no filter),
+    // each sample's record for the seal is made from the values read, in the same pass
+    // (QuotedValue: a mismatch it causes is no proof of a change).
+    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples,
+                                SampleRecords *records = nullptr);
+    // Checks the session against its seal: with the records of all its samples from
+    // RetreiveSessionSamples, without reading them again. False on failure (then
+    // lastError()).
+    bool VerifySessionSeal(const QString &sReportID, const SampleRecords *samples, SealVerdict &verdict);
+    // Seals an ended session that has no seal yet, on the operator's request, marked
+    // "sealed later" (SessionSealStore::sealLater). False, sealing nothing, on failure
+    // and for a session that has a seal or has not ended (then lastError()).
+    bool SealSessionLater(const QString &sReportID);
     // Finishes the sessions whose end was never stored (the program was killed while
     // logging them): an empty or NULL start or end timecode gets the timecode of the
     // session's first or last stored sample, in logging order; a stored one is kept.
@@ -108,10 +123,13 @@ public:
     // Removes the samples of the session, then its header.
     bool DeleteSessionData(const QString &sessionId);
     // Stores one sample stamped with the current time. The meter peak limit, the meter
-    // low limit and the meter time interval are not stored.
+    // low limit and the meter time interval are not stored. Given records, the sample's
+    // record for the seal is appended to them once the row is stored, as the database
+    // encodes the stored values (a level that is not a number is stored as NULL).
     bool InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
-                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel);
+                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
+                           SampleRecords *records = nullptr);
 
     // Closes the connection; the file stays set, so the next statement reopens it.
     void close();

@@ -4,13 +4,18 @@
 //
 // Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or
 // unreadable, 9 some session is altered, 10 none is altered but some are unsealed.
+//
+// With --seal it seals the ended sessions that have no seal yet instead (or the one
+// --report-id names), marked "sealed later", and prints "sealed later" for each.
 
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
+#include "database/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +32,30 @@ int fail(ExitCode code, const QString &sMessage)
 {
     std::fprintf(stderr, "vexo-verify: %s\n", qPrintable(sMessage));
     return code;
+}
+
+// Seals later what has no seal: every ended session, or the one named, which then must
+// be one that can be sealed.
+int sealLater(SQLite::Database &database, const QString &sReportID)
+{
+    QList<SealVerdict> sessions = SessionSealStore::verify(database, sReportID);
+    if (sessions.isEmpty() && !sReportID.isEmpty())
+        return fail(BadArguments, QStringLiteral("No session with report id %1.").arg(sReportID));
+    for (const SealVerdict &session : std::as_const(sessions)) {
+        if (session.state != SealVerdict::State::Unsealed) {
+            if (!sReportID.isEmpty())
+                return fail(BadArguments, QStringLiteral("The session %1 is sealed already.").arg(sReportID));
+            continue;
+        }
+        SQLite::Transaction transaction(database);
+        const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, session.sReportID);
+        transaction.commit();
+        if (result == SessionSealStore::LaterSeal::Sealed)
+            std::printf("%s sealed later\n", qPrintable(session.sReportID));
+        else if (!sReportID.isEmpty())
+            return fail(BadArguments, QStringLiteral("The session %1 has not ended.").arg(sReportID));
+    }
+    return AllIntact;
 }
 
 } // namespace
@@ -50,6 +79,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("Check only the session <id>."),
                                       QStringLiteral("id"));
     parser.addOption(reportId);
+    const QCommandLineOption seal(
+        QStringLiteral("seal"),
+        QStringLiteral("Seal the ended sessions that have no seal yet (or only the session --report-id names) and "
+                       "print \"sealed later\" for each. Such a seal vouches only for the session as it is stored "
+                       "now, and says so."));
+    parser.addOption(seal);
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1)
@@ -62,11 +97,15 @@ int main(int argc, char *argv[])
 
     QList<SealVerdict> verdicts;
     try {
-        SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
+                                  parser.isSet(seal) ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+                                  TdbSQLite::kBusyTimeoutMs);
         SQLite::Statement probe(database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
         if (!probe.executeStep())
             return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
         probe.reset();
+        if (parser.isSet(seal))
+            return sealLater(database, parser.value(reportId));
         verdicts = SessionSealStore::verify(database, parser.value(reportId));
     } catch (const SQLite::Exception &e) {
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));

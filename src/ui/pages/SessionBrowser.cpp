@@ -18,6 +18,7 @@
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/SealMark.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
 #include "ui/pages/SessionListDelegate.h"
@@ -77,6 +78,7 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     connect(page.popSessionFilter, &QAction::triggered, this, &TSessionBrowser::btnSortSessionsClick);
     connect(page.popSessionInfoEdit, &QAction::triggered, this, &TSessionBrowser::popSessionInfoEditClick);
     connect(page.popSessionDelete, &QAction::triggered, this, &TSessionBrowser::popSessionDeleteClick);
+    connect(page.popSessionSeal, &QAction::triggered, this, &TSessionBrowser::popSessionSealClick);
     connect(page.popSessions, &QMenu::aboutToShow, this, &TSessionBrowser::popSessionsPopup);
     connect(page.sgSessions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -202,6 +204,7 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
         m_page.sgDBSessionInfo->setCell(1, row, texts.sessionInfo.at(row).sValue);
     for (int row = 1; row < texts.configuration.size(); ++row)
         m_page.sgDBLoudnessConfig->setCell(1, row, ShownCodeNames::text(texts.configuration.at(row).sValue));
+    SealMark::showFor(*m_page.lblSeal, statistics ? &m_loaded.seal : nullptr);
     InformationGrid *grid = m_page.sgDBLoudnessMax;
     for (int row = 1; row < texts.statistics.size(); ++row) {
         const TSessionTextRow &text = texts.statistics.at(row);
@@ -269,6 +272,7 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     }
     m_loaded.samples = std::move(loaded.samples);
     m_loaded.statistics = loaded.statistics;
+    m_loaded.seal = loaded.seal;
     m_page.sessionData->showSamples(&m_loaded.samples);
     showFilterState();
     showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
@@ -310,6 +314,32 @@ void TSessionBrowser::popSessionsPopup()
     m_page.popSessionInfoEdit->setEnabled(bSessions && !m_sSelectedSession.isEmpty());
     if (!bSessions)
         m_page.popSessionDelete->setEnabled(false);
+    // Known to have no seal once loaded; the session being logged ends sealed anyway.
+    m_page.popSessionSeal->setEnabled(bSessions && m_loaded.seal && m_loaded.seal->state == SealVerdict::State::Unsealed
+                                      && m_loaded.rSessionInfo.sReportID == m_sSelectedSession
+                                      && m_sSelectedSession != m_currentSession());
+}
+
+void TSessionBrowser::popSessionSealClick()
+{
+    if (m_sSelectedSession.isEmpty() || m_sSelectedSession == m_currentSession())
+        return;
+    const int row = m_page.sessionList->rowOf(m_sSelectedSession);
+    const QString sTitle = m_page.sessionList->cellText(row, TSessionListModel::TitleColumn);
+    if (showMessage(tr("Seal the session \"%1\" now?\n\nThe seal will vouch only for the session as it is stored "
+                       "now, not for what it held before; it is marked as sealed later.")
+                        .arg(sTitle),
+                    TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return;
+    if (!m_database.SealSessionLater(m_sSelectedSession)) {
+        showException(m_database.lastError());
+        return;
+    }
+    SealVerdict verdict;
+    if (m_database.VerifySessionSeal(m_sSelectedSession, nullptr, verdict))
+        m_loaded.seal = verdict;
+    ShowSelectionAgain();
 }
 
 void TSessionBrowser::popSessionDeleteClick()

@@ -70,6 +70,9 @@ public:
     void popSessionsPopup();
     void popSessionDeleteClick();
     void popSessionInfoEditClick();
+    // Seals the loaded session, which has no seal yet, after the operator confirmed
+    // that the seal vouches only for the session as it is stored now.
+    void popSessionSealClick();
     void sgSessionsDblClick();
     void btnFilterDataClick();
     // Selects the first sample with that timecode, at the top of the data grid.
