@@ -2,23 +2,27 @@
 // here: loading a 24-hour session (86,400 samples) into the session model, its
 // statistics and a first painted data grid, against a plain SQLite loop that selects
 // and steps through the same rows; the memory that session takes; the paint time of
-// one screenful while scrolling the data grid; listing and filtering 20,000 sessions;
-// and what checking the day's seal adds to loading it.
+// one screenful while scrolling the data grid; what judging that session against its
+// loudness profile adds to loading it; checking that session against its seal, which
+// runs in the background once its samples are shown; listing and filtering 20,000
+// sessions.
 //
 //   build/bench/bench_session_browser     (needs a display; offscreen is fine)
 
 #include "core/JulianDate.h"
 #include "database/SessionListModel.h"
 #include "database/SessionLoader.h"
-#include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionSearch.h"
-#include "database/SessionStatistics.h"
 
 #include "database/dbSQLite.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/SealCheck.h"
 #include "ui/pages/SessionBrowser.h"
+#include "verdict/LoudnessProfile.h"
+#include "verdict/SessionVerdict.h"
+#include "verdict/VerdictBasis.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -26,11 +30,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -74,10 +80,14 @@ struct Timing
 };
 
 // The fastest of a few rounds.
-Timing bestOf(const std::function<void()> &round)
+// afterRound runs untimed after each round: a seal check a load started in the
+// background ends there rather than in the next round's time.
+Timing bestOf(const std::function<void()> &round, const std::function<void()> &afterRound = {})
 {
     Timing best;
     for (int i = 0; i < kRounds; ++i) {
+        if (afterRound && i > 0)
+            afterRound();
         QElapsedTimer timer;
         const double cpuStart = processorMs();
         timer.start();
@@ -113,13 +123,6 @@ QString timeCode(int second)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-// A level as the instrument sends it and the program stores it: read from a text of
-// one decimal.
-double tenths(double level)
-{
-    return QString::number(level, 'f', 1).toDouble();
-}
-
 // A day of samples from noon to noon, so the session crosses midnight.
 void makeDayFile(const QString &fileName)
 {
@@ -138,10 +141,10 @@ void makeDayFile(const QString &fileName)
         insert.bind(2, 2460000.0 + i / 86400.0);
         insert.bind(3, timeCode(43200 + i).toStdString());
         insert.bind(4, i % 97 == 0 ? 2 : 0);
-        insert.bind(5, tenths(-20.0 + 10.0 * std::sin(i / 37.0)));
-        insert.bind(6, tenths(-24.0 + 5.0 * std::sin(i / 50.0)));
-        insert.bind(7, tenths(-34.0 + 5.0 * std::sin(i / 60.0)));
-        insert.bind(8, tenths(-23.0 + std::sin(i / 3000.0)));
+        insert.bind(5, -20.0 + 10.0 * std::sin(i / 37.0));
+        insert.bind(6, -24.0 + 5.0 * std::sin(i / 50.0));
+        insert.bind(7, -34.0 + 5.0 * std::sin(i / 60.0));
+        insert.bind(8, -23.0 + std::sin(i / 3000.0));
         insert.exec();
         insert.reset();
     }
@@ -200,6 +203,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    // The station key that seals the day lives with the run, not in the user's settings.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     const QString dayFile = dir.filePath(QStringLiteral("day.db3"));
     const QString yearFile = dir.filePath(QStringLiteral("year.db3"));
     makeDayFile(dayFile);
@@ -219,11 +224,15 @@ int main(int argc, char **argv)
     int rows = 0;
     const Timing plainMs = bestOf([&] { rows = plainLoop(dayFile); });
     bool bLoaded = false;
-    const Timing browserMs = bestOf([&] {
-        browser.SelectSession(0);
-        bLoaded = browser.LoadDataToGrid({});
-        grid->viewport()->repaint();
-    });
+    const auto checksDone = [] { QThreadPool::globalInstance()->waitForDone(); };
+    const Timing browserMs = bestOf(
+        [&] {
+            browser.SelectSession(0);
+            bLoaded = browser.LoadDataToGrid({});
+            grid->viewport()->repaint();
+        },
+        checksDone);
+    checksDone();
     if (!bLoaded || rows != kSamples || window.loadedSession().samples.size() != kSamples) {
         std::fprintf(stderr, "The day of samples did not load (%d rows).\n", rows);
         return 1;
@@ -251,19 +260,33 @@ int main(int argc, char **argv)
         ++pages;
     }
 
-    // The load of the background thread alone, without the window: its samples and
-    // statistics, then the same with the seal checked on the records read with them.
-    TSessionSamples unchecked;
-    TSessionStatistics uncheckedStatistics;
-    const Timing uncheckedMs = bestOf([&] {
-        TdbSQLite connection;
-        connection.OpenSQLiteDB(dayFile);
-        connection.RetreiveSessionSamples(kDayReportId, {}, unchecked);
-        uncheckedStatistics = TSessionStatistics::Compute(unchecked);
+    // Loading alone, and judging what was loaded (the gaps found and the verdict
+    // reached), in the same run; judging alone is timed apart, as its few milliseconds
+    // would drown in the spread of loading's best rounds on a busy machine.
+    TSessionLoad load;
+    const Timing loadMs = bestOf([&] { load = SessionLoader::Load(dayFile, kDayReportId, {}); });
+    SessionVerdict verdict;
+    const Timing judgeMs = bestOf([&] {
+        const VerdictBasis basis = VerdictBasis::Read(load, {}, dayFile, kDayReportId);
+        verdict = SessionVerdict::Judge(window.loadedSession().rSessionInfo.rLoudnessSetup, basis.statistics,
+                                        basis.gaps,
+                                        *LoudnessProfiles::find(QLatin1String(LoudnessProfiles::kDefaultId)));
     });
-    TSessionLoad checked;
-    const Timing checkedMs = bestOf([&] { checked = SessionLoader::Load(dayFile, kDayReportId, {}); });
-    if (!checked.seal || checked.seal->state != SealVerdict::State::Intact) {
+
+    // The seal check the browser starts once the samples are shown, from its start to
+    // its result back on the window's thread.
+    SealCheck check;
+    SealCheck::Outcome sealed;
+    const Timing checkMs = bestOf([&] {
+        QEventLoop loop;
+        QObject::connect(&check, &SealCheck::checked, &loop, [&](const QString &, const SealCheck::Outcome &outcome) {
+            sealed = outcome;
+            loop.quit();
+        });
+        check.start(dayFile, kDayReportId);
+        loop.exec();
+    });
+    if (!sealed || sealed->state != SealVerdict::State::Intact) {
         std::fprintf(stderr, "The day's seal did not check as intact.\n");
         return 1;
     }
@@ -298,12 +321,13 @@ int main(int argc, char **argv)
         "  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
         "(target well under 16)\n",
         pages, step, totalMs / pages, totalCpuMs / pages, worstMs);
-    std::printf("  loading alone:                                %8.1f / %8.1f ms\n", uncheckedMs.wallMs,
-                uncheckedMs.cpuMs);
-    std::printf("  loading with the seal checked:                %8.1f / %8.1f ms\n", checkedMs.wallMs,
-                checkedMs.cpuMs);
-    std::printf("  ratio:                                        %8.2f / %8.2f (target <= 1.10)\n",
-                checkedMs.wallMs / uncheckedMs.wallMs, checkedMs.cpuMs / uncheckedMs.cpuMs);
+    std::printf("  loading alone:                                %8.1f / %8.1f ms\n", loadMs.wallMs, loadMs.cpuMs);
+    std::printf("  judging it (gaps and verdict, %s):      %8.2f / %8.2f ms\n",
+                qPrintable(SessionVerdict::resultName(verdict.result)), judgeMs.wallMs, judgeMs.cpuMs);
+    std::printf("  judging adds to loading:                      %8.1f / %8.1f %% (target <= 5)\n",
+                100.0 * judgeMs.wallMs / loadMs.wallMs, 100.0 * judgeMs.cpuMs / loadMs.cpuMs);
+    std::printf("  seal check in the background (%s):       %8.1f / %8.1f ms\n", qPrintable(sealed->text()),
+                checkMs.wallMs, checkMs.cpuMs);
     std::printf("%d sessions (best of %d rounds; wall clock / processor time):\n", kSessions, kRounds);
     std::printf("  list all and paint:       %8.1f / %8.1f ms, %d listed (target < 500)\n", listMs.wallMs, listMs.cpuMs,
                 listed);

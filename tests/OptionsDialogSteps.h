@@ -24,8 +24,9 @@
 
 namespace OptionsDialogSteps {
 
-inline const QStringList kPages{"pnlDefault", "pnlTableColor", "pnlChartInt", "pnlChartPeak", "pnlChartCursors",
-                                "pnlPDF",     "pnlCSVFile",    "pnlTC",       "pnlAdvanced",  "pnlDataSelect"};
+inline const QStringList kPages{"pnlDefault",      "pnlTableColor", "pnlChartInt",        "pnlChartPeak",
+                                "pnlChartCursors", "pnlPDF",        "pnlCSVFile",         "pnlTC",
+                                "pnlAdvanced",     "pnlDataSelect", "pnlLoudnessProfiles"};
 
 // The colour the colour chooser answers with, the n-th time it is asked.
 inline QColor chosenColour(int n)

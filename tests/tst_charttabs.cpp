@@ -609,6 +609,50 @@ private slots:
         QVERIFY2(qAbs(reached - level) < 0.5, qPrintable(QString::number(reached)));
     }
 
+    // clang-format off
+    void legendEntriesFollowTheirTexts_data()
+    {
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<int>("iPointSize");
+        QTest::newRow("language switched") << 1 << 0;
+        QTest::newRow("legend font changed") << 0 << 14;
+    }
+    // clang-format on
+
+    void legendEntriesFollowTheirTexts()
+    {
+        // An entry measured for one replot must be measured again once its name or font
+        // changes: the legend is laid out as a chart made with them from the start.
+        QFETCH(int, iLNG);
+        QFETCH(int, iPointSize);
+        TChartOptions options;
+        TLiveChart changed(options, [] { return 0; });
+        TLiveChart fresh(options, [iLNG] { return iLNG; });
+        for (TLiveChart *chart : {&changed, &fresh}) {
+            chart->resize(900, 300);
+            chart->show();
+            QVERIFY(QTest::qWaitForWindowExposed(chart));
+            chart->RefreshSettings(0, chart == &fresh ? iLNG : 0);
+            chart->ShowAxesAndLegend();
+        }
+        changed.RefreshSettings(0, iLNG);
+        for (TLiveChart *chart : {&changed, &fresh}) {
+            if (iPointSize > 0) {
+                QFont font = chart->legend->font();
+                font.setPointSize(iPointSize);
+                chart->legend->setFont(font);
+            }
+            chart->replot();
+        }
+        for (int i = 0; i < 3; ++i) {
+            const QCPAbstractLegendItem *entry = changed.legend->itemWithPlottable(changed.graph(i));
+            QCOMPARE(changed.graph(i)->name(), fresh.graph(i)->name());
+            QVERIFY2(entry->rect().width() > QFontMetrics(entry->font()).horizontalAdvance(changed.graph(i)->name()),
+                     qPrintable(changed.graph(i)->name()));
+            QCOMPARE(entry->rect(), fresh.legend->itemWithPlottable(fresh.graph(i))->rect());
+        }
+    }
+
     void readOutFollowsTheMouse()
     {
         ChartRig rig(sessionOf(QStringLiteral("Read"), 100, 1));

@@ -203,6 +203,41 @@ private slots:
         QVERIFY(written.readLine().startsWith(QByteArray("Show Title.:;\xD8rsted ? 1\r\n")));
     }
 
+    // A session with holes in its record, one across midnight, in both languages:
+    // spreadsheets and scripts read these files, so the verdict and its gaps add
+    // nothing to them. The files beside this test were written by the export as it
+    // stood before the verdict.
+    void gapsLeaveTheFileAsItWas_data()
+    {
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("English") << 0 << "data/csv/session-with-gaps.csv";
+        QTest::newRow("Danish") << 1 << "data/csv/session-with-gaps-da.csv";
+    }
+
+    void gapsLeaveTheFileAsItWas()
+    {
+        QFETCH(int, iLNG);
+        QFETCH(QString, fixture);
+        TLoadedSession session = ExportFixture::inMemory(0);
+        session.rSessionInfo.rLoudnessSetup.bValid = true;
+        const QStringList timeCodes = {"23:59:57:00", "23:59:58:00", "00:00:03:00", "00:00:04:00", "00:00:40:00"};
+        for (int row = 0; row < timeCodes.size(); ++row)
+            session.samples.append(timeCodes.at(row), ExportFixture::peakOf(row), ExportFixture::hiOf(row),
+                                   ExportFixture::loOf(row), ExportFixture::intOf(row), ExportFixture::channelOf(row));
+        session.statistics = TSessionStatistics::Compute(session.samples);
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, iLNG);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gaps.csv"));
+        QVERIFY(CsvExport::ExportSessionCSV(file, session, texts, {}, {}, iLNG));
+
+        QFile written(file);
+        QFile expected(QFINDTESTDATA(fixture));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(fixture));
+        QCOMPARE(written.readAll(), expected.readAll());
+    }
+
     void unwritableTarget()
     {
         const TLoadedSession session = ExportFixture::inMemory(1);

@@ -37,8 +37,9 @@ const QSet<QString> kSameInBothLanguages{
     QStringLiteral("Logo.:"), QStringLiteral("Shortterm."), QStringLiteral("Port.:"),
 };
 
-// Labels that show a value, not a word: the report font's name and size.
-const QSet<QString> kValueLabels{QStringLiteral("lblPDFFontNormal")};
+// Controls that show values, not words: the report font's name and size, the names of
+// the loudness profiles.
+const QSet<QString> kValueLabels{QStringLiteral("lblPDFFontNormal"), QStringLiteral("cboDefaultProfile")};
 
 bool sameInBothLanguages(const QString &sText)
 {
@@ -75,7 +76,7 @@ QStringList shownTexts(const QWidget &window)
             if (!group->title().isEmpty())
                 texts << sPath + QStringLiteral(": ") + group->title();
         } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
-            for (int i = 0; i < combo->count(); ++i)
+            for (int i = 0; i < combo->count() && !kValueLabels.contains(combo->objectName()); ++i)
                 texts << sPath + QStringLiteral(" item: ") + combo->itemText(i);
         } else if (const auto *list = qobject_cast<const QListWidget *>(widget)) {
             for (int i = 0; i < list->count(); ++i)

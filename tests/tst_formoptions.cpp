@@ -292,7 +292,7 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode_data()
         {"Chart Options.", ""},                 {"Loudness Graph.", "pnlChartInt"}, {"Peak Level Graph.", "pnlChartPeak"},
         {"Cursors.", "pnlChartCursors"},        {"Export Options.", ""},         {"PDF Files.", "pnlPDF"},
         {"CSV Files.", "pnlCSVFile"},           {"Timecode Options.", "pnlTC"},  {"Advanced Options.", "pnlAdvanced"},
-        {"Data Selection.", "pnlDataSelect"},
+        {"Data Selection.", "pnlDataSelect"},   {"Loudness Profiles.", "pnlLoudnessProfiles"},
     };
     for (const auto &[node, page] : nodes)
         QTest::newRow(node) << QString::fromLatin1(node) << QString::fromLatin1(page);
@@ -319,9 +319,9 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode()
     QCOMPARE(shownAgain, expected);
 
     const QStringList order{
-        "Global Options.",   "Table Options.",    "Table Colour Rules.", "Chart Options.", "Loudness Graph.",
-        "Peak Level Graph.", "Cursors.",          "Export Options.",     "PDF Files.",     "CSV Files.",
-        "Timecode Options.", "Advanced Options.", "Data Selection."};
+        "Global Options.",   "Table Options.",     "Table Colour Rules.", "Chart Options.", "Loudness Graph.",
+        "Peak Level Graph.", "Cursors.",           "Export Options.",     "PDF Files.",     "CSV Files.",
+        "Timecode Options.", "Loudness Profiles.", "Advanced Options.",   "Data Selection."};
     QStringList tree;
     const auto &frm = static_cast<const QDialog &>(*rig.dialog);
     for (QTreeWidgetItemIterator it(child<QTreeWidget>(frm, "treeOptions")); *it; ++it)

@@ -1,6 +1,7 @@
 // The session browser wired as the window wires it, on session files made for each test: the
 // list and its filter, the detail and statistics, loading, painting, deleting and
-// editing sessions, the data filter, and the session being logged.
+// editing sessions (a sealed one keeps its seal and lists the edit), the data filter,
+// and the session being logged.
 
 #include "SessionFileFixture.h"
 
@@ -12,6 +13,7 @@
 #include "database/LoadedSession.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
@@ -20,20 +22,28 @@
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/SealMark.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
+#include "ui/pages/SessionEditList.h"
 #include "ui/pages/SessionListDelegate.h"
+#include "ui/pages/SessionVerdictView.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -160,7 +170,47 @@ QColor qColor(TColor color)
     return ColorText::toQColor(color);
 }
 
+// Gives the session a whole loudness configuration: LUFS and true peaks unless told
+// otherwise, so that it can be judged.
+void configure(SessionFileFixture &file, const QString &reportId, int peakMode = 1)
+{
+    SQLite::Statement update(*file.db,
+                             "UPDATE kst_sessions SET iLoudnessPeakMode=?,iLoudnessCaptureMode=0,"
+                             "iLoudnessScaleMode=1,iLoudnessReferenceMode=0,iLoudnessSlidingWindow=1,"
+                             "iLoudnessGateMode=0,fLoudnessReferenceLevel=-23,fLoudnessPeakLevel=-1,"
+                             "iLoudnessFilter=1 WHERE sReportId=?");
+    update.bind(1, peakMode);
+    update.bind(2, reportId.toStdString());
+    update.exec();
+}
+
+struct VerdictSample
+{
+    QString sTimeCode;
+    double fPeak;
+    double fShortTerm;
+    double fIntegrated;
+};
+
+void verdictSession(SessionFileFixture &file, const QString &reportId, const QList<VerdictSample> &samples)
+{
+    file.session(reportId, QStringLiteral("Judged ") + reportId, QDateTime(QDate(2024, 3, 11), QTime(9, 0)));
+    for (const VerdictSample &sample : samples)
+        file.sample(reportId, sample.sTimeCode, 0, sample.fPeak, sample.fShortTerm, -40.0, sample.fIntegrated);
+}
+
+// The texts of one column of the verdict rows, from the first rule row on.
+QStringList verdictColumn(const SessionVerdictView &view, int column)
+{
+    QStringList texts;
+    for (int row = 2; row < view.rowCount(); ++row)
+        texts << view.item(row, column)->text();
+    return texts;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(VerdictSample)
 
 class tst_SessionBrowser : public QObject
 {
@@ -178,6 +228,7 @@ private slots:
     void listFollowsTheLoggedSession();
     void deleteAsksAndRemovesTheLoadedSession();
     void editKeepsTheFilterAndTheSelection();
+    void editOfASealedSessionIsRecordedAndListed();
     void sessionFilterDialog();
     void dataFilter_data();
     void dataFilter();
@@ -185,6 +236,11 @@ private slots:
     void statisticsDoubleClickShowsTheSample();
     void hints_data();
     void hints();
+    void verdictRows_data();
+    void verdictRows();
+    void judgeAgainstLastsForTheSessionView();
+    void gapsInTheStatisticsAndTheGrid();
+    void sealCheckedAfterTheSamplesAreShown();
 };
 
 void tst_SessionBrowser::selectingShowsTheSessionAndLoadingItsData()
@@ -457,6 +513,34 @@ void tst_SessionBrowser::editKeepsTheFilterAndTheSelection()
     QCOMPARE(db.sgDBSessionInfo->cell(1, 7), QStringLiteral("Checked by the editor"));
 }
 
+void tst_SessionBrowser::editOfASealedSessionIsRecordedAndListed()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    SessionSealStore::seal(*file.db, kFirst, false);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+    rig.select(0);
+    QVERIFY(db.sessionEdits->isHidden());
+
+    rig.onDialog = [](QDialog &dialog) {
+        // Shown as the window shows it, so that it takes the session's texts.
+        dialog.show();
+        dialog.findChild<QLineEdit *>(QStringLiteral("editShowTitle"))->setText(QStringLiteral("Morning show, late"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    db.popSessionInfoEdit->trigger();
+
+    QCOMPARE(SessionSealStore::verify(*file.db, kFirst).at(0).text(), QStringLiteral("intact (1 edit)"));
+    QCOMPARE(file.db->execAndGet("SELECT COUNT(*) FROM kst_session_edits").getInt(), 1);
+    QVERIFY(db.sessionEdits->isVisible());
+    QVERIFY(db.sessionEdits->text().contains(
+        QStringLiteral("\u201cMorning show\u201d \u2192 \u201cMorning show, late\u201d")));
+    rig.select(1);
+    QVERIFY(db.sessionEdits->isHidden());
+}
+
 void tst_SessionBrowser::sessionFilterDialog()
 {
     SessionFileFixture file;
@@ -698,6 +782,233 @@ void tst_SessionBrowser::hints()
     QCOMPARE(hint.split(u'\n'), expected);
     QCOMPARE(SessionHints::StatisticHint(QStringLiteral("10:00:40:00"), iLNG), text(72, iLNG) + "10:00:40:00");
     QCOMPARE(SessionHints::StatisticHint(QString(), iLNG), QString());
+}
+
+void tst_SessionBrowser::verdictRows_data()
+{
+    QTest::addColumn<QList<VerdictSample>>("samples");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<TColor>("colour");
+
+    // Distinct colours for every entry a verdict may take.
+    const QList<VerdictSample> onTheLimits{{"10:00:00:00", -3.0, -20.0, -30.0}, {"10:00:01:00", -1.0, -21.0, -22.0}};
+    // clang-format off
+    QTest::newRow("pass, on the limits") << onTheLimits << true << "PASS" << QStringList{"met", "met"}
+        << Colors::clGreen;
+    QTest::newRow("fail, true peak 0.1 over") << QList<VerdictSample>{{"10:00:00:00", -0.9, -20.0, -23.0}} << true
+        << "FAIL" << QStringList{"met", "failed"} << Colors::clMaroon;
+    QTest::newRow("fail, integrated 0.1 below") << QList<VerdictSample>{{"10:00:00:00", -3.0, -20.0, -24.1}} << true
+        << "FAIL" << QStringList{"failed", "met"} << Colors::clPurple;
+    QTest::newRow("incomplete, a gap over midnight") << QList<VerdictSample>{{"23:59:59:00", -3.0, -20.0, -23.0},
+                                                                              {"00:00:02:00", -3.0, -20.0, -23.0}}
+        << true << "INCOMPLETE" << QStringList{"met", "met", "failed"} << Colors::clRed;
+    QTest::newRow("cannot judge, no configuration") << onTheLimits << false << "CANNOT JUDGE"
+        << QStringList{"cannot judge", "cannot judge"} << Colors::clBlack;
+    // clang-format on
+}
+
+void tst_SessionBrowser::verdictRows()
+{
+    QFETCH(QList<VerdictSample>, samples);
+    QFETCH(bool, configured);
+    QFETCH(QString, result);
+    QFETCH(QStringList, outcomes);
+    QFETCH(TColor, colour);
+
+    SessionFileFixture file;
+    verdictSession(file, kFirst, samples);
+    if (configured)
+        configure(file, kFirst);
+    Rig rig(file);
+    rig.settings.rTablePeakColorOptions.rMax.clColor = Colors::clMaroon;
+    // A station profile that allows no gap, so the record's holes count.
+    LoudnessProfile gapless = *LoudnessProfiles::find("ebu-r128");
+    gapless.sId = "gapless";
+    gapless.iMaxGapSeconds = 1;
+    if (QTest::currentDataTag() == QByteArray("incomplete, a gap over midnight")) {
+        rig.settings.aLoudnessProfiles = {gapless};
+        rig.settings.sDefaultProfile = "gapless";
+    }
+    const SessionVerdictView &view = rig.browser().verdictView();
+    QVERIFY(!view.isVisible());
+    rig.load(0);
+
+    QVERIFY(view.isVisible());
+    QCOMPARE(view.item(0, 1)->text(), QStringLiteral("EBU R 128 4.0 (2020)"));
+    QCOMPARE(view.item(1, 1)->text(), result);
+    QCOMPARE(verdictColumn(view, 3), outcomes);
+    // The result in the colour of the rule that decided it; none decides a verdict
+    // that could not be reached, which stands in bold black.
+    const QTableWidgetItem *shown = view.item(1, 1);
+    if (colour == Colors::clBlack) {
+        QCOMPARE(shown->background().style(), Qt::NoBrush);
+        QVERIFY(shown->font().bold());
+    } else {
+        QCOMPARE(shown->foreground().color(), qColor(colour));
+        QCOMPARE(shown->background().color(), qColor(ColorMath::Tint(colour)));
+    }
+    // Without a filter nothing is said about the range.
+    QCOMPARE(view.item(1, 2)->text(), QString());
+    // Without a session the rows go.
+    rig.browser().ClearSessions();
+    QVERIFY(!view.isVisible());
+}
+
+void tst_SessionBrowser::judgeAgainstLastsForTheSessionView()
+{
+    SessionFileFixture file;
+    // Within R 128, but its short-term loudness breaks the short-form rule of s1, in
+    // the first sample only.
+    verdictSession(file, kFirst,
+                   {{"10:00:00:00", -3.0, -17.0, -30.0},
+                    {"10:00:01:00", -3.0, -20.0, -23.0},
+                    {"10:00:02:00", -3.0, -20.0, -23.0}});
+    verdictSession(file, kSecond, {{"11:00:00:00", -3.0, -20.0, -23.0}});
+    configure(file, kFirst);
+    configure(file, kSecond);
+    Rig rig(file);
+    SessionVerdictView &view = rig.browser().verdictView();
+    const int first = rig.db().sessionList->rowOf(kFirst);
+    const int second = rig.db().sessionList->rowOf(kSecond);
+    rig.load(first);
+    QCOMPARE(view.verdict()->profile.sId, QStringLiteral("ebu-r128"));
+    QCOMPARE(view.verdict()->result, VerdictResult::Pass);
+
+    emit view.customContextMenuRequested(QPoint(4, 4));
+    QAction *choice = nullptr;
+    for (QAction *action : view.mnuJudgeAgainst->actions()) {
+        if (action->data().toString() == QLatin1String("ebu-r128-s1"))
+            choice = action;
+    }
+    QVERIFY(choice);
+    QVERIFY(view.mnuJudgeAgainst->actions().first()->isChecked());
+    choice->trigger();
+    view.popVerdict->close();
+    QCOMPARE(view.verdict()->profile.sId, QStringLiteral("ebu-r128-s1"));
+    QCOMPARE(view.verdict()->result, VerdictResult::Fail);
+    QCOMPARE(view.item(1, 1)->text(), QStringLiteral("FAIL"));
+
+    // A data filter that leaves the loud second out: the verdict stays the whole
+    // session's, and says so; the choice holds while the session stays.
+    rig.onDialog = [](QDialog &dialog) {
+        auto &filter = dynamic_cast<TfrmFilter &>(dialog);
+        filter.btnReset->click();
+        filter.chkTCStart->click();
+        filter.editTCStartHr->setText(QStringLiteral("10"));
+        filter.editTCStartSec->setText(QStringLiteral("01"));
+        filter.btnOK->click();
+        return filter.result();
+    };
+    rig.db().btnFilterData->click();
+    QCOMPARE(rig.loaded.samples.size(), 2);
+    QCOMPARE(view.verdict()->profile.sId, QStringLiteral("ebu-r128-s1"));
+    QCOMPARE(view.verdict()->result, VerdictResult::Fail);
+    QVERIFY(view.item(1, 2)->text().startsWith(QStringLiteral("Over the whole session")));
+
+    // Another session is judged against the station's default again.
+    rig.load(second);
+    QCOMPARE(view.verdict()->profile.sId, QStringLiteral("ebu-r128"));
+    rig.load(first);
+    QCOMPARE(view.verdict()->profile.sId, QStringLiteral("ebu-r128"));
+}
+
+void tst_SessionBrowser::gapsInTheStatisticsAndTheGrid()
+{
+    SessionFileFixture file;
+    // Two seconds missing across midnight before row 2, three before row 4.
+    verdictSession(file, kFirst,
+                   {{"23:59:57:00", -3.0, -20.0, -23.0},
+                    {"23:59:58:00", -3.0, -20.0, -23.0},
+                    {"00:00:01:00", -3.0, -20.0, -23.0},
+                    {"00:00:02:00", -13.0, -20.0, -23.0},
+                    {"00:00:06:00", -3.0, -20.0, -23.0}});
+    Rig rig(file);
+    const InformationGrid *statistics = rig.db().sgDBLoudnessMax;
+    const int gapsRow = statistics->rowCount() - 2;
+    rig.select(0);
+    QCOMPARE(statistics->cell(0, gapsRow), QStringLiteral("Gaps.:"));
+    QCOMPARE(statistics->cell(1, gapsRow), QString());
+    rig.load(0);
+    QCOMPARE(statistics->cell(1, gapsRow), QStringLiteral("2"));
+    QCOMPARE(statistics->cell(2, gapsRow), QStringLiteral("00:00:06:00"));
+    QCOMPARE(statistics->cell(0, gapsRow + 1), QStringLiteral("Missing.:"));
+    QCOMPARE(statistics->cell(1, gapsRow + 1), QStringLiteral("5 s"));
+
+    // The row after each gap is marked, along its top, whatever its texts.
+    QTableView *grid = rig.db().sgDBData;
+    const auto topLine = [grid](int row) {
+        const QImage image = grid->viewport()->grab().toImage();
+        return image.pixelColor(grid->visualRect(grid->model()->index(row, 2)).center().x(),
+                                grid->visualRect(grid->model()->index(row, 2)).top());
+    };
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(topLine(row) == qColor(Colors::clRed), row == 2 || row == 4);
+    // The page's hints name what is missing, as the mouse moves over the row.
+    const QPoint at = grid->visualRect(grid->model()->index(4, 1)).center();
+    QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(
+                 QStringLiteral("3 second(s) missing before this sample (00:00:02:00 to 00:00:06:00).")),
+             qPrintable(QToolTip::text()));
+    QToolTip::hideText();
+
+    // A level filter leaves samples out: only rows with nothing left out between them
+    // can have a gap between them, so the quiet fourth sample takes the gap before the
+    // fifth with it.
+    rig.onDialog = [](QDialog &dialog) {
+        auto &filter = dynamic_cast<TfrmFilter &>(dialog);
+        filter.btnReset->click();
+        filter.chkPeakOver->click();
+        filter.editPeakOver->setText(QStringLiteral("-5"));
+        filter.btnOK->click();
+        return filter.result();
+    };
+    rig.db().btnFilterData->click();
+    QCOMPARE(rig.loaded.samples.size(), 4);
+    QCOMPARE(statistics->cell(1, gapsRow), QStringLiteral("1"));
+    QCOMPARE(statistics->cell(1, gapsRow + 1), QStringLiteral("2 s"));
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(topLine(row) == qColor(Colors::clRed), row == 2);
+}
+
+// The samples come first; the seal's line says "checking" until its result is there,
+// and a result for a session no longer shown is dropped.
+void tst_SessionBrowser::sealCheckedAfterTheSamplesAreShown()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    SessionSealStore::seal(*file.db, kFirst, false);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+
+    rig.load(0);
+    QVERIFY(rig.dataShown());
+    QCOMPARE(db.lblSeal->text(), QStringLiteral("Seal: checking…"));
+    QVERIFY(db.lblSeal->isVisible());
+    QVERIFY(!rig.waitIndicator->isVisible());
+    QTRY_COMPARE(db.lblSeal->text(), QStringLiteral("✔ Seal: intact"));
+
+    // Another session selected while the check runs: its result never shows.
+    rig.load(0);
+    QCOMPARE(db.lblSeal->text(), QStringLiteral("Seal: checking…"));
+    rig.select(1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!db.lblSeal->isVisible());
+
+    // An ended session without a seal, sealed later from the list's menu.
+    rig.load(1);
+    QTRY_COMPARE(db.lblSeal->text(), QStringLiteral("Seal: not sealed"));
+    emit db.popSessions->aboutToShow();
+    QVERIFY(db.popSessionSeal->isEnabled());
+    db.popSessionSeal->trigger();
+    QCOMPARE(rig.messages.size(), 1);
+    QTRY_COMPARE(db.lblSeal->text(), QStringLiteral("✔ Seal: intact (sealed later, on request)"));
+    emit db.popSessions->aboutToShow();
+    QVERIFY(!db.popSessionSeal->isEnabled());
 }
 
 QTEST_MAIN(tst_SessionBrowser)

@@ -3,7 +3,6 @@
 // which says where a change made with another SQLite client breaks it; and checkable
 // with sqlite3 and openssl alone by the lines of docs/session-seal.md.
 
-#include "database/QuotedValue.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
@@ -98,8 +97,6 @@ private slots:
     void changesMadeElsewhereAreFound_data();
     void changesMadeElsewhereAreFound();
     void endThroughTheWriterSeals();
-    void valuesEncodeAsTheDatabaseQuotesThem_data();
-    void valuesEncodeAsTheDatabaseQuotesThem();
     void writerSealsWhatTheVerifierReads_data();
     void writerSealsWhatTheVerifierReads();
     void crashedSessionIsSealedAfterItsEnd();
@@ -190,57 +187,6 @@ void tst_SessionSeal::endThroughTheWriterSeals()
     QCOMPARE(verdicts.at(0).text(), QStringLiteral("intact"));
     QCOMPARE(file.count("SELECT iSamples FROM kst_session_seals"), 3);
     QCOMPARE(file.count("SELECT bAfterInterruption FROM kst_session_seals"), 0);
-}
-
-void tst_SessionSeal::valuesEncodeAsTheDatabaseQuotesThem_data()
-{
-    QTest::addColumn<QVariant>("value");
-
-    const double inf = std::numeric_limits<double>::infinity();
-    // clang-format off
-    for (const double real : {0.1, -23.05, -23.4, 1e-300, -10.0, 0.0, -0.0, 100.0, 1e14, 1e15, 123456789012345.0,
-                              1234567890123456.0, 1e-4, 1e-5, 0.00012345, 1.0 / 3.0, 0.1 + 0.2, 5e-324,
-                              1.7976931348623157e308, -2.5e-7, 2e16, 9.999999999999999e22, inf, -inf})
-        QTest::newRow(qPrintable(QString::number(real, 'g', 17))) << QVariant(real);
-    QTest::newRow("integer")        << QVariant(qlonglong(-9223372036854775807LL));
-    QTest::newRow("text")           << QVariant(QStringLiteral("10:00:00:00"));
-    QTest::newRow("quoted text")    << QVariant(QStringLiteral("it's 'late'"));
-    QTest::newRow("empty text")     << QVariant(QString(""));
-    QTest::newRow("NULL")           << QVariant();
-    QTest::newRow("blob")           << QVariant(QByteArray("\x00\x7f\xff", 3));
-    // clang-format on
-}
-
-void tst_SessionSeal::valuesEncodeAsTheDatabaseQuotesThem()
-{
-    QFETCH(QVariant, value);
-
-    SQLite::Database database(":memory:", SQLite::OPEN_READWRITE);
-    database.exec("CREATE TABLE t (v);");
-    SQLite::Statement insert(database, "INSERT INTO t (v) VALUES (?);");
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        insert.bind(1, value.toDouble());
-        break;
-    case QMetaType::LongLong:
-        insert.bind(1, static_cast<int64_t>(value.toLongLong()));
-        break;
-    case QMetaType::QString:
-        insert.bind(1, value.toString().toStdString());
-        break;
-    case QMetaType::QByteArray:
-        insert.bind(1, value.toByteArray().constData(), int(value.toByteArray().size()));
-        break;
-    default:
-        insert.bind(1);
-        break;
-    }
-    insert.exec();
-    SQLite::Statement read(database, "SELECT quote(v), v FROM t;");
-    QVERIFY(read.executeStep());
-    std::string encoded;
-    QuotedValue::append(encoded, read.getColumn(1));
-    QCOMPARE(QString::fromStdString(encoded), QString::fromStdString(read.getColumn(0).getString()));
 }
 
 void tst_SessionSeal::writerSealsWhatTheVerifierReads_data()

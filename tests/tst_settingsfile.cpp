@@ -87,6 +87,8 @@ TSettings nonDefaultSettings()
     c.bPeakEnabled = false;
     c.bIntEnabled = false;
     c.bSTMaxEnabled = false;
+    c.bTargetBandEnabled = false;
+    c.bTruePeakLimitEnabled = false;
     c.sCursor1Name = QStringLiteral("Target");
     c.sCursor2Name = QStringLiteral("Floor");
 

@@ -4,6 +4,7 @@
 
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
+#include "verdict/LiveVerdict.h"
 #include "verdict/LoudnessProfile.h"
 #include "verdict/SessionGaps.h"
 #include "verdict/SessionVerdict.h"
@@ -32,9 +33,11 @@ class TestVerdict : public QObject
 private slots:
     void gaps_data();
     void gaps();
+    void gapsAmongFilteredSamples();
     void verdict_data();
     void verdict();
     void unjudged();
+    void liveVerdictFollowsTheStoredOne();
 };
 
 void TestVerdict::gaps_data()
@@ -71,6 +74,22 @@ void TestVerdict::gaps()
     QCOMPARE(rows, gapRows);
     QCOMPARE(found.iMissingSeconds, missingSeconds);
     QCOMPARE(found.iLongestSeconds, longestSeconds);
+}
+
+void TestVerdict::gapsAmongFilteredSamples()
+{
+    // Samples 1, 2, 5, 6 and 9 of a session a data filter narrowed. Samples were left
+    // out between 2 and 5 and between 6 and 9, so those steps say nothing; 5 and 6 are
+    // neighbours three seconds apart across midnight: two seconds are missing.
+    TSessionSamples samples;
+    const QList<QPair<int, QString>> kept{
+        {1, "23:59:50:00"}, {2, "23:59:51:00"}, {5, "23:59:59:00"}, {6, "00:00:02:00"}, {9, "00:00:09:00"}};
+    for (const auto &[number, timeCode] : kept)
+        samples.append(timeCode, -10.0, -20.0, -30.0, -23.0, 0, number);
+    const SessionGaps found = SessionGaps::Find(samples);
+    QCOMPARE(found.gaps.size(), 1);
+    QCOMPARE(found.gaps.first().iRow, 3);
+    QCOMPARE(found.iMissingSeconds, 2);
 }
 
 void TestVerdict::verdict_data()
@@ -197,6 +216,42 @@ void TestVerdict::unjudged()
                                                             QStringLiteral("no samples"));
     QCOMPARE(verdict.result, VerdictResult::CannotJudge);
     QCOMPARE(verdict.summary(), QStringLiteral("CANNOT JUDGE (EBU R 128 4.0 (2020)): cannot judge: no samples"));
+}
+
+void TestVerdict::liveVerdictFollowsTheStoredOne()
+{
+    // A run with a gap across midnight, a peak over the limit, a loud second and an
+    // integrated value that goes out of the tolerance and back.
+    struct Sample
+    {
+        const char *timeCode;
+        double peak;
+        double shortTerm;
+        double integrated;
+    };
+    const Sample run[] = {{"23:59:57:00", -3.0, -20.0, -30.0}, {"23:59:58:00", -2.0, -17.5, -25.0},
+                          {"00:00:01:00", -0.5, -19.0, -23.0}, {"xx:00:02:00", -3.0, -30.0, -21.5},
+                          {"00:00:03:00", -4.0, -22.0, -22.4}, {"00:00:09:00", -6.0, -25.0, -22.0}};
+    TLoudnessSetup setup;
+    setup.bValid = true;
+    setup.iScaleMode = 1;
+    setup.iPeakMode = 1;
+    LoudnessProfile profile = *LoudnessProfiles::find("ebu-r128-s1");
+    profile.iMaxGapSeconds = 3;
+    LiveVerdict live;
+    live.start(setup);
+    TSessionSamples stored;
+    for (const Sample &sample : run) {
+        live.add(QString::fromLatin1(sample.timeCode), sample.peak, sample.shortTerm, sample.integrated);
+        stored.append(QString::fromLatin1(sample.timeCode), sample.peak, sample.shortTerm, -40.0, sample.integrated, 0);
+        const SessionVerdict expected = SessionVerdict::Judge(setup, TSessionStatistics::Compute(stored),
+                                                              SessionGaps::Find(stored), profile);
+        QCOMPARE(live.judge(profile).summary(), expected.summary());
+    }
+    QCOMPARE(live.samples(), 6);
+    // A new session starts from nothing.
+    live.start(setup);
+    QCOMPARE(live.samples(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestVerdict)

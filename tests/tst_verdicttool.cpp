@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -151,6 +152,15 @@ void TestVerdictTool::oneSession_data()
         << QStringList{"--max-gap", "5"} << 0 << "PASS (EBU R 128 4.0 (2020))";
     QTest::newRow("gap a second over") << 1 << -23.0 << -3.0 << -30.0 << 6 << QStringList{"--max-gap", "5"} << 8
         << "INCOMPLETE (EBU R 128 4.0 (2020)): 1 gap(s), 6 s missing, the longest 6 s, over the limit of 5 s";
+    // SETTINGS is a settings file whose station default is a profile of its own.
+    QTest::newRow("station default") << 1 << -21.0 << -3.0 << -30.0 << 0 << QStringList{"--settings", "SETTINGS"}
+        << 0 << "PASS (House 2026)";
+    QTest::newRow("station profile named") << 1 << -23.0 << -3.0 << -30.0 << 0
+        << QStringList{"--settings", "SETTINGS", "house"} << 7
+        << "FAIL (House 2026): -23.0 LUFS, 2.0 LU below -21.0 +/- 1.0";
+    QTest::newRow("shipped profile over the default") << 1 << -21.0 << -3.0 << -30.0 << 0
+        << QStringList{"--settings", "SETTINGS", "ebu-r128"} << 7
+        << "FAIL (EBU R 128 4.0 (2020)): -21.0 LUFS, 2.0 LU above -23.0 +/- 1.0";
     // clang-format on
 }
 
@@ -167,6 +177,15 @@ void TestVerdictTool::oneSession()
 
     VerdictDatabase database;
     database.judged(QStringLiteral("A"), scaleMode, integrated, peak, shortTerm, missingSeconds);
+    const int iSettings = int(extra.indexOf(QStringLiteral("SETTINGS")));
+    if (iSettings >= 0) {
+        extra[iSettings] = database.filePath(QStringLiteral("VexoLogging.INI"));
+        QFile file(extra[iSettings]);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "[Verdict]\nDefaultProfile=house\n[LoudnessProfile_0]\nId=house\nName=House\nVersion=2026\n"
+            "TargetLoudness=-21\nDeviationBelow=1\nDeviationAbove=1\nMaxTruePeak=-1\nSource=House rules\n");
+    }
     const ToolRun run = runTool(QStringList{"--database", database.path(), "--report-id", "A", "--verdict"} + extra);
     QVERIFY2(!run.sErr.contains(QStringLiteral("vexo-export:")), qPrintable(run.sErr));
     QCOMPARE(run.sOut.section(u'\n', 0, 0), firstLine);

@@ -83,6 +83,135 @@
     </message>
 </context>
 <context>
+    <name>GapStatisticsRows</name>
+    <message>
+        <source>Gaps.:</source>
+        <translation>Udfald.:</translation>
+    </message>
+    <message>
+        <source>Missing.:</source>
+        <translation>Mangler.:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>LiveVerdictPanel</name>
+    <message>
+        <source>integrated %1</source>
+        <translation>integreret %1</translation>
+    </message>
+    <message>
+        <source>true peak %1</source>
+        <translation>true peak %1</translation>
+    </message>
+    <message>
+        <source>shortterm %1</source>
+        <translation>shortterm %1</translation>
+    </message>
+    <message>
+        <source>a gap of %1 s</source>
+        <translation>udfald på %1 s</translation>
+    </message>
+    <message>
+        <source>%1: %2 so far</source>
+        <translation>%1: %2 indtil nu</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 so far, %3</source>
+        <translation>%1: %2 indtil nu, %3</translation>
+    </message>
+</context>
+<context>
+    <name>LoudnessProfileEditor</name>
+    <message>
+        <source>Loudness Profile.</source>
+        <translation>Loudnessprofil.</translation>
+    </message>
+    <message>
+        <source>Id.:</source>
+        <translation>Id.:</translation>
+    </message>
+    <message>
+        <source>Name.:</source>
+        <translation>Navn.:</translation>
+    </message>
+    <message>
+        <source>Version/Year.:</source>
+        <translation>Version/år.:</translation>
+    </message>
+    <message>
+        <source>Target (LUFS).:</source>
+        <translation>Mål (LUFS).:</translation>
+    </message>
+    <message>
+        <source>Deviation Below (LU).:</source>
+        <translation>Afvigelse under (LU).:</translation>
+    </message>
+    <message>
+        <source>Deviation Above (LU).:</source>
+        <translation>Afvigelse over (LU).:</translation>
+    </message>
+    <message>
+        <source>Max. True Peak (dBTP).:</source>
+        <translation>Maks. true peak (dBTP).:</translation>
+    </message>
+    <message>
+        <source>Max. Shortterm (LUFS).:</source>
+        <translation>Maks. shortterm (LUFS).:</translation>
+    </message>
+    <message>
+        <source>Max. Gap (seconds).:</source>
+        <translation>Maks. udfald (sekunder).:</translation>
+    </message>
+    <message>
+        <source>Source.:</source>
+        <translation>Kilde.:</translation>
+    </message>
+    <message>
+        <source>Please enter an id of lower-case letters and digits, words joined by hyphens (for example &quot;station-news&quot;).</source>
+        <translation>Indtast et id af små bogstaver og cifre, med bindestreg mellem ordene (for eksempel &quot;station-news&quot;).</translation>
+    </message>
+    <message>
+        <source>Another profile already has this id. Please enter another.</source>
+        <translation>En anden profil har allerede dette id. Indtast et andet.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the profile.</source>
+        <translation>Indtast et navn til profilen.</translation>
+    </message>
+    <message>
+        <source>Please enter a target loudness between -70.0 and 0.0 LUFS.</source>
+        <translation>Indtast en målloudness mellem -70.0 og 0.0 LUFS.</translation>
+    </message>
+    <message>
+        <source>Please enter a permitted deviation below the target between 0.0 and 20.0 LU.</source>
+        <translation>Indtast en tilladt afvigelse under målet mellem 0.0 og 20.0 LU.</translation>
+    </message>
+    <message>
+        <source>Please enter a permitted deviation above the target between 0.0 and 20.0 LU.</source>
+        <translation>Indtast en tilladt afvigelse over målet mellem 0.0 og 20.0 LU.</translation>
+    </message>
+    <message>
+        <source>Please enter a maximum true peak between -70.0 and 6.0 dBTP.</source>
+        <translation>Indtast en maksimal true peak mellem -70.0 og 6.0 dBTP.</translation>
+    </message>
+    <message>
+        <source>Please enter a maximum shortterm loudness between -70.0 and 0.0 LUFS.</source>
+        <translation>Indtast en maksimal shortterm-loudness mellem -70.0 og 0.0 LUFS.</translation>
+    </message>
+    <message>
+        <source>Please enter the longest gap allowed as whole seconds, 0 or more.</source>
+        <translation>Indtast det længste tilladte udfald i hele sekunder, 0 eller flere.</translation>
+    </message>
+</context>
+<context>
     <name>QAbstractFileIconProvider</name>
     <message>
         <source>Folder</source>
@@ -107,6 +236,26 @@
 </context>
 <context>
     <name>SealMark</name>
+    <message>
+        <source>Seal: checking…</source>
+        <translation>Segl: kontrolleres…</translation>
+    </message>
+    <message>
+        <source>✔ Seal: intact, but unsigned</source>
+        <translation>✔ Segl: intakt, men ikke underskrevet</translation>
+    </message>
+    <message>
+        <source>✖ Seal: signature invalid</source>
+        <translation>✖ Segl: underskriften er ugyldig</translation>
+    </message>
+    <message>
+        <source>✖ Seal: signed by an unknown key</source>
+        <translation>✖ Segl: underskrevet med en ukendt nøgle</translation>
+    </message>
+    <message>
+        <source>✖ Seal: altered at edit %1</source>
+        <translation>✖ Segl: ændret ved redigering %1</translation>
+    </message>
     <message>
         <source>? Seal: could not be checked</source>
         <translation>? Segl: kunne ikke kontrolleres</translation>
@@ -145,6 +294,112 @@
     <message>
         <source>Seal session...</source>
         <translation>Forsegl session...</translation>
+    </message>
+</context>
+<context>
+    <name>SessionEditList</name>
+    <message>
+        <source>Show title</source>
+        <translation>Programtitel</translation>
+    </message>
+    <message>
+        <source>Show number</source>
+        <translation>Programnummer</translation>
+    </message>
+    <message>
+        <source>Operator name</source>
+        <translation>Operatørnavn</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Noter</translation>
+    </message>
+    <message>
+        <source>Edited since it was sealed:</source>
+        <translation>Redigeret siden forseglingen:</translation>
+    </message>
+    <message>
+        <source>%1 UTC  %2: “%3” → “%4”  (%5 on %6)</source>
+        <translation>%1 UTC  %2: “%3” → “%4”  (%5 på %6)</translation>
+    </message>
+    <message>
+        <source>%1 earlier edits: see the tool tip</source>
+        <translation>%1 tidligere redigeringer: se værktøjstippet</translation>
+    </message>
+</context>
+<context>
+    <name>SessionVerdictView</name>
+    <message>
+        <source>Judge against</source>
+        <translation>Bedøm efter</translation>
+    </message>
+    <message>
+        <source>Station default (%1)</source>
+        <translation>Stationens standard (%1)</translation>
+    </message>
+    <message>
+        <source>Profile.:</source>
+        <translation>Profil.:</translation>
+    </message>
+    <message>
+        <source>Over the whole session: the data filter does not narrow a verdict.</source>
+        <translation>Over hele sessionen: datafilteret indsnævrer ikke en bedømmelse.</translation>
+    </message>
+    <message>
+        <source>Verdict.:</source>
+        <translation>Bedømmelse.:</translation>
+    </message>
+    <message>
+        <source>Integrated loudness.:</source>
+        <translation>Integreret loudness.:</translation>
+    </message>
+    <message>
+        <source>%1 +/- %2 LU</source>
+        <translation>%1 +/- %2 LU</translation>
+    </message>
+    <message>
+        <source>%1 -%2/+%3 LU</source>
+        <translation>%1 -%2/+%3 LU</translation>
+    </message>
+    <message>
+        <source>True peak.:</source>
+        <translation>True peak.:</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>højst %1</translation>
+    </message>
+    <message>
+        <source>Shortterm maximum.:</source>
+        <translation>Shortterm maks.:</translation>
+    </message>
+    <message>
+        <source>Longest gap.:</source>
+        <translation>Længste udfald.:</translation>
+    </message>
+    <message>
+        <source>%1 s (%2 gaps, %3 s missing)</source>
+        <translation>%1 s (%2 udfald, %3 s mangler)</translation>
+    </message>
+    <message>
+        <source>at most %1 s</source>
+        <translation>højst %1 s</translation>
+    </message>
+    <message>
+        <source>met</source>
+        <translation>overholdt</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ikke overholdt</translation>
+    </message>
+    <message>
+        <source>cannot judge</source>
+        <translation>kan ikke bedømmes</translation>
     </message>
 </context>
 <context>
@@ -191,6 +446,17 @@
     </message>
 </context>
 <context>
+    <name>TProfileMarks</name>
+    <message>
+        <source>%1 target ( %2 %3 ).</source>
+        <translation>%1 målområde ( %2 %3 ).</translation>
+    </message>
+    <message>
+        <source>True peak limit ( %1 dBTP ).</source>
+        <translation>True peak-grænse ( %1 dBTP ).</translation>
+    </message>
+</context>
+<context>
     <name>TSessionBrowser</name>
     <message>
         <source>Sessions filtered: %1 of %2</source>
@@ -207,6 +473,16 @@ The seal will vouch only for the session as it is stored now, not for what it he
         <translation>Forsegl sessionen &quot;%1&quot; nu?
 
 Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeholdt før; det mærkes som forseglet senere.</translation>
+    </message>
+</context>
+<context>
+    <name>TSessionDataDelegate</name>
+    <message numerus="yes">
+        <source>%n second(s) missing before this sample (%1 to %2).</source>
+        <translation>
+            <numerusform>%n sekund mangler før denne måling (%1 til %2).</numerusform>
+            <numerusform>%n sekunder mangler før denne måling (%1 til %2).</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -748,6 +1024,78 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
         <source>Default</source>
         <translation>Standard</translation>
     </message>
+    <message>
+        <source>Loudness Profiles.</source>
+        <translation>Loudnessprofiler.</translation>
+    </message>
+    <message>
+        <source>%1 %2 (shipped, read-only)</source>
+        <translation>%1 %2 (medfølger, skrivebeskyttet)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>not limited</source>
+        <translation>ingen grænse</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Tilføj...</translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>Rediger...</translation>
+    </message>
+    <message>
+        <source>Copy...</source>
+        <translation>Kopiér...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Slet</translation>
+    </message>
+    <message>
+        <source>Station Default.</source>
+        <translation>Stationens standard.</translation>
+    </message>
+    <message>
+        <source>Judge sessions against.:</source>
+        <translation>Bedøm sessioner efter.:</translation>
+    </message>
+    <message>
+        <source>Id: %1</source>
+        <translation>Id: %1</translation>
+    </message>
+    <message>
+        <source>Target: %1</source>
+        <translation>Mål: %1</translation>
+    </message>
+    <message>
+        <source>Max. true peak: %1</source>
+        <translation>Maks. true peak: %1</translation>
+    </message>
+    <message>
+        <source>Max. shortterm: %1</source>
+        <translation>Maks. shortterm: %1</translation>
+    </message>
+    <message>
+        <source>Max. gap: %1</source>
+        <translation>Maks. udfald: %1</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>Kilde: %1</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (kopi)</translation>
+    </message>
+    <message>
+        <source>Delete the loudness profile &quot;%1&quot;?</source>
+        <translation>Slet loudnessprofilen &quot;%1&quot;?</translation>
+    </message>
 </context>
 <context>
     <name>TfrmTCControl</name>
@@ -758,6 +1106,25 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
     <message>
         <source>Time :</source>
         <translation>Tid :</translation>
+    </message>
+</context>
+<context>
+    <name>VerdictLook</name>
+    <message>
+        <source>PASS</source>
+        <translation>GODKENDT</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>AFVIST</translation>
+    </message>
+    <message>
+        <source>INCOMPLETE</source>
+        <translation>UFULDSTÆNDIG</translation>
+    </message>
+    <message>
+        <source>CANNOT JUDGE</source>
+        <translation>KAN IKKE BEDØMMES</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,9 @@ struct TChartOptions
     bool bPeakEnabled = true;
     bool bIntEnabled = true;
     bool bSTMaxEnabled = true;
+    // The station profile's target band and true-peak limit, switched in the legend.
+    bool bTargetBandEnabled = true;
+    bool bTruePeakLimitEnabled = true;
     QString sCursor1Name = QStringLiteral("Cursor 1.");
     QString sCursor2Name = QStringLiteral("Cursor 2.");
 

@@ -14,6 +14,7 @@
 namespace {
 
 const QString kInstrumentPrefix = QStringLiteral("Instrument_");
+const QString kProfilePrefix = QStringLiteral("LoudnessProfile_");
 const QString kCurrentNetwork = QStringLiteral("CurrentNetwork");
 const QString kPassword = QStringLiteral("Password");
 const QString kPasswordRef = QStringLiteral("PasswordRef");
@@ -146,6 +147,50 @@ void writeKey(IniDocument &ini, const TSettingsKey &entry, const TSettings &sett
     }
 }
 
+// An optional limit is stored only when the profile holds it.
+std::optional<double> readOptionalReal(const IniDocument &ini, const QString &section, const QString &key)
+{
+    if (ini.readString(section, key, QString()).isEmpty())
+        return std::nullopt;
+    const double value = ini.readReal(section, key, qQNaN());
+    return qIsNaN(value) ? std::nullopt : std::optional<double>(value);
+}
+
+LoudnessProfile readProfile(const IniDocument &ini, const QString &section)
+{
+    LoudnessProfile profile;
+    profile.sId = ini.readString(section, QStringLiteral("Id"), QString());
+    profile.sName = ini.readString(section, QStringLiteral("Name"), QString());
+    profile.sVersion = ini.readString(section, QStringLiteral("Version"), QString());
+    profile.fTargetLoudness = ini.readReal(section, QStringLiteral("TargetLoudness"), profile.fTargetLoudness);
+    profile.fDeviationBelow = ini.readReal(section, QStringLiteral("DeviationBelow"), profile.fDeviationBelow);
+    profile.fDeviationAbove = ini.readReal(section, QStringLiteral("DeviationAbove"), profile.fDeviationAbove);
+    profile.fMaxTruePeak = readOptionalReal(ini, section, QStringLiteral("MaxTruePeak"));
+    profile.fMaxShortTermLoudness = readOptionalReal(ini, section, QStringLiteral("MaxShortTerm"));
+    const qint32 iMaxGap = ini.readInteger(section, QStringLiteral("MaxGapSeconds"), -1);
+    if (iMaxGap >= 0)
+        profile.iMaxGapSeconds = iMaxGap;
+    profile.sSource = ini.readString(section, QStringLiteral("Source"), QString());
+    return profile;
+}
+
+void writeProfile(IniDocument &ini, const QString &section, const LoudnessProfile &profile)
+{
+    ini.writeString(section, QStringLiteral("Id"), profile.sId);
+    ini.writeString(section, QStringLiteral("Name"), profile.sName);
+    ini.writeString(section, QStringLiteral("Version"), profile.sVersion);
+    ini.writeReal(section, QStringLiteral("TargetLoudness"), profile.fTargetLoudness);
+    ini.writeReal(section, QStringLiteral("DeviationBelow"), profile.fDeviationBelow);
+    ini.writeReal(section, QStringLiteral("DeviationAbove"), profile.fDeviationAbove);
+    if (profile.fMaxTruePeak)
+        ini.writeReal(section, QStringLiteral("MaxTruePeak"), *profile.fMaxTruePeak);
+    if (profile.fMaxShortTermLoudness)
+        ini.writeReal(section, QStringLiteral("MaxShortTerm"), *profile.fMaxShortTermLoudness);
+    if (profile.iMaxGapSeconds)
+        ini.writeInteger(section, QStringLiteral("MaxGapSeconds"), *profile.iMaxGapSeconds);
+    ini.writeString(section, QStringLiteral("Source"), profile.sSource);
+}
+
 } // namespace
 
 namespace SettingsLocation {
@@ -226,6 +271,18 @@ bool TSettings::ReadIni(const QString &sINI, int iMonitorCount, const LogSink &l
 
     readPassword(ini, kCurrentNetwork, rActiveNetworkCFG, log);
 
+    // As the instruments: the section numbers keep the names apart, the file's order
+    // counts. Unlike them the list is replaced, so a second reading adds no copies.
+    aLoudnessProfiles.clear();
+    for (const QString &section : ini.sectionNames()) {
+        if (!section.startsWith(kProfilePrefix, Qt::CaseSensitive))
+            continue;
+        LoudnessProfile profile = readProfile(ini, section);
+        // Without an id nothing could name it, neither the window nor a script.
+        if (!profile.sId.isEmpty())
+            aLoudnessProfiles.append(profile);
+    }
+
     rPDFOptions.slUserText = ini.sectionValues(QStringLiteral("PDFUserText"));
     if (rPDFOptions.slUserText.isEmpty())
         rPDFOptions.slUserText = DefaultUserText();
@@ -283,8 +340,15 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
     }
 
     for (const QString &section : ini.sectionNames()) {
-        if (section.startsWith(kInstrumentPrefix, Qt::CaseSensitive))
+        if (section.startsWith(kInstrumentPrefix, Qt::CaseSensitive)
+            || section.startsWith(kProfilePrefix, Qt::CaseSensitive))
             ini.eraseSection(section);
+    }
+    for (qsizetype i = 0; i < aLoudnessProfiles.size(); ++i) {
+        const QString section = kProfilePrefix + QString::number(i);
+        // As for the instruments: a hand-made spelling would hide the keys from the reader.
+        ini.renameSectionSpelling(section);
+        writeProfile(ini, section, aLoudnessProfiles[i]);
     }
 
     for (const TSettingsKey &entry : SettingsKeyTable())

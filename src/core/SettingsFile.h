@@ -4,6 +4,7 @@
 // file per user. The main window keeps one of these, reads it once when it is first
 // shown and writes it once when it closes; dialogs change the fields in between.
 
+#include "core/LoudnessProfile.h"
 #include "core/OptionRecords.h"
 #include "core/SharedRecords.h"
 #include "core/TimecodeControl.h"
@@ -130,4 +131,10 @@ struct TSettings
     // 1 stamps samples with the PC clock; anything else uses the instrument's timecode.
     int iTimesource = 0;
     TDataOptions DataOptions;
+
+    // The station's own loudness profiles, in the order they were added; the shipped
+    // ones are not stored. A stored profile without an id is left out when read.
+    QList<LoudnessProfile> aLoudnessProfiles;
+    // The id of the profile sessions are judged against unless another is chosen.
+    QString sDefaultProfile = QLatin1String(LoudnessProfiles::kDefaultId);
 };

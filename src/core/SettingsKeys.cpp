@@ -118,6 +118,7 @@ std::vector<TSettingsKey> buildTable()
     keys.push_back(key<&S::iLNG>("Configuration", "GUILanguage"));
     keys.push_back(key<&S::bAskForSessionInfo>("Configuration", "AskSessionInfo"));
     keys.push_back(key<&S::bAllowSessionInfoEdit>("Configuration", "AllowSessionInfoEdit"));
+    keys.push_back(key<&S::sDefaultProfile>("Verdict", "DefaultProfile"));
 
     {
         using I = TInstrumentInfo;
@@ -207,6 +208,8 @@ std::vector<TSettingsKey> buildTable()
         keys.push_back(key<&S::rChartOptions, &C::bPeakEnabled>(section, "PeakEnabled"));
         keys.push_back(key<&S::rChartOptions, &C::bIntEnabled>(section, "IntEnabled"));
         keys.push_back(key<&S::rChartOptions, &C::bSTMaxEnabled>(section, "STMaxEnabled"));
+        keys.push_back(key<&S::rChartOptions, &C::bTargetBandEnabled>(section, "TargetBandEnabled"));
+        keys.push_back(key<&S::rChartOptions, &C::bTruePeakLimitEnabled>(section, "TruePeakLimitEnabled"));
         keys.push_back(key<&S::rChartOptions, &C::iPeakLineWidth>(section, "PeakLineWidth"));
         keys.push_back(key<&S::rChartOptions, &C::iIntLineWidth>(section, "IntLineWidth"));
         keys.push_back(key<&S::rChartOptions, &C::iSTMaxLineWidth>(section, "STMaxLineWidth"));

@@ -51,7 +51,20 @@ TThresholdLook CellLook(const QString &sValue, const TTableColorOptions &options
         look.clBorder = ColorMath::Border(bSelectedFocused ? Colors::clNavy : Colors::clGray);
         return look;
     }
-    const TColor color = TextColor(*value, options);
+    return EntryLook(match, options);
+}
+
+TThresholdLook EntryLook(TThresholdMatch match, const TTableColorOptions &options)
+{
+    TThresholdLook look;
+    const TTableColorLevel *entry = match == TThresholdMatch::Max       ? &options.rMax
+                                    : match == TThresholdMatch::Min     ? &options.rMin
+                                    : match == TThresholdMatch::Default ? &options.rDefault
+                                                                        : nullptr;
+    if (!entry)
+        return look;
+    const TColor color = ColorMath::resolveSystemColor(entry->clColor);
+    look.bApplies = true;
     look.bBold = match != TThresholdMatch::Default;
     look.clText = color;
     look.clFill = ColorMath::Tint(color);

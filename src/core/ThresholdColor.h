@@ -42,6 +42,12 @@ struct TThresholdLook
 // navy one when it is the selected and focused cell.
 TThresholdLook CellLook(const QString &sValue, const TTableColorOptions &options, bool bSelectedFocused = false);
 
+// The look of one entry's colour, whether or not the entry is enabled: rMax and rMin
+// give bold text, rDefault regular text, each with the tint and the border of their
+// colour; None gives no look (bApplies false). CellLook draws a matched entry with it,
+// and a verdict draws a broken limit (rMax above, rMin below) and a met one (rDefault).
+TThresholdLook EntryLook(TThresholdMatch match, const TTableColorOptions &options);
+
 // The entries that judge a data column's values: peak level, short-term maximum and
 // minimum, and integrated loudness each have their own; the row number, the timecode
 // and the peak channel have none. Options is anything that carries the four entries

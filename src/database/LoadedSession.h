@@ -5,12 +5,9 @@
 // session charts and the exports all read this one object.
 
 #include "core/SharedRecords.h"
-#include "database/SealVerdict.h"
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
 #include "database/dbSqlFilter.h"
-
-#include <optional>
 
 struct TLoadedSession
 {
@@ -19,8 +16,6 @@ struct TLoadedSession
     TSqlFilter rDataFilter;
     TSessionSamples samples;
     TSessionStatistics statistics;
-    // The session checked against its seal when it was loaded; none when it could not be.
-    std::optional<SealVerdict> seal;
 
     bool hasData() const { return !samples.isEmpty(); }
 };

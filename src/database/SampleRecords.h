@@ -2,10 +2,9 @@
 
 // The sealed encoding of one session's samples, one record per sample in logging
 // order: kept by the writer as it stores them, so that the seal at the session's end
-// hashes them without reading a day of rows back from the file, and made by a load
-// from the values it reads, so that checking the seal needs no second pass. Each
-// record is what SessionChain reads back for that row (SQLite's quote() of each stored
-// value, joined by commas).
+// hashes them without reading a day of rows back from the file. Each record is what
+// SessionChain reads back for that row (SQLite's quote() of each stored value, joined
+// by commas), as the database returned it for the row just stored.
 
 #include <QtGlobal>
 

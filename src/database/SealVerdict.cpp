@@ -1,18 +1,40 @@
 #include "database/SealVerdict.h"
 
+#include "database/SealKeyText.h"
+
+#include <QStringList>
+
 QString SealVerdict::text() const
 {
     switch (state) {
-    case State::Intact:
-        return QStringLiteral("intact");
+    case State::Intact: {
+        QStringList notes;
+        if (publicKey.isEmpty())
+            notes << QStringLiteral("unsigned");
+        if (iEdits > 0)
+            notes << (iEdits == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(iEdits));
+        return notes.isEmpty() ? QStringLiteral("intact")
+                               : QStringLiteral("intact (%1)").arg(notes.join(QStringLiteral(", ")));
+    }
     case State::Unsealed:
         return QStringLiteral("unsealed");
+    case State::SignatureInvalid:
+        return QStringLiteral("signature invalid");
+    case State::UnknownKey:
+        return QStringLiteral("unknown key");
     case State::Altered:
         break;
     }
+    if (iAlteredEdit > 0)
+        return QStringLiteral("altered: edit ") + QString::number(iAlteredEdit);
     if (!sField.isEmpty())
         return QStringLiteral("altered: field ") + sField;
     if (iFirstBrokenSample > 0)
         return QStringLiteral("altered: sample ") + QString::number(iFirstBrokenSample);
     return QStringLiteral("altered: chain head");
+}
+
+QString SealVerdict::keyFingerprint() const
+{
+    return SealKeyText::fingerprint(publicKey);
 }

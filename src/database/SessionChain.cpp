@@ -4,7 +4,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <openssl/sha.h>
+#include <sodium.h>
 
 #include <array>
 #include <cstring>
@@ -30,14 +30,12 @@ std::string sampleRecordsQuery()
            + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
 }
 
-using Digest = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
+using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
 
-// OpenSSL's, which uses the processor's SHA instructions where it has them: a day of
-// links is hashed in half the time of a portable implementation.
 Digest sha256(const void *data, size_t length)
 {
     Digest digest{};
-    SHA256(static_cast<const unsigned char *>(data), length, digest.data());
+    crypto_hash_sha256(digest.data(), static_cast<const unsigned char *>(data), length);
     return digest;
 }
 
@@ -69,8 +67,11 @@ const QStringList &SessionChain::sealedFields()
     return fields;
 }
 
-bool SessionChain::startWithSession(SQLite::Database &database, const std::string &reportId)
+bool SessionChain::startWithSession(SQLite::Database &database, const std::string &reportId,
+                                    const QHash<QString, QByteArray> &sealedValues)
 {
+    if (sodium_init() < 0)
+        throw SQLite::Exception("The hash library could not be started.");
     SQLite::Statement session(database, sessionRecordQuery());
     session.bind(1, reportId);
     if (!session.executeStep())
@@ -79,8 +80,10 @@ bool SessionChain::startWithSession(SQLite::Database &database, const std::strin
     std::string record = kRecordTag;
     for (int i = 0; i < session.getColumnCount(); ++i) {
         const SQLite::Column value = session.getColumn(i);
-        const auto *bytes = static_cast<const char *>(value.getBlob());
-        const size_t length = size_t(value.getBytes());
+        const auto sealed = sealedValues.constFind(sealedFields().at(i));
+        const bool bEdited = sealed != sealedValues.constEnd();
+        const auto *bytes = bEdited ? sealed->constData() : static_cast<const char *>(value.getBlob());
+        const size_t length = bEdited ? size_t(sealed->size()) : size_t(value.getBytes());
         record.push_back(',');
         record.append(bytes, length);
         const Digest fieldHash = sha256(bytes, length);
@@ -101,11 +104,12 @@ void SessionChain::link(const char *record, size_t length)
     ++m_iSamples;
 }
 
-SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID)
+SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID,
+                                   const QHash<QString, QByteArray> &sealedValues)
 {
     SessionChain chain;
     const std::string reportId = sReportID.toUtf8().toStdString();
-    if (!chain.startWithSession(database, reportId))
+    if (!chain.startWithSession(database, reportId, sealedValues))
         return chain;
     SQLite::Statement samples(database, sampleRecordsQuery());
     samples.bind(1, reportId);
@@ -119,7 +123,7 @@ SessionChain SessionChain::compute(SQLite::Database &database, const QString &sR
 SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples)
 {
     SessionChain chain;
-    if (!chain.startWithSession(database, sReportID.toUtf8().toStdString()))
+    if (!chain.startWithSession(database, sReportID.toUtf8().toStdString(), {}))
         return chain;
     chain.m_chainMarks.reserve(samples.size() * kMarkBytes);
     for (qint64 i = 0; i < samples.size(); ++i) {

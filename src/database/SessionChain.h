@@ -10,13 +10,14 @@
 
 #include <SQLiteCpp/Database.h>
 
-class SampleRecords;
-
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <string>
+
+class SampleRecords;
 
 class SessionChain
 {
@@ -34,11 +35,14 @@ public:
     static const QStringList &sealedFields();
 
     // Reads the session with the report id (the first row, when a file holds it twice).
-    // found() is false when no session row holds it. Throws SQLite::Exception when the
-    // file cannot be read.
-    static SessionChain compute(SQLite::Database &database, const QString &sReportID);
-    // The same chain over the session row as read now and the samples' records as
-    // their writer kept them, which must be every sample of the session as stored.
+    // found() is false when no session row holds it. sealedValues gives, per field, the
+    // encoding to take in place of the stored value: what an edited field held when
+    // the session was sealed. Throws SQLite::Exception when the file cannot be read.
+    static SessionChain compute(SQLite::Database &database, const QString &sReportID,
+                                const QHash<QString, QByteArray> &sealedValues = {});
+    // The chain over the session row as read now and the samples' records as their
+    // writer kept them, which must be every sample of the session as stored. Only a
+    // session being sealed is chained this way, so no field has an edited value.
     static SessionChain compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples);
 
     bool found() const { return m_bFound; }
@@ -52,7 +56,8 @@ public:
 
 private:
     // Starts the chain with the session row; false when no row holds the report id.
-    bool startWithSession(SQLite::Database &database, const std::string &reportId);
+    bool startWithSession(SQLite::Database &database, const std::string &reportId,
+                          const QHash<QString, QByteArray> &sealedValues);
     void link(const char *record, size_t length);
 
     bool m_bFound = false;

@@ -3,17 +3,13 @@
 // Reading one session's samples and computing their statistics, on any thread: the
 // load opens a connection of its own on the database file, so the window's
 // connection (which the logging side keeps using meanwhile) is never shared between
-// threads. Each load checks the session against its seal, on the samples' records
-// read in the same pass when it loads them all.
+// threads.
 
-#include "database/SealVerdict.h"
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
 #include "database/dbSqlFilter.h"
 
 #include <QString>
-
-#include <optional>
 
 struct TSessionLoad
 {
@@ -23,8 +19,6 @@ struct TSessionLoad
     QString sError;
     TSessionSamples samples;
     TSessionStatistics statistics;
-    // The session checked against its seal; none when the check could not read the file.
-    std::optional<SealVerdict> seal;
 };
 
 namespace SessionLoader {

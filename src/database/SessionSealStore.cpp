@@ -1,6 +1,10 @@
 #include "database/SessionSealStore.h"
 
+#include "database/SampleRecords.h"
+#include "database/SealSignature.h"
 #include "database/SessionChain.h"
+#include "database/SessionEditHistory.h"
+#include "database/StationKey.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -9,7 +13,8 @@
 
 namespace {
 
-// What bAfterInterruption holds: how the session came to be sealed.
+// What bAfterInterruption holds: how the session came to be sealed. It is part of the
+// signed record, so a seal made later cannot pass for one made at the session's end.
 enum Occasion { AtItsEnd = 0, AfterInterruption = 1, LaterOnRequest = 2 };
 
 constexpr const char *kCreateSealsTable =
@@ -40,7 +45,7 @@ bool hasSealsTable(SQLite::Database &database)
     return probe.executeStep();
 }
 
-SealVerdict compare(SQLite::Database &database, const QString &sReportID, const SampleRecords *samples)
+SealVerdict compare(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys)
 {
     SealVerdict verdict;
     verdict.sReportID = sReportID;
@@ -61,8 +66,30 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID, const 
         verdict.sField = QStringLiteral("sAlgorithm");
         return verdict;
     }
-    const SessionChain chain = samples ? SessionChain::compute(database, sReportID, *samples)
-                                       : SessionChain::compute(database, sReportID);
+    // The edit history first: the header is checked against the values its last edits
+    // gave, and the chain against the values the fields held when sealed.
+    const SessionEditHistory::Chain edits = SessionEditHistory::follow(database, sReportID, sealedHead);
+    verdict.iEdits = edits.iEdits;
+    if (edits.iFirstBroken > 0) {
+        verdict.iAlteredEdit = edits.iFirstBroken;
+        return verdict;
+    }
+    // The count and head stored with the signature tell a history whose last rows
+    // were removed, or that was removed whole. Without edits the head is the seal's,
+    // which the chain itself checks.
+    const std::optional<SealSignature::Stored> signature = SealSignature::read(database, sReportID);
+    const bool bHistoryAsSigned = signature ? signature->iEdits == edits.iEdits
+                                                  && (edits.iEdits == 0 || signature->editHead == edits.head)
+                                            : edits.iEdits == 0;
+    if (!bHistoryAsSigned) {
+        verdict.iAlteredEdit = qBound<qint64>(0, signature ? signature->iEdits : 0, edits.iEdits) + 1;
+        return verdict;
+    }
+    if (!edits.sUneditedField.isEmpty()) {
+        verdict.sField = edits.sUneditedField;
+        return verdict;
+    }
+    const SessionChain chain = SessionChain::compute(database, sReportID, edits.sealedValues);
     const QStringList &fields = SessionChain::sealedFields();
     const QByteArray fieldMarks = chain.fieldMarks();
     for (int i = 0; i < fields.size(); ++i) {
@@ -90,17 +117,33 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID, const 
     // The marks are short; only the full head proves the chain.
     if (chain.head() != sealedHead)
         return verdict;
+
+    if (signature && !signature->signature.isEmpty()) {
+        verdict.publicKey = signature->publicKey;
+        switch (SealSignature::check(database, sReportID, *signature, trustedKeys)) {
+        case SealSignature::Check::UnknownKey:
+            verdict.state = SealVerdict::State::UnknownKey;
+            return verdict;
+        case SealSignature::Check::Invalid:
+            verdict.state = SealVerdict::State::SignatureInvalid;
+            return verdict;
+        case SealSignature::Check::Valid:
+            break;
+        }
+    }
     verdict.state = SealVerdict::State::Intact;
     return verdict;
 }
 
-void store(SQLite::Database &database, const QString &sReportID, Occasion occasion, const SampleRecords *samples)
+void store(SQLite::Database &database, const QString &sReportID, Occasion occasion, const StationKey &key,
+           const SampleRecords *samples)
 {
     database.exec(kCreateSealsTable);
     const SessionChain chain = samples ? SessionChain::compute(database, sReportID, *samples)
                                        : SessionChain::compute(database, sReportID);
     if (!chain.found())
         throw SQLite::Exception("No session with this report id is stored.");
+    SessionEditHistory::forget(database, sReportID);
     SQLite::Statement insert(database, kStoreSeal);
     bindText(insert, 1, sReportID);
     bindText(insert, 2, SessionChain::kAlgorithm);
@@ -112,18 +155,25 @@ void store(SQLite::Database &database, const QString &sReportID, Occasion occasi
     insert.bind(8, chain.fieldMarks().constData(), int(chain.fieldMarks().size()));
     insert.bind(9, chain.chainMarks().constData(), int(chain.chainMarks().size()));
     insert.exec();
+    SealSignature::sign(database, sReportID, 0, chain.head(), key);
 }
 
 } // namespace
 
 namespace SessionSealStore {
 
-void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const SampleRecords *samples)
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key,
+          const SampleRecords *samples)
 {
-    store(database, sReportID, bAfterInterruption ? AfterInterruption : AtItsEnd, samples);
+    store(database, sReportID, bAfterInterruption ? AfterInterruption : AtItsEnd, key, samples);
 }
 
-LaterSeal sealLater(SQLite::Database &database, const QString &sReportID)
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const SampleRecords *samples)
+{
+    seal(database, sReportID, bAfterInterruption, StationKey::station(), samples);
+}
+
+LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const StationKey &key)
 {
     SQLite::Statement finished(database,
                                "SELECT 1 FROM kst_sessions WHERE sReportId=? AND sTimeCodeEnd<>'' "
@@ -137,11 +187,21 @@ LaterSeal sealLater(SQLite::Database &database, const QString &sReportID)
         if (sealed.executeStep())
             return LaterSeal::SealedAlready;
     }
-    store(database, sReportID, LaterOnRequest, nullptr);
+    store(database, sReportID, LaterOnRequest, key, nullptr);
     return LaterSeal::Sealed;
 }
 
+LaterSeal sealLater(SQLite::Database &database, const QString &sReportID)
+{
+    return sealLater(database, sReportID, StationKey::station());
+}
+
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
+{
+    return verify(database, sReportID, StationKey::stationKnownKeys());
+}
+
+QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys)
 {
     QList<QString> reportIds;
     SQLite::Statement sessions(database, sReportID.isEmpty()
@@ -156,7 +216,7 @@ QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
     QList<SealVerdict> verdicts;
     for (const QString &reportId : std::as_const(reportIds)) {
         if (bSealsTable) {
-            verdicts.append(compare(database, reportId, nullptr));
+            verdicts.append(compare(database, reportId, trustedKeys));
         } else {
             SealVerdict unsealed;
             unsealed.sReportID = reportId;
@@ -164,15 +224,6 @@ QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
         }
     }
     return verdicts;
-}
-
-SealVerdict verifySession(SQLite::Database &database, const QString &sReportID, const SampleRecords *samples)
-{
-    if (hasSealsTable(database))
-        return compare(database, sReportID, samples);
-    SealVerdict unsealed;
-    unsealed.sReportID = sReportID;
-    return unsealed;
 }
 
 } // namespace SessionSealStore

@@ -3,11 +3,12 @@
 #include "core/ExceptionText.h"
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
-#include "database/QuotedValue.h"
 #include "database/SampleRecords.h"
 #include "database/SessionChain.h"
+#include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
+#include "database/StationKey.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -50,6 +51,8 @@ constexpr const char *kUpdateSession =
     "sNo=?,sOperator=?,sFormat=?,sNotes=?,iLoudnessPeakMode=?,iLoudnessCaptureMode=?,iLoudnessScaleMode=?,"
     "iLoudnessReferenceMode=?,iLoudnessSlidingWindow=?,fLoudnessGateLevel=?,iLoudnessGateMode=?,"
     "fLoudnessReferenceLevel=?,fLoudnessPeakLevel=?,iLoudnessFilter=? WHERE sReportId=?;";
+constexpr const char *kUpdateSessionInformation =
+    "UPDATE kst_sessions SET dtDateTime=?,sTitle=?,sNo=?,sOperator=?,sFormat=?,sNotes=? WHERE sReportId=?;";
 constexpr const char *kInsertSample =
     "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,"
     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,?,?,?,?,?,?,?,?);";
@@ -128,11 +131,15 @@ void bindValues(SQLite::Statement &statement, const QVariantList &values)
         bindValue(statement, i + 1, values.at(i));
 }
 
+QString storedTitle(const TSessionInfo &session)
+{
+    return session.sShowTitle.isEmpty() ? TdbSQLite::kUnnamedSessionTitle : session.sShowTitle;
+}
+
 void bindSetupAndTexts(SQLite::Statement &statement, int &index, const TSessionInfo &session)
 {
-    const QString title = session.sShowTitle.isEmpty() ? TdbSQLite::kUnnamedSessionTitle : session.sShowTitle;
     bindText(statement, index++, session.sInstrument);
-    bindText(statement, index++, title);
+    bindText(statement, index++, storedTitle(session));
     bindText(statement, index++, session.sShowNumber);
     bindText(statement, index++, session.sOperatorName);
     bindText(statement, index++, session.sFormat);
@@ -320,6 +327,33 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
     });
 }
 
+bool TdbSQLite::EditSessionInformation(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
+        const SessionEditHistory::Snapshot before = SessionEditHistory::take(*SQLConn, session.sReportID);
+        SQLite::Statement update(*SQLConn, kUpdateSessionInformation);
+        int index = 1;
+        update.bind(index++, JulianDate::now());
+        bindText(update, index++, storedTitle(session));
+        bindText(update, index++, session.sShowNumber);
+        bindText(update, index++, session.sOperatorName);
+        bindText(update, index++, session.sFormat);
+        bindText(update, index++, session.sNotes);
+        bindText(update, index++, session.sReportID);
+        if (update.exec() == 0)
+            throw SQLite::Exception(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+        if (!before.values.isEmpty()) {
+            SessionEditHistory::record(*SQLConn, session.sReportID, before, StationKey::station(),
+                                       StationKey::stationKnownKeys());
+        }
+        transaction.commit();
+        return true;
+    });
+}
+
 bool TdbSQLite::EndSession(const TSessionInfo &session, const SampleRecords *samples)
 {
     return attempt([&] {
@@ -368,15 +402,10 @@ bool TdbSQLite::RetreiveSessionData(const QString &sessionId, const TSqlFilter &
                  QVariantList{sessionId} + filter.values, result);
 }
 
-bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples,
-                                       SampleRecords *records)
+bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples)
 {
     samples.clear();
-    if (records)
-        records->clear();
     return attempt([&] {
-        if (records && !filter.isEmpty())
-            throw SQLite::Exception("The seal's records are read with all samples only.");
         ensureOpen();
         // A filtered load numbers its samples within the whole session and counts it,
         // so the rows it keeps show where they lie.
@@ -395,7 +424,6 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // Stored timecodes are short ASCII texts: those are widened in place rather than
         // decoded into a new string per sample (a day holds 86,400 of them).
         std::array<char16_t, 32> ascii{};
-        std::string record;
         while (select.executeStep()) {
             const SQLite::Column timeCode = select.getColumn(0);
             const auto *bytes = static_cast<const char *>(timeCode.getBlob());
@@ -410,16 +438,6 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                            select.getColumn(5).getInt(), filter.isEmpty() ? 0 : select.getColumn(6).getInt());
             if (!filter.isEmpty())
                 samples.setSessionSize(select.getColumn(7).getInt());
-            if (records) {
-                // The sealed order: timecode, peak channel, then the four levels.
-                record.clear();
-                for (const int column : {0, 5, 1, 2, 3, 4}) {
-                    if (column != 0)
-                        record.push_back(',');
-                    QuotedValue::append(record, select.getColumn(column));
-                }
-                records->append(record);
-            }
         }
         return !samples.isEmpty();
     });
@@ -443,13 +461,28 @@ bool TdbSQLite::SealSessionLater(const QString &sReportID)
     });
 }
 
-bool TdbSQLite::VerifySessionSeal(const QString &sReportID, const SampleRecords *samples, SealVerdict &verdict)
+bool TdbSQLite::VerifySessionSeal(const QString &sReportID, SealVerdict &verdict)
 {
     return attempt([&] {
         ensureOpen();
-        verdict = SessionSealStore::verifySession(*SQLConn, sReportID, samples);
+        const QList<SealVerdict> verdicts = SessionSealStore::verify(*SQLConn, sReportID);
+        if (verdicts.isEmpty())
+            throw SQLite::Exception(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(sReportID).toStdString());
+        verdict = verdicts.first();
         return true;
     });
+}
+
+QList<SessionEdit> TdbSQLite::RetreiveSessionEdits(const QString &sessionId)
+{
+    QList<SessionEdit> edits;
+    attempt([&] {
+        ensureOpen();
+        edits = SessionEditHistory::list(*SQLConn, sessionId);
+        return !edits.isEmpty();
+    });
+    return edits;
 }
 
 bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished)

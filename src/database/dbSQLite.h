@@ -13,6 +13,7 @@
 // result; the message of the last failure stays available through lastError().
 
 #include "core/SharedRecords.h"
+#include "database/SessionEdit.h"
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
@@ -81,6 +82,12 @@ public:
     // Rewrites the header of the session with the same report id and moves its time
     // stamp to now. An id that matches no row is a failure: the edit would be lost.
     bool UpdateSession(const TSessionInfo &session);
+    // The operator's edit of a stored session: rewrites only its descriptive texts
+    // (title, number, operator, format, notes) and moves its time stamp to now, with
+    // the same failure as UpdateSession. A sealed session gets, in the same
+    // transaction, one row in its edit history per text changed, and its seal signed
+    // anew (SessionEditHistory).
+    bool EditSessionInformation(const TSessionInfo &session);
     // The session's end: rewrites its header as UpdateSession does and seals the session
     // as it is then stored, both or neither (kst_session_seals). Given the records of
     // every sample of the session as stored (see InsertSessionData), the seal is made
@@ -99,18 +106,19 @@ public:
     bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result);
     // The same samples straight into the compact model of a loaded session, without a
     // result set in between (a day of samples loads in a fraction of a second). The
-    // samples are replaced; same result rule as above. Given records (and no filter),
-    // each sample's record for the seal is made from the values read, in the same pass
-    // (QuotedValue: a mismatch it causes is no proof of a change).
-    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples,
-                                SampleRecords *records = nullptr);
-    // Checks the session against its seal: with the records of all its samples from
-    // RetreiveSessionSamples, without reading them again. False on failure (then
+    // samples are replaced; same result rule as above.
+    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples);
+    // The edits recorded since the session was sealed, oldest first; none for a session
+    // without any, and on failure (then lastError()).
+    QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId);
+    // Checks the session (its first row) against its seal, reading its rows again, as
+    // vexo-verify does. False on failure and for an id that matches no session (then
     // lastError()).
-    bool VerifySessionSeal(const QString &sReportID, const SampleRecords *samples, SealVerdict &verdict);
+    bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict);
     // Seals an ended session that has no seal yet, on the operator's request, marked
-    // "sealed later" (SessionSealStore::sealLater). False, sealing nothing, on failure
-    // and for a session that has a seal or has not ended (then lastError()).
+    // "sealed later" and signed with the station's key (SessionSealStore::sealLater).
+    // False, sealing nothing, on failure and for a session that has a seal or has not
+    // ended (then lastError()).
     bool SealSessionLater(const QString &sReportID);
     // Finishes the sessions whose end was never stored (the program was killed while
     // logging them): an empty or NULL start or end timecode gets the timecode of the

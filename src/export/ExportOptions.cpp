@@ -1,6 +1,7 @@
 #include "export/ExportOptions.h"
 
 #include "core/SettingsFile.h"
+#include "verdict/LoudnessProfile.h"
 
 TExportOptions TExportOptions::FromSettings(const TSettings &settings)
 {
@@ -13,5 +14,6 @@ TExportOptions TExportOptions::FromSettings(const TSettings &settings)
     options.rTableIntColorOptions = settings.rTableIntColorOptions;
     options.DataOptions = settings.DataOptions;
     options.iLNG = settings.iLNG;
+    options.rProfile = LoudnessProfiles::stationDefault(settings);
     return options;
 }

@@ -4,6 +4,7 @@
 // window and the command-line tool hand the writers exactly the same values.
 
 #include "core/OptionRecords.h"
+#include "verdict/LoudnessProfile.h"
 
 struct TSettings;
 
@@ -16,6 +17,8 @@ struct TExportOptions
     TTableColorOptions rTableSTMinColorOptions;
     TTableColorOptions rTableIntColorOptions;
     TDataOptions DataOptions;
+    // The profile the session report judges the session by: the station's.
+    LoudnessProfile rProfile = *LoudnessProfiles::find(QLatin1String(LoudnessProfiles::kDefaultId));
     // 0 English, 1 Danish.
     int iLNG = 0;
 

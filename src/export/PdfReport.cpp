@@ -14,6 +14,7 @@
 #include "export/PdfCellLayer.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfText.h"
+#include "export/PdfVerdictBlock.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -391,7 +392,9 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
         m_frame.drawFrame();
         qreal tableY = 0;
         if (page == 1) {
-            const qreal topBlock = drawTopBlock();
+            qreal topBlock = drawTopBlock();
+            topBlock += PdfVerdictBlock::Draw(m_frame, body.top() + kTopBlockY + topBlock, m_session,
+                                              m_options.rProfile, m_options.iLNG);
             const qreal strip = drawStrip(body.top() + kTopBlockY + topBlock + kStripGap);
             tableY = body.top() + kTopBlockY + topBlock + kStripGap + strip + kTableGap;
         } else {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The PDF session report: an A4 document of the loaded session with its information,
-// its loudness configuration, its statistics and every data row as the data grid
-// shows it, in the threshold colours of the grid, 40 rows on the first page and 50 on
-// every further one.
+// its loudness configuration, its verdict (PdfVerdictBlock), its statistics and every
+// data row as the data grid shows it, in the threshold colours of the grid, 40 rows
+// on the first page and 50 on every further one.
 
 #include "export/ExportProgress.h"
 #include "export/ExportResult.h"

@@ -476,6 +476,11 @@ void TLoggingController::startSession(const QString &payload)
     emit sessionStarted(m_rSessionInfo);
 }
 
+bool TLoggingController::StoresSampleAt(const QString &sTimeCode)
+{
+    return sTimeCode.endsWith(QStringLiteral(":00"));
+}
+
 void TLoggingController::storeSample(const QString &payload)
 {
     Datagram::readSamplePayload(payload, m_rLoudnessData);
@@ -488,8 +493,7 @@ void TLoggingController::storeSample(const QString &payload)
     if (!sTimeCode.isEmpty())
         showTimeCode(sTimeCode);
 
-    // One row per second of timecode.
-    if (!sTimeCode.endsWith(QStringLiteral(":00")))
+    if (!StoresSampleAt(sTimeCode))
         return;
     const TLoudnessSetup &setup = m_rSessionInfo.rLoudnessSetup;
     TSampleRow row;

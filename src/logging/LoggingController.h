@@ -141,6 +141,8 @@ public:
     void clearCanCloseMain() { m_bCanCloseMain = false; }
     // What the timecode label shows.
     const QString &timeCodeText() const { return m_sTimeCodeText; }
+    // A sample with this timecode is stored: one row per second of timecode.
+    static bool StoresSampleAt(const QString &sTimeCode);
 
 signals:
     // The instrument information grid must be filled again from the settings'

@@ -1,5 +1,8 @@
 #include "verdict/LoudnessProfile.h"
 
+#include "core/NumberText.h"
+#include "core/SettingsFile.h"
+
 namespace LoudnessProfiles {
 
 const QList<LoudnessProfile> &shipped()
@@ -34,6 +37,37 @@ std::optional<LoudnessProfile> find(const QString &sId)
             return profile;
     }
     return std::nullopt;
+}
+
+QList<LoudnessProfile> all(const TSettings &settings)
+{
+    return shipped() + settings.aLoudnessProfiles;
+}
+
+std::optional<LoudnessProfile> find(const QString &sId, const TSettings &settings)
+{
+    if (std::optional<LoudnessProfile> profile = find(sId))
+        return profile;
+    for (const LoudnessProfile &profile : settings.aLoudnessProfiles) {
+        if (profile.sId == sId)
+            return profile;
+    }
+    return std::nullopt;
+}
+
+LoudnessProfile stationDefault(const TSettings &settings)
+{
+    // A file edited by hand, or a profile deleted elsewhere, may name one that is gone.
+    return find(settings.sDefaultProfile, settings).value_or(*find(QLatin1String(kDefaultId)));
+}
+
+QString ToleranceText(double fTarget, const LoudnessProfile &profile)
+{
+    const auto level = [](double value) { return NumberText::fixedOne(double(qRound64(value * 10.0)) / 10.0); };
+    if (qRound64(profile.fDeviationBelow * 10.0) == qRound64(profile.fDeviationAbove * 10.0))
+        return QStringLiteral("%1 +/- %2").arg(level(fTarget), level(profile.fDeviationAbove));
+    return QStringLiteral("%1 -%2/+%3")
+        .arg(level(fTarget), level(profile.fDeviationBelow), level(profile.fDeviationAbove));
 }
 
 } // namespace LoudnessProfiles

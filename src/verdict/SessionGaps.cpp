@@ -8,17 +8,20 @@ namespace {
 
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
+// ASCII digits only: a timecode has no others, and the test is the cost of a pass.
 int twoDigits(QStringView text, qsizetype at)
 {
-    const QChar tens = text.at(at);
-    const QChar ones = text.at(at + 1);
-    if (!tens.isDigit() || !ones.isDigit())
+    const char16_t tens = text.at(at).unicode();
+    const char16_t ones = text.at(at + 1).unicode();
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
         return -1;
-    return tens.digitValue() * 10 + ones.digitValue();
+    return (tens - u'0') * 10 + (ones - u'0');
 }
 
+} // namespace
+
 // Read in place: a day of samples is 86,400 timecodes and loading must stay quick.
-std::optional<int> secondsOfDay(QStringView sTimeCode)
+std::optional<int> SessionGaps::SecondOfDay(QStringView sTimeCode)
 {
     if (sTimeCode.size() < 8)
         return std::nullopt;
@@ -30,7 +33,18 @@ std::optional<int> secondsOfDay(QStringView sTimeCode)
     return (hours * 60 + minutes) * 60 + seconds;
 }
 
-} // namespace
+int SessionGaps::MissingBetween(int iBefore, int iAfter)
+{
+    const int step = (iAfter - iBefore + kSecondsPerDay) % kSecondsPerDay;
+    return step > 1 ? step - 1 : 0;
+}
+
+void SessionGaps::add(const SessionGap &gap)
+{
+    gaps.append(gap);
+    iMissingSeconds += gap.iMissingSeconds;
+    iLongestSeconds = qMax(iLongestSeconds, gap.iMissingSeconds);
+}
 
 SessionGaps SessionGaps::Find(const TSessionSamples &samples)
 {
@@ -38,18 +52,16 @@ SessionGaps SessionGaps::Find(const TSessionSamples &samples)
     std::optional<int> previous;
     int previousRow = -1;
     for (int row = 0; row < samples.size(); ++row) {
-        const std::optional<int> now = secondsOfDay(samples.timeCode(row));
+        const std::optional<int> now = SecondOfDay(samples.timeCode(row));
         if (!now)
             continue;
-        if (previous) {
-            const int step = (*now - *previous + kSecondsPerDay) % kSecondsPerDay;
-            if (step > 1) {
-                const int missing = step - 1;
-                found.gaps.append(
-                    {row, samples.timeCode(previousRow).toString(), samples.timeCode(row).toString(), missing});
-                found.iMissingSeconds += missing;
-                found.iLongestSeconds = qMax(found.iLongestSeconds, missing);
-            }
+        // A filter may have left samples out between two rows: their seconds are no gap.
+        const bool bNothingLeftOut = previousRow >= 0
+                                     && samples.at(row).iNumber - samples.at(previousRow).iNumber
+                                            == quint32(row - previousRow);
+        if (previous && bNothingLeftOut) {
+            if (const int missing = MissingBetween(*previous, *now); missing > 0)
+                found.add({row, samples.timeCode(previousRow).toString(), samples.timeCode(row).toString(), missing});
         }
         previous = now;
         previousRow = row;

@@ -10,6 +10,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 class TSessionSamples;
 
@@ -29,6 +32,16 @@ struct SessionGaps
     int iLongestSeconds = 0;
 
     // One pass over the timecodes. A sample whose timecode is not a time of day is
-    // passed over: the gap is measured from the sample before it.
+    // passed over: the gap is measured from the sample before it. Of samples a filter
+    // kept, only rows with no sample left out between them can have a gap between
+    // them: the seconds between others were logged and filtered out.
     static SessionGaps Find(const TSessionSamples &samples);
+
+    // The rule Find applies, for a record that grows sample by sample (the session
+    // being logged): the second of the day a timecode names (none when it names no
+    // time of day), the seconds missing between two consecutive samples' seconds, and
+    // the counting of one gap found.
+    static std::optional<int> SecondOfDay(QStringView sTimeCode);
+    static int MissingBetween(int iBefore, int iAfter);
+    void add(const SessionGap &gap);
 };

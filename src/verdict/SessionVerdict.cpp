@@ -24,11 +24,7 @@ QString level(qint64 inTenths)
 
 QString tolerance(const LoudnessProfile &profile)
 {
-    const qint64 below = tenths(profile.fDeviationBelow);
-    const qint64 above = tenths(profile.fDeviationAbove);
-    if (below == above)
-        return QStringLiteral("%1 +/- %2").arg(level(tenths(profile.fTargetLoudness)), level(above));
-    return QStringLiteral("%1 -%2/+%3").arg(level(tenths(profile.fTargetLoudness)), level(below), level(above));
+    return LoudnessProfiles::ToleranceText(profile.fTargetLoudness, profile);
 }
 
 VerdictRule notJudged(VerdictRule::Kind kind, const QString &sReason)

@@ -190,8 +190,9 @@ int main(int argc, char *argv[])
                                  QStringLiteral("file"));
     const QCommandLineOption verdict(QStringLiteral("verdict"),
                                      QStringLiteral("Judge the session against the profile named after the options "
-                                                    "(default %1; ids: %2). Exit 0 PASS, 7 FAIL, 8 INCOMPLETE or "
-                                                    "CANNOT JUDGE.")
+                                                    "(default: the station's default of --settings, else %1; ids: %2 "
+                                                    "and the station's own of --settings). Exit 0 PASS, 7 FAIL, 8 "
+                                                    "INCOMPLETE or CANNOT JUDGE.")
                                          .arg(QLatin1String(LoudnessProfiles::kDefaultId), [] {
                                              QStringList ids;
                                              for (const LoudnessProfile &profile : LoudnessProfiles::shipped())
@@ -234,10 +235,17 @@ int main(int argc, char *argv[])
         return fail(BadArguments, QStringLiteral("--json, --max-gap and a profile go with --verdict or --all."));
     if (parser.positionalArguments().size() > 1)
         return fail(BadArguments, QStringLiteral("Name one profile."));
+    TSettings rSettings;
+    if (parser.isSet(settings)) {
+        const QString sINI = parser.value(settings);
+        if (!QFileInfo::exists(sINI) || !rSettings.ReadIni(sINI, 1))
+            return fail(BadSettings, QStringLiteral("Cannot read the settings file %1.").arg(sINI));
+    }
     std::optional<LoudnessProfile> profile;
     if (bJudging) {
-        const QString sProfile = parser.positionalArguments().value(0, QLatin1String(LoudnessProfiles::kDefaultId));
-        profile = LoudnessProfiles::find(sProfile);
+        // The station's default and its own profiles come with its settings file.
+        const QString sProfile = parser.positionalArguments().value(0, rSettings.sDefaultProfile);
+        profile = LoudnessProfiles::find(sProfile, rSettings);
         if (!profile)
             return fail(BadArguments, QStringLiteral("Unknown profile %1.").arg(sProfile));
         if (parser.isSet(maxGap)) {
@@ -272,12 +280,6 @@ int main(int argc, char *argv[])
     if (!filter)
         return fail(BadArguments, QStringLiteral("A level bound needs a number."));
 
-    TSettings rSettings;
-    if (parser.isSet(settings)) {
-        const QString sINI = parser.value(settings);
-        if (!QFileInfo::exists(sINI) || !rSettings.ReadIni(sINI, 1))
-            return fail(BadSettings, QStringLiteral("Cannot read the settings file %1.").arg(sINI));
-    }
     TExportOptions options = TExportOptions::FromSettings(rSettings);
     if (parser.isSet(language)) {
         const QString sLanguage = parser.value(language).toLower();

@@ -1,15 +1,20 @@
 // vexo-verify: checks the sessions of a database file against their seals and prints
 // one line per session: its report id, a blank and what the check found ("intact",
-// "altered: sample 17", "altered: field sTitle", "unsealed"). Opens the file read-only.
+// "altered: sample 17", "altered: field sTitle", "signature invalid", "unknown key",
+// "unsealed"). Opens the file read-only. Also prints and replaces the station's key.
 //
 // Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or
-// unreadable, 9 some session is altered, 10 none is altered but some are unsealed.
+// unreadable, 3 station key unusable, 9 some session is altered or its signature is
+// invalid or unknown, 10 none is, but some are unsealed or sealed unsigned.
 //
 // With --seal it seals the ended sessions that have no seal yet instead (or the one
-// --report-id names), marked "sealed later", and prints "sealed later" for each.
+// --report-id names), marked "sealed later" and signed with the station's key, and
+// prints "sealed later" for each.
 
+#include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
+#include "database/StationKey.h"
 #include "database/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
@@ -26,7 +31,7 @@
 
 namespace {
 
-enum ExitCode { AllIntact = 0, BadArguments = 1, NoDatabase = 2, SomeAltered = 9, SomeUnsealed = 10 };
+enum ExitCode { AllIntact = 0, BadArguments = 1, NoDatabase = 2, NoStationKey = 3, SomeAltered = 9, SomeUnsealed = 10 };
 
 int fail(ExitCode code, const QString &sMessage)
 {
@@ -34,13 +39,47 @@ int fail(ExitCode code, const QString &sMessage)
     return code;
 }
 
+// Prints the station's public key, made first when there is none, or a new one.
+int printStationKey(bool bReplace)
+{
+    QString sError;
+    const QString sFolder = StationKey::defaultFolder();
+    const StationKey key = bReplace ? StationKey::replace(sFolder, sError) : StationKey::open(sFolder, sError);
+    if (!key.isValid())
+        return fail(NoStationKey, sError);
+    std::printf("%s\n", qPrintable(SealKeyText::publicKey(key.publicKey())));
+    return AllIntact;
+}
+
+// The keys a signature may be by: those in the file, or else the station's known keys.
+bool trustedKeys(const QString &sFile, QList<QByteArray> &keys, QString &sError)
+{
+    if (sFile.isEmpty())
+        return StationKey::knownKeys(StationKey::defaultFolder(), keys, sError);
+    QFile file(sFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        sError = QStringLiteral("Cannot read the public keys %1: %2").arg(sFile, file.errorString());
+        return false;
+    }
+    int iBadLine = 0;
+    if (!SealKeyText::readList(file.readAll(), keys, iBadLine)) {
+        sError = QStringLiteral("Line %1 of %2 is no public key.").arg(iBadLine).arg(sFile);
+        return false;
+    }
+    return true;
+}
+
 // Seals later what has no seal: every ended session, or the one named, which then must
 // be one that can be sealed.
-int sealLater(SQLite::Database &database, const QString &sReportID)
+int sealLater(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &keys)
 {
-    QList<SealVerdict> sessions = SessionSealStore::verify(database, sReportID);
+    const QList<SealVerdict> sessions = SessionSealStore::verify(database, sReportID, keys);
     if (sessions.isEmpty() && !sReportID.isEmpty())
         return fail(BadArguments, QStringLiteral("No session with report id %1.").arg(sReportID));
+    QString sError;
+    const StationKey key = StationKey::open(StationKey::defaultFolder(), sError);
+    if (!key.isValid())
+        return fail(NoStationKey, sError);
     for (const SealVerdict &session : std::as_const(sessions)) {
         if (session.state != SealVerdict::State::Unsealed) {
             if (!sReportID.isEmpty())
@@ -48,7 +87,7 @@ int sealLater(SQLite::Database &database, const QString &sReportID)
             continue;
         }
         SQLite::Transaction transaction(database);
-        const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, session.sReportID);
+        const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, session.sReportID, key);
         transaction.commit();
         if (result == SessionSealStore::LaterSeal::Sealed)
             std::printf("%s sealed later\n", qPrintable(session.sReportID));
@@ -66,13 +105,22 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("vexo-verify"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXO_VERSION_STRING));
 
+    // Alone, the option takes no file: it asks for the station's own key.
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--public-key")})
+        return printStationKey(false);
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Checks the sessions stored in a database file against their seals and prints one line per session: its "
         "report id and \"intact\", \"altered: sample N\" (the first sample whose link in the chain breaks), "
-        "\"altered: field NAME\" (a sealed column of the session row that differs) or \"unsealed\".\n\n"
+        "\"altered: field NAME\" (a sealed column of the session row that differs), \"altered: edit N\" (the first "
+        "row of the edit history changed or removed by other means), \"signature invalid\", \"unknown key\" (signed by "
+        "a key not trusted) or \"unsealed\". An intact session may add \"(unsigned)\" and \"(N edits)\".\n\n"
+        "--public-key alone prints the station's public key (base64 of its 32 bytes), made on first use.\n\n"
         "Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or unreadable, "
-        "9 some session is altered, 10 none is altered but some are unsealed."));
+        "3 station key unusable, 9 some session is altered or its signature is invalid or unknown, 10 none is, but "
+        "some are unsealed or sealed unsigned."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DB"), QStringLiteral("The session database file."));
@@ -85,7 +133,22 @@ int main(int argc, char *argv[])
                        "print \"sealed later\" for each. Such a seal vouches only for the session as it is stored "
                        "now, and says so."));
     parser.addOption(seal);
+    const QCommandLineOption publicKey(
+        QStringLiteral("public-key"),
+        QStringLiteral("Trust the public keys in <file>, one per line, instead of the station's known keys."),
+        QStringLiteral("file"));
+    parser.addOption(publicKey);
+    const QCommandLineOption newKey(QStringLiteral("new-key"),
+                                    QStringLiteral("Replace the station's key with a new one and print its public key; "
+                                                   "the old one stays known, so its seals keep verifying."));
+    parser.addOption(newKey);
     parser.process(app);
+
+    if (parser.isSet(newKey)) {
+        if (arguments.size() != 1)
+            return fail(BadArguments, QStringLiteral("--new-key takes no other arguments."));
+        return printStationKey(true);
+    }
 
     if (parser.positionalArguments().size() != 1)
         return fail(BadArguments, QStringLiteral("Name one database file."));
@@ -94,6 +157,11 @@ int main(int argc, char *argv[])
         return fail(BadArguments, QStringLiteral("The report id is empty."));
     if (!QFileInfo(sDatabase).isFile())
         return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
+
+    QList<QByteArray> keys;
+    QString sKeysError;
+    if (!trustedKeys(parser.value(publicKey), keys, sKeysError))
+        return fail(parser.isSet(publicKey) ? BadArguments : NoStationKey, sKeysError);
 
     QList<SealVerdict> verdicts;
     try {
@@ -105,8 +173,8 @@ int main(int argc, char *argv[])
             return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
         probe.reset();
         if (parser.isSet(seal))
-            return sealLater(database, parser.value(reportId));
-        verdicts = SessionSealStore::verify(database, parser.value(reportId));
+            return sealLater(database, parser.value(reportId), keys);
+        verdicts = SessionSealStore::verify(database, parser.value(reportId), keys);
     } catch (const SQLite::Exception &e) {
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
     }
@@ -117,8 +185,9 @@ int main(int argc, char *argv[])
     bool bUnsealed = false;
     for (const SealVerdict &verdict : std::as_const(verdicts)) {
         std::printf("%s %s\n", qPrintable(verdict.sReportID), qPrintable(verdict.text()));
-        bAltered = bAltered || verdict.state == SealVerdict::State::Altered;
-        bUnsealed = bUnsealed || verdict.state == SealVerdict::State::Unsealed;
+        bAltered = bAltered
+                   || (verdict.state != SealVerdict::State::Intact && verdict.state != SealVerdict::State::Unsealed);
+        bUnsealed = bUnsealed || verdict.state == SealVerdict::State::Unsealed || verdict.isUnsigned();
     }
     if (bAltered)
         return SomeAltered;

@@ -5,6 +5,7 @@
 #include "core/SharedRecords.h"
 
 #include "ui/charts/LoudnessGraph.h"
+#include "ui/charts/ProfileMarks.h"
 
 #include <qcustomplot.h>
 
@@ -19,9 +20,6 @@ const char *const kScaleModeProperty = "vexoScaleMode";
 // stands in for it.
 const char *const kAutoScaleLeftProperty = "vexoLeftAutoScale";
 
-constexpr int kCheckBoxSize = 11;
-constexpr int kCheckBoxGap = 4;
-
 // A legend entry with a check box in front that shows whether its series is shown.
 class CheckableLegendItem : public QCPPlottableLegendItem
 {
@@ -33,17 +31,7 @@ protected:
     {
         if (!mPlottable)
             return;
-        const QRect box(mRect.left(), mRect.top() + (mRect.height() - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
-        painter->setPen(QPen(Qt::black));
-        painter->setBrush(Qt::white);
-        painter->drawRect(box);
-        if (mPlottable->visible()) {
-            QPen tick(Qt::black);
-            tick.setWidthF(1.6);
-            painter->setPen(tick);
-            painter->drawLine(QPointF(box.left() + 2, box.center().y()), QPointF(box.left() + 4.5, box.bottom() - 2.5));
-            painter->drawLine(QPointF(box.left() + 4.5, box.bottom() - 2.5), QPointF(box.right() - 1.5, box.top() + 2));
-        }
+        const QRect box = DrawCheckBox(painter, mRect, mPlottable->visible());
         const QSize iconSize = mParentLegend->iconSize();
         const int iconLeft = box.right() + kCheckBoxGap;
         const QRect iconRect(QPoint(iconLeft, mRect.top() + (mRect.height() - iconSize.height()) / 2), iconSize);
@@ -60,10 +48,31 @@ protected:
 
     QSize minimumOuterSizeHint() const override
     {
-        QSize size = QCPPlottableLegendItem::minimumOuterSizeHint();
-        size.rwidth() += kCheckBoxSize + kCheckBoxGap;
-        return size;
+        // Asked for by the legend's fit and by the layout at every replot, while the text
+        // is measured anew each time; it changes only with what it is measured from.
+        const TSource source{mPlottable ? mPlottable->name() : QString(), getFont(), mParentLegend->iconSize(),
+                             mParentLegend->iconTextPadding(), mMargins};
+        if (m_measuredFrom != source) {
+            m_size = QCPPlottableLegendItem::minimumOuterSizeHint();
+            m_size.rwidth() += kCheckBoxSize + kCheckBoxGap;
+            m_measuredFrom = source;
+        }
+        return m_size;
     }
+
+private:
+    struct TSource
+    {
+        QString sName;
+        QFont font;
+        QSize iconSize;
+        int iIconTextPadding;
+        QMargins margins;
+
+        bool operator==(const TSource &) const = default;
+    };
+    mutable std::optional<TSource> m_measuredFrom;
+    mutable QSize m_size;
 };
 
 QCPGraph *graphAt(const QCustomPlot &chart, int index)
@@ -129,6 +138,9 @@ std::optional<QCPRange> shownExtent(const QCustomPlot &chart, const QCPAxis *axi
 void rescaleToShown(const QCustomPlot &chart, QCPAxis *axis)
 {
     std::optional<QCPRange> extent = shownExtent(chart, axis);
+    const TProfileMarks *marks = TProfileMarks::Of(chart);
+    if (const std::optional<QCPRange> levels = marks ? marks->ExtentOn(axis) : std::nullopt)
+        extent = extent ? QCPRange(qMin(extent->lower, levels->lower), qMax(extent->upper, levels->upper)) : *levels;
     if (!extent)
         return;
     // A flat curve gets a little room above and below.
@@ -146,9 +158,38 @@ void replaceLegendItems(QCustomPlot &chart)
             legend->removeItem(old);
         legend->addItem(new CheckableLegendItem(legend, graph));
     }
+    // The entries of other things (the profile marks) stay after the series'.
+    QList<QCPAbstractLegendItem *> others;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        QCPAbstractLegendItem *entry = legend->item(i);
+        if (entry && !qobject_cast<QCPPlottableLegendItem *>(entry))
+            others.append(entry);
+    }
+    for (QCPAbstractLegendItem *other : std::as_const(others))
+        legend->take(other);
+    // Closes the holes they leave, so they are added at the end.
+    legend->setFillOrder(legend->fillOrder(), true);
+    for (QCPAbstractLegendItem *other : std::as_const(others))
+        legend->addItem(other);
 }
 
 } // namespace
+
+QRect DrawCheckBox(QCPPainter *painter, const QRect &entry, bool bChecked)
+{
+    const QRect box(entry.left(), entry.top() + (entry.height() - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+    painter->setPen(QPen(Qt::black));
+    painter->setBrush(Qt::white);
+    painter->drawRect(box);
+    if (bChecked) {
+        QPen tick(Qt::black);
+        tick.setWidthF(1.6);
+        painter->setPen(tick);
+        painter->drawLine(QPointF(box.left() + 2, box.center().y()), QPointF(box.left() + 4.5, box.bottom() - 2.5));
+        painter->drawLine(QPointF(box.left() + 4.5, box.bottom() - 2.5), QPointF(box.right() - 1.5, box.top() + 2));
+    }
+    return box;
+}
 
 QColor ToQColor(TColor color)
 {
@@ -170,10 +211,13 @@ void Install(QCustomPlot &chart, TChartOptions &options, std::function<int()> la
     replaceLegendItems(chart);
     QObject::connect(&chart, &QCustomPlot::legendClick, &chart,
                      [&chart, &options, language](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) {
-                         auto *entry = qobject_cast<QCPPlottableLegendItem *>(item);
-                         if (!entry)
-                             return;
-                         entry->plottable()->setVisible(!entry->plottable()->visible());
+                         if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(item)) {
+                             entry->plottable()->setVisible(!entry->plottable()->visible());
+                         } else {
+                             TProfileMarks *marks = TProfileMarks::Of(chart);
+                             if (!marks || !marks->Toggle(item))
+                                 return;
+                         }
                          Apply(chart, options, language());
                          RescaleAutomaticAxes(chart, options);
                          chart.replot();
@@ -236,6 +280,8 @@ void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG)
     options.bIntEnabled = bInt;
     options.bPeakEnabled = bPeak;
     options.bSTMaxEnabled = bSTMax;
+    if (TProfileMarks *marks = TProfileMarks::Of(chart))
+        marks->Follow(options);
 }
 
 void SetAxisRange(QCPAxis *axis, double fMin, double fMax)

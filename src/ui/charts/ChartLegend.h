@@ -15,7 +15,9 @@
 #include <functional>
 
 class QCPAxis;
+class QCPPainter;
 class QCustomPlot;
+class QRect;
 
 namespace ChartLegend {
 
@@ -30,18 +32,24 @@ int ScaleMode(const QCustomPlot &chart);
 void Install(QCustomPlot &chart, TChartOptions &options, std::function<int()> language);
 
 // Lays the axes out for the series shown and stores the shown state of series 1, 0
-// and 2 in bIntEnabled, bPeakEnabled and bSTMaxEnabled.
+// and 2 in bIntEnabled, bPeakEnabled and bSTMaxEnabled; the chart's profile marks
+// (ProfileMarks) follow the axes and store their switches.
 void Apply(QCustomPlot &chart, TChartOptions &options, int iLNG);
 
 // Gives a value axis the range from fMin to fMax with 10 pixels of room at both ends,
 // kept as the axis's height changes.
 void SetAxisRange(QCPAxis *axis, double fMin, double fMax);
 
-// Scales the value axes that scale automatically to the series shown on them (the
-// whole session, whatever part of it the time axis shows).
+// Scales the value axes that scale automatically to the series and profile marks
+// shown on them (the whole session, whatever part of it the time axis shows).
 void RescaleAutomaticAxes(QCustomPlot &chart, const TChartOptions &options);
 
 // A chart colour as the chart draws it.
 QColor ToQColor(TColor color);
+
+// The check box at the left of a legend entry's rectangle; returns the box.
+inline constexpr int kCheckBoxSize = 11;
+inline constexpr int kCheckBoxGap = 4;
+QRect DrawCheckBox(QCPPainter *painter, const QRect &entry, bool bChecked);
 
 } // namespace ChartLegend

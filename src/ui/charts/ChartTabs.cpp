@@ -7,9 +7,11 @@
 #include "database/LoadedSession.h"
 #include "database/SessionTexts.h"
 #include "ui/charts/ChartTab.h"
+#include "ui/charts/SessionChart.h"
 #include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/widgets/Pictures.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QAction>
 #include <QMenu>
@@ -88,6 +90,7 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
             QTabWidget &pages = m_pages;
             const int index = pages.addTab(made.get(), session.rSessionInfo.sShowTitle);
             tab = made.release();
+            tab->chart()->ShowProfile(LoudnessProfiles::stationDefault(settings));
             pages.tabBar()->setTabButton(index, QTabBar::RightSide, closeButton(tab, iLNG));
             tab->setObjectName(QStringLiteral("tsChart") + QString::number(pages.count()));
             connect(tab, &TChartTab::exportMenuRequested, this, &TChartTabs::openExportMenu);

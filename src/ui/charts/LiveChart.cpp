@@ -5,6 +5,7 @@
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/LoudnessGraph.h"
+#include "verdict/SessionGaps.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TLiveChart::TLiveChart(TChartOptions &options, std::function<int()> language, QW
 void TLiveChart::Clear()
 {
     m_timeCodes.clear();
+    m_iLastSecond.reset();
     for (int i = 0; i < graphCount(); ++i)
         series(i)->clearPoints();
     StretchCursors();
@@ -41,6 +43,10 @@ void TLiveChart::Clear()
 void TLiveChart::AddSample(const TLoudnessData &data)
 {
     const double key = double(m_timeCodes.size());
+    if (followsGap(data.sTimeCode)) {
+        for (const int curve : {ChartLegend::Peak, ChartLegend::Integrating, ChartLegend::ShortTermMax})
+            series(curve)->breakBefore(int(m_timeCodes.size()));
+    }
     m_timeCodes.append(data.sTimeCode);
     series(ChartLegend::Peak)->addPoint(key, data.nInstantaneousPeak);
     series(ChartLegend::Integrating)->addPoint(key, data.nLoudnessIntegrating);
@@ -53,11 +59,26 @@ void TLiveChart::AddSample(const TLoudnessData &data)
         replot(QCustomPlot::rpQueuedReplot);
 }
 
+bool TLiveChart::followsGap(const QString &sTimeCode)
+{
+    const std::optional<int> second = SessionGaps::SecondOfDay(sTimeCode);
+    if (!second)
+        return false;
+    const bool bGap = m_iLastSecond && SessionGaps::MissingBetween(*m_iLastSecond, *second) > 0;
+    m_iLastSecond = second;
+    return bGap;
+}
+
 void TLiveChart::RefreshSettings(int iScaleMode, int iLNG)
 {
     // Lays the axes out for the three series just shown; all three flags become true.
     ApplyOptions(iScaleMode, iLNG, true);
     replot();
+}
+
+void TLiveChart::ShowProfile(const LoudnessProfile &profile, const TLoudnessSetup &setup)
+{
+    showProfile(profile, setup.iScaleMode, setup.fReferenceLevel);
 }
 
 void TLiveChart::ShowAxesAndLegend()

@@ -7,13 +7,18 @@
 // ticks in view, and a chart that is not on screen only keeps the data. Drawing a
 // whole day still costs more than drawing its first minutes (a pair of extremes per
 // pixel column, for every curve). Zoomed in, the
-// chart stays where the operator put it until the zoom is reset.
+// chart stays where the operator put it until the zoom is reset. The curves break
+// where the timecode skips seconds (a pause, a stall), as the session chart breaks
+// over the gaps of the stored session.
 
 #include "ui/charts/LoudnessChart.h"
 
 #include <QStringList>
 
+#include <optional>
+
 struct TLoudnessData;
+struct TLoudnessSetup;
 
 class TLiveChart : public TLoudnessChart
 {
@@ -29,6 +34,9 @@ public:
     // Applies the chart options: colours, widths, axes, legend titles and cursors, with
     // the session's scale mode naming the loudness unit. All three series are shown.
     void RefreshSettings(int iScaleMode, int iLNG);
+    // The target band and true-peak limit of the profile, in the scale of the
+    // configuration the instrument reported for the session.
+    void ShowProfile(const LoudnessProfile &profile, const TLoudnessSetup &setup);
     // Legend and axes stay hidden until the first session starts.
     void ShowAxesAndLegend();
 
@@ -38,5 +46,10 @@ public:
     QString timeCode(qint64 iSample) const override;
 
 private:
+    // Whether a sample with this timecode leaves seconds out after the last one.
+    bool followsGap(const QString &sTimeCode);
+
     QStringList m_timeCodes;
+    // The second of the day of the last sample whose timecode is a time of day.
+    std::optional<int> m_iLastSecond;
 };

@@ -6,9 +6,11 @@
 #include "core/SharedRecords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/GridLines.h"
 #include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LevelTicker.h"
 #include "ui/charts/LoudnessGraph.h"
+#include "ui/charts/ProfileMarks.h"
 #include "ui/charts/TimecodeAxis.h"
 #include "ui/charts/TimecodeTicker.h"
 
@@ -107,6 +109,7 @@ TLoudnessChart::TLoudnessChart(const TLoudnessChart &source, const QSize &size)
 void TLoudnessChart::setUp(TLegendStrip strip)
 {
     TTimecodeAxis::Install(*this);
+    new TGridLines(*this);
 
     new TLoudnessGraph(xAxis, yAxis2);
     new TLoudnessGraph(xAxis, yAxis);
@@ -161,6 +164,7 @@ void TLoudnessChart::CopyView(const TLoudnessChart &source)
         mine->setName(theirs->name());
         mine->setValueAxis(axisFor(theirs->valueAxis()));
         mine->setPoints(QVector<QCPGraphData>(theirs->data()->constBegin(), theirs->data()->constEnd()));
+        mine->setBreaks(theirs->breaks());
         mine->setVisible(theirs->visible());
         // A document's legend describes what is drawn.
         if (!mine->visible())
@@ -174,6 +178,11 @@ void TLoudnessChart::CopyView(const TLoudnessChart &source)
         mine->setTickLabelColor(theirs->tickLabelColor());
         mine->setLabelColor(theirs->labelColor());
         mine->setLabel(fullTitle(theirs));
+    }
+
+    if (source.m_marks) {
+        m_marks = new TProfileMarks(*this, false);
+        m_marks->CopyDrawn(*source.m_marks);
     }
 
     // With every series switched off there is nothing to list.
@@ -228,6 +237,17 @@ void TLoudnessChart::ApplyOptions(int iScaleMode, int iLNG, bool bShowAll)
     rebuildCursors();
     ChartLegend::Apply(*this, m_options, iLNG);
     ChartLegend::RescaleAutomaticAxes(*this, m_options);
+}
+
+void TLoudnessChart::showProfile(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel)
+{
+    if (!m_marks)
+        m_marks = new TProfileMarks(*this, true);
+    m_marks->Show(profile, iScaleMode, fReferenceLevel, m_options);
+    ChartLegend::Apply(*this, m_options, language());
+    ChartLegend::RescaleAutomaticAxes(*this, m_options);
+    if (isVisible())
+        replot();
 }
 
 void TLoudnessChart::rebuildCursors()

@@ -17,17 +17,23 @@
 //
 // A chart for a document copies what a chart on screen shows; its legend, in a strip
 // below the curves, is for reading: it lists the series drawn, without check boxes.
+//
+// A chart may show a loudness profile's target band and true-peak limit
+// (ProfileMarks), switched in the legend after the series.
 
 #include "core/OptionRecords.h"
 
 #include <qcustomplot.h>
 
 #include <functional>
+#include <optional>
 
 #include "ui/charts/ChartBackground.h"
 
 class TChartNavigator;
 class TLoudnessGraph;
+class TProfileMarks;
+struct LoudnessProfile;
 struct TReadOutLine;
 
 class TLoudnessChart : public QCustomPlot
@@ -42,6 +48,8 @@ public:
     // Series 0 to 2 and the cursors after them.
     TLoudnessGraph *series(int index) const;
     TChartNavigator &navigator() const { return *m_navigator; }
+    // The profile's marks, none before a profile was shown.
+    TProfileMarks *profileMarks() const { return m_marks; }
 
     // The read-out of one sample: its timecode, then a line per shown series.
     QList<TReadOutLine> ReadOutLines(int iSample) const;
@@ -67,6 +75,9 @@ protected:
     void ApplyOptions(int iScaleMode, int iLNG, bool bShowAll);
     // The cursor lines run from the first sample to the last.
     void StretchCursors();
+    // The marks of the profile for curves in scale iScaleMode (none: not known), with
+    // the reference level of the relative scale; the axes are laid out again for them.
+    void showProfile(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel);
     // Lays a chart that is never shown out at its size, legend and axis titles fitted
     // as a replot fits them, without drawing it.
     void LayOut();
@@ -101,4 +112,5 @@ private:
     QList<TLoudnessGraph *> m_cursors;
     bool m_bOpaqueBackground = false;
     TChartNavigator *m_navigator;
+    TProfileMarks *m_marks = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/charts/PixelColumns.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -56,7 +57,49 @@ void TLoudnessGraph::clearPoints()
     m_extent.reset();
     m_bSampleKeys = true;
     m_blocks.clear();
+    m_breaks.clear();
     data()->clear();
+}
+
+void TLoudnessGraph::setBreaks(std::vector<int> rows)
+{
+    m_breaks = std::move(rows);
+}
+
+void TLoudnessGraph::breakBefore(int iRow)
+{
+    m_breaks.push_back(iRow);
+}
+
+void TLoudnessGraph::breakLine(QVector<QCPGraphData> *lineData) const
+{
+    if (m_breaks.empty() || !lineData || lineData->size() < 2)
+        return;
+    // The breaks after the first point; none before the last means nothing to do.
+    auto next = std::upper_bound(m_breaks.begin(), m_breaks.end(), lineData->constFirst().key,
+                                 [](double key, int row) { return key < double(row); });
+    if (next == m_breaks.end() || double(*next - 1) >= lineData->constLast().key)
+        return;
+    // Dense points stand for pixel columns rather than samples, so a break is placed
+    // between the columns of the samples on its two sides.
+    const QCPAxis *keys = keyAxis();
+    const auto column = [keys](double key) { return std::floor(keys->coordToPixel(key)); };
+    QVector<QCPGraphData> broken;
+    broken.reserve(lineData->size() + 16);
+    broken.append(lineData->constFirst());
+    for (qsizetype i = 1; i < lineData->size(); ++i) {
+        const double before = column(lineData->at(i - 1).key);
+        const double after = column(lineData->at(i).key);
+        bool bBreak = false;
+        for (; next != m_breaks.end() && column(double(*next)) <= after; ++next) {
+            const double last = column(double(*next - 1));
+            bBreak = bBreak || (last != column(double(*next)) && before <= last);
+        }
+        if (bBreak)
+            broken.append(QCPGraphData((lineData->at(i - 1).key + lineData->at(i).key) / 2, qQNaN()));
+        broken.append(lineData->at(i));
+    }
+    lineData->swap(broken);
 }
 
 void TLoudnessGraph::extend(double fValue)
@@ -113,6 +156,7 @@ void TLoudnessGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
     if (!lineData || !adaptiveSampling() || !m_bSampleKeys || m_blocks.empty() || last <= first
         || perPixel < 2.0 * kFirstBlock) {
         QCPGraph::getOptimizedLineData(lineData, begin, end);
+        breakLine(lineData);
         return;
     }
     // The largest blocks of which at least two fall into each pixel column.
@@ -152,6 +196,7 @@ void TLoudnessGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
     flush();
     // The last block may still be filling; the curve ends on its last sample exactly.
     lineData->append(*(end - 1));
+    breakLine(lineData);
 }
 
 void TLoudnessGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const

@@ -8,6 +8,10 @@
 // samples comes to the screen as a lowest and a highest value per pixel column, read
 // from those blocks: drawing it costs the same after a minute as after a day, and an
 // axis scaling to the curve reads its extent without walking the points.
+//
+// A curve breaks where the record has a hole: it does not join the two samples on
+// either side of a break. Where both lie in one pixel column, the column's span
+// stands for them, as for any dense column.
 
 #include <qcustomplot.h>
 
@@ -25,7 +29,15 @@ public:
     void setPoints(const QVector<QCPGraphData> &points);
     // Appends one point after the last.
     void addPoint(double fKey, double fValue);
+    // Clears the breaks too.
     void clearPoints();
+
+    // The samples the curve breaks before (sample r - 1 and r are not joined),
+    // ascending; setPoints clears them, so they are set after the points.
+    void setBreaks(std::vector<int> rows);
+    // Breaks the curve before sample iRow, after every break set so far.
+    void breakBefore(int iRow);
+    const std::vector<int> &breaks() const { return m_breaks; }
 
     // The lowest and highest value, none without points.
     std::optional<QCPRange> valueExtent() const { return m_extent; }
@@ -45,6 +57,9 @@ private:
         float fMax;
     };
 
+    // Puts a point without a value into the line's points where a break falls
+    // between two of them in different pixel columns.
+    void breakLine(QVector<QCPGraphData> *lineData) const;
     void extend(double fValue);
     void addToBlocks(qsizetype iSample, double fValue);
 
@@ -53,4 +68,5 @@ private:
     bool m_bSampleKeys = true;
     // m_blocks[level]: lowest and highest value of each block of 4 << level samples.
     std::vector<std::vector<TSpan>> m_blocks;
+    std::vector<int> m_breaks;
 };

@@ -5,6 +5,7 @@
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/LoudnessGraph.h"
+#include "verdict/SessionGaps.h"
 
 namespace {
 
@@ -46,9 +47,21 @@ void TSessionChart::loadSamples()
     series(ChartLegend::Peak)->setPoints(peak);
     series(ChartLegend::Integrating)->setPoints(integrating);
     series(ChartLegend::ShortTermMax)->setPoints(shortTerm);
+    // The curves do not bridge the holes in the record.
+    std::vector<int> breaks;
+    for (const SessionGap &gap : SessionGaps::Find(samples).gaps)
+        breaks.push_back(gap.iRow);
+    for (const int curve : {ChartLegend::Peak, ChartLegend::Integrating, ChartLegend::ShortTermMax})
+        series(curve)->setBreaks(breaks);
     StretchCursors();
     ChartLegend::RescaleAutomaticAxes(*this, options());
     navigator().ShowWhole();
+}
+
+void TSessionChart::ShowProfile(const LoudnessProfile &profile)
+{
+    const TLoudnessSetup &setup = m_session->rSessionInfo.rLoudnessSetup;
+    showProfile(profile, setup.bValid ? std::optional<int>(setup.iScaleMode) : std::nullopt, setup.fReferenceLevel);
 }
 
 int TSessionChart::sampleCount() const

@@ -20,6 +20,10 @@ public:
     TSessionChart(std::shared_ptr<const TLoadedSession> session, TChartOptions &options, std::function<int()> language,
                   QWidget *parent = nullptr);
 
+    // The target band and true-peak limit of the profile, in the session's scale;
+    // a session without a complete stored configuration gets no band.
+    void ShowProfile(const LoudnessProfile &profile);
+
     int sampleCount() const override;
     QString timeCode(qint64 iSample) const override;
 

@@ -9,6 +9,7 @@
 #include "core/StoredPasswords.h"
 #include "core/TextUtils.h"
 #include "database/SessionTexts.h"
+#include "database/StationKey.h"
 #include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
 #include "instrument/NetworkLogin.h"
@@ -31,6 +32,7 @@
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
 #include "ui/dialogs/options/FormOptions.h"
+#include "ui/mainwindow/LiveVerdictPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/mainwindow/RecentDatabasesMenu.h"
@@ -41,6 +43,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/ShownCodeNames.h"
 #include "ui/widgets/Pictures.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -306,6 +309,7 @@ void TfrmMain::connectController()
     connect(c, &C::waitIndicatorCloseRequested, this, [this] { m_frmWaitIndicator->CloseWait(); });
     connect(c, &C::liveValuesUpdated, this, &TfrmMain::UpdateSGLoudnessData);
     connect(c, &C::sessionStarted, this, &TfrmMain::SessionStarted);
+    new LiveVerdictPanel(*statusBar(), *c, m_settings);
     // Panel 0 is otherwise empty.
     connect(c, &C::databaseBusyChanged, this,
             [this](bool, const QString &sText) { m_statusPanels->setText(0, sText); });
@@ -360,6 +364,11 @@ void TfrmMain::FormShow()
     applyWindowGeometry();
     openLastDatabase();
     showActiveInstrumentPanels();
+    // Every seal is signed with the station key: one that cannot be made or is refused
+    // is told now, not found out when a session verifies unsigned.
+    QString sKeyError;
+    if (!StationKey::open(StationKey::defaultFolder(), sKeyError).isValid())
+        m_log->AddLog(-1, sKeyError + QStringLiteral("|4"));
 
     m_loggingPage->chkAutoStart->setChecked(m_settings.TCCtrl.Enabled);
     ShowTimecodeControlOption();
@@ -725,6 +734,8 @@ void TfrmMain::RefreshChartLoggingSettings()
 {
     m_loggingPage->ChartLogging->RefreshSettings(m_controller->rSessionInfo().rLoudnessSetup.iScaleMode,
                                                  m_settings.iLNG);
+    m_loggingPage->ChartLogging->ShowProfile(LoudnessProfiles::stationDefault(m_settings),
+                                             m_controller->rSessionInfo().rLoudnessSetup);
 }
 
 void TfrmMain::SessionEndCheck(TSessionInfo &session)

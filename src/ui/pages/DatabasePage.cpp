@@ -10,6 +10,7 @@
 #include "database/SessionListModel.h"
 #include "ui/pages/PageLabels.h"
 #include "ui/pages/SealMark.h"
+#include "ui/pages/SessionEditList.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/StyledMenu.h"
 
@@ -121,9 +122,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     grids->addWidget(sgDBLoudnessConfig, 1);
     grids->addWidget(sgDBLoudnessMax, 1);
 
-    auto *detail = new QVBoxLayout;
+    detail = new QVBoxLayout;
     detail->addLayout(grids);
     detail->addWidget(lblSeal);
+    detail->addWidget(sessionEdits = new SessionEditList(this));
     // Right above the rows it speaks of, as wide as they are.
     detail->addWidget(lblFilterState);
     detail->addWidget(sgDBData, 1);

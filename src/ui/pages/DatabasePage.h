@@ -13,7 +13,9 @@
 
 class QLabel;
 class SealMark;
+class SessionEditList;
 class QMenu;
+class QVBoxLayout;
 class QAction;
 class TSessionDataModel;
 class TSessionListModel;
@@ -58,8 +60,13 @@ public:
     InformationGrid *sgDBLoudnessConfig;
     // 3 x 12: label, value and timecode of each statistic.
     InformationGrid *sgDBLoudnessMax;
+    // Under the grids: the selected session's edits since it was sealed.
+    SessionEditList *sessionEdits;
     // One column per shown field, one row per sample.
     QTableView *sgDBData;
+    // The session's grids, the filter state and the data grid, top to bottom; what
+    // the browser shows of a session beside them goes in under the grids.
+    QVBoxLayout *detail;
 
     // What the two tables show: the sessions of the database and the samples of the
     // loaded session.

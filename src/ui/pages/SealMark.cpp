@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr const char *kNeutral = "background: #f0f0f0; border: 1px solid #9e9e9e; color: #303030;";
+
 QString translated(const char *source)
 {
     return QCoreApplication::translate("SealMark", source);
@@ -26,6 +28,8 @@ QString SealMark::verdictText(const std::optional<SealVerdict> &verdict)
         return translated(QT_TRANSLATE_NOOP("SealMark", "? Seal: could not be checked"));
     switch (verdict->state) {
     case SealVerdict::State::Intact:
+        if (verdict->isUnsigned())
+            return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact, but unsigned"));
         if (verdict->bSealedLater)
             return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact (sealed later, on request)"));
         if (verdict->bSealedAfterInterruption)
@@ -33,9 +37,15 @@ QString SealMark::verdictText(const std::optional<SealVerdict> &verdict)
         return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact"));
     case SealVerdict::State::Unsealed:
         return translated(QT_TRANSLATE_NOOP("SealMark", "Seal: not sealed"));
+    case SealVerdict::State::SignatureInvalid:
+        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: signature invalid"));
+    case SealVerdict::State::UnknownKey:
+        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: signed by an unknown key"));
     case SealVerdict::State::Altered:
         break;
     }
+    if (verdict->iAlteredEdit > 0)
+        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered at edit %1")).arg(verdict->iAlteredEdit);
     if (!verdict->sField.isEmpty())
         return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered in the field %1")).arg(verdict->sField);
     if (verdict->iFirstBrokenSample > 0)
@@ -44,36 +54,41 @@ QString SealMark::verdictText(const std::optional<SealVerdict> &verdict)
     return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered (the chain head differs)"));
 }
 
+void SealMark::showChecking()
+{
+    m_bChecking = true;
+    m_verdict.reset();
+    paint(kNeutral);
+}
+
 void SealMark::showVerdict(const std::optional<SealVerdict> &verdict)
 {
+    m_bChecking = false;
     m_verdict = verdict;
-    const bool bAltered = verdict && verdict->state == SealVerdict::State::Altered;
     const bool bIntact = verdict && verdict->state == SealVerdict::State::Intact;
-    const char *colours = bAltered  ? "background: #fde2e1; border: 1px solid #c62828; color: #8e0000;"
-                          : bIntact ? "background: #e6f4e6; border: 1px solid #2e7d32; color: #1b5e20;"
-                                    : "background: #f0f0f0; border: 1px solid #9e9e9e; color: #303030;";
+    const bool bBroken = verdict && !bIntact && verdict->state != SealVerdict::State::Unsealed;
+    paint(bBroken   ? "background: #fde2e1; border: 1px solid #c62828; color: #8e0000;"
+          : bIntact ? "background: #e6f4e6; border: 1px solid #2e7d32; color: #1b5e20;"
+                    : kNeutral);
+}
+
+void SealMark::paint(const char *colours)
+{
     setStyleSheet(QStringLiteral("QLabel { %1 padding: 2px 8px; }").arg(QLatin1String(colours)));
     showText();
     show();
 }
 
-void SealMark::showFor(SealMark &mark, const std::optional<SealVerdict> *loaded)
-{
-    if (loaded)
-        mark.showVerdict(*loaded);
-    else
-        mark.clear();
-}
-
 void SealMark::clear()
 {
+    m_bChecking = false;
     m_verdict.reset();
     hide();
 }
 
 void SealMark::showText()
 {
-    setText(verdictText(m_verdict));
+    setText(m_bChecking ? translated(QT_TRANSLATE_NOOP("SealMark", "Seal: checking…")) : verdictText(m_verdict));
 }
 
 void SealMark::changeEvent(QEvent *event)

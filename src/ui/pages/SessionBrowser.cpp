@@ -18,10 +18,14 @@
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/GapStatisticsRows.h"
+#include "ui/pages/SealCheck.h"
 #include "ui/pages/SealMark.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
+#include "ui/pages/SessionEditList.h"
 #include "ui/pages/SessionListDelegate.h"
+#include "ui/pages/SessionVerdictView.h"
 #include "ui/pages/ShownCodeNames.h"
 
 #include <QAction>
@@ -32,6 +36,7 @@
 #include <QTableView>
 #include <QThread>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -70,6 +75,9 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     , m_frmFilter(new TfrmFilter(settings.iLNG, &window))
     , m_hints(new TSessionBrowserHints(
           page, [this] { return iLNG(); }, this))
+    , m_dataDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData))
+    , m_verdictView(new SessionVerdictView(settings, &page))
+    , m_sealCheck(new SealCheck(this))
 {
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
     connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
@@ -87,9 +95,12 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
             });
     connect(page.sgSessions, &QTableView::doubleClicked, this, &TSessionBrowser::sgSessionsDblClick);
     connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
+    connect(m_sealCheck, &SealCheck::checked, this, &TSessionBrowser::sealChecked);
 
     page.sgSessions->setItemDelegate(new TSessionListDelegate(m_currentSession, page.sgSessions));
-    page.sgDBData->setItemDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData));
+    page.sgDBData->setItemDelegate(m_dataDelegate);
+    m_dataDelegate->showGaps(&m_basis.loadedGaps);
+    page.detail->insertWidget(1, m_verdictView);
 }
 
 void TSessionBrowser::CurrentSessionChanged()
@@ -186,6 +197,7 @@ void TSessionBrowser::forgetSelection()
     emit guiStateRequested(gsNoSessionData);
     for (InformationGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
         grid->clearColumn(1, 1, grid->rowCount() - 1);
+    m_page.sessionEdits->showEdits({});
     m_page.sgDBLoudnessMax->clearColumn(2, 1, m_page.sgDBLoudnessMax->rowCount() - 1);
 }
 
@@ -194,7 +206,28 @@ void TSessionBrowser::hideData()
     m_page.sessionData->showSamples(nullptr);
     m_loaded.samples.clear();
     m_loaded.statistics = {};
+    m_basis = {};
+    m_verdictView->showNoSession();
+    m_sealCheck->cancel();
+    m_seal.reset();
+    m_page.lblSeal->clear();
     showFilterState();
+}
+
+void TSessionBrowser::checkSeal()
+{
+    m_seal.reset();
+    m_page.lblSeal->showChecking();
+    m_sealCheck->start(m_database.fileName(), m_loaded.rSessionInfo.sReportID);
+}
+
+void TSessionBrowser::sealChecked(const QString &sReportID, const std::optional<SealVerdict> &outcome)
+{
+    // Another session shown meanwhile cancels the check; this guards the rest.
+    if (!m_loaded.hasData() || m_loaded.rSessionInfo.sReportID != sReportID)
+        return;
+    m_seal = outcome;
+    m_page.lblSeal->showVerdict(outcome);
 }
 
 void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics)
@@ -204,7 +237,6 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
         m_page.sgDBSessionInfo->setCell(1, row, texts.sessionInfo.at(row).sValue);
     for (int row = 1; row < texts.configuration.size(); ++row)
         m_page.sgDBLoudnessConfig->setCell(1, row, ShownCodeNames::text(texts.configuration.at(row).sValue));
-    SealMark::showFor(*m_page.lblSeal, statistics ? &m_loaded.seal : nullptr);
     InformationGrid *grid = m_page.sgDBLoudnessMax;
     for (int row = 1; row < texts.statistics.size(); ++row) {
         const TSessionTextRow &text = texts.statistics.at(row);
@@ -212,6 +244,7 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
         grid->setCell(1, row, text.sValue);
         grid->setCell(2, row, text.sTimeCode);
     }
+    GapStatisticsRows::Write(*grid, statistics ? &m_basis.loadedGaps : nullptr);
 }
 
 void TSessionBrowser::SelectSession(int row)
@@ -224,6 +257,7 @@ void TSessionBrowser::SelectSession(int row)
     m_rSelectedSessionInfo = m_page.sessionList->session(row);
     m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
     showSessionTexts(m_rSelectedSessionInfo, nullptr);
+    m_page.sessionEdits->showEdits(m_database.RetreiveSessionEdits(m_sSelectedSession));
 }
 
 void TSessionBrowser::ShowSelectionAgain()
@@ -235,6 +269,7 @@ void TSessionBrowser::ShowSelectionAgain()
     if (!bLoaded)
         return;
     m_page.sessionData->showSamples(&m_loaded.samples);
+    m_verdictView->showSession(m_rSelectedSessionInfo, m_basis);
     showFilterState();
     emit guiStateRequested(gsSessionData);
 }
@@ -245,13 +280,16 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
         return LoadResult::Failed;
     m_bLoading = true;
     TSessionLoad loaded;
+    VerdictBasis basis;
     {
         const BusyWindow busy(m_window, m_waitIndicator, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
         const QString sFileName = m_database.fileName();
         const QString sSessionId = m_sSelectedSession;
         hideData();
-        runInBackground(
-            [&loaded, sFileName, sSessionId, filter] { loaded = SessionLoader::Load(sFileName, sSessionId, filter); });
+        runInBackground([&loaded, &basis, sFileName, sSessionId, filter] {
+            loaded = SessionLoader::Load(sFileName, sSessionId, filter);
+            basis = VerdictBasis::Read(loaded, filter, sFileName, sSessionId);
+        });
     }
     m_bLoading = false;
 
@@ -272,11 +310,13 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     }
     m_loaded.samples = std::move(loaded.samples);
     m_loaded.statistics = loaded.statistics;
-    m_loaded.seal = loaded.seal;
+    m_basis = std::move(basis);
     m_page.sessionData->showSamples(&m_loaded.samples);
+    m_verdictView->showSession(m_rSelectedSessionInfo, m_basis);
     showFilterState();
     showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
     emit guiStateRequested(gsSessionData);
+    checkSeal();
     return LoadResult::Loaded;
 }
 
@@ -315,7 +355,7 @@ void TSessionBrowser::popSessionsPopup()
     if (!bSessions)
         m_page.popSessionDelete->setEnabled(false);
     // Known to have no seal once loaded; the session being logged ends sealed anyway.
-    m_page.popSessionSeal->setEnabled(bSessions && m_loaded.seal && m_loaded.seal->state == SealVerdict::State::Unsealed
+    m_page.popSessionSeal->setEnabled(bSessions && m_seal && m_seal->state == SealVerdict::State::Unsealed
                                       && m_loaded.rSessionInfo.sReportID == m_sSelectedSession
                                       && m_sSelectedSession != m_currentSession());
 }
@@ -336,10 +376,8 @@ void TSessionBrowser::popSessionSealClick()
         showException(m_database.lastError());
         return;
     }
-    SealVerdict verdict;
-    if (m_database.VerifySessionSeal(m_sSelectedSession, nullptr, verdict))
-        m_loaded.seal = verdict;
-    ShowSelectionAgain();
+    if (m_loaded.hasData() && m_loaded.rSessionInfo.sReportID == m_sSelectedSession)
+        checkSeal();
 }
 
 void TSessionBrowser::popSessionDeleteClick()
@@ -373,7 +411,7 @@ void TSessionBrowser::popSessionInfoEditClick()
     if (!m_frmSessionInfo.RunEditMode(slGridColumn1, edited))
         return;
     TdbSQLite &database = m_database;
-    if (!database.UpdateSession(edited))
+    if (!database.EditSessionInformation(edited))
         showException(database.lastError());
     RefreshSessions(m_sessionFilter);
     // The edited session shows its new texts, as when it was selected.

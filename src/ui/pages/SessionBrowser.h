@@ -4,7 +4,9 @@
 // with the session filter, deletes and edits sessions, shows the selected session's
 // header, configuration and statistics, loads its samples into the window's loaded
 // session (in the background, the window disabled and the wait indicator turning)
-// and narrows them with the data filter.
+// and narrows them with the data filter. Once the samples are shown, the session is
+// checked against its seal in the background (SealCheck) and the seal's line says so
+// until the result arrives.
 //
 // It works on the database page, the settings, the database connection and the loaded
 // session it is given; the models live on the page, the texts come from SessionTexts.
@@ -12,16 +14,22 @@
 // messages; which commands the loaded data allows it reports by guiStateRequested.
 
 #include "core/SharedRecords.h"
+#include "database/SealVerdict.h"
 #include "database/dbSqlFilter.h"
 #include "ui/platform/DialogSeam.h"
+#include "verdict/VerdictBasis.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
+class SealCheck;
+class SessionVerdictView;
 class TDatabasePage;
 class TSessionBrowserHints;
+class TSessionDataDelegate;
 class TdbSQLite;
 class TfrmFilter;
 class TfrmFilterSessions;
@@ -93,6 +101,8 @@ public:
     const QString &sSelectedSession() const { return m_sSelectedSession; }
     TfrmFilterSessions &frmFilterSessions() { return *m_frmFilterSessions; }
     TfrmFilter &frmFilter() { return *m_frmFilter; }
+    // The verdict rows under the session's grids.
+    SessionVerdictView &verdictView() { return *m_verdictView; }
 
 signals:
     // gsSessionData when samples are shown, gsNoSessionData when none are.
@@ -106,6 +116,9 @@ private:
     // Says on the page what the session filter and the data filter leave out.
     void showFilterState();
     void hideData();
+    // Checks the loaded session against its seal, its line saying so meanwhile.
+    void checkSeal();
+    void sealChecked(const QString &sReportID, const std::optional<SealVerdict> &outcome);
     void forgetSelection();
     void selectRow(int row);
     void showException(const QString &sMessage);
@@ -123,6 +136,13 @@ private:
     TfrmFilterSessions *m_frmFilterSessions;
     TfrmFilter *m_frmFilter;
     TSessionBrowserHints *m_hints;
+    TSessionDataDelegate *m_dataDelegate;
+    SessionVerdictView *m_verdictView;
+    SealCheck *m_sealCheck;
+    // What checking the loaded session against its seal found; none while it runs.
+    std::optional<SealVerdict> m_seal;
+    // The gaps and the verdict's statistics of the samples shown.
+    VerdictBasis m_basis;
 
     // The last session filter; empty when all sessions are listed.
     TSqlFilter m_sessionFilter;

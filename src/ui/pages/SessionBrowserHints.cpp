@@ -4,6 +4,7 @@
 #include "core/MessageCatalogue.h"
 #include "database/SessionListModel.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/SessionDataDelegate.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -94,6 +95,8 @@ QString TSessionBrowserHints::hintAt(QTableView *grid, const QPoint &at) const
         const QString sHint = SessionHints::StatisticHint(statisticTimeCodeAt(at), iLNG);
         return sWhole.isEmpty() || sHint.isEmpty() ? sWhole + sHint : sWhole + QLatin1Char('\n') + sHint;
     }
+    if (const auto *data = qobject_cast<const TSessionDataDelegate *>(grid->itemDelegate()); data && row >= 0)
+        return data->gapHint(row);
     return {};
 }
 
@@ -129,8 +132,7 @@ bool TSessionBrowserHints::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove: {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        if (grid != m_page.sgDBData)
-            showHint(grid, at, hintAt(grid, at));
+        showHint(grid, at, hintAt(grid, at));
         break;
     }
     case QEvent::ToolTip:

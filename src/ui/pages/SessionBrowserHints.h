@@ -1,7 +1,7 @@
 #pragma once
 
 // The mouse side of the database page: hints over the session list, the instrument
-// row of the configuration grid and the statistics rows, drawn in a fixed-pitch font
+// row of the configuration grid, the statistics rows and the samples after a gap, drawn in a fixed-pitch font
 // so their padded labels line up; the keyboard focus following the mouse into the
 // session list and the data grid; and the pick of a statistic's timecode.
 

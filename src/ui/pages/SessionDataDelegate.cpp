@@ -6,8 +6,11 @@
 #include "core/ThresholdColor.h"
 #include "database/SessionDataModel.h"
 #include "ui/widgets/AlignText.h"
+#include "verdict/SessionGaps.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 using DataSelection::DataColumn;
 
@@ -63,6 +66,24 @@ TSessionDataDelegate::TSessionDataDelegate(const TSessionDataModel &model, const
 {
 }
 
+const SessionGap *TSessionDataDelegate::gapBefore(int row) const
+{
+    if (!m_gaps)
+        return nullptr;
+    // In row order, and a day of samples is drawn a screenful at a time.
+    const auto found = std::lower_bound(m_gaps->gaps.cbegin(), m_gaps->gaps.cend(), row,
+                                        [](const SessionGap &gap, int iRow) { return gap.iRow < iRow; });
+    return found != m_gaps->gaps.cend() && found->iRow == row ? &*found : nullptr;
+}
+
+QString TSessionDataDelegate::gapHint(int row) const
+{
+    const SessionGap *gap = gapBefore(row);
+    return gap ? tr("%n second(s) missing before this sample (%1 to %2).", "", gap->iMissingSeconds)
+                     .arg(gap->sTimeCodeBefore, gap->sTimeCodeAfter)
+               : QString();
+}
+
 void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
@@ -85,4 +106,19 @@ void TSessionDataDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setFont(font);
     painter->setPen(qColor(look.clText));
     painter->drawText(origin.topLeft() + QPoint(0, metrics.ascent()), sText);
+
+    if (gapBefore(index.row())) {
+        // Across the whole row, so the break reads in any column; the number carries a
+        // mark of its own for a row scrolled sideways.
+        const QColor red = qColor(Colors::clRed);
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 2), red);
+        if (m_model.columnKind(index.column()) == DataColumn::Number) {
+            const int size = qMin(8, box.height() / 2);
+            const QPoint corner = box.topLeft() + QPoint(2, 2);
+            const QPoint mark[3] = {corner, corner + QPoint(size, 0), corner + QPoint(0, size)};
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(red);
+            painter->drawPolygon(mark, 3);
+        }
+    }
 }

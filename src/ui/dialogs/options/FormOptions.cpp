@@ -6,6 +6,7 @@
 #include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/options/LoudnessProfilesPage.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/ColorSwatch.h"
 
@@ -227,8 +228,10 @@ void TfrmOptions::FormCreate()
     m_tc = OptionsPages::MakeTimecodePage(m_pages, m_texts);
     m_advanced = OptionsPages::MakeAdvancedPage(m_pages);
     m_dataSelect = OptionsPages::MakeDataSelectPage(m_pages, m_texts, dataItemTexts());
-    for (QWidget *page : {m_emptyPage, m_default.pnl, m_tableColor.pnl, m_chartInt.pnl, m_chartPeak.pnl,
-                          m_chartCursors.pnl, m_pdf.pnl, m_csv.pnl, m_tc.pnl, m_advanced, m_dataSelect.pnl})
+    m_profiles = new LoudnessProfilesPage(m_window, m_texts, m_pages);
+    for (QWidget *page :
+         {m_emptyPage, m_default.pnl, m_tableColor.pnl, m_chartInt.pnl, m_chartPeak.pnl, m_chartCursors.pnl, m_pdf.pnl,
+          m_csv.pnl, m_tc.pnl, m_advanced, m_dataSelect.pnl, static_cast<QWidget *>(m_profiles)})
         m_pages->addWidget(page);
     buildTree();
 
@@ -299,6 +302,7 @@ void TfrmOptions::buildTree()
         {QT_TRANSLATE_NOOP("TfrmOptions", "PDF Files."), m_pdf.pnl, true},
         {QT_TRANSLATE_NOOP("TfrmOptions", "CSV Files."), m_csv.pnl, true},
         {QT_TRANSLATE_NOOP("TfrmOptions", "Timecode Options."), m_tc.pnl, false},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Loudness Profiles."), m_profiles, false},
         {QT_TRANSLATE_NOOP("TfrmOptions", "Advanced Options."), m_advanced, false},
         {QT_TRANSLATE_NOOP("TfrmOptions", "Data Selection."), m_dataSelect.pnl, true},
     };
@@ -457,6 +461,7 @@ void TfrmOptions::FormShow()
     m_tc.chkEnableAdvancedTC->setChecked(s.TCCtrl.OptionEnabled);
 
     loadDataTypes(s.DataOptions);
+    m_profiles->load(s);
     if (s.iLNG >= 0 && s.iLNG < m_default.cboLanguage->count())
         m_default.cboLanguage->setCurrentIndex(s.iLNG);
 }
@@ -678,6 +683,7 @@ void TfrmOptions::applyTheRest()
     s.iTimesource = m_tc.rdoInstrumentTime->isChecked() ? 0 : 1;
     for (int row = 0; row < int(std::size(kDataItems)); ++row)
         s.DataOptions.*kDataItems[row].flag = m_dataSelect.chkListDataTypes->item(row)->checkState() == Qt::Checked;
+    m_profiles->apply(s);
 }
 
 void TfrmOptions::btnDefaultSettingsClick()

@@ -2,8 +2,8 @@
 
 // The Options dialog: every global setting of the main window on one page tree —
 // language and session information, the colour rules of the data tables, the live
-// and session chart settings, the PDF and CSV export options, the timecode options
-// and the visible data fields.
+// and session chart settings, the PDF and CSV export options, the timecode options,
+// the loudness profiles with the station's default, and the visible data fields.
 //
 // Made once over the window and shown modally by Run(). Showing loads every control
 // from the settings; OK checks and takes the entries over step by step (a bad entry
@@ -22,6 +22,7 @@
 
 #include <functional>
 
+class LoudnessProfilesPage;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -103,6 +104,7 @@ private:
     TTimecodePage m_tc;
     QWidget *m_advanced = nullptr;
     TDataSelectPage m_dataSelect;
+    LoudnessProfilesPage *m_profiles = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 };

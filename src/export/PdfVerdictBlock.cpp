@@ -1,0 +1,132 @@
+#include "export/PdfVerdictBlock.h"
+
+#include "database/LoadedSession.h"
+#include "export/PdfPageFrame.h"
+#include "export/PdfText.h"
+#include "verdict/LoadedVerdict.h"
+#include "verdict/SessionGaps.h"
+
+#include <QList>
+
+namespace PdfVerdictBlock {
+
+namespace {
+
+// As the session table above: its padding and its label column, so the labels of the
+// two line up.
+constexpr qreal kPadding = 3;
+constexpr qreal kLabelColumn = 70;
+// The rules take the right half of the page, with room for their longer labels.
+constexpr qreal kRuleLabelColumn = 90;
+// A gap between label and value, inside the label column.
+constexpr qreal kLabelGap = 2;
+
+struct Line
+{
+    QString sLabel;
+    QString sValue;
+    QColor colour = Qt::black;
+    bool bBold = false;
+};
+
+QString text(int iLNG, const char *english, const char *danish)
+{
+    return QString::fromUtf8(iLNG == 1 ? danish : english);
+}
+
+QString ruleLabel(VerdictRule::Kind kind, int iLNG)
+{
+    switch (kind) {
+    case VerdictRule::Kind::IntegratedLoudness:
+        return text(iLNG, "Integrated Loudness.:", "Integreret loudness.:");
+    case VerdictRule::Kind::TruePeak:
+        return text(iLNG, "True Peak.:", "True peak.:");
+    case VerdictRule::Kind::ShortTermLoudness:
+        return text(iLNG, "Shortterm Max.:", "Shortterm maks.:");
+    case VerdictRule::Kind::Gaps:
+        break;
+    }
+    return text(iLNG, "Gap Limit.:", "Grænse for udfald.:");
+}
+
+QColor resultColour(VerdictResult result)
+{
+    switch (result) {
+    case VerdictResult::Pass:
+        return QColor(0, 128, 0);
+    case VerdictResult::Fail:
+        return QColor(200, 0, 0);
+    case VerdictResult::Incomplete:
+    case VerdictResult::CannotJudge:
+        break;
+    }
+    return QColor(190, 100, 0);
+}
+
+QString gapsText(const TLoadedSession &session, const SessionGaps &gaps, int iLNG)
+{
+    // The holes a filter leaves are no holes in the record.
+    if (!session.rDataFilter.isEmpty())
+        return text(iLNG, "not counted: the data filter kept a part of the session",
+                    "ikke talt: datafilteret viser kun en del af sessionen");
+    return (iLNG == 1 ? QStringLiteral("%1 udfald, %2 s mangler") : QStringLiteral("%1 gap(s), %2 s missing"))
+        .arg(gaps.gaps.size())
+        .arg(gaps.iMissingSeconds);
+}
+
+// Label and value lines from (x, top), the label right-aligned in its column and the
+// value wrapped in the rest up to `right`; returns the height they take.
+qreal drawLines(TPdfPageFrame &frame, const QList<Line> &lines, qreal x, qreal labelWidth, qreal right, qreal top)
+{
+    const TReportFonts &fonts = frame.fonts();
+    QPainter &painter = frame.painter();
+    const qreal valueX = x + labelWidth;
+    const qreal valueWidth = right - valueX;
+    qreal y = top;
+    for (const Line &line : lines) {
+        QFont valueFont = fonts.value;
+        valueFont.setBold(line.bBold);
+        const qreal height = qMax(frame.lineHeight(fonts.label),
+                                  PdfText::WrappedHeight(valueFont, frame.device(), valueWidth, line.sValue));
+        painter.setPen(Qt::black);
+        painter.setFont(fonts.label);
+        painter.drawText(QRectF(x, y, labelWidth - kLabelGap, height),
+                         Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, line.sLabel);
+        painter.setPen(line.colour);
+        PdfText::DrawWrapped(painter, valueFont, QRectF(valueX, y, valueWidth, height), line.sValue, Qt::AlignLeft);
+        y += height;
+    }
+    return y - top;
+}
+
+} // namespace
+
+qreal Draw(TPdfPageFrame &frame, qreal top, const TLoadedSession &session, const LoudnessProfile &profile, int iLNG)
+{
+    const SessionGaps gaps = SessionGaps::Find(session.samples);
+    const SessionVerdict verdict = LoadedVerdict::Judge(session, gaps, profile);
+
+    const QList<Line> left = {
+        {text(iLNG, "Verdict.:", "Vurdering.:"), SessionVerdict::resultName(verdict.result),
+         resultColour(verdict.result), true},
+        {text(iLNG, "Profile.:", "Profil.:"), QStringLiteral("%1 %2").arg(profile.sName, profile.sVersion)},
+        {text(iLNG, "Gaps.:", "Udfald.:"), gapsText(session, gaps, iLNG)},
+    };
+    QList<Line> rules;
+    for (const VerdictRule &rule : verdict.rules) {
+        const QColor colour = rule.outcome == VerdictRule::Outcome::Met ? QColor(Qt::black)
+                                                                        : resultColour(verdict.result);
+        rules.append({ruleLabel(rule.kind, iLNG), rule.sText, colour});
+    }
+
+    const qreal width = frame.width();
+    const qreal half = width / 2;
+    const qreal start = top + 2 * kPadding;
+    const qreal sides = qMax(drawLines(frame, left, 2 * kPadding, kLabelColumn, half - kPadding, start),
+                             drawLines(frame, rules, half + kPadding, kRuleLabelColumn, width - kPadding, start));
+    const qreal source = drawLines(frame, {{text(iLNG, "Source.:", "Kilde.:"), profile.sSource}}, 2 * kPadding,
+                                   kLabelColumn, width - kPadding, start + sides);
+    return sides + source + 3 * kPadding;
+}
+
+} // namespace PdfVerdictBlock

@@ -1,0 +1,111 @@
+#include "ui/mainwindow/LiveVerdictPanel.h"
+
+#include "core/ColorText.h"
+#include "core/NumberText.h"
+#include "core/SettingsFile.h"
+#include "logging/LoggingController.h"
+#include "ui/pages/VerdictLook.h"
+#include "verdict/LoudnessProfile.h"
+
+#include <QEvent>
+#include <QStatusBar>
+
+namespace {
+
+QString level(double fValue, const char *unit)
+{
+    return NumberText::fixedOne(fValue) + u' ' + QLatin1String(unit);
+}
+
+// The broken rule in a few words, with its value where it has one.
+QString brokenRule(const VerdictRule &rule)
+{
+    const std::optional<double> &value = rule.fValue;
+    switch (rule.kind) {
+    case VerdictRule::Kind::IntegratedLoudness:
+        return value ? LiveVerdictPanel::tr("integrated %1").arg(level(*value, "LUFS")) : rule.sText;
+    case VerdictRule::Kind::TruePeak:
+        return value ? LiveVerdictPanel::tr("true peak %1").arg(level(*value, "dBTP")) : rule.sText;
+    case VerdictRule::Kind::ShortTermLoudness:
+        return value ? LiveVerdictPanel::tr("shortterm %1").arg(level(*value, "LUFS")) : rule.sText;
+    case VerdictRule::Kind::Gaps:
+        break;
+    }
+    return value ? LiveVerdictPanel::tr("a gap of %1 s").arg(int(*value)) : rule.sText;
+}
+
+} // namespace
+
+LiveVerdictPanel::LiveVerdictPanel(QStatusBar &bar, const TLoggingController &controller, const TSettings &settings)
+    : QLabel(&bar)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("StatusPanelVerdict"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setAlignment(Qt::AlignCenter);
+    setMargin(2);
+    // Beside the permanent panels, where the wide first panel ends.
+    bar.addWidget(this);
+    hide();
+    connect(&controller, &TLoggingController::sessionStarted, this, &LiveVerdictPanel::sessionStarted);
+    connect(&controller, &TLoggingController::liveValuesUpdated, this, &LiveVerdictPanel::sampleArrived);
+    connect(&controller, &TLoggingController::loggingEnded, this, [this] {
+        m_bLogging = false;
+        hide();
+    });
+}
+
+void LiveVerdictPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_live.samples() > 0)
+        showVerdict();
+    QLabel::changeEvent(event);
+}
+
+void LiveVerdictPanel::sessionStarted(const TSessionInfo &session)
+{
+    m_live.start(session.rLoudnessSetup);
+    m_bLogging = true;
+    hide();
+}
+
+void LiveVerdictPanel::sampleArrived(const TLoudnessData &data)
+{
+    // Judged on what the session keeps, as its stored verdict will be.
+    if (!TLoggingController::StoresSampleAt(data.sTimeCode))
+        return;
+    m_live.add(data.sTimeCode, data.nInstantaneousPeak, data.nLoudnessHi, data.nLoudnessIntegrating);
+    showVerdict();
+}
+
+void LiveVerdictPanel::showVerdict()
+{
+    const SessionVerdict verdict = m_live.judge(LoudnessProfiles::stationDefault(m_settings));
+    const QString sProfile = verdict.profile.sName;
+    const QString sResult = VerdictLook::ResultText(verdict.result);
+    const VerdictRule *broken = nullptr;
+    for (const VerdictRule &rule : verdict.rules) {
+        const bool bGaps = rule.kind == VerdictRule::Kind::Gaps;
+        const bool bDecides = verdict.result == VerdictResult::Incomplete ? bGaps : !bGaps;
+        if (rule.outcome != VerdictRule::Outcome::Met && bDecides) {
+            broken = &rule;
+            break;
+        }
+    }
+    const QString sText = verdict.result == VerdictResult::Pass || !broken ? tr("%1: %2 so far").arg(sProfile, sResult)
+                          : verdict.result == VerdictResult::CannotJudge
+                              ? tr("%1: %2").arg(sProfile, sResult)
+                              : tr("%1: %2 so far, %3").arg(sProfile, sResult, brokenRule(*broken));
+    setText(sText);
+    setToolTip(verdict.summary());
+    const ThresholdColor::TThresholdLook look = VerdictLook::Result(verdict, m_settings);
+    setStyleSheet(look.bApplies
+                      ? QStringLiteral("QLabel { color: %1; background: %2; font-weight: %3; }")
+                            .arg(ColorText::toQColor(look.clText).name(), ColorText::toQColor(look.clFill).name(),
+                                 look.bBold ? QStringLiteral("bold") : QStringLiteral("normal"))
+                      : QString());
+    // A sample that comes in after the end still counts, as it is stored; the panel
+    // stays hidden.
+    setVisible(m_bLogging);
+}

@@ -1,0 +1,19 @@
+#include "verdict/VerdictBasis.h"
+
+VerdictBasis VerdictBasis::Read(const TSessionLoad &load, const TSqlFilter &filter, const QString &sFileName,
+                                const QString &sSessionId)
+{
+    VerdictBasis basis;
+    basis.loadedGaps = SessionGaps::Find(load.samples);
+    basis.bFiltered = !filter.isEmpty();
+    if (!basis.bFiltered) {
+        basis.statistics = load.statistics;
+        basis.gaps = basis.loadedGaps;
+        return basis;
+    }
+    const TSessionLoad whole = SessionLoader::Load(sFileName, sSessionId, {});
+    basis.sError = whole.sError;
+    basis.statistics = whole.statistics;
+    basis.gaps = SessionGaps::Find(whole.samples);
+    return basis;
+}
