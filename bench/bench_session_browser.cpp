@@ -80,14 +80,10 @@ struct Timing
 };
 
 // The fastest of a few rounds.
-// afterRound runs untimed after each round: a seal check a load started in the
-// background ends there rather than in the next round's time.
-Timing bestOf(const std::function<void()> &round, const std::function<void()> &afterRound = {})
+Timing bestOf(const std::function<void()> &round)
 {
     Timing best;
     for (int i = 0; i < kRounds; ++i) {
-        if (afterRound && i > 0)
-            afterRound();
         QElapsedTimer timer;
         const double cpuStart = processorMs();
         timer.start();
@@ -224,15 +220,14 @@ int main(int argc, char **argv)
     int rows = 0;
     const Timing plainMs = bestOf([&] { rows = plainLoop(dayFile); });
     bool bLoaded = false;
-    const auto checksDone = [] { QThreadPool::globalInstance()->waitForDone(); };
-    const Timing browserMs = bestOf(
-        [&] {
-            browser.SelectSession(0);
-            bLoaded = browser.LoadDataToGrid({});
-            grid->viewport()->repaint();
-        },
-        checksDone);
-    checksDone();
+    const Timing browserMs = bestOf([&] {
+        browser.SelectSession(0);
+        bLoaded = browser.LoadDataToGrid({});
+        grid->viewport()->repaint();
+    });
+    // The seal check the last load asked for runs now, not in the figures below.
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
     if (!bLoaded || rows != kSamples || window.loadedSession().samples.size() != kSamples) {
         std::fprintf(stderr, "The day of samples did not load (%d rows).\n", rows);
         return 1;

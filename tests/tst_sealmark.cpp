@@ -25,9 +25,17 @@ void addSession(SessionFileFixture &file, const QString &sReportID)
         file.sample(sReportID, QStringLiteral("10:00:0%1:00").arg(i), i % 3, -3.1, -20.0 - i, -30.5, -23.0);
 }
 
+// The window's queue handled once: the check started is running, and its result is not
+// taken in yet.
+void launch()
+{
+    QCoreApplication::processEvents();
+}
+
 // Every check started has run and whatever it posted back has been handled.
 void settle()
 {
+    launch();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -108,6 +116,7 @@ void tst_SealMark::resultForASessionNoLongerShownIsDropped()
     SealCheck check;
     QSignalSpy results(&check, &SealCheck::checked);
     check.start(file.path, kReportId);
+    launch();
     if (anotherLoaded)
         check.start(file.path, kOtherId);
     else
@@ -123,6 +132,7 @@ void tst_SealMark::resultForASessionNoLongerShownIsDropped()
     auto *closing = new SealCheck;
     QSignalSpy unheard(closing, &SealCheck::checked);
     closing->start(file.path, kReportId);
+    launch();
     delete closing;
     settle();
     QCOMPARE(unheard.size(), 0);

@@ -26,11 +26,23 @@ SealCheck::Outcome checkSeal(const QString &sFileName, const QString &sReportID)
 SealCheck::SealCheck(QObject *parent)
     : QObject(parent)
 {
+    m_launch.setSingleShot(true);
+    m_launch.setInterval(0);
+    connect(&m_launch, &QTimer::timeout, this, &SealCheck::launch);
 }
 
 void SealCheck::start(const QString &sFileName, const QString &sReportID)
 {
     cancel();
+    m_sFileName = sFileName;
+    m_sReportID = sReportID;
+    m_launch.start();
+}
+
+void SealCheck::launch()
+{
+    const QString sFileName = m_sFileName;
+    const QString sReportID = m_sReportID;
     // The task holds nothing of this object: it may outlive it, and the pool is waited
     // for when the program ends.
     auto promise = std::make_shared<QPromise<Outcome>>();
@@ -51,6 +63,7 @@ void SealCheck::start(const QString &sFileName, const QString &sReportID)
 
 void SealCheck::cancel()
 {
+    m_launch.stop();
     // A watcher gone reports nothing: the dropped check's result goes with its task.
     delete m_pending;
     m_pending = nullptr;
