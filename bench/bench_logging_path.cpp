@@ -2,6 +2,8 @@
 // datagram, and storing the row. One second of timecode must never cost more than a
 // small part of a second on any of them.
 
+#include "database/SampleRecords.h"
+#include "database/SessionChain.h"
 #include "database/dbSQLite.h"
 #include "instrument/LoudnessDataParser.h"
 #include "logging/Datagram.h"
@@ -78,7 +80,9 @@ void storeSamples(benchmark::State &state)
 BENCHMARK(storeSamples)->Unit(benchmark::kMillisecond);
 
 // The end of a 24-hour session: its header's last update and its seal over 86,400
-// samples, in one transaction, with the file warm as the writer leaves it.
+// samples, in one transaction, with the file warm as the writer leaves it. The writer
+// seals the records it kept of the samples it stored (range 1); a session it did not
+// begin itself is sealed from its rows read back (range 0).
 void endDaySession(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -117,12 +121,21 @@ void endDaySession(benchmark::State &state)
         }
         transaction.commit();
     }
+    SampleRecords records;
+    {
+        SQLite::Database stored(file.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement read(stored, std::string("SELECT ") + SessionChain::kSampleRecord
+                                           + " FROM kst_loudness_levels ORDER BY nId;");
+        while (read.executeStep())
+            records.append(read.getColumn(0).getString());
+    }
+    const bool bKeptRecords = state.range(0) != 0;
     for (auto _ : state) {
-        if (!database.EndSession(session))
+        if (!database.EndSession(session, bKeptRecords ? &records : nullptr))
             state.SkipWithError("ending the session failed");
     }
 }
-BENCHMARK(endDaySession)->Unit(benchmark::kMillisecond);
+BENCHMARK(endDaySession)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,18 +3,22 @@
 // statistics and a first painted data grid, against a plain SQLite loop that selects
 // and steps through the same rows; the memory that session takes; the paint time of
 // one screenful while scrolling the data grid; what judging that session against its
-// loudness profile adds to loading it; listing and filtering 20,000 sessions.
+// loudness profile adds to loading it; checking that session against its seal, which
+// runs in the background once its samples are shown; listing and filtering 20,000
+// sessions.
 //
 //   build/bench/bench_session_browser     (needs a display; offscreen is fine)
 
 #include "core/JulianDate.h"
 #include "database/SessionListModel.h"
 #include "database/SessionLoader.h"
+#include "database/SessionSealStore.h"
 #include "database/SessionSearch.h"
 
 #include "database/dbSQLite.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/SealCheck.h"
 #include "ui/pages/SessionBrowser.h"
 #include "verdict/LoudnessProfile.h"
 #include "verdict/SessionVerdict.h"
@@ -26,11 +30,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +145,7 @@ void makeDayFile(const QString &fileName)
         insert.reset();
     }
     transaction.commit();
+    SessionSealStore::seal(db, kDayReportId, false);
 }
 
 // A year of programmes: 20,000 sessions over 365 days, every tenth one a news bulletin.
@@ -192,6 +199,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    // The station key that seals the day lives with the run, not in the user's settings.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     const QString dayFile = dir.filePath(QStringLiteral("day.db3"));
     const QString yearFile = dir.filePath(QStringLiteral("year.db3"));
     makeDayFile(dayFile);
@@ -216,6 +225,9 @@ int main(int argc, char **argv)
         bLoaded = browser.LoadDataToGrid({});
         grid->viewport()->repaint();
     });
+    // The seal check the last load asked for runs now, not in the figures below.
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
     if (!bLoaded || rows != kSamples || window.loadedSession().samples.size() != kSamples) {
         std::fprintf(stderr, "The day of samples did not load (%d rows).\n", rows);
         return 1;
@@ -256,6 +268,24 @@ int main(int argc, char **argv)
                                         *LoudnessProfiles::find(QLatin1String(LoudnessProfiles::kDefaultId)));
     });
 
+    // The seal check the browser starts once the samples are shown, from its start to
+    // its result back on the window's thread.
+    SealCheck check;
+    SealCheck::Outcome sealed;
+    const Timing checkMs = bestOf([&] {
+        QEventLoop loop;
+        QObject::connect(&check, &SealCheck::checked, &loop, [&](const QString &, const SealCheck::Outcome &outcome) {
+            sealed = outcome;
+            loop.quit();
+        });
+        check.start(dayFile, kDayReportId);
+        loop.exec();
+    });
+    if (!sealed || sealed->state != SealVerdict::State::Intact) {
+        std::fprintf(stderr, "The day's seal did not check as intact.\n");
+        return 1;
+    }
+
     window.SQLConnection().OpenSQLiteDB(yearFile);
     const Timing listMs = bestOf([&] {
         browser.DatabaseChanged();
@@ -291,6 +321,8 @@ int main(int argc, char **argv)
                 qPrintable(SessionVerdict::resultName(verdict.result)), judgeMs.wallMs, judgeMs.cpuMs);
     std::printf("  judging adds to loading:                      %8.1f / %8.1f %% (target <= 5)\n",
                 100.0 * judgeMs.wallMs / loadMs.wallMs, 100.0 * judgeMs.cpuMs / loadMs.cpuMs);
+    std::printf("  seal check in the background (%s):       %8.1f / %8.1f ms\n", qPrintable(sealed->text()),
+                checkMs.wallMs, checkMs.cpuMs);
     std::printf("%d sessions (best of %d rounds; wall clock / processor time):\n", kSessions, kRounds);
     std::printf("  list all and paint:       %8.1f / %8.1f ms, %d listed (target < 500)\n", listMs.wallMs, listMs.cpuMs,
                 listed);

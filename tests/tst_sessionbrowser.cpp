@@ -22,6 +22,7 @@
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/SealMark.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -238,6 +240,7 @@ private slots:
     void verdictRows();
     void judgeAgainstLastsForTheSessionView();
     void gapsInTheStatisticsAndTheGrid();
+    void sealCheckedAfterTheSamplesAreShown();
 };
 
 void tst_SessionBrowser::selectingShowsTheSessionAndLoadingItsData()
@@ -969,6 +972,43 @@ void tst_SessionBrowser::gapsInTheStatisticsAndTheGrid()
     QCOMPARE(statistics->cell(1, gapsRow + 1), QStringLiteral("2 s"));
     for (int row = 0; row < 4; ++row)
         QCOMPARE(topLine(row) == qColor(Colors::clRed), row == 2);
+}
+
+// The samples come first; the seal's line says "checking" until its result is there,
+// and a result for a session no longer shown is dropped.
+void tst_SessionBrowser::sealCheckedAfterTheSamplesAreShown()
+{
+    SessionFileFixture file;
+    fillFile(file);
+    SessionSealStore::seal(*file.db, kFirst, false);
+    Rig rig(file);
+    TDatabasePage &db = rig.db();
+
+    rig.load(0);
+    QVERIFY(rig.dataShown());
+    QCOMPARE(db.lblSeal->text(), QStringLiteral("Seal: checking…"));
+    QVERIFY(db.lblSeal->isVisible());
+    QVERIFY(!rig.waitIndicator->isVisible());
+    QTRY_COMPARE(db.lblSeal->text(), QStringLiteral("✔ Seal: intact"));
+
+    // Another session selected while the check runs: its result never shows.
+    rig.load(0);
+    QCOMPARE(db.lblSeal->text(), QStringLiteral("Seal: checking…"));
+    rig.select(1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!db.lblSeal->isVisible());
+
+    // An ended session without a seal, sealed later from the list's menu.
+    rig.load(1);
+    QTRY_COMPARE(db.lblSeal->text(), QStringLiteral("Seal: not sealed"));
+    emit db.popSessions->aboutToShow();
+    QVERIFY(db.popSessionSeal->isEnabled());
+    db.popSessionSeal->trigger();
+    QCOMPARE(rig.messages.size(), 1);
+    QTRY_COMPARE(db.lblSeal->text(), QStringLiteral("✔ Seal: intact (sealed later, on request)"));
+    emit db.popSessions->aboutToShow();
+    QVERIFY(!db.popSessionSeal->isEnabled());
 }
 
 QTEST_MAIN(tst_SessionBrowser)

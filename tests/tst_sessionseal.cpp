@@ -18,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 namespace {
+
+using Levels = QList<double>;
 
 const QString kSealed = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000AAAA");
 const QString kOther = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000BBBB");
@@ -93,11 +97,15 @@ private slots:
     void changesMadeElsewhereAreFound_data();
     void changesMadeElsewhereAreFound();
     void endThroughTheWriterSeals();
+    void writerSealsWhatTheVerifierReads_data();
+    void writerSealsWhatTheVerifierReads();
     void crashedSessionIsSealedAfterItsEnd();
     void olderFileReadsAsBeforeAndIsUnsealed();
     void documentedShellCheck();
     void verifierTellsByExitCode_data();
     void verifierTellsByExitCode();
+    void olderSessionsSealedLaterOnRequest_data();
+    void olderSessionsSealedLaterOnRequest();
 };
 
 void tst_SessionSeal::changesMadeElsewhereAreFound_data()
@@ -179,6 +187,76 @@ void tst_SessionSeal::endThroughTheWriterSeals()
     QCOMPARE(verdicts.at(0).text(), QStringLiteral("intact"));
     QCOMPARE(file.count("SELECT iSamples FROM kst_session_seals"), 3);
     QCOMPARE(file.count("SELECT bAfterInterruption FROM kst_session_seals"), 0);
+}
+
+void tst_SessionSeal::writerSealsWhatTheVerifierReads_data()
+{
+    QTest::addColumn<Levels>("levels");
+    QTest::addColumn<bool>("restarted");
+    QTest::addColumn<QString>("sqlWhileLogging");
+    QTest::addColumn<QString>("verdict");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Each sample's peak, high, low and integrated level in turn; a sample per four.
+    // clang-format off
+    QTest::newRow("instrument levels")   << Levels{-3.1, -20.5, -30.25, -23.4, -2.9, -19.5, -29.25, -23.3}  << false << QString() << "intact";
+    QTest::newRow("awkward reals")       << Levels{0.1, -23.05, 1e-300, 1.0 / 3.0, 123456789012345678.0, -1e300, 5e-324, 0.1 + 0.2}
+                                         << false << QString() << "intact";
+    QTest::newRow("whole numbers")       << Levels{-10.0, 0.0, -0.0, 1e15, -23.0, 3.0, 2e16, -1.0}         << false << QString() << "intact";
+    QTest::newRow("not a number: NULL")  << Levels{nan, -20.0, nan, -23.0, inf, -inf, -20.0, nan}            << false << QString() << "intact";
+    QTest::newRow("writer restarted")    << Levels{-3.1, -20.5, -30.25, -23.4, -2.9, -19.5, -29.25, -23.3}  << true  << QString() << "intact";
+    // What the writer stored is sealed, not what the file holds at the end.
+    QTest::newRow("changed while logged")<< Levels{-3.1, -20.5, -30.25, -23.4, -2.9, -19.5, -29.25, -23.3}
+                                         << false << "UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE nId=1" << "altered: sample 1";
+    // clang-format on
+}
+
+void tst_SessionSeal::writerSealsWhatTheVerifierReads()
+{
+    QFETCH(Levels, levels);
+    QFETCH(bool, restarted);
+    QFETCH(QString, sqlWhileLogging);
+    QFETCH(QString, verdict);
+
+    SessionFileFixture file;
+    TSessionInfo session = sessionInfo(kSealed);
+    session.rLoudnessSetup.fGateLevel = 0.1;
+    session.rLoudnessSetup.fMeterPeakLevel = -0.0;
+    const auto logSamples = [&](TSessionWriter &writer, int iFirst, int iLast) {
+        for (int i = iFirst; i < iLast; ++i) {
+            TSampleRow sample;
+            sample.sReportID = kSealed;
+            sample.sReportVersion = QStringLiteral("1");
+            sample.sTimeCode = QStringLiteral("11:00:%1:00").arg(i, 2, 10, QLatin1Char('0'));
+            sample.fInstantaneousPeak = levels.at(i % levels.size());
+            sample.fLoudnessHi = levels.at((i + 1) % levels.size());
+            sample.fLoudnessLo = levels.at((i + 2) % levels.size());
+            sample.fIntegrating = levels.at((i + 3) % levels.size());
+            sample.iPeakChannel = i % 3;
+            writer.insertSample(file.path, sample);
+        }
+    };
+    {
+        auto writer = std::make_unique<TSessionWriter>();
+        writer->insertSession(file.path, session);
+        logSamples(*writer, 0, 4);
+        QVERIFY(writer->waitUntilWritten(std::chrono::seconds(10)));
+        if (!sqlWhileLogging.isEmpty())
+            file.db->exec(sqlWhileLogging.toStdString());
+        // The program ended and started again, going on with the same session.
+        if (restarted)
+            writer = std::make_unique<TSessionWriter>();
+        logSamples(*writer, 4, 8);
+        session.sTimeCodeStart = QStringLiteral("11:00:00:00");
+        session.sTimeCodeEnd = QStringLiteral("11:00:07:00");
+        writer->updateSession(file.path, session);
+        QVERIFY(writer->waitUntilWritten(std::chrono::seconds(10)));
+    }
+    QCOMPARE(file.count("SELECT iSamples FROM kst_session_seals"), 8);
+    const QList<SealVerdict> verdicts = verify(file.path);
+    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.at(0).text(), verdict);
 }
 
 void tst_SessionSeal::crashedSessionIsSealedAfterItsEnd()
@@ -321,6 +399,66 @@ void tst_SessionSeal::verifierTellsByExitCode()
     QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
     QCOMPARE(verifier.exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+}
+
+void tst_SessionSeal::olderSessionsSealedLaterOnRequest_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("olderAfterwards");
+
+    const QString kOlder = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000D1");
+    const QString kOpen = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000D2");
+    // An older ended session kOlder, kSealed sealed at its end, kOpen without an end.
+    // clang-format off
+    QTest::newRow("every one that can be")  << QStringList{"--seal"}                          << 0 << kOlder + " sealed later\n" << "intact";
+    QTest::newRow("the one named")          << QStringList{"--seal", "--report-id", kOlder}   << 0 << kOlder + " sealed later\n" << "intact";
+    QTest::newRow("one sealed already")     << QStringList{"--seal", "--report-id", kSealed}  << 1 << QString()                  << "unsealed";
+    QTest::newRow("one without an end")     << QStringList{"--seal", "--report-id", kOpen}    << 1 << QString()                  << "unsealed";
+    QTest::newRow("unknown id")             << QStringList{"--seal", "--report-id", "none"}   << 1 << QString()                  << "unsealed";
+    // clang-format on
+}
+
+void tst_SessionSeal::olderSessionsSealedLaterOnRequest()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, olderAfterwards);
+
+    const QString kOlder = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000D1");
+    const QString kOpen = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000D2");
+    SessionFileFixture file;
+    file.session(kOlder, QStringLiteral("Old show"), QDateTime(QDate(2019, 5, 1), QTime(10, 0)));
+    file.sample(kOlder, QStringLiteral("10:00:00:00"), 1, -3, -20, -30, -23);
+    {
+        TdbSQLite database;
+        QVERIFY(database.OpenSQLiteDB(file.path));
+        logSession(database, kSealed);
+        QVERIFY(database.InsertSession(sessionInfo(kOpen)));
+    }
+
+    QProcess verifier;
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), options + QStringList{file.path});
+    QVERIFY(verifier.waitForFinished(60000));
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+
+    const QList<SealVerdict> verdicts = verify(file.path);
+    QCOMPARE(verdicts.size(), 3);
+    QCOMPARE(verdicts.at(0).text(), olderAfterwards);
+    QCOMPARE(verdicts.at(0).bSealedLater, olderAfterwards == QLatin1String("intact"));
+    QVERIFY(!verdicts.at(1).bSealedLater);
+    QCOMPARE(verdicts.at(1).text(), QStringLiteral("intact"));
+    QCOMPARE(verdicts.at(2).text(), QStringLiteral("unsealed"));
+    // The program's own way: once, and never over a seal.
+    TdbSQLite database;
+    QVERIFY(database.OpenSQLiteDB(file.path));
+    QCOMPARE(database.SealSessionLater(kOlder), olderAfterwards != QLatin1String("intact"));
+    QVERIFY(!database.SealSessionLater(kSealed));
+    QVERIFY(!database.SealSessionLater(kOpen));
+    QCOMPARE(verify(file.path).at(0).text(), QStringLiteral("intact"));
 }
 
 QTEST_GUILESS_MAIN(tst_SessionSeal)

@@ -10,6 +10,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
+#include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 #include "logging/LoggingController.h"
 
@@ -282,6 +283,13 @@ private slots:
         QCOMPARE(rows.timeCodes, timeCodes(firstLost, 6));
         QCOMPARE(rows.sTimeCodeStart, Rig::timeCode(0));
         QCOMPARE(rows.sTimeCodeEnd, Rig::timeCode(5));
+        // Sealed there, as its end would have sealed it in the chosen file.
+        {
+            SQLite::Database recovery(recoveryFile.toStdString(), SQLite::OPEN_READONLY);
+            const QList<SealVerdict> seals = SessionSealStore::verify(recovery, reportId);
+            QCOMPARE(seals.size(), 1);
+            QCOMPARE(seals.at(0).text(), QStringLiteral("intact"));
+        }
 
         // The last session is updated again (as on disconnect): no second file, no
         // second message.

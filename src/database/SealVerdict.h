@@ -22,6 +22,9 @@ struct SealVerdict
     // removed or added by other means; 0 when the history holds.
     qint64 iAlteredEdit = 0;
     bool bSealedAfterInterruption = false;
+    // Sealed on request, some time after the session ended: the seal vouches only for
+    // the session as it was stored then.
+    bool bSealedLater = false;
     // Edits the program recorded since the session was sealed.
     qint64 iEdits = 0;
     // The raw public key the seal names as its signer; empty for a seal stored unsigned.

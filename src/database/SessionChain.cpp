@@ -1,5 +1,7 @@
 #include "database/SessionChain.h"
 
+#include "database/SampleRecords.h"
+
 #include <SQLiteCpp/Statement.h>
 
 #include <sodium.h>
@@ -22,10 +24,11 @@ std::string sessionRecordQuery()
 
 // One text per sample, joined by the database: a day of samples is read and encoded
 // in one pass.
-constexpr const char *kSampleRecords =
-    "SELECT quote(sTimeCode)||','||quote(iPeakChannel)||','||quote(fInstantaneousPeak)||','||"
-    "quote(fLoudnessHi)||','||quote(fLoudnessLo)||','||quote(fLoudnessInt) FROM kst_loudness_levels "
-    "WHERE sReportId=? ORDER BY nId;";
+std::string sampleRecordsQuery()
+{
+    return std::string("SELECT ") + SessionChain::kSampleRecord
+           + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
+}
 
 using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
 
@@ -64,19 +67,16 @@ const QStringList &SessionChain::sealedFields()
     return fields;
 }
 
-SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID,
-                                   const QHash<QString, QByteArray> &sealedValues)
+bool SessionChain::startWithSession(SQLite::Database &database, const std::string &reportId,
+                                    const QHash<QString, QByteArray> &sealedValues)
 {
     if (sodium_init() < 0)
         throw SQLite::Exception("The hash library could not be started.");
-    SessionChain chain;
-    const std::string reportId = sReportID.toUtf8().toStdString();
-
     SQLite::Statement session(database, sessionRecordQuery());
     session.bind(1, reportId);
     if (!session.executeStep())
-        return chain;
-    chain.m_bFound = true;
+        return false;
+    m_bFound = true;
     std::string record = kRecordTag;
     for (int i = 0; i < session.getColumnCount(); ++i) {
         const SQLite::Column value = session.getColumn(i);
@@ -87,21 +87,48 @@ SessionChain SessionChain::compute(SQLite::Database &database, const QString &sR
         record.push_back(',');
         record.append(bytes, length);
         const Digest fieldHash = sha256(bytes, length);
-        chain.m_fieldMarks.append(reinterpret_cast<const char *>(fieldHash.data()), kMarkBytes);
+        m_fieldMarks.append(reinterpret_cast<const char *>(fieldHash.data()), kMarkBytes);
     }
-    Digest link = sha256(record.data(), record.size());
+    const Digest link = sha256(record.data(), record.size());
+    m_head = QByteArray(reinterpret_cast<const char *>(link.data()), qsizetype(link.size()));
+    return true;
+}
 
-    SQLite::Statement samples(database, kSampleRecords);
+void SessionChain::link(const char *record, size_t length)
+{
+    m_linkInput.assign(m_head.constData(), size_t(m_head.size()));
+    m_linkInput.append(record, length);
+    const Digest next = sha256(m_linkInput.data(), m_linkInput.size());
+    std::memcpy(m_head.data(), next.data(), next.size());
+    m_chainMarks.append(reinterpret_cast<const char *>(next.data()), kMarkBytes);
+    ++m_iSamples;
+}
+
+SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID,
+                                   const QHash<QString, QByteArray> &sealedValues)
+{
+    SessionChain chain;
+    const std::string reportId = sReportID.toUtf8().toStdString();
+    if (!chain.startWithSession(database, reportId, sealedValues))
+        return chain;
+    SQLite::Statement samples(database, sampleRecordsQuery());
     samples.bind(1, reportId);
-    std::string input;
     while (samples.executeStep()) {
         const SQLite::Column value = samples.getColumn(0);
-        input.assign(reinterpret_cast<const char *>(link.data()), link.size());
-        input.append(static_cast<const char *>(value.getBlob()), size_t(value.getBytes()));
-        link = sha256(input.data(), input.size());
-        chain.m_chainMarks.append(reinterpret_cast<const char *>(link.data()), kMarkBytes);
-        ++chain.m_iSamples;
+        chain.link(static_cast<const char *>(value.getBlob()), size_t(value.getBytes()));
     }
-    chain.m_head = QByteArray(reinterpret_cast<const char *>(link.data()), qsizetype(link.size()));
+    return chain;
+}
+
+SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples)
+{
+    SessionChain chain;
+    if (!chain.startWithSession(database, sReportID.toUtf8().toStdString(), {}))
+        return chain;
+    chain.m_chainMarks.reserve(samples.size() * kMarkBytes);
+    for (qint64 i = 0; i < samples.size(); ++i) {
+        const std::string_view record = samples.at(i);
+        chain.link(record.data(), record.size());
+    }
     return chain;
 }

@@ -15,6 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
+class SampleRecords;
+
 class SessionChain
 {
 public:
@@ -22,6 +26,10 @@ public:
     static inline const QString kAlgorithm = QStringLiteral("SHA-256 chain v1");
     // Bytes of each locating mark: the start of a field's or a link's hash.
     static constexpr int kMarkBytes = 4;
+    // The SQL expression that encodes a row of kst_loudness_levels as its sample record.
+    static constexpr const char *kSampleRecord =
+        "quote(sTimeCode)||','||quote(iPeakChannel)||','||quote(fInstantaneousPeak)||','||"
+        "quote(fLoudnessHi)||','||quote(fLoudnessLo)||','||quote(fLoudnessInt)";
 
     // The sealed columns of kst_sessions in encoding order.
     static const QStringList &sealedFields();
@@ -32,6 +40,10 @@ public:
     // the session was sealed. Throws SQLite::Exception when the file cannot be read.
     static SessionChain compute(SQLite::Database &database, const QString &sReportID,
                                 const QHash<QString, QByteArray> &sealedValues = {});
+    // The chain over the session row as read now and the samples' records as their
+    // writer kept them, which must be every sample of the session as stored. Only a
+    // session being sealed is chained this way, so no field has an edited value.
+    static SessionChain compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples);
 
     bool found() const { return m_bFound; }
     // Raw 32-byte hash of the last link (of the session row when it has no samples).
@@ -43,9 +55,15 @@ public:
     QByteArray chainMarks() const { return m_chainMarks; }
 
 private:
+    // Starts the chain with the session row; false when no row holds the report id.
+    bool startWithSession(SQLite::Database &database, const std::string &reportId,
+                          const QHash<QString, QByteArray> &sealedValues);
+    void link(const char *record, size_t length);
+
     bool m_bFound = false;
     QByteArray m_head;
     qint64 m_iSamples = 0;
     QByteArray m_fieldMarks;
     QByteArray m_chainMarks;
+    std::string m_linkInput;
 };

@@ -1,5 +1,6 @@
 #include "database/SessionSealStore.h"
 
+#include "database/SampleRecords.h"
 #include "database/SealSignature.h"
 #include "database/SessionChain.h"
 #include "database/SessionEditHistory.h"
@@ -11,6 +12,10 @@
 #include <QSysInfo>
 
 namespace {
+
+// What bAfterInterruption holds: how the session came to be sealed. It is part of the
+// signed record, so a seal made later cannot pass for one made at the session's end.
+enum Occasion { AtItsEnd = 0, AfterInterruption = 1, LaterOnRequest = 2 };
 
 constexpr const char *kCreateSealsTable =
     "CREATE TABLE IF NOT EXISTS kst_session_seals (nId INTEGER PRIMARY KEY ASC,sReportId TEXT UNIQUE,"
@@ -34,6 +39,12 @@ QByteArray blobOf(const SQLite::Column &column)
     return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
 }
 
+bool hasSealsTable(SQLite::Database &database)
+{
+    SQLite::Statement probe(database, kSealsTableProbe);
+    return probe.executeStep();
+}
+
 SealVerdict compare(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys)
 {
     SealVerdict verdict;
@@ -45,7 +56,8 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID, const 
     const QString sAlgorithm = QString::fromUtf8(read.getColumn(0).getText());
     const qint64 iSealedSamples = read.getColumn(1).getInt64();
     const QByteArray sealedHead = QByteArray::fromHex(read.getColumn(2).getText());
-    verdict.bSealedAfterInterruption = read.getColumn(3).getInt() != 0;
+    verdict.bSealedAfterInterruption = read.getColumn(3).getInt() == AfterInterruption;
+    verdict.bSealedLater = read.getColumn(3).getInt() == LaterOnRequest;
     const QByteArray sealedFields = blobOf(read.getColumn(4));
     const QByteArray sealedLinks = blobOf(read.getColumn(5));
 
@@ -123,34 +135,65 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID, const 
     return verdict;
 }
 
+void store(SQLite::Database &database, const QString &sReportID, Occasion occasion, const StationKey &key,
+           const SampleRecords *samples)
+{
+    database.exec(kCreateSealsTable);
+    const SessionChain chain = samples ? SessionChain::compute(database, sReportID, *samples)
+                                       : SessionChain::compute(database, sReportID);
+    if (!chain.found())
+        throw SQLite::Exception("No session with this report id is stored.");
+    SessionEditHistory::forget(database, sReportID);
+    SQLite::Statement insert(database, kStoreSeal);
+    bindText(insert, 1, sReportID);
+    bindText(insert, 2, SessionChain::kAlgorithm);
+    insert.bind(3, static_cast<int64_t>(chain.samples()));
+    insert.bind(4, chain.head().toHex().toStdString());
+    bindText(insert, 5, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    bindText(insert, 6, QSysInfo::machineHostName());
+    insert.bind(7, int(occasion));
+    insert.bind(8, chain.fieldMarks().constData(), int(chain.fieldMarks().size()));
+    insert.bind(9, chain.chainMarks().constData(), int(chain.chainMarks().size()));
+    insert.exec();
+    SealSignature::sign(database, sReportID, 0, chain.head(), key);
+}
+
 } // namespace
 
 namespace SessionSealStore {
 
-void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key)
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key,
+          const SampleRecords *samples)
 {
-    database.exec(kCreateSealsTable);
-    const SessionChain chain = SessionChain::compute(database, sReportID);
-    if (!chain.found())
-        throw SQLite::Exception("No session with this report id is stored.");
-    SessionEditHistory::forget(database, sReportID);
-    SQLite::Statement store(database, kStoreSeal);
-    bindText(store, 1, sReportID);
-    bindText(store, 2, SessionChain::kAlgorithm);
-    store.bind(3, static_cast<int64_t>(chain.samples()));
-    store.bind(4, chain.head().toHex().toStdString());
-    bindText(store, 5, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    bindText(store, 6, QSysInfo::machineHostName());
-    store.bind(7, bAfterInterruption ? 1 : 0);
-    store.bind(8, chain.fieldMarks().constData(), int(chain.fieldMarks().size()));
-    store.bind(9, chain.chainMarks().constData(), int(chain.chainMarks().size()));
-    store.exec();
-    SealSignature::sign(database, sReportID, 0, chain.head(), key);
+    store(database, sReportID, bAfterInterruption ? AfterInterruption : AtItsEnd, key, samples);
 }
 
-void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption)
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const SampleRecords *samples)
 {
-    seal(database, sReportID, bAfterInterruption, StationKey::station());
+    seal(database, sReportID, bAfterInterruption, StationKey::station(), samples);
+}
+
+LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const StationKey &key)
+{
+    SQLite::Statement finished(database,
+                               "SELECT 1 FROM kst_sessions WHERE sReportId=? AND sTimeCodeEnd<>'' "
+                               "ORDER BY nId LIMIT 1;");
+    bindText(finished, 1, sReportID);
+    if (!finished.executeStep())
+        return LaterSeal::NotEnded;
+    if (hasSealsTable(database)) {
+        SQLite::Statement sealed(database, "SELECT 1 FROM kst_session_seals WHERE sReportId=?;");
+        bindText(sealed, 1, sReportID);
+        if (sealed.executeStep())
+            return LaterSeal::SealedAlready;
+    }
+    store(database, sReportID, LaterOnRequest, key, nullptr);
+    return LaterSeal::Sealed;
+}
+
+LaterSeal sealLater(SQLite::Database &database, const QString &sReportID)
+{
+    return sealLater(database, sReportID, StationKey::station());
 }
 
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
@@ -169,8 +212,7 @@ QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, 
     while (sessions.executeStep())
         reportIds.append(QString::fromUtf8(sessions.getColumn(0).getText()));
 
-    SQLite::Statement probe(database, kSealsTableProbe);
-    const bool bSealsTable = probe.executeStep();
+    const bool bSealsTable = hasSealsTable(database);
     QList<SealVerdict> verdicts;
     for (const QString &reportId : std::as_const(reportIds)) {
         if (bSealsTable) {

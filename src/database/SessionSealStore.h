@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+class SampleRecords;
 class StationKey;
 
 namespace SessionSealStore {
@@ -21,10 +22,21 @@ namespace SessionSealStore {
 // Seals the session as it is stored now and signs the seal with the key (unsigned when
 // the key is not valid), replacing an earlier seal of it together with its edit history
 // (the program's own end of a session rewrites its row). bAfterInterruption marks a
-// session that a crash left open and the next opening finished.
-void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key);
+// session that a crash left open and the next opening finished. With the samples'
+// records as their writer kept them, the rows are not read back.
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key,
+          const SampleRecords *samples = nullptr);
 // The same, signed with the station's key (StationKey::station()).
-void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption);
+void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption,
+          const SampleRecords *samples = nullptr);
+
+enum class LaterSeal { Sealed, SealedAlready, NotEnded };
+// Seals an ended session that has no seal yet, on the operator's request, marked
+// "sealed later" and signed with the key like any seal. Writes nothing for a session
+// that has a seal, or has no end timecode (it may still be being logged).
+LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const StationKey &key);
+// The same, signed with the station's key.
+LaterSeal sealLater(SQLite::Database &database, const QString &sReportID);
 
 // Checks every session row, oldest first, or only those with the report id. A
 // signature counts when it is by one of the trusted keys (raw public keys).

@@ -3,6 +3,8 @@
 #include "core/ExceptionText.h"
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
+#include "database/SampleRecords.h"
+#include "database/SessionChain.h"
 #include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -53,6 +56,15 @@ constexpr const char *kUpdateSessionInformation =
 constexpr const char *kInsertSample =
     "INSERT INTO kst_loudness_levels (sReportId,iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,"
     "fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES (?,?,?,?,?,?,?,?,?);";
+// The insert that also gives the stored row's record for the seal: the database itself
+// encodes the values as it stored them, so the record is the one a later reading of the
+// row gives, whatever the columns' affinity made of them.
+const std::string &insertSampleReturningRecord()
+{
+    static const std::string sql = std::string(kInsertSample, std::strlen(kInsertSample) - 1) + " RETURNING "
+                                   + SessionChain::kSampleRecord + ";";
+    return sql;
+}
 constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=?;";
 constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=?;";
 // Sessions whose end was never stored; the one still being logged is bound.
@@ -342,13 +354,13 @@ bool TdbSQLite::EditSessionInformation(const TSessionInfo &session)
     });
 }
 
-bool TdbSQLite::EndSession(const TSessionInfo &session)
+bool TdbSQLite::EndSession(const TSessionInfo &session, const SampleRecords *samples)
 {
     return attempt([&] {
         ensureOpen();
         SQLite::Transaction transaction(*SQLConn);
         updateSession(session);
-        SessionSealStore::seal(*SQLConn, session.sReportID, false);
+        SessionSealStore::seal(*SQLConn, session.sReportID, false, samples);
         transaction.commit();
         return true;
     });
@@ -428,6 +440,37 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                 samples.setSessionSize(select.getColumn(7).getInt());
         }
         return !samples.isEmpty();
+    });
+}
+
+bool TdbSQLite::SealSessionLater(const QString &sReportID)
+{
+    return attempt([&] {
+        ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
+        switch (SessionSealStore::sealLater(*SQLConn, sReportID)) {
+        case SessionSealStore::LaterSeal::Sealed:
+            transaction.commit();
+            return true;
+        case SessionSealStore::LaterSeal::SealedAlready:
+            throw SQLite::Exception("The session is sealed already.");
+        case SessionSealStore::LaterSeal::NotEnded:
+            break;
+        }
+        throw SQLite::Exception("The session has not ended: only an ended session can be sealed.");
+    });
+}
+
+bool TdbSQLite::VerifySessionSeal(const QString &sReportID, SealVerdict &verdict)
+{
+    return attempt([&] {
+        ensureOpen();
+        const QList<SealVerdict> verdicts = SessionSealStore::verify(*SQLConn, sReportID);
+        if (verdicts.isEmpty())
+            throw SQLite::Exception(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(sReportID).toStdString());
+        verdict = verdicts.first();
+        return true;
     });
 }
 
@@ -518,11 +561,11 @@ bool TdbSQLite::DeleteSessionData(const QString &sessionId)
 bool TdbSQLite::InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                                   double /*fMeterPeakLimit*/, double /*fMeterLowLimit*/, double fLoudnessHi,
                                   double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
-                                  int /*iMeterTimeInterval*/, int iPeakChannel)
+                                  int /*iMeterTimeInterval*/, int iPeakChannel, SampleRecords *records)
 {
     return attempt([&] {
         ensureOpen();
-        SQLite::Statement insert(*SQLConn, kInsertSample);
+        SQLite::Statement insert(*SQLConn, records ? insertSampleReturningRecord().c_str() : kInsertSample);
         bindText(insert, 1, sReportID);
         bindText(insert, 2, sReportVersion);
         insert.bind(3, JulianDate::now());
@@ -532,7 +575,17 @@ bool TdbSQLite::InsertSessionData(const QString &sReportID, const QString &sRepo
         insert.bind(7, fLoudnessHi);
         insert.bind(8, fLoudnessLo);
         insert.bind(9, fIntegrating);
-        insert.exec();
+        if (!records) {
+            insert.exec();
+            return true;
+        }
+        if (!insert.executeStep())
+            throw SQLite::Exception("The stored sample was not returned.");
+        const std::string record = insert.getColumn(0).getString();
+        // The row is stored (and committed) only once the statement has run to its end.
+        if (insert.executeStep())
+            throw SQLite::Exception("The sample was returned twice.");
+        records->append(record);
         return true;
     });
 }

@@ -17,7 +17,9 @@
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
+class SampleRecords;
 class TSessionSamples;
+struct SealVerdict;
 
 #include <QList>
 #include <QString>
@@ -87,8 +89,10 @@ public:
     // anew (SessionEditHistory).
     bool EditSessionInformation(const TSessionInfo &session);
     // The session's end: rewrites its header as UpdateSession does and seals the session
-    // as it is then stored, both or neither (kst_session_seals).
-    bool EndSession(const TSessionInfo &session);
+    // as it is then stored, both or neither (kst_session_seals). Given the records of
+    // every sample of the session as stored (see InsertSessionData), the seal is made
+    // from them instead of the rows read back.
+    bool EndSession(const TSessionInfo &session, const SampleRecords *samples = nullptr);
 
     // All session headers, or those meeting the filter's condition on kst_sessions
     // columns, oldest first. The connection is reopened first so that a file set by
@@ -107,6 +111,15 @@ public:
     // The edits recorded since the session was sealed, oldest first; none for a session
     // without any, and on failure (then lastError()).
     QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId);
+    // Checks the session (its first row) against its seal, reading its rows again, as
+    // vexo-verify does. False on failure and for an id that matches no session (then
+    // lastError()).
+    bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict);
+    // Seals an ended session that has no seal yet, on the operator's request, marked
+    // "sealed later" and signed with the station's key (SessionSealStore::sealLater).
+    // False, sealing nothing, on failure and for a session that has a seal or has not
+    // ended (then lastError()).
+    bool SealSessionLater(const QString &sReportID);
     // Finishes the sessions whose end was never stored (the program was killed while
     // logging them): an empty or NULL start or end timecode gets the timecode of the
     // session's first or last stored sample, in logging order; a stored one is kept.
@@ -118,10 +131,13 @@ public:
     // Removes the samples of the session, then its header.
     bool DeleteSessionData(const QString &sessionId);
     // Stores one sample stamped with the current time. The meter peak limit, the meter
-    // low limit and the meter time interval are not stored.
+    // low limit and the meter time interval are not stored. Given records, the sample's
+    // record for the seal is appended to them once the row is stored, as the database
+    // encodes the stored values (a level that is not a number is stored as NULL).
     bool InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
-                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel);
+                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
+                           SampleRecords *records = nullptr);
 
     // Closes the connection; the file stays set, so the next statement reopens it.
     void close();

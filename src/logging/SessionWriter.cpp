@@ -127,6 +127,8 @@ void TSessionWriter::run()
         for (const Operation &operation : m_queue) {
             if (operation.kind != Operation::Kind::InsertSample)
                 m_latestSession.insert(operation.session.sReportID, operation.session);
+            if (operation.kind == Operation::Kind::UpdateSession)
+                m_endedSessions.insert(operation.session.sReportID);
             m_unstored.append(operation);
         }
         m_queue.clear();
@@ -143,6 +145,8 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
 {
     if (operation.kind != Operation::Kind::InsertSample)
         m_latestSession.insert(operation.session.sReportID, operation.session);
+    if (operation.kind == Operation::Kind::UpdateSession)
+        m_endedSessions.insert(operation.session.sReportID);
     // A new session tries the chosen file again.
     if (operation.kind == Operation::Kind::InsertSession)
         m_bFailed = false;
@@ -163,7 +167,7 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
         sError = QStringLiteral("The database file does not exist any more.");
     } else if (((m_database->fileName() == operation.sFileName && m_database->Connected())
                 || m_database->OpenSQLiteDB(operation.sFileName))
-               && execute(*m_database, operation)) {
+               && store(operation)) {
         return Outcome::Stored;
     } else if (m_database->lastErrorWasBusy()) {
         return Outcome::Busy;
@@ -172,6 +176,8 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
         m_database->close();
     }
     m_bFailed = true;
+    if (keepsRecordsOf(operation))
+        m_sRecordsSession.clear();
     m_unstored.append(operation);
     // Made now, so the operator learns at once where the rows will be. Failing here
     // is told when the rows are due.
@@ -181,21 +187,36 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     return Outcome::Kept;
 }
 
-bool TSessionWriter::execute(TdbSQLite &database, const Operation &operation)
+bool TSessionWriter::keepsRecordsOf(const Operation &operation) const
 {
+    return !m_sRecordsSession.isEmpty() && operation.reportId() == m_sRecordsSession
+           && operation.sFileName == m_sRecordsFile;
+}
+
+bool TSessionWriter::store(const Operation &operation)
+{
+    SampleRecords *records = keepsRecordsOf(operation) ? &m_sampleRecords : nullptr;
     switch (operation.kind) {
     case Operation::Kind::InsertSession:
-        return database.InsertSession(operation.session);
+        if (!m_database->InsertSession(operation.session))
+            return false;
+        m_sRecordsFile = operation.sFileName;
+        m_sRecordsSession = operation.session.sReportID;
+        m_sampleRecords.clear();
+        return true;
     case Operation::Kind::UpdateSession:
-        return database.EndSession(operation.session);
-    case Operation::Kind::InsertSample: {
-        const TSampleRow &s = operation.sample;
-        return database.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit,
-                                          s.fMeterLowLimit, s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak,
-                                          s.fIntegrating, s.iMeterTimeInterval, s.iPeakChannel);
-    }
+        return m_database->EndSession(operation.session, records);
+    case Operation::Kind::InsertSample:
+        return insertSample(*m_database, operation.sample, records);
     }
     return false;
+}
+
+bool TSessionWriter::insertSample(TdbSQLite &database, const TSampleRow &s, SampleRecords *records)
+{
+    return database.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit, s.fMeterLowLimit,
+                                      s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak, s.fIntegrating,
+                                      s.iMeterTimeInterval, s.iPeakChannel, records);
 }
 
 void TSessionWriter::writeRecovery()
@@ -231,12 +252,16 @@ void TSessionWriter::writeRecovery()
         for (const Operation &operation : std::as_const(m_unstored)) {
             if (operation.kind != Operation::Kind::InsertSample)
                 continue;
-            if (!execute(recovery, operation))
+            if (!insertSample(recovery, operation.sample, nullptr))
                 return false;
             ++iSamples;
         }
+        // A session whose end came is sealed there, as it would have been here.
         for (const QString &sReportID : std::as_const(sessions)) {
-            if (m_latestSession.contains(sReportID) && !recovery.UpdateSession(m_latestSession.value(sReportID)))
+            if (!m_latestSession.contains(sReportID))
+                continue;
+            const TSessionInfo &latest = m_latestSession[sReportID];
+            if (!(m_endedSessions.contains(sReportID) ? recovery.EndSession(latest) : recovery.UpdateSession(latest)))
                 return false;
         }
         return true;

@@ -21,6 +21,7 @@
 // queued.
 
 #include "core/SharedRecords.h"
+#include "database/SampleRecords.h"
 
 #include <QHash>
 #include <QList>
@@ -116,8 +117,14 @@ private:
     void enqueue(Operation operation);
     void run();
     Outcome perform(const Operation &operation);
-    // On the connection as it is open.
-    static bool execute(TdbSQLite &database, const Operation &operation);
+    // On the writer's connection as it is open, keeping the records of the session's
+    // samples for its seal.
+    bool store(const Operation &operation);
+    // Whether the kept records are those of every sample the operation's session has
+    // in the operation's file.
+    bool keepsRecordsOf(const Operation &operation) const;
+    // On the connection as it is open; given records, the sample's is appended.
+    static bool insertSample(TdbSQLite &database, const TSampleRow &sample, SampleRecords *records);
     void writeRecovery();
     // The recovery file, made when there is none (or it has gone); false with the
     // reason in sError when no folder takes one.
@@ -137,8 +144,17 @@ private:
     bool m_bFailed = false;
     QList<Operation> m_unstored;
     QHash<QString, TSessionInfo> m_latestSession;
+    // The sessions whose end was handed over: the recovery file seals them.
+    QSet<QString> m_endedSessions;
     QString m_sRecoveryFile;
     QSet<QString> m_recoveredSessions;
+    // The records of the samples of the last session this writer began in its file,
+    // so that its end seals them without reading them back; forgotten when a write
+    // of that session fails. A session begun elsewhere (before a restart) is sealed
+    // from its rows.
+    QString m_sRecordsFile;
+    QString m_sRecordsSession;
+    SampleRecords m_sampleRecords;
 
     std::thread m_thread;
 };

@@ -6,15 +6,21 @@
 // Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or
 // unreadable, 3 station key unusable, 9 some session is altered or its signature is
 // invalid or unknown, 10 none is, but some are unsealed or sealed unsigned.
+//
+// With --seal it seals the ended sessions that have no seal yet instead (or the one
+// --report-id names), marked "sealed later" and signed with the station's key, and
+// prints "sealed later" for each.
 
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
 #include "database/StationKey.h"
+#include "database/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,6 +69,34 @@ bool trustedKeys(const QString &sFile, QList<QByteArray> &keys, QString &sError)
     return true;
 }
 
+// Seals later what has no seal: every ended session, or the one named, which then must
+// be one that can be sealed.
+int sealLater(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &keys)
+{
+    const QList<SealVerdict> sessions = SessionSealStore::verify(database, sReportID, keys);
+    if (sessions.isEmpty() && !sReportID.isEmpty())
+        return fail(BadArguments, QStringLiteral("No session with report id %1.").arg(sReportID));
+    QString sError;
+    const StationKey key = StationKey::open(StationKey::defaultFolder(), sError);
+    if (!key.isValid())
+        return fail(NoStationKey, sError);
+    for (const SealVerdict &session : std::as_const(sessions)) {
+        if (session.state != SealVerdict::State::Unsealed) {
+            if (!sReportID.isEmpty())
+                return fail(BadArguments, QStringLiteral("The session %1 is sealed already.").arg(sReportID));
+            continue;
+        }
+        SQLite::Transaction transaction(database);
+        const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, session.sReportID, key);
+        transaction.commit();
+        if (result == SessionSealStore::LaterSeal::Sealed)
+            std::printf("%s sealed later\n", qPrintable(session.sReportID));
+        else if (!sReportID.isEmpty())
+            return fail(BadArguments, QStringLiteral("The session %1 has not ended.").arg(sReportID));
+    }
+    return AllIntact;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -93,6 +127,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("Check only the session <id>."),
                                       QStringLiteral("id"));
     parser.addOption(reportId);
+    const QCommandLineOption seal(
+        QStringLiteral("seal"),
+        QStringLiteral("Seal the ended sessions that have no seal yet (or only the session --report-id names) and "
+                       "print \"sealed later\" for each. Such a seal vouches only for the session as it is stored "
+                       "now, and says so."));
+    parser.addOption(seal);
     const QCommandLineOption publicKey(
         QStringLiteral("public-key"),
         QStringLiteral("Trust the public keys in <file>, one per line, instead of the station's known keys."),
@@ -125,11 +165,15 @@ int main(int argc, char *argv[])
 
     QList<SealVerdict> verdicts;
     try {
-        SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
+                                  parser.isSet(seal) ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+                                  TdbSQLite::kBusyTimeoutMs);
         SQLite::Statement probe(database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
         if (!probe.executeStep())
             return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
         probe.reset();
+        if (parser.isSet(seal))
+            return sealLater(database, parser.value(reportId), keys);
         verdicts = SessionSealStore::verify(database, parser.value(reportId), keys);
     } catch (const SQLite::Exception &e) {
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));

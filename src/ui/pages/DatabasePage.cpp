@@ -9,6 +9,7 @@
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "ui/pages/PageLabels.h"
+#include "ui/pages/SealMark.h"
 #include "ui/pages/SessionEditList.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/StyledMenu.h"
@@ -77,6 +78,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     lblFilterState->setStyleSheet(
         QStringLiteral("QLabel { background: #fff4c2; border: 1px solid #d9b400; padding: 2px 8px; }"));
     lblFilterState->hide();
+    lblSeal = new SealMark(this);
 
     sessionList = new TSessionListModel(this);
     sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
@@ -122,6 +124,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
 
     detail = new QVBoxLayout;
     detail->addLayout(grids);
+    detail->addWidget(lblSeal);
     detail->addWidget(sessionEdits = new SessionEditList(this));
     // Right above the rows it speaks of, as wide as they are.
     detail->addWidget(lblFilterState);
@@ -144,6 +147,8 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     addAction(popSessionRefresh);
     popSessionFilter = menuItem(popSessions, QStringLiteral("popSessionFilter"));
     popSessionInfoEdit = menuItem(popSessions, QStringLiteral("popSessionInfoEdit"));
+    popSessionSeal = menuItem(popSessions, QStringLiteral("popSessionSeal"));
+    popSessionSeal->setEnabled(false);
     popSessions->addSeparator();
     popSessionDelete = menuItem(popSessions, QStringLiteral("popSessionDelete"));
     // Only a loaded session that is not being logged may be deleted.
@@ -198,6 +203,7 @@ void TDatabasePage::retranslate(int iLNG, const TDataOptions &dataOptions, const
     popSessionFilter->setText(text(Catalogue::FilterSessionsItem));
     popSessionInfoEdit->setText(text(Catalogue::EditSessionInformationItem));
     popSessionDelete->setText(text(Catalogue::DeleteSession));
+    popSessionSeal->setText(tr("Seal session..."));
     btnRefreshSessions->setText(text(Catalogue::RefreshSessions));
     btnSortSessions->setText(text(Catalogue::FilterSessions));
     btnFilterData->setText(text(Catalogue::FilterData));

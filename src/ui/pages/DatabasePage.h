@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class SealMark;
 class SessionEditList;
 class QMenu;
 class QVBoxLayout;
@@ -47,6 +48,8 @@ public:
     // What the active session filter and data filter leave out, above the data grid;
     // hidden when no filter narrows what is shown.
     QLabel *lblFilterState;
+    // What checking the loaded session against its seal found.
+    SealMark *lblSeal;
 
     // Seven columns; only column 0 (the title) is shown, the others carry the date,
     // report id, full title, number and timecodes for drawing, hints and actions.
@@ -74,6 +77,8 @@ public:
     QAction *popSessionRefresh;
     QAction *popSessionFilter;
     QAction *popSessionInfoEdit;
+    // Seals the loaded session when it has no seal yet, marked "sealed later".
+    QAction *popSessionSeal;
     QAction *popSessionDelete;
 
     QMenu *popExport;

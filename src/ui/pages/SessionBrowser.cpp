@@ -19,6 +19,8 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/GapStatisticsRows.h"
+#include "ui/pages/SealCheck.h"
+#include "ui/pages/SealMark.h"
 #include "ui/pages/SessionBrowserHints.h"
 #include "ui/pages/SessionDataDelegate.h"
 #include "ui/pages/SessionEditList.h"
@@ -75,6 +77,7 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
           page, [this] { return iLNG(); }, this))
     , m_dataDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData))
     , m_verdictView(new SessionVerdictView(settings, &page))
+    , m_sealCheck(new SealCheck(this))
 {
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
     connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
@@ -83,6 +86,7 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     connect(page.popSessionFilter, &QAction::triggered, this, &TSessionBrowser::btnSortSessionsClick);
     connect(page.popSessionInfoEdit, &QAction::triggered, this, &TSessionBrowser::popSessionInfoEditClick);
     connect(page.popSessionDelete, &QAction::triggered, this, &TSessionBrowser::popSessionDeleteClick);
+    connect(page.popSessionSeal, &QAction::triggered, this, &TSessionBrowser::popSessionSealClick);
     connect(page.popSessions, &QMenu::aboutToShow, this, &TSessionBrowser::popSessionsPopup);
     connect(page.sgSessions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -91,6 +95,7 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
             });
     connect(page.sgSessions, &QTableView::doubleClicked, this, &TSessionBrowser::sgSessionsDblClick);
     connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
+    connect(m_sealCheck, &SealCheck::checked, this, &TSessionBrowser::sealChecked);
 
     page.sgSessions->setItemDelegate(new TSessionListDelegate(m_currentSession, page.sgSessions));
     page.sgDBData->setItemDelegate(m_dataDelegate);
@@ -203,7 +208,26 @@ void TSessionBrowser::hideData()
     m_loaded.statistics = {};
     m_basis = {};
     m_verdictView->showNoSession();
+    m_sealCheck->cancel();
+    m_seal.reset();
+    m_page.lblSeal->clear();
     showFilterState();
+}
+
+void TSessionBrowser::checkSeal()
+{
+    m_seal.reset();
+    m_page.lblSeal->showChecking();
+    m_sealCheck->start(m_database.fileName(), m_loaded.rSessionInfo.sReportID);
+}
+
+void TSessionBrowser::sealChecked(const QString &sReportID, const std::optional<SealVerdict> &outcome)
+{
+    // Another session shown meanwhile cancels the check; this guards the rest.
+    if (!m_loaded.hasData() || m_loaded.rSessionInfo.sReportID != sReportID)
+        return;
+    m_seal = outcome;
+    m_page.lblSeal->showVerdict(outcome);
 }
 
 void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics)
@@ -292,6 +316,7 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     showFilterState();
     showSessionTexts(m_rSelectedSessionInfo, &m_loaded.statistics);
     emit guiStateRequested(gsSessionData);
+    checkSeal();
     return LoadResult::Loaded;
 }
 
@@ -329,6 +354,30 @@ void TSessionBrowser::popSessionsPopup()
     m_page.popSessionInfoEdit->setEnabled(bSessions && !m_sSelectedSession.isEmpty());
     if (!bSessions)
         m_page.popSessionDelete->setEnabled(false);
+    // Known to have no seal once loaded; the session being logged ends sealed anyway.
+    m_page.popSessionSeal->setEnabled(bSessions && m_seal && m_seal->state == SealVerdict::State::Unsealed
+                                      && m_loaded.rSessionInfo.sReportID == m_sSelectedSession
+                                      && m_sSelectedSession != m_currentSession());
+}
+
+void TSessionBrowser::popSessionSealClick()
+{
+    if (m_sSelectedSession.isEmpty() || m_sSelectedSession == m_currentSession())
+        return;
+    const int row = m_page.sessionList->rowOf(m_sSelectedSession);
+    const QString sTitle = m_page.sessionList->cellText(row, TSessionListModel::TitleColumn);
+    if (showMessage(tr("Seal the session \"%1\" now?\n\nThe seal will vouch only for the session as it is stored "
+                       "now, not for what it held before; it is marked as sealed later.")
+                        .arg(sTitle),
+                    TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
+        != DialogSeam::mbYes)
+        return;
+    if (!m_database.SealSessionLater(m_sSelectedSession)) {
+        showException(m_database.lastError());
+        return;
+    }
+    if (m_loaded.hasData() && m_loaded.rSessionInfo.sReportID == m_sSelectedSession)
+        checkSeal();
 }
 
 void TSessionBrowser::popSessionDeleteClick()

@@ -4,7 +4,9 @@
 // with the session filter, deletes and edits sessions, shows the selected session's
 // header, configuration and statistics, loads its samples into the window's loaded
 // session (in the background, the window disabled and the wait indicator turning)
-// and narrows them with the data filter.
+// and narrows them with the data filter. Once the samples are shown, the session is
+// checked against its seal in the background (SealCheck) and the seal's line says so
+// until the result arrives.
 //
 // It works on the database page, the settings, the database connection and the loaded
 // session it is given; the models live on the page, the texts come from SessionTexts.
@@ -12,6 +14,7 @@
 // messages; which commands the loaded data allows it reports by guiStateRequested.
 
 #include "core/SharedRecords.h"
+#include "database/SealVerdict.h"
 #include "database/dbSqlFilter.h"
 #include "ui/platform/DialogSeam.h"
 #include "verdict/VerdictBasis.h"
@@ -19,8 +22,10 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
+class SealCheck;
 class SessionVerdictView;
 class TDatabasePage;
 class TSessionBrowserHints;
@@ -73,6 +78,9 @@ public:
     void popSessionsPopup();
     void popSessionDeleteClick();
     void popSessionInfoEditClick();
+    // Seals the loaded session, which has no seal yet, after the operator confirmed
+    // that the seal vouches only for the session as it is stored now.
+    void popSessionSealClick();
     void sgSessionsDblClick();
     void btnFilterDataClick();
     // Selects the first sample with that timecode, at the top of the data grid.
@@ -108,6 +116,9 @@ private:
     // Says on the page what the session filter and the data filter leave out.
     void showFilterState();
     void hideData();
+    // Checks the loaded session against its seal, its line saying so meanwhile.
+    void checkSeal();
+    void sealChecked(const QString &sReportID, const std::optional<SealVerdict> &outcome);
     void forgetSelection();
     void selectRow(int row);
     void showException(const QString &sMessage);
@@ -127,6 +138,9 @@ private:
     TSessionBrowserHints *m_hints;
     TSessionDataDelegate *m_dataDelegate;
     SessionVerdictView *m_verdictView;
+    SealCheck *m_sealCheck;
+    // What checking the loaded session against its seal found; none while it runs.
+    std::optional<SealVerdict> m_seal;
     // The gaps and the verdict's statistics of the samples shown.
     VerdictBasis m_basis;
 

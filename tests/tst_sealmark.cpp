@@ -1,0 +1,158 @@
+// The seal's line in the session detail with the background check behind it: a session
+// file is checked as the browser checks it once the samples are shown, the line says
+// "checking" until the result arrives and then, in words, what the check found; a
+// result for a session no longer shown never arrives.
+
+#include "database/SessionSealStore.h"
+#include "ui/pages/SealCheck.h"
+#include "ui/pages/SealMark.h"
+
+#include "SessionFileFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+const QString kReportId = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000CCCC");
+const QString kOtherId = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000DDDD");
+
+void addSession(SessionFileFixture &file, const QString &sReportID)
+{
+    file.session(sReportID, QStringLiteral("Evening News"), QDateTime(QDate(2026, 12, 1), QTime(18, 0)));
+    for (int i = 0; i < 5; ++i)
+        file.sample(sReportID, QStringLiteral("10:00:0%1:00").arg(i), i % 3, -3.1, -20.0 - i, -30.5, -23.0);
+}
+
+// The window's queue handled once: the check started is running, and its result is not
+// taken in yet.
+void launch()
+{
+    QCoreApplication::processEvents();
+}
+
+// Every check started has run and whatever it posted back has been handled.
+void settle()
+{
+    launch();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class tst_SealMark : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void markSaysWhatTheCheckFound_data();
+    void markSaysWhatTheCheckFound();
+    void resultForASessionNoLongerShownIsDropped_data();
+    void resultForASessionNoLongerShownIsDropped();
+    void noSessionLoadedHidesIt();
+};
+
+void tst_SealMark::markSaysWhatTheCheckFound_data()
+{
+    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("mark");
+
+    // clang-format off
+    QTest::newRow("intact")          << true  << QString()                                                     << "✔ Seal: intact";
+    QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << "✖ Seal: altered at sample 3";
+    QTest::newRow("level made text") << true  << "UPDATE kst_loudness_levels SET fLoudnessInt='n/a' WHERE nId=2" << "✖ Seal: altered at sample 2";
+    QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                     << "✖ Seal: altered in the field sTitle";
+    QTest::newRow("not sealed")      << false << QString()                                                     << "Seal: not sealed";
+    QTest::newRow("session gone")    << true  << "DELETE FROM kst_sessions"                                    << "? Seal: could not be checked";
+    // clang-format on
+}
+
+void tst_SealMark::markSaysWhatTheCheckFound()
+{
+    QFETCH(bool, sealed);
+    QFETCH(QString, sql);
+    QFETCH(QString, mark);
+
+    SessionFileFixture file;
+    addSession(file, kReportId);
+    if (sealed)
+        SessionSealStore::seal(*file.db, kReportId, false);
+    if (!sql.isEmpty())
+        file.db->exec(sql.toStdString());
+
+    SealMark line;
+    SealCheck check;
+    QObject::connect(&check, &SealCheck::checked, &line,
+                     [&line](const QString &, const SealCheck::Outcome &outcome) { line.showVerdict(outcome); });
+    line.showChecking();
+    check.start(file.path, kReportId);
+    QCOMPARE(line.text(), QStringLiteral("Seal: checking…"));
+    QVERIFY(!line.isHidden());
+    QTRY_COMPARE(line.text(), mark);
+    QVERIFY(!line.isHidden());
+}
+
+void tst_SealMark::resultForASessionNoLongerShownIsDropped_data()
+{
+    QTest::addColumn<bool>("anotherLoaded");
+
+    QTest::newRow("another session loaded") << true;
+    QTest::newRow("session closed") << false;
+}
+
+void tst_SealMark::resultForASessionNoLongerShownIsDropped()
+{
+    QFETCH(bool, anotherLoaded);
+
+    SessionFileFixture file;
+    addSession(file, kReportId);
+    addSession(file, kOtherId);
+    SessionSealStore::seal(*file.db, kReportId, false);
+
+    SealCheck check;
+    QSignalSpy results(&check, &SealCheck::checked);
+    check.start(file.path, kReportId);
+    launch();
+    if (anotherLoaded)
+        check.start(file.path, kOtherId);
+    else
+        check.cancel();
+    settle();
+    QCOMPARE(results.size(), anotherLoaded ? 1 : 0);
+    if (anotherLoaded) {
+        QCOMPARE(results.at(0).at(0).toString(), kOtherId);
+        QCOMPARE(results.at(0).at(1).value<SealCheck::Outcome>()->text(), QStringLiteral("unsealed"));
+    }
+
+    // The browser closed while its check runs: the check ends unheard.
+    auto *closing = new SealCheck;
+    QSignalSpy unheard(closing, &SealCheck::checked);
+    closing->start(file.path, kReportId);
+    launch();
+    delete closing;
+    settle();
+    QCOMPARE(unheard.size(), 0);
+}
+
+void tst_SealMark::noSessionLoadedHidesIt()
+{
+    SealMark line;
+    QVERIFY(line.isHidden());
+    line.showChecking();
+    QVERIFY(!line.isHidden());
+    line.clear();
+    QVERIFY(line.isHidden());
+    SealVerdict intact;
+    intact.state = SealVerdict::State::Intact;
+    line.showVerdict(intact);
+    QVERIFY(!line.isHidden());
+    line.clear();
+    QVERIFY(line.isHidden());
+}
+
+QTEST_MAIN(tst_SealMark)
+#include "tst_sealmark.moc"
