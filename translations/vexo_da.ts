@@ -290,13 +290,6 @@
     </message>
 </context>
 <context>
-    <name>TDatabasePage</name>
-    <message>
-        <source>Seal session...</source>
-        <translation>Forsegl session...</translation>
-    </message>
-</context>
-<context>
     <name>SessionEditList</name>
     <message>
         <source>Show title</source>
@@ -400,6 +393,13 @@
     <message>
         <source>cannot judge</source>
         <translation>kan ikke bedømmes</translation>
+    </message>
+</context>
+<context>
+    <name>TDatabasePage</name>
+    <message>
+        <source>Seal session...</source>
+        <translation>Forsegl session...</translation>
     </message>
 </context>
 <context>
