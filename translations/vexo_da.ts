@@ -351,14 +351,6 @@
         <translation>Integreret loudness.:</translation>
     </message>
     <message>
-        <source>%1 +/- %2 LU</source>
-        <translation>%1 +/- %2 LU</translation>
-    </message>
-    <message>
-        <source>%1 -%2/+%3 LU</source>
-        <translation>%1 -%2/+%3 LU</translation>
-    </message>
-    <message>
         <source>True peak.:</source>
         <translation>True peak.:</translation>
     </message>

@@ -63,11 +63,22 @@ LoudnessProfile stationDefault(const TSettings &settings)
 
 QString ToleranceText(double fTarget, const LoudnessProfile &profile)
 {
-    const auto level = [](double value) { return NumberText::fixedOne(double(qRound64(value * 10.0)) / 10.0); };
+    return ToleranceText(fTarget, profile, {}, {});
+}
+
+QString ToleranceText(double fTarget, const LoudnessProfile &profile, QStringView sTargetUnit,
+                      QStringView sDeviationUnit)
+{
+    const auto level = [](double value, QStringView unit) {
+        const QString sLevel = NumberText::fixedOne(double(qRound64(value * 10.0)) / 10.0);
+        return unit.isEmpty() ? sLevel : sLevel + u' ' + unit.toString();
+    };
+    const QString sTarget = level(fTarget, sTargetUnit);
     if (qRound64(profile.fDeviationBelow * 10.0) == qRound64(profile.fDeviationAbove * 10.0))
-        return QStringLiteral("%1 +/- %2").arg(level(fTarget), level(profile.fDeviationAbove));
+        return QStringLiteral("%1 +/- %2").arg(sTarget, level(profile.fDeviationAbove, sDeviationUnit));
     return QStringLiteral("%1 -%2/+%3")
-        .arg(level(fTarget), level(profile.fDeviationBelow), level(profile.fDeviationAbove));
+        .arg(sTarget, NumberText::fixedOne(double(qRound64(profile.fDeviationBelow * 10.0)) / 10.0),
+             level(profile.fDeviationAbove, sDeviationUnit));
 }
 
 } // namespace LoudnessProfiles

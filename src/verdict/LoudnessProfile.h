@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -33,5 +34,8 @@ LoudnessProfile stationDefault(const TSettings &settings);
 // "-23.0 +/- 1.0", or "-24.0 -2.0/+1.0" where below and above differ. fTarget is the
 // profile's target in the scale the text is for.
 QString ToleranceText(double fTarget, const LoudnessProfile &profile);
+// The same with units: "-23.0 LUFS +/- 1.0 LU".
+QString ToleranceText(double fTarget, const LoudnessProfile &profile, QStringView sTargetUnit,
+                      QStringView sDeviationUnit);
 
 } // namespace LoudnessProfiles

@@ -166,12 +166,7 @@ void SessionVerdictView::judge()
         case VerdictRule::Kind::IntegratedLoudness: {
             sLabel = tr("Integrated loudness.:");
             sValue = value ? level(*value, "LUFS") : rule.sText;
-            const QString sTarget = level(profile.fTargetLoudness, "LUFS");
-            sLimit = qRound(profile.fDeviationBelow * 10.0) == qRound(profile.fDeviationAbove * 10.0)
-                         ? tr("%1 +/- %2 LU").arg(sTarget, NumberText::fixedOne(profile.fDeviationAbove))
-                         : tr("%1 -%2/+%3 LU")
-                               .arg(sTarget, NumberText::fixedOne(profile.fDeviationBelow),
-                                    NumberText::fixedOne(profile.fDeviationAbove));
+            sLimit = LoudnessProfiles::ToleranceText(profile.fTargetLoudness, profile, u"LUFS", u"LU");
             break;
         }
         case VerdictRule::Kind::TruePeak:
