@@ -582,6 +582,37 @@ private slots:
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsDisconnected));
     }
 
+    void disconnectAfterTheEndKeepsTheBrowsersEdit()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        FakeWorker worker;
+        const std::unique_ptr<DatagramSender> sender = rig.attach(worker);
+        worker.report(ThreadReport::Ready);
+        runSession(rig, worker, *sender, {QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:00")});
+        if (QTest::currentTestFailed())
+            return;
+        worker.report(ThreadReport::Ready);
+        TdbResultSet header = rig.sessions();
+        QCOMPARE(header.rowCount(), 1);
+
+        // The operator retitles the ended session in the browser while still connected.
+        TSessionInfo edited = rig.controller.rSessionInfo();
+        edited.sShowTitle = QStringLiteral("Retitled");
+        TdbSQLite browser;
+        QVERIFY(browser.OpenSQLiteDB(rig.database.fileName()));
+        QVERIFY(browser.EditSessionInformation(edited));
+        browser.close();
+
+        rig.controller.disconnectWorker();
+        worker.report(ThreadReport::LoggingStopped);
+        worker.report(ThreadReport::Closed);
+        header = rig.sessions();
+        QCOMPARE(header.rowCount(), 1);
+        QCOMPARE(header.text("sTitle"), QStringLiteral("Retitled"));
+        QCOMPARE(rig.database.RetreiveSessionEdits(edited.sReportID).size(), 1);
+    }
+
     void failedStartLeavesThePreviousSessionAlone()
     {
         Rig rig;

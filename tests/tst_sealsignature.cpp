@@ -147,6 +147,7 @@ private slots:
     void privateKeyIsItsOwnersAlone_data();
     void privateKeyIsItsOwnersAlone();
     void editsThroughTheProgramKeepTheSessionIntact();
+    void secondEndKeepsTheEditsMadeSince();
     void historyChangedElsewhereIsAltered_data();
     void historyChangedElsewhereIsAltered();
     void sealFromBeforeSignaturesStaysUnsigned();
@@ -308,6 +309,30 @@ void tst_SealSignature::editsThroughTheProgramKeepTheSessionIntact()
     QCOMPARE(edits.at(2).sNewValue, QStringLiteral("Night News"));
     QVERIFY(QDateTime::fromString(edits.at(0).sEditedAt, Qt::ISODate).isValid());
     QVERIFY(!edits.at(0).sHost.isEmpty());
+}
+
+void tst_SealSignature::secondEndKeepsTheEditsMadeSince()
+{
+    QTemporaryDir dir;
+    const QString path = newFile(dir);
+    logSession(path, kSealed);
+    edit(path, [](TSessionInfo &session) { session.sShowTitle = QStringLiteral("Late News"); });
+
+    // The logging side ends the session again, with the texts as it knew them.
+    TSessionInfo again = sessionInfo(kSealed);
+    again.sNotes = QStringLiteral("Checked at the end");
+    {
+        TdbSQLite database;
+        QVERIFY(database.OpenSQLiteDB(path));
+        QVERIFY(database.EndSession(again));
+    }
+    QCOMPARE(verdictOf(path), QStringLiteral("intact (3 edits)"));
+    SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+    const QList<SessionEdit> edits = SessionEditHistory::list(database, kSealed);
+    QCOMPARE(edits.size(), 3);
+    QCOMPARE(edits.at(0).sNewValue, QStringLiteral("Late News"));
+    QCOMPARE(edits.at(1).sField, QStringLiteral("sTitle"));
+    QCOMPARE(edits.at(2).sNewValue, again.sNotes);
 }
 
 void tst_SealSignature::historyChangedElsewhereIsAltered_data()

@@ -173,6 +173,15 @@ void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInter
     seal(database, sReportID, bAfterInterruption, StationKey::station(), samples);
 }
 
+bool isSealed(SQLite::Database &database, const QString &sReportID)
+{
+    if (!hasSealsTable(database))
+        return false;
+    SQLite::Statement sealed(database, "SELECT 1 FROM kst_session_seals WHERE sReportId=?;");
+    bindText(sealed, 1, sReportID);
+    return sealed.executeStep();
+}
+
 LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const StationKey &key)
 {
     SQLite::Statement finished(database,
@@ -181,12 +190,8 @@ LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const 
     bindText(finished, 1, sReportID);
     if (!finished.executeStep())
         return LaterSeal::NotEnded;
-    if (hasSealsTable(database)) {
-        SQLite::Statement sealed(database, "SELECT 1 FROM kst_session_seals WHERE sReportId=?;");
-        bindText(sealed, 1, sReportID);
-        if (sealed.executeStep())
-            return LaterSeal::SealedAlready;
-    }
+    if (isSealed(database, sReportID))
+        return LaterSeal::SealedAlready;
     store(database, sReportID, LaterOnRequest, key, nullptr);
     return LaterSeal::Sealed;
 }

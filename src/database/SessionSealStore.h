@@ -30,6 +30,9 @@ void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInter
 void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption,
           const SampleRecords *samples = nullptr);
 
+// Whether the session has a seal, whatever its state.
+bool isSealed(SQLite::Database &database, const QString &sReportID);
+
 enum class LaterSeal { Sealed, SealedAlready, NotEnded };
 // Seals an ended session that has no seal yet, on the operator's request, marked
 // "sealed later" and signed with the key like any seal. Writes nothing for a session

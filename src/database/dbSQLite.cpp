@@ -327,28 +327,32 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
     });
 }
 
+void TdbSQLite::editSessionInformation(const TSessionInfo &session)
+{
+    const SessionEditHistory::Snapshot before = SessionEditHistory::take(*SQLConn, session.sReportID);
+    SQLite::Statement update(*SQLConn, kUpdateSessionInformation);
+    int index = 1;
+    update.bind(index++, JulianDate::now());
+    bindText(update, index++, storedTitle(session));
+    bindText(update, index++, session.sShowNumber);
+    bindText(update, index++, session.sOperatorName);
+    bindText(update, index++, session.sFormat);
+    bindText(update, index++, session.sNotes);
+    bindText(update, index++, session.sReportID);
+    if (update.exec() == 0)
+        throw SQLite::Exception(
+            QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+    if (!before.values.isEmpty())
+        SessionEditHistory::record(*SQLConn, session.sReportID, before, StationKey::station(),
+                                   StationKey::stationKnownKeys());
+}
+
 bool TdbSQLite::EditSessionInformation(const TSessionInfo &session)
 {
     return attempt([&] {
         ensureOpen();
         SQLite::Transaction transaction(*SQLConn);
-        const SessionEditHistory::Snapshot before = SessionEditHistory::take(*SQLConn, session.sReportID);
-        SQLite::Statement update(*SQLConn, kUpdateSessionInformation);
-        int index = 1;
-        update.bind(index++, JulianDate::now());
-        bindText(update, index++, storedTitle(session));
-        bindText(update, index++, session.sShowNumber);
-        bindText(update, index++, session.sOperatorName);
-        bindText(update, index++, session.sFormat);
-        bindText(update, index++, session.sNotes);
-        bindText(update, index++, session.sReportID);
-        if (update.exec() == 0)
-            throw SQLite::Exception(
-                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
-        if (!before.values.isEmpty()) {
-            SessionEditHistory::record(*SQLConn, session.sReportID, before, StationKey::station(),
-                                       StationKey::stationKnownKeys());
-        }
+        editSessionInformation(session);
         transaction.commit();
         return true;
     });
@@ -359,8 +363,15 @@ bool TdbSQLite::EndSession(const TSessionInfo &session, const SampleRecords *sam
     return attempt([&] {
         ensureOpen();
         SQLite::Transaction transaction(*SQLConn);
-        updateSession(session);
-        SessionSealStore::seal(*SQLConn, session.sReportID, false, samples);
+        // The logging side ends a session again after a Disconnect. Sealing it anew
+        // would drop the history of the edits made since its end and put the stale
+        // texts back; what the second end changes is an edit like any other.
+        if (SessionSealStore::isSealed(*SQLConn, session.sReportID)) {
+            editSessionInformation(session);
+        } else {
+            updateSession(session);
+            SessionSealStore::seal(*SQLConn, session.sReportID, false, samples);
+        }
         transaction.commit();
         return true;
     });

@@ -91,7 +91,9 @@ public:
     // The session's end: rewrites its header as UpdateSession does and seals the session
     // as it is then stored, both or neither (kst_session_seals). Given the records of
     // every sample of the session as stored (see InsertSessionData), the seal is made
-    // from them instead of the rows read back.
+    // from them instead of the rows read back. A session that has its seal already
+    // ends only once: a second end is an edit of its descriptive texts, as
+    // EditSessionInformation makes, and its seal and edit history stay.
     bool EndSession(const TSessionInfo &session, const SampleRecords *samples = nullptr);
 
     // All session headers, or those meeting the filter's condition on kst_sessions
@@ -162,6 +164,7 @@ private:
     void ensureOpen();
     bool hasTable(const char *tableName);
     void updateSession(const TSessionInfo &session);
+    void editSessionInformation(const TSessionInfo &session);
     bool query(const QString &sql, const QVariantList &values, TdbResultSet &result);
     template <typename Work>
     bool attempt(Work &&work);

@@ -536,8 +536,10 @@ void TLoggingController::updateSession()
     // No session was opened since the start (it failed before the configuration), or
     // the last one belongs to an earlier connection: there is no row of this one to
     // update, and the previous session's must not be touched.
-    if (m_rSessionInfo.sReportID.isEmpty() || m_iSessionGeneration != m_workerGeneration)
+    if (m_rSessionInfo.sReportID.isEmpty() || m_iSessionGeneration != m_workerGeneration
+        || m_rSessionInfo == m_rEndedSessionInfo)
         return;
+    m_rEndedSessionInfo = m_rSessionInfo;
     m_writer.updateSession(m_sSessionFile, m_rSessionInfo);
 }
 

@@ -238,6 +238,10 @@ private:
     QString m_sSessionFile;
 
     TSessionInfo m_rSessionInfo;
+    // The header the session's end last handed to the writer. The end repeated after a
+    // Disconnect hands over only what changed since: the same header again would put
+    // back the texts the operator may have edited in the browser meanwhile.
+    TSessionInfo m_rEndedSessionInfo;
     TLoudnessData m_rLoudnessData;
     TUDPInstrumentInfo m_rInstrumentInfo;
     QString m_sCurrentSession;
