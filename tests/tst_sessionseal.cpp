@@ -131,6 +131,9 @@ void tst_SessionSeal::changesMadeElsewhereAreFound_data()
                                         << "altered: field sInstrument";
     QTest::newRow("configuration")      << "UPDATE kst_sessions SET fLoudnessGateLevel=-8 WHERE nId=1"      << "altered: field fLoudnessGateLevel";
     QTest::newRow("end timecode")       << "UPDATE kst_sessions SET sTimeCodeEnd='10:00:03:00' WHERE nId=1" << "altered: field sTimeCodeEnd";
+    QTest::newRow("end cleared, level altered")
+        << "UPDATE kst_sessions SET sTimeCodeEnd=NULL WHERE nId=1;UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE nId=3"
+        << "altered: field sTimeCodeEnd";
     QTest::newRow("seal's head")        << "UPDATE kst_session_seals SET sChainHead=replace(sChainHead,substr(sChainHead,1,1),'x') WHERE nId=1"
                                         << "altered: chain head";
     QTest::newRow("seal removed")       << "DELETE FROM kst_session_seals WHERE nId=1"                      << "unsealed";
@@ -153,6 +156,15 @@ void tst_SessionSeal::changesMadeElsewhereAreFound()
     if (!sql.isEmpty()) {
         SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
         other.exec(sql.toStdString());
+    }
+    // The program opening the file afterwards leaves the change for the verifier to
+    // find: what has a seal is neither finished nor sealed again.
+    {
+        TdbSQLite program;
+        QVERIFY(program.OpenSQLiteDB(path));
+        QList<FinishedSession> finished;
+        QVERIFY(program.FinishInterruptedSessions({}, finished));
+        QVERIFY(finished.isEmpty());
     }
 
     const QList<SealVerdict> verdicts = verify(path);

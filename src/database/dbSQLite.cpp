@@ -535,6 +535,12 @@ bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList
         };
         SQLite::Statement finish(*SQLConn, kFinishSession);
         for (const Range &session : ranges) {
+            const QString sReportID = QString::fromStdString(session.reportId);
+            // A crash leaves a session unsealed. A sealed one without its timecodes was
+            // changed since by other means: finishing and sealing it again would hide
+            // that change from the verifier.
+            if (SessionSealStore::isSealed(*SQLConn, sReportID))
+                continue;
             finish.reset();
             finish.bind(1, timeCodeOf(session.first));
             finish.bind(2, timeCodeOf(session.last));
@@ -543,7 +549,6 @@ bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList
             // (the sessions share their samples) is told once.
             if (!finish.executeStep())
                 continue;
-            const QString sReportID = QString::fromStdString(session.reportId);
             finished.append({sReportID, QString::fromUtf8(finish.getColumn(0).getText()),
                              QString::fromUtf8(finish.getColumn(1).getText()),
                              QString::fromUtf8(finish.getColumn(2).getText())});

@@ -125,8 +125,9 @@ public:
     // Finishes the sessions whose end was never stored (the program was killed while
     // logging them): an empty or NULL start or end timecode gets the timecode of the
     // session's first or last stored sample, in logging order; a stored one is kept.
-    // Sessions without a sample stay as they are, and so does sLoggingReportID, the
-    // session still being logged. Each session finished is sealed with the mark "sealed
+    // Sessions without a sample stay as they are, and so do sLoggingReportID, the
+    // session still being logged, and a sealed session (its timecodes were removed by
+    // other means, which its verification shows). Each session finished is sealed with the mark "sealed
     // after interruption". `finished` gets the sessions finished, oldest first.
     // False on failure (then lastError()); what was finished before it stays.
     bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished);
