@@ -167,24 +167,34 @@ private slots:
     {
         QTest::addColumn<TDatabaseServer>("server");
         QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
         // clang-format off
         QTest::newRow("plain") << server("db.example", 5433, "archive", "logger", "", "require")
-                               << "postgresql://logger@db.example:5433/archive?sslmode=require";
+                               << "postgresql://logger@db.example:5433/archive?sslmode=require"
+                               << "logger@db.example:5433/archive";
         QTest::newRow("IPv6") << server("::1", 5432, "archive", "logger", "", "prefer")
-                              << "postgresql://logger@[::1]:5432/archive?sslmode=prefer";
+                              << "postgresql://logger@[::1]:5432/archive?sslmode=prefer"
+                              << "logger@[::1]:5432/archive";
         QTest::newRow("characters") << server("db.example", 5432, "a/b?c#d e", "ståff@x:y", "", "disable")
-                                    << "postgresql://st%C3%A5ff%40x%3Ay@db.example:5432/a%2Fb%3Fc%23d%20e?sslmode=disable";
+                                    << "postgresql://st%C3%A5ff%40x%3Ay@db.example:5432/a%2Fb%3Fc%23d%20e?sslmode=disable"
+                                    << "ståff@x:y@db.example:5432/a/b?c#d e";
+        QTest::newRow("no user") << server("db.example", 5432, "archive", "", "", "prefer")
+                                 << "postgresql://db.example:5432/archive?sslmode=prefer"
+                                 << "db.example:5432/archive";
         // clang-format on
     }
 
-    // The URL written names the same server, without its password.
+    // The URL written names the same server, without its password, as does the name
+    // the operator sees.
     void urlReadsBack()
     {
         QFETCH(TDatabaseServer, server);
         QFETCH(QString, url);
+        QFETCH(QString, name);
         TDatabaseServer withPassword = server;
         withPassword.sPassword = QStringLiteral("never in the URL");
         QCOMPARE(withPassword.url(), url);
+        QCOMPARE(withPassword.displayName(), name);
         TDatabaseServer read;
         QString sError;
         QVERIFY2(TDatabaseServer::fromUrl(url, read, sError), qPrintable(sError));

@@ -59,7 +59,9 @@ QString TDatabaseServer::url() const
 {
     QUrl url;
     url.setScheme(kScheme);
-    url.setUserName(sUser);
+    // An empty user would still write the "@".
+    if (!sUser.isEmpty())
+        url.setUserName(sUser);
     url.setHost(sHost);
     url.setPort(iPort);
     // Encoded here, so that a "/" in the name is no second path segment.
@@ -68,6 +70,13 @@ QString TDatabaseServer::url() const
     query.addQueryItem(kSslModeKey, sSslMode);
     url.setQuery(query);
     return url.toString(QUrl::FullyEncoded);
+}
+
+QString TDatabaseServer::displayName() const
+{
+    const QString sHostText = sHost.contains(u':') ? u'[' + sHost + u']' : sHost;
+    const QString sAddress = QStringLiteral("%1:%2/%3").arg(sHostText).arg(iPort).arg(sDatabase);
+    return sUser.isEmpty() ? sAddress : sUser + u'@' + sAddress;
 }
 
 bool TDatabaseServer::fromUrl(const QString &sUrl, TDatabaseServer &server, QString &sError)

@@ -38,6 +38,10 @@ struct TDatabaseServer
     // The URL form, without the password.
     QString url() const;
 
+    // How an operator knows the server: user@host:port/database, decoded, an IPv6
+    // host in brackets.
+    QString displayName() const;
+
     // Reads the URL form into a server with an empty password; false with the reason
     // (in English, without the URL) when it is no such URL.
     static bool fromUrl(const QString &sUrl, TDatabaseServer &server, QString &sError);
