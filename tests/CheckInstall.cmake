@@ -1,8 +1,8 @@
 # Installs the build into a scratch root, as a package build does (DESTDIR), and
 # compares the installed files with the layout of a desktop program: the programs in
 # bin with their compressed manual pages, the desktop entry, the icon at every size,
-# the licence file, the package changelog and the package checker's overrides, nothing
-# else.
+# the licence file, the package changelog, the package checker's overrides and the
+# loggers' service unit, nothing else.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DICON_SIZES=16,32,... -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -18,7 +18,8 @@ set(expected
     usr/share/applications/vexo-logging.desktop
     usr/share/doc/vexo-logging/changelog.Debian.gz
     usr/share/doc/vexo-logging/copyright
-    usr/share/lintian/overrides/vexo-logging)
+    usr/share/lintian/overrides/vexo-logging
+    usr/lib/systemd/system/vexo-headless-logger@.service)
 foreach(program IN LISTS programs)
     list(APPEND expected usr/bin/${program} usr/share/man/man1/${program}.1.gz)
 endforeach()

@@ -7,8 +7,10 @@
 #include "ui/platform/DialogSeam.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -398,6 +400,61 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton *>("btnRemoveDB"), Qt::LeftButton);
         QCOMPARE(m_settings.slLocalDB.size(), remove ? 1 : 2);
         QCOMPARE(script.texts.size(), remove ? 2 : 0);
+    }
+
+    // The server set up in its editor joins the tree beside the local files, with its
+    // password in the settings; a double-click asks for its sessions, Remove takes it
+    // out again.
+    void serverJoinsTheTree()
+    {
+        TfrmDBSelect dialog(m_settings, m_database);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *popServerDB = dialog.findChild<QAction *>("popServerDB");
+        QVERIFY(popServerDB->isVisible() && popServerDB->isEnabled());
+        auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+
+        MessageScript script{{mbYes}, {}};
+        ScopedAnswerers seam(script.answerer(), [](QDialog &editor) {
+            editor.findChild<QLineEdit *>("editHost")->setText("db.example");
+            editor.findChild<QLineEdit *>("editDatabase")->setText("loudness archive");
+            editor.findChild<QLineEdit *>("editUser")->setText("logger");
+            editor.findChild<QLineEdit *>("editPassword")->setText("alpha");
+            auto *modes = editor.findChild<QComboBox *>("cbSslMode");
+            modes->setCurrentIndex(modes->findData("require"));
+            QTest::mouseClick(editor.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+            return editor.result();
+        });
+        popServerDB->trigger();
+        const QString url = "postgresql://logger@db.example:5432/loudness%20archive?sslmode=require";
+        QCOMPARE(m_settings.sDatabaseServer, url);
+        QCOMPARE(m_settings.sDatabaseServerPassword, "alpha");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QTreeWidgetItem *node = nodeOf(*tree, "logger@db.example:5432/loudness archive");
+        QVERIFY(node);
+        QCOMPARE(node->toolTip(0), url);
+        QCOMPARE(node->parent(), tree->topLevelItem(1));
+        // The local files are as they were.
+        QVERIFY(nodeOf(*tree, m_sCurrent));
+
+        QSignalSpy chosen(&dialog, &TfrmDBSelect::serverChosen);
+        dialog.treeDBDblClick(node);
+        QCOMPARE(chosen.count(), 1);
+        const auto server = chosen.first().first().value<TDatabaseServer>();
+        QCOMPARE(server.sDatabase, "loudness archive");
+        QCOMPARE(server.sPassword, "alpha");
+        QCOMPARE(server.sSslMode, "require");
+
+        pressOn(*tree, node);
+        QVERIFY(dialog.findChild<QAction *>("popRemoveDB")->isEnabled());
+        dialog.popRemoveDBClick();
+        QCOMPARE(m_settings.sDatabaseServer, QString());
+        QCOMPARE(m_settings.sDatabaseServerPassword, QString());
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(script.texts.size(), 1);
+        QVERIFY(script.texts.first().contains(url));
+        QCOMPARE(m_settings.sDatabaseFileName, m_sCurrent);
     }
 
     void noNodeNoMenu()

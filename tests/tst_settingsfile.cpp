@@ -886,6 +886,32 @@ private slots:
             QStringLiteral("): they stay enciphered in the settings file, which only its owner may read.|3")));
     }
 
+    // The server is kept as its URL, its password enciphered beside it; a station
+    // without one gets no section.
+    void databaseServerSection()
+    {
+        TSettings s;
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QVERIFY(!hasSection(QStringLiteral("DatabaseServer")));
+
+        const QString url = QStringLiteral("postgresql://logger@db.example:5432/archive?sslmode=require");
+        s.sDatabaseServer = url;
+        s.sDatabaseServerPassword = QStringLiteral("alpha beta");
+        QVERIFY(s.WriteIni(m_ini, 1, 0));
+        QCOMPARE(rawValue("DatabaseServer", "URL"), std::optional<QString>(url));
+        const std::optional<QString> stored = rawValue("DatabaseServer", "Password");
+        QVERIFY(stored && !stored->contains(QStringLiteral("alpha")));
+        QCOMPARE(DecryptCredential(*stored).sCredential, QStringLiteral("alpha beta"));
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(readBack.sDatabaseServer, url);
+        QCOMPARE(readBack.sDatabaseServerPassword, QStringLiteral("alpha beta"));
+
+        readBack.sDatabaseServer.clear();
+        QVERIFY(readBack.WriteIni(m_ini, 1, 0));
+        QVERIFY(!hasSection(QStringLiteral("DatabaseServer")));
+    }
+
     void unreadableFileFails()
     {
         writeFile(m_ini, "[Window]\nX=1\n");

@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(storeHolds(refA), std::optional<QString>("alpha"));
     }
 
+    // A program without a window waits for the passwords before it connects.
+    void fetchSaysWhenThePasswordsAreIn()
+    {
+        Keeper first;
+        first.settings.aNetworkInstruments = {instrument("A", "alpha")};
+        first.settings.rActiveNetworkCFG = first.settings.aNetworkInstruments[0];
+        QVERIFY(first.write(m_ini));
+
+        Keeper next;
+        QVERIFY(next.settings.ReadIni(m_ini, 1));
+        bool bDone = false;
+        next.passwords.fetch([&bDone] { bDone = true; });
+        QTRY_VERIFY(bDone);
+        QCOMPARE(next.settings.rActiveNetworkCFG.sPassword, QStringLiteral("alpha"));
+        QCOMPARE(next.settings.aNetworkInstruments[0].sPassword, QStringLiteral("alpha"));
+    }
+
     // The entry went from the store (the user deleted it, say): the password is
     // unknown, and the next write keeps the reference rather than an empty password.
     void referenceTheStoreLostIsKept()

@@ -529,6 +529,10 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
         <source>In use: %1</source>
         <translation>I brug: %1</translation>
     </message>
+    <message>
+        <source>Database servers</source>
+        <translation>Databaseservere</translation>
+    </message>
 </context>
 <context>
     <name>TfrmFilter</name>
@@ -1087,6 +1091,65 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
     <message>
         <source>Delete the loudness profile &quot;%1&quot;?</source>
         <translation>Slet loudnessprofilen &quot;%1&quot;?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmServerConnection</name>
+    <message>
+        <source>disable: no encryption</source>
+        <translation>disable: ingen kryptering</translation>
+    </message>
+    <message>
+        <source>prefer: encrypted where the server offers it</source>
+        <translation>prefer: krypteret, hvor serveren tilbyder det</translation>
+    </message>
+    <message>
+        <source>require: always encrypted</source>
+        <translation>require: altid krypteret</translation>
+    </message>
+    <message>
+        <source>verify-full: encrypted, with the server&apos;s certificate checked</source>
+        <translation>verify-full: krypteret, og serverens certifikat kontrolleres</translation>
+    </message>
+    <message>
+        <source>Database server</source>
+        <translation>Databaseserver</translation>
+    </message>
+    <message>
+        <source>Connection settings.</source>
+        <translation>Forbindelsesindstillinger.</translation>
+    </message>
+    <message>
+        <source>Database.:</source>
+        <translation>Database.:</translation>
+    </message>
+    <message>
+        <source>User Name.:</source>
+        <translation>Brugernavn.:</translation>
+    </message>
+    <message>
+        <source>Password.:</source>
+        <translation>Adgangskode.:</translation>
+    </message>
+    <message>
+        <source>Encryption (TLS).:</source>
+        <translation>Kryptering (TLS).:</translation>
+    </message>
+    <message>
+        <source>Please enter the server&apos;s host name or address.</source>
+        <translation>Angiv venligst serverens værtsnavn eller adresse.</translation>
+    </message>
+    <message>
+        <source>Connecting to %1...</source>
+        <translation>Forbinder til %1...</translation>
+    </message>
+    <message>
+        <source>Connected: the server runs PostgreSQL %1.</source>
+        <translation>Forbundet: serveren kører PostgreSQL %1.</translation>
+    </message>
+    <message>
+        <source>No connection: %1</source>
+        <translation>Ingen forbindelse: %1</translation>
     </message>
 </context>
 <context>

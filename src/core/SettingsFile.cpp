@@ -19,6 +19,8 @@ const QString kCurrentNetwork = QStringLiteral("CurrentNetwork");
 const QString kPassword = QStringLiteral("Password");
 const QString kPasswordRef = QStringLiteral("PasswordRef");
 const QString kNoTimecode = QStringLiteral("00:00:00:00");
+const QString kDatabaseServer = QStringLiteral("DatabaseServer");
+const QString kUrl = QStringLiteral("URL");
 
 // Report lines are limited when read, as they always were.
 constexpr qsizetype kMaxUserTextLine = 255;
@@ -271,6 +273,9 @@ bool TSettings::ReadIni(const QString &sINI, int iMonitorCount, const LogSink &l
 
     readPassword(ini, kCurrentNetwork, rActiveNetworkCFG, log);
 
+    sDatabaseServer = ini.readString(kDatabaseServer, kUrl, QString());
+    sDatabaseServerPassword = readCredential(ini, kDatabaseServer, kPassword, log);
+
     // As the instruments: the section numbers keep the names apart, the file's order
     // counts. Unlike them the list is replaced, so a second reading adds no copies.
     aLoudnessProfiles.clear();
@@ -371,6 +376,13 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
         ini.writeInteger(section, QStringLiteral("Port"), instrument.iPort);
         ini.writeBool(section, QStringLiteral("NetFinderName"), instrument.bNetFinderName);
         ini.writeInteger(section, QStringLiteral("SerialNumber"), instrument.iSerialNo);
+    }
+
+    // A station without a server keeps its file as it always was.
+    ini.eraseSection(kDatabaseServer);
+    if (!sDatabaseServer.isEmpty()) {
+        ini.writeString(kDatabaseServer, kUrl, sDatabaseServer);
+        ini.writeString(kDatabaseServer, kPassword, cipher.EncryptCredential(sDatabaseServerPassword));
     }
 
     {

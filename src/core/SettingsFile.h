@@ -105,6 +105,12 @@ struct TSettings
     bool bAskForSessionInfo = true;
     bool bAllowSessionInfoEdit = false;
 
+    // The database server sessions may be kept on: its URL without the password
+    // (TDatabaseServer reads it), empty when none is set up, and its password, stored
+    // enciphered as the instruments' credentials are.
+    QString sDatabaseServer;
+    QString sDatabaseServerPassword;
+
     // Removed entries stay with bValid false and are not written.
     QList<TInstrumentInfo> aNetworkInstruments;
     // The selected instrument; iPort 0 means none was ever selected.

@@ -81,11 +81,14 @@ StoredPasswords::StoredPasswords(TSettings &settings, LogSink log, QObject *pare
 {
 }
 
-void StoredPasswords::fetch()
+void StoredPasswords::fetch(std::function<void()> done)
 {
     m_fileRefs = referencesOf(m_settings, false);
-    for (const QString &ref : std::as_const(m_fileRefs)) {
-        SecretStore::read(ref, this, [this, ref](const TSecretAnswer &answer) {
+    callForEach(
+        m_fileRefs.values(), this, m_storeWait,
+        [this](const QString &ref, SecretStore::Answer answer) { SecretStore::read(ref, this, std::move(answer)); },
+        // An answer after the wait is still taken: the window fills the password in late.
+        [this](const QString &ref, const TSecretAnswer &answer, bool) {
             if (!answer.bDone) {
                 m_log(answer.bNotFound ? QStringLiteral("The secret store holds no password under %1.|3").arg(ref)
                                        : QStringLiteral("Could not read the password %1 from the secret store: %2|3")
@@ -97,8 +100,11 @@ void StoredPasswords::fetch()
                 if (record->sPasswordRef == ref && record->sPassword.isEmpty())
                     record->sPassword = answer.sText;
             }
+        },
+        [done = std::move(done)] {
+            if (done)
+                done();
         });
-    }
 }
 
 void StoredPasswords::store(TSettings settings, std::function<void(const TSettings &)> done)

@@ -32,15 +32,16 @@ public:
     // The passwords fetch() finds go into `settings`, which outlives this object.
     StoredPasswords(TSettings &settings, LogSink log, QObject *parent = nullptr);
 
-    // How long store() and forget() wait for the store's answers before they go on
-    // without them (the store may be asking the user, or hang). Tests shorten it.
+    // How long fetch(), store() and forget() wait for the store's answers before they
+    // go on without them (the store may be asking the user, or hang). Tests shorten it.
     void setStoreWait(std::chrono::milliseconds wait) { m_storeWait = wait; }
 
     // Looks up the password of every reference the settings hold, as read from the
     // file, and fills it into each record with that reference that has no password of
     // its own (one typed meanwhile stays). A password the store does not give is
-    // logged and its reference kept, so the next write does not lose it.
-    void fetch();
+    // logged and its reference kept, so the next write does not lose it. `done`, when
+    // given, is called once every lookup has answered or the store wait is over.
+    void fetch(std::function<void()> done = {});
 
     // Puts the passwords of a copy of the settings that are not in the store yet
     // (new, changed or from an older file) into it, and calls `done` with the copy,

@@ -1,25 +1,30 @@
 // vexo-headless-logger: one logging session without a window. It wires the settings,
 // the session database, the logging controller and the logging worker exactly as
 // the main window does (finishing the sessions a killed run left in the file),
-// connects to the instrument given on the command line, starts logging as soon as
-// the worker is ready and logs until it is killed or the connection ends. Every
-// sample whose database insert has returned is printed as "stored <report id>
-// <timecode>" on its own flushed line, so a test that kills the process knows which
-// samples the file must hold. SIGTERM or SIGINT (Ctrl-C) end it as the window's
-// Disconnect does: the session is ended and stored, the instrument stops logging,
-// and the program exits with 0.
+// connects to the instrument given on the command line or chosen from a settings file
+// of the window (LoggerOptions), starts logging as soon as the worker is ready and
+// logs until it is killed or the connection ends. Every sample whose database insert
+// has returned is printed as "stored <report id> <timecode>" on its own flushed line,
+// so a test that kills the process knows which samples the file must hold. SIGTERM or
+// SIGINT (Ctrl-C) end it as the window's Disconnect does: the session is ended and
+// stored, the instrument stops logging, and the program exits with 0. A connection
+// that fails or ends by itself exits with 1, so that a service manager starts the
+// logger again (packaging/vexo-headless-logger@.service).
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
+#include "core/StoredPasswords.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingThread.h"
 
+#include "LoggerOptions.h"
 #include "TerminationRequests.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextStream>
@@ -29,7 +34,6 @@
 
 namespace {
 
-constexpr int kPort = 1;
 // How long a terminated logger waits for its worker to say goodbye to the instrument.
 constexpr int kStopWaitMs = 15000;
 
@@ -41,11 +45,23 @@ public:
         : m_device(device)
     {
     }
-    QString deviceForPort(int port) const override { return port == kPort ? m_device : QString(); }
+    QString deviceForPort(int port) const override { return port == LoggerOptions::kDevicePort ? m_device : QString(); }
 
 private:
     QString m_device;
 };
+
+// Where the worker connects, for the log.
+QString describe(const TInstrumentInfo &instrument, const QString &sDevice)
+{
+    const QString sWhere = !sDevice.isEmpty() ? sDevice
+                           : instrument.bComPort
+                               ? QStringLiteral("COM%1").arg(instrument.iPort)
+                               : QStringLiteral("%1 port %2").arg(instrument.sHostName).arg(instrument.iPort);
+    return instrument.sInstrumentName.isEmpty()
+               ? sWhere
+               : QStringLiteral("\"%1\" at %2").arg(instrument.sInstrumentName, sWhere);
+}
 
 } // namespace
 
@@ -60,66 +76,88 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Logs one session from an instrument into a session database without a window.\n"
                        "Prints \"stored <report id> <timecode>\" for every sample once it is stored;\n"
-                       "the log goes to standard error."));
+                       "the log goes to standard error.\n"
+                       "Exit codes: 0 ended on request (SIGTERM, SIGINT) with its session stored; 1 the\n"
+                       "instrument could not be reached or went away, or the database could not be opened;\n"
+                       "2 bad arguments; 3 the settings file is missing or cannot be read; 4 the settings\n"
+                       "file holds no such instrument, or not one that can be reached."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Session database file; created when missing."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Serial device of the instrument."),
-                                    QStringLiteral("path"));
-    const QCommandLineOption network(QStringLiteral("network"),
-                                     QStringLiteral("Telnet port of a network instrument on 127.0.0.1."),
-                                     QStringLiteral("port"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Network user name (default operator)."),
-                                  QStringLiteral("name"), QStringLiteral("operator"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Network password (default secret)."),
-                                      QStringLiteral("text"), QStringLiteral("secret"));
-    parser.addOptions({database, device, network, user, password});
-    parser.process(app);
-
+    const LoggerOptions options(parser);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!parser.isSet(database) || parser.isSet(device) == parser.isSet(network)) {
-        err << "Give --database and either --device or --network; see --help." << Qt::endl;
-        return 2;
+    // The parser's own exit code for a wrong option (1) would read as a failure worth
+    // another start.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << parser.errorText() << Qt::endl;
+        return LoggerExit::BadArguments;
     }
+    parser.process(app);
 
-    TSettings settings;
-    const DeviceMapping mapping(parser.value(device));
-    if (parser.isSet(device)) {
+    const auto logLine = [&err](const QString &line) { err << line << Qt::endl; };
+    TLoggerSetup setup;
+    TLoggerFailure failure;
+    if (!options.resolve(setup, failure, logLine)) {
+        err << failure.sText << Qt::endl;
+        return failure.code;
+    }
+    TSettings &settings = setup.settings;
+    const DeviceMapping mapping(setup.sDevice);
+    if (!setup.sDevice.isEmpty())
         ComPortMapping::setActive(&mapping);
-        settings.rActiveNetworkCFG.bComPort = true;
-        settings.rActiveNetworkCFG.iPort = kPort;
-    } else {
-        settings.rActiveNetworkCFG.sHostName = QStringLiteral("127.0.0.1");
-        settings.rActiveNetworkCFG.iPort = parser.value(network).toInt();
-        settings.rActiveNetworkCFG.sUserName = parser.value(user);
-        settings.rActiveNetworkCFG.sPassword = parser.value(password);
+
+    // A password the window put into the desktop's secret store is fetched from there
+    // first, as the window does, before anything is opened.
+    const TInstrumentInfo &instrument = settings.rActiveNetworkCFG;
+    if (!instrument.bComPort && !instrument.sPasswordRef.isEmpty() && instrument.sPassword.isEmpty()) {
+        StoredPasswords passwords(settings, logLine);
+        QEventLoop storeAnswered;
+        bool bTerminated = false;
+        const QMetaObject::Connection stop = QObject::connect(&termination, &TerminationRequests::requested,
+                                                              &storeAnswered, [&] {
+                                                                  bTerminated = true;
+                                                                  storeAnswered.quit();
+                                                              });
+        passwords.fetch([&storeAnswered] { storeAnswered.quit(); });
+        storeAnswered.exec();
+        QObject::disconnect(stop);
+        if (bTerminated)
+            return LoggerExit::Ended;
+        if (instrument.sPassword.isEmpty()) {
+            err << "The password of \"" << instrument.sInstrumentName
+                << "\" is kept in the desktop's secret store, which did not give it." << Qt::endl;
+            return LoggerExit::NoInstrument;
+        }
     }
 
     TdbSQLite db;
-    const QString file = parser.value(database);
+    const QString &file = setup.sDatabase;
     if (!QFileInfo::exists(file) && db.CreateSQLiteDB(file) != TCreateDBResult::Created) {
         err << "Cannot create " << file << ": " << db.lastError() << Qt::endl;
-        return 1;
+        return LoggerExit::Failed;
     }
     if (!db.OpenSQLiteDB(file)) {
         err << "Cannot open " << file << ": " << db.lastError() << Qt::endl;
-        return 1;
+        return LoggerExit::Failed;
     }
 
     ApplicationLog log;
-    QObject::connect(&log, &ApplicationLog::lineAdded, &app, [&err](const QString &line) { err << line << Qt::endl; });
+    QObject::connect(&log, &ApplicationLog::lineAdded, &app, logLine);
     TLoggingController controller(settings, db, log);
     controller.finishInterruptedSessions();
     if (!controller.bindMessageSocket())
-        return 1;
+        return LoggerExit::Failed;
     QObject::connect(&controller, &TLoggingController::sampleStored, &app,
                      [&out](const QString &sReportID, const QString &sTimeCode) {
                          out << "stored " << sReportID << ' ' << sTimeCode << Qt::endl;
                      });
+    // What the window would show in a message box, on one line.
+    QObject::connect(&controller, &TLoggingController::messageRequested, &app,
+                     [&logLine](TLoggingController::MessageKind, const QString &sText) {
+                         logLine(sText.split(u'\r', Qt::SkipEmptyParts).join(u' '));
+                     });
 
+    logLine(QStringLiteral("Instrument: ") + describe(instrument, setup.sDevice));
     const QPointer<TLoggingThread> worker = new TLoggingThread(0, settings, controller.udpPort(),
                                                                controller.rSessionInfo());
     controller.attachWorker(worker);
@@ -131,17 +169,25 @@ int main(int argc, char *argv[])
                 controller.startLogging();
         },
         Qt::QueuedConnection);
-    // The worker deletes itself when its connection has ended.
-    QObject::connect(worker, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&termination, &TerminationRequests::requested, &app, [&controller, &worker, &err] {
+    // The worker deletes itself when its connection has ended: by request, or because
+    // the instrument could not be reached or went away.
+    bool bTerminating = false;
+    QObject::connect(
+        worker, &QObject::destroyed, &app,
+        [&bTerminating] { QCoreApplication::exit(bTerminating ? LoggerExit::Ended : LoggerExit::Failed); },
+        Qt::QueuedConnection);
+    QObject::connect(&termination, &TerminationRequests::requested, &app, [&controller, &worker, &err, &bTerminating] {
         err << "Terminated: ending the session." << Qt::endl;
+        bTerminating = true;
         if (!worker) {
-            QCoreApplication::quit();
+            QCoreApplication::exit(LoggerExit::Ended);
             return;
         }
         controller.disconnectWorker();
-        QTimer::singleShot(kStopWaitMs, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(kStopWaitMs, QCoreApplication::instance(),
+                           [] { QCoreApplication::exit(LoggerExit::Ended); });
     });
+
     const int result = app.exec();
     // A worker that did not finish in time is stopped and joined here.
     delete worker.data();

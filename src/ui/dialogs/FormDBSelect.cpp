@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "core/TextUtils.h"
 #include "database/dbSQLite.h"
+#include "ui/dialogs/FormServerConnection.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
 
@@ -44,13 +45,26 @@ QString replaceQuestion(const QString &sFileName)
         .arg(sFileName);
 }
 
-QIcon drawIcon(bool bDatabase)
+enum class TreeIcon { Computer, Database, Server };
+
+QIcon drawIcon(TreeIcon icon)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (bDatabase) {
+    if (icon == TreeIcon::Server) {
+        // A server tower with two drive bays and its light: the computer the archive
+        // is kept on.
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
+        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
+        painter.drawLine(QPointF(5, 4.5), QPointF(11, 4.5));
+        painter.drawLine(QPointF(5, 7.5), QPointF(11, 7.5));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2e, 0xa0, 0x43));
+        painter.drawEllipse(QRectF(9, 11, 2, 2));
+    } else if (icon == TreeIcon::Database) {
         // A cylinder: the usual picture of a database.
         painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
         painter.setBrush(QColor(0x5b, 0x9b, 0xd5));
@@ -78,6 +92,7 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     : QDialog(parent)
     , m_settings(settings)
     , m_database(database)
+    , m_frmServer(new TfrmServerConnection(settings, this))
 {
     setObjectName(QStringLiteral("frmDBSelect"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -100,9 +115,10 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     };
     btnNewDB = commandButton("btnNewDB");
     btnOpenDB = commandButton("btnOpenDB");
+    btnServerDB = commandButton("btnServerDB");
     btnRemoveDB = commandButton("btnRemoveDB");
     auto *commands = new QVBoxLayout;
-    for (QPushButton *button : {btnNewDB, btnOpenDB, btnRemoveDB})
+    for (QPushButton *button : {btnNewDB, btnOpenDB, btnServerDB, btnRemoveDB})
         commands->addWidget(button);
     commands->addStretch();
     auto *groupLayout = new QHBoxLayout(grpDB);
@@ -115,11 +131,8 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     popNewLocalDB->setObjectName(QStringLiteral("popNewLocalDB"));
     popOpenLocalDB = popDB->addAction(QString());
     popOpenLocalDB->setObjectName(QStringLiteral("popOpenLocalDB"));
-    // Connecting to a database server is not offered.
     popServerDB = popDB->addAction(QString());
     popServerDB->setObjectName(QStringLiteral("popServerDB"));
-    popServerDB->setVisible(false);
-    popServerDB->setEnabled(false);
     popDB->addSeparator();
     popRemoveDB = popDB->addAction(QString());
     popRemoveDB->setObjectName(QStringLiteral("popRemoveDB"));
@@ -138,6 +151,7 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     connect(popNewLocalDB, &QAction::triggered, this, &TfrmDBSelect::popNewLocalDBClick);
     connect(popOpenLocalDB, &QAction::triggered, this, &TfrmDBSelect::popOpenLocalDBClick);
     connect(popRemoveDB, &QAction::triggered, this, &TfrmDBSelect::popRemoveDBClick);
+    connect(popServerDB, &QAction::triggered, this, &TfrmDBSelect::popServerDBClick);
     connect(treeDB, &QTreeWidget::customContextMenuRequested, this, &TfrmDBSelect::contextMenu);
     connect(treeDB, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { treeDBDblClick(node); });
     // A node reached with the keyboard is the one the commands act on.
@@ -147,6 +161,7 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *pa
     });
     connect(btnNewDB, &QPushButton::clicked, this, &TfrmDBSelect::popNewLocalDBClick);
     connect(btnOpenDB, &QPushButton::clicked, this, &TfrmDBSelect::popOpenLocalDBClick);
+    connect(btnServerDB, &QPushButton::clicked, this, &TfrmDBSelect::popServerDBClick);
     connect(btnRemoveDB, &QPushButton::clicked, this, &TfrmDBSelect::popRemoveDBClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -170,9 +185,12 @@ void TfrmDBSelect::UpdateTexts(int iLNG)
     popRemoveDB->setText(Catalogue::Text(Catalogue::RemoveDatabase, iLNG));
     btnNewDB->setText(popNewLocalDB->text());
     btnOpenDB->setText(popOpenLocalDB->text());
+    btnServerDB->setText(popServerDB->text());
     btnRemoveDB->setText(popRemoveDB->text());
     if (QTreeWidgetItem *root = treeDB->topLevelItem(0))
         root->setText(0, Catalogue::Text(Catalogue::LocalDatabases, iLNG));
+    if (QTreeWidgetItem *root = treeDB->topLevelItem(1))
+        root->setText(0, tr("Database servers"));
 }
 
 void TfrmDBSelect::AddToLocalDBList(QStringList &slLocalDB, const QString &sFileName)
@@ -196,12 +214,12 @@ void TfrmDBSelect::BuildTree()
     SelectedNode = nullptr;
     auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(Catalogue::LocalDatabases, m_settings.iLNG)});
     root->setData(0, kKindRole, nkRoot);
-    root->setIcon(0, drawIcon(false));
+    root->setIcon(0, drawIcon(TreeIcon::Computer));
     QTreeWidgetItem *inUse = nullptr;
     for (const QString &sFile : m_settings.slLocalDB) {
         auto *node = new QTreeWidgetItem(root, {sFile});
         node->setData(0, kKindRole, nkDatabase);
-        node->setIcon(0, drawIcon(true));
+        node->setIcon(0, drawIcon(TreeIcon::Database));
         node->setToolTip(0, sFile);
         if (sFile == m_settings.sDatabaseFileName) {
             QFont font = node->font(0);
@@ -212,15 +230,37 @@ void TfrmDBSelect::BuildTree()
         }
     }
     root->setExpanded(true);
+    if (TDatabaseServer server; storedServer(server)) {
+        auto *serverRoot = new QTreeWidgetItem(treeDB, {tr("Database servers")});
+        serverRoot->setData(0, kKindRole, nkServerRoot);
+        serverRoot->setIcon(0, drawIcon(TreeIcon::Computer));
+        auto *node = new QTreeWidgetItem(serverRoot, {server.displayName()});
+        node->setData(0, kKindRole, nkServer);
+        node->setIcon(0, drawIcon(TreeIcon::Server));
+        node->setToolTip(0, server.url());
+        serverRoot->setExpanded(true);
+    }
     treeDB->setCurrentItem(inUse);
     updateCommands();
 }
 
+bool TfrmDBSelect::storedServer(TDatabaseServer &server) const
+{
+    if (m_settings.sDatabaseServer.isEmpty())
+        return false;
+    QString sError;
+    if (!TDatabaseServer::fromUrl(m_settings.sDatabaseServer, server, sError))
+        return false;
+    server.sPassword = m_settings.sDatabaseServerPassword;
+    return true;
+}
+
 void TfrmDBSelect::updateCommands()
 {
-    const bool bDatabase = SelectedNode && SelectedNode->data(0, kKindRole).toInt() == nkDatabase;
-    popRemoveDB->setEnabled(bDatabase);
-    btnRemoveDB->setEnabled(bDatabase);
+    const int iKind = SelectedNode ? SelectedNode->data(0, kKindRole).toInt() : 0;
+    const bool bRemovable = iKind == nkDatabase || iKind == nkServer;
+    popRemoveDB->setEnabled(bRemovable);
+    btnRemoveDB->setEnabled(bRemovable);
 }
 
 bool TfrmDBSelect::eventFilter(QObject *watched, QEvent *event)
@@ -300,6 +340,11 @@ void TfrmDBSelect::restoreConnection(bool bWasConnected)
 
 void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
 {
+    if (node && node->data(0, kKindRole).toInt() == nkServer) {
+        if (TDatabaseServer server; storedServer(server))
+            emit serverChosen(server);
+        return;
+    }
     if (!node || node->data(0, kKindRole).toInt() != nkDatabase)
         return;
     const QString sFile = node->text(0);
@@ -420,6 +465,10 @@ void TfrmDBSelect::popOpenLocalDBClick()
 
 void TfrmDBSelect::popRemoveDBClick()
 {
+    if (SelectedNode && SelectedNode->data(0, kKindRole).toInt() == nkServer) {
+        removeServer();
+        return;
+    }
     if (!SelectedNode || SelectedNode->data(0, kKindRole).toInt() != nkDatabase)
         return;
     const int iLNG = m_settings.iLNG;
@@ -445,4 +494,31 @@ void TfrmDBSelect::popRemoveDBClick()
     m_settings.slLocalDB.removeAll(sFile);
     delete std::exchange(SelectedNode, nullptr);
     updateCommands();
+}
+
+void TfrmDBSelect::removeServer()
+{
+    const QString sUrl = m_settings.sDatabaseServer;
+    if (message(Catalogue::Format(Catalogue::RemoveDatabaseFromList, m_settings.iLNG, {sUrl}),
+                int(TMsgDlgType::Confirmation), mbYes | mbNo)
+        != mbYes)
+        return;
+    m_settings.sDatabaseServer.clear();
+    m_settings.sDatabaseServerPassword.clear();
+    emit logMessage(QStringLiteral("Database server removed: ") + sUrl + QStringLiteral("|1"));
+    BuildTree();
+}
+
+void TfrmDBSelect::popServerDBClick()
+{
+    TDatabaseServer server;
+    storedServer(server);
+    m_frmServer->PrepareFor(server);
+    if (m_frmServer->Run() != QDialog::Accepted)
+        return;
+    server = m_frmServer->Server();
+    m_settings.sDatabaseServer = server.url();
+    m_settings.sDatabaseServerPassword = server.sPassword;
+    emit logMessage(QStringLiteral("Database server set: ") + m_settings.sDatabaseServer + QStringLiteral("|1"));
+    BuildTree();
 }

@@ -11,10 +11,18 @@
 // connection always ends up on the current database: checking or creating another
 // file never leaves it pointing elsewhere.
 //
+// The database server of the settings (sDatabaseServer, set up with "Connect to
+// database server...", TfrmServerConnection) is listed under a root of its own beside
+// the local files and removed like them.
+//
 // The main window reacts to the signals: databaseSelected (reload the session list
 // without filter, GUI state 7, sStatusText into the database panel of the status bar),
 // databaseClosed (the current database was removed from the list: GUI state 6, empty
-// database panel) and logMessage (a line for the application log).
+// database panel) and logMessage (a line for the application log). serverChosen (a
+// double-click on the server) asks for the sessions on the server; the main window
+// has no store for a server yet and leaves it unanswered.
+
+#include "database/DatabaseServer.h"
 
 #include <QDialog>
 
@@ -26,6 +34,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TdbSQLite;
+class TfrmServerConnection;
 
 class TfrmDBSelect : public QDialog
 {
@@ -33,7 +42,7 @@ class TfrmDBSelect : public QDialog
 
 public:
     // Node kinds, kept in the nodes' data.
-    enum NodeKind : int { nkRoot = 1, nkDatabase = 2 };
+    enum NodeKind : int { nkRoot = 1, nkDatabase = 2, nkServerRoot = 3, nkServer = 4 };
 
     TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *parent = nullptr);
 
@@ -56,11 +65,14 @@ public:
     void popNewLocalDBClick();
     void popOpenLocalDBClick();
     void popRemoveDBClick();
+    void popServerDBClick();
     void treeDBDblClick(QTreeWidgetItem *node);
 
 signals:
     void databaseSelected(const QString &sFileName, const QString &sStatusText);
     void databaseClosed();
+    // The server, with its password, was chosen as the database to show and log into.
+    void serverChosen(const TDatabaseServer &server);
     // A log line with its level suffix, for the application log.
     void logMessage(const QString &sMessage);
 
@@ -86,9 +98,13 @@ private:
     // checked or created.
     void restoreConnection(bool bWasConnected);
     int message(const QString &sText, int kind, int buttons);
+    // The server of the settings, with its password; false when none is set up.
+    bool storedServer(TDatabaseServer &server) const;
+    void removeServer();
 
     TSettings &m_settings;
     TdbSQLite &m_database;
+    TfrmServerConnection *m_frmServer;
     QTreeWidgetItem *SelectedNode = nullptr;
 
     QGroupBox *grpDB;
@@ -100,6 +116,7 @@ private:
     QAction *popRemoveDB;
     QPushButton *btnNewDB;
     QPushButton *btnOpenDB;
+    QPushButton *btnServerDB;
     QPushButton *btnRemoveDB;
     QPushButton *btnClose;
 };

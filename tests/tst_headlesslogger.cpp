@@ -1,0 +1,192 @@
+// The logger without a window as a station runs it: the instrument from the command
+// line or from a settings file of the window, with the password the file keeps; each
+// wrong command line, settings file or instrument name told with its own exit code
+// before anything is opened; a connection that ends by itself ending the program with
+// a failure, so that its service is started again.
+
+#include "SimulatorProcess.h"
+
+#include "core/SettingsFile.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kFilePassword = QStringLiteral("from the file");
+
+TInstrumentInfo networkInstrument(const QString &sName, const QString &sHost, int iPort)
+{
+    TInstrumentInfo entry;
+    entry.sInstrumentName = sName;
+    entry.sHostName = sHost;
+    entry.iPort = iPort;
+    entry.sUserName = QStringLiteral("operator");
+    entry.sPassword = kFilePassword;
+    entry.bNetFinderName = false;
+    entry.bValid = true;
+    return entry;
+}
+
+int storedLines(const QByteArray &output)
+{
+    return int(output.count("\nstored ") + (output.startsWith("stored ") ? 1 : 0));
+}
+
+} // namespace
+
+class TestHeadlessLogger : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &sName) const { return m_dir.filePath(sName); }
+
+    // A station's settings file, written as the window writes it: credentials
+    // enciphered, three instruments of which two share a name, the second selected.
+    QString writeStation(int iPort, const QString &sDatabase) const
+    {
+        TSettings settings;
+        settings.aNetworkInstruments = {
+            networkInstrument(QStringLiteral("Studio 1"), QStringLiteral("127.0.0.1"), iPort),
+            networkInstrument(QStringLiteral("Van"), QStringLiteral("127.0.0.1"), iPort),
+            networkInstrument(QStringLiteral("Twin"), QStringLiteral("127.0.0.1"), 23),
+            networkInstrument(QStringLiteral("Twin"), QStringLiteral("127.0.0.1"), 24),
+            networkInstrument(QStringLiteral("Typo"), QStringLiteral("studio 4"), 23)};
+        settings.rActiveNetworkCFG = settings.aNetworkInstruments[1];
+        settings.sDatabaseFileName = sDatabase;
+        const QString sINI = path(QStringLiteral("station-%1.ini").arg(iPort));
+        return settings.WriteIni(sINI, 1, 0) ? sINI : QString();
+    }
+
+    QString writeText(const QString &sName, const QByteArray &text) const
+    {
+        QFile file(path(sName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return QString();
+        return file.fileName();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void refusedBeforeAnythingIsOpened_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        const QString db = path(QStringLiteral("never.db"));
+        const QString station = writeStation(2323, db);
+        const QString noDatabase = writeStation(2324, QString());
+        const QString empty = writeText(QStringLiteral("empty.ini"), "[Configuration]\nGUILanguage=0\n");
+        const QString damaged = writeText(QStringLiteral("damaged.ini"), "[PDFOptions]\nEvenLines=pink\n");
+        const QString vault = writeText(QStringLiteral("vault.ini"),
+                                        "[Configuration]\nLastDB=" + db.toUtf8()
+                                            + "\n[CurrentNetwork]\nInstName=Vault\nHostName=127.0.0.1\nPort=23\n"
+                                              "Valid=1\nPasswordRef=kept-in-a-desktop-store\n");
+        QVERIFY(!station.isEmpty() && !noDatabase.isEmpty() && !empty.isEmpty() && !damaged.isEmpty()
+                && !vault.isEmpty());
+
+        // clang-format off
+        QTest::newRow("unknown option") << QStringList{"--database", db, "--network", "23", "--hots", "studio"} << 2 << "Unknown option 'hots'";
+        QTest::newRow("no instrument") << QStringList{"--database", db} << 2 << "Give one of --device, --network or --settings";
+        QTest::newRow("two instruments") << QStringList{"--database", db, "--device", "/dev/null", "--network", "23"} << 2 << "Give one of";
+        QTest::newRow("settings and network") << QStringList{"--settings", station, "--network", "23"} << 2 << "Give one of";
+        QTest::newRow("no database") << QStringList{"--network", "23"} << 2 << "Give --database";
+        QTest::newRow("instrument without settings") << QStringList{"--database", db, "--network", "23", "--instrument", "Van"} << 2 << "--instrument names an instrument of --settings";
+        QTest::newRow("host without network") << QStringList{"--database", db, "--device", "/dev/null", "--host", "studio"} << 2 << "--host goes with --network";
+        QTest::newRow("host with a blank") << QStringList{"--database", db, "--host", "studio 4", "--network", "23"} << 2 << "--host: \"studio 4\" is no host name";
+        QTest::newRow("host of an empty label") << QStringList{"--database", db, "--host", "studio..example", "--network", "23"} << 2 << "is no host name";
+        QTest::newRow("port out of range") << QStringList{"--database", db, "--network", "65536"} << 2 << "--network: \"65536\" is no port number";
+        QTest::newRow("password beside settings") << QStringList{"--settings", station, "--password", "x"} << 2 << "--user and --password go with --network";
+        QTest::newRow("settings without database") << QStringList{"--settings", noDatabase} << 2 << "The settings file names no database";
+        QTest::newRow("settings missing") << QStringList{"--settings", path("missing.ini")} << 3 << "does not exist";
+        QTest::newRow("settings a folder") << QStringList{"--settings", m_dir.path()} << 3 << "Cannot read the settings file";
+        QTest::newRow("settings damaged") << QStringList{"--settings", damaged} << 3 << "Cannot read the settings file";
+        QTest::newRow("unknown name") << QStringList{"--settings", station, "--instrument", "studio 1"} << 4 << "no network instrument named \"studio 1\" (it has: \"Studio 1\", \"Van\", \"Twin\", \"Twin\", \"Typo\")";
+        QTest::newRow("name twice") << QStringList{"--settings", station, "--instrument", "Twin"} << 4 << "has 2 network instruments named \"Twin\"";
+        QTest::newRow("none selected") << QStringList{"--settings", empty, "--database", db} << 4 << "selects no instrument; give --instrument";
+        QTest::newRow("host of the file") << QStringList{"--settings", station, "--instrument", "Typo"} << 4 << "has no valid host: \"studio 4\"";
+        QTest::newRow("password in no store") << QStringList{"--settings", vault} << 4 << "kept in the desktop's secret store, which did not give it";
+        // clang-format on
+    }
+
+    void refusedBeforeAnythingIsOpened()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QProcess logger;
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER), arguments);
+        QVERIFY(logger.waitForFinished(30000));
+        const QString log = QString::fromUtf8(logger.readAllStandardError());
+        QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(log.contains(message), qPrintable(log));
+        QCOMPARE(logger.exitCode(), exitCode);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("never.db"))));
+    }
+
+    // clang-format off
+    void logsTheInstrumentOfASettingsFile_data()
+    {
+        QTest::addColumn<QStringList>("choice");
+        QTest::newRow("by name") << QStringList{"--instrument", "Studio 1"};
+        QTest::newRow("the selected one") << QStringList{};
+    }
+    // clang-format on
+
+    void logsTheInstrumentOfASettingsFile()
+    {
+        QFETCH(QStringList, choice);
+        // The simulator takes only the password the settings file keeps enciphered.
+        START_SIMULATOR(sim, "--network", "--speed", "20", "--password", kFilePassword);
+        const QString db = path(QStringLiteral("station-%1.db").arg(sim.networkPort()));
+        const QString station = writeStation(sim.networkPort(), db);
+        QVERIFY(!station.isEmpty());
+
+        QProcess logger;
+        logger.setProcessChannelMode(QProcess::SeparateChannels);
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER), QStringList{"--settings", station} + choice);
+        QVERIFY(logger.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += logger.readAllStandardOutput(), storedLines(output) >= 3), 20000);
+        ::kill(static_cast<pid_t>(logger.processId()), SIGTERM);
+        QVERIFY(logger.waitForFinished(20000));
+        output += logger.readAllStandardOutput();
+        QCOMPARE(logger.exitCode(), 0);
+
+        // Into the database the settings file used last.
+        SQLite::Database file(db.toStdString(), SQLite::OPEN_READONLY);
+        QCOMPARE(file.execAndGet("SELECT COUNT(*) FROM kst_sessions").getInt(), 1);
+        QCOMPARE(file.execAndGet("SELECT COUNT(*) FROM kst_loudness_levels").getInt(), storedLines(output));
+    }
+
+    // A logger whose instrument went away fails, so that its service starts it again.
+    void connectionThatEndsIsAFailure()
+    {
+        START_SIMULATOR(sim, "--network", "--speed", "20");
+        QProcess logger;
+        logger.setProcessChannelMode(QProcess::SeparateChannels);
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER),
+                     {"--database", path(QStringLiteral("lost.db")), "--host", "127.0.0.1", "--network",
+                      QString::number(sim.networkPort())});
+        QVERIFY(logger.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += logger.readAllStandardOutput(), storedLines(output) >= 2), 20000);
+        sim.kill();
+        QVERIFY(logger.waitForFinished(60000));
+        QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(logger.exitCode(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeadlessLogger)
+#include "tst_headlesslogger.moc"

@@ -1,0 +1,78 @@
+#pragma once
+
+// The command line of vexo-headless-logger: the session database and the instrument
+// to log from. The instrument is given by exactly one of
+//   --device PATH                         a serial instrument,
+//   [--host HOST] --network PORT          a network instrument (127.0.0.1 unless given),
+//                                         with --user and --password,
+//   --settings FILE [--instrument NAME]   the instrument a settings file of the window
+//                                         selects, or its network instrument of that
+//                                         name, with the credentials the file holds.
+// The database is --database, or with --settings the one the file last used.
+
+#include "core/SettingsFile.h"
+
+#include <QCommandLineOption>
+#include <QString>
+
+class QCommandLineParser;
+
+// The program's exit codes.
+namespace LoggerExit {
+enum Code : int {
+    // Ended on request (SIGTERM, SIGINT), its session stored.
+    Ended = 0,
+    // The instrument could not be reached or went away, or the database could not be
+    // opened: another start may succeed.
+    Failed = 1,
+    BadArguments = 2,
+    // The settings file is missing or cannot be read.
+    BadSettings = 3,
+    // The settings file holds no such instrument, or not one that can be reached.
+    NoInstrument = 4,
+};
+} // namespace LoggerExit
+
+struct TLoggerSetup
+{
+    // The settings the worker and the controller run with; rActiveNetworkCFG is the
+    // instrument to log from.
+    TSettings settings;
+    QString sDatabase;
+    // The serial device of --device; empty otherwise.
+    QString sDevice;
+};
+
+struct TLoggerFailure
+{
+    LoggerExit::Code code = LoggerExit::BadArguments;
+    QString sText;
+};
+
+class LoggerOptions
+{
+public:
+    // The COM number the device of --device is reached as.
+    static constexpr int kDevicePort = 1;
+
+    // Adds the options to the parser, which must outlive this object.
+    explicit LoggerOptions(QCommandLineParser &parser);
+
+    // After the parser has processed the command line: false with the reason when the
+    // options do not name one instrument and a database. Log lines of the settings
+    // reader go to `log`.
+    bool resolve(TLoggerSetup &setup, TLoggerFailure &failure, const TSettings::LogSink &log) const;
+
+private:
+    bool resolveSettings(TLoggerSetup &setup, TLoggerFailure &failure, const TSettings::LogSink &log) const;
+
+    const QCommandLineParser &m_parser;
+    QCommandLineOption m_database;
+    QCommandLineOption m_device;
+    QCommandLineOption m_network;
+    QCommandLineOption m_host;
+    QCommandLineOption m_user;
+    QCommandLineOption m_password;
+    QCommandLineOption m_settings;
+    QCommandLineOption m_instrument;
+};
