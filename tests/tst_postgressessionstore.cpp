@@ -1,7 +1,8 @@
 // The session store on a PostgreSQL server against the SQLite file: the same operations
 // give the same rows back on either ("sqlite" and "postgresql" rows of each table), and
-// the server's own cases: the layout it makes in an empty database, a newer layout
-// refused, a login refused and a server that does not answer.
+// vexo-export writes the same bytes from either; and the server's own cases: the layout
+// it makes in an empty database, a newer layout refused, a login refused and a server
+// that does not answer.
 
 #include "PostgresCluster.h"
 
@@ -15,9 +16,14 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cmath>
 #include <limits>
@@ -165,6 +171,8 @@ private slots:
     void sampleFilterKeepsNumbersAndSessionSize();
     void interruptedSessionsAreFinished_data();
     void interruptedSessionsAreFinished();
+    void exportIsTheSameFromEitherStore_data();
+    void exportIsTheSameFromEitherStore();
 
     void emptyDatabaseGetsTheLayoutAndItsVersion();
     void newerLayoutIsRefused();
@@ -416,6 +424,68 @@ void TestPostgresSessionStore::interruptedSessionsAreFinished()
     }
     QVERIFY(db->FinishInterruptedSessions(logging.sReportID, finished));
     QVERIFY(finished.isEmpty());
+}
+
+void TestPostgresSessionStore::exportIsTheSameFromEitherStore_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("whole session by report id") << QStringList{QStringLiteral("--report-id"), kHostile.sReportID};
+    QTest::newRow("by title and number, across midnight, loud")
+        << QStringList{QStringLiteral("--title"),  kHostile.sShowTitle,           QStringLiteral("--number"),
+                       kHostile.sShowNumber,       QStringLiteral("--tc-start"),  QStringLiteral("23:59:59:00"),
+                       QStringLiteral("--tc-end"), QStringLiteral("00:00:01:00"), QStringLiteral("--hi-over"),
+                       QStringLiteral("-19.5")};
+}
+
+void TestPostgresSessionStore::exportIsTheSameFromEitherStore()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    const QString sFile = folder.filePath(QStringLiteral("sessions.DB3"));
+    TdbSQLite file;
+    QVERIFY(file.CreateSQLiteDB(sFile) == TCreateDBResult::Created && file.OpenSQLiteDB(sFile));
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("export"));
+    PostgresSessionStore server;
+    QVERIFY2(server.Open(sConnInfo), qPrintable(server.lastError()));
+    TSessionInfo ended = kHostile;
+    ended.sTimeCodeStart = QLatin1String(kSamples[0].sTimeCode);
+    ended.sTimeCodeEnd = QLatin1String(std::end(kSamples)[-1].sTimeCode);
+    for (SessionStore *store : {static_cast<SessionStore *>(&file), static_cast<SessionStore *>(&server)}) {
+        QVERIFY(store->InsertSession(ended));
+        QVERIFY(insertSamples(*store, ended.sReportID));
+        QVERIFY(store->UpdateSession(ended));
+    }
+    file.close();
+    // The same time stamps on both, as a session copied to the server keeps them.
+    const double dtStored = 2461388.25;
+    {
+        SQLite::Database direct(sFile.toStdString(), SQLite::OPEN_READWRITE);
+        for (const char *table : {"kst_sessions", "kst_loudness_levels"}) {
+            SQLite::Statement update(direct, std::string("UPDATE ") + table + " SET dtDateTime=?");
+            update.bind(1, dtStored);
+            update.exec();
+        }
+        pqxx::connection connection(sConnInfo.toStdString());
+        pqxx::nontransaction work(connection);
+        work.exec_params("UPDATE kst_sessions SET dtDateTime=$1", dtStored);
+        work.exec_params("UPDATE kst_loudness_levels SET dtDateTime=$1", dtStored);
+    }
+
+    const auto exported = [&](const QStringList &source, const QString &sName) {
+        const QString sCsv = folder.filePath(sName);
+        QProcess tool;
+        tool.start(QStringLiteral(VEXO_EXPORT_TOOL), source + QStringList{QStringLiteral("--csv"), sCsv} + arguments);
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+            qWarning("%s", tool.readAllStandardError().constData());
+            return QByteArray();
+        }
+        QFile csv(sCsv);
+        return csv.open(QIODevice::ReadOnly) ? csv.readAll() : QByteArray();
+    };
+    const QByteArray fromFile = exported({QStringLiteral("--database"), sFile}, QStringLiteral("file.csv"));
+    const QByteArray fromServer = exported({QStringLiteral("--server"), sConnInfo}, QStringLiteral("server.csv"));
+    QVERIFY(!fromFile.isEmpty());
+    QCOMPARE(fromServer, fromFile);
 }
 
 void TestPostgresSessionStore::emptyDatabaseGetsTheLayoutAndItsVersion()
