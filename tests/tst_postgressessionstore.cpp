@@ -182,6 +182,7 @@ private slots:
 
 private:
     PostgresCluster m_cluster;
+    QTcpServer m_silent;
 };
 
 void TestPostgresSessionStore::initTestCase()
@@ -579,9 +580,8 @@ void TestPostgresSessionStore::unreachableServerFailsClearly_data()
     QTest::addColumn<QString>("message");
 
     // A port that takes connections and never answers, as a server behind a dead link.
-    static QTcpServer silent;
-    if (!silent.isListening())
-        silent.listen(QHostAddress::LocalHost);
+    if (!m_silent.isListening())
+        m_silent.listen(QHostAddress::LocalHost);
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
     const quint16 closedPort = closed.serverPort();
@@ -592,7 +592,7 @@ void TestPostgresSessionStore::unreachableServerFailsClearly_data()
                                     << QStringLiteral("password authentication failed");
     QTest::newRow("no server") << m_cluster.connInfoWith(QStringLiteral("port"), QString::number(closedPort))
                                << QStringLiteral("Connection refused");
-    QTest::newRow("no answer") << m_cluster.connInfoWith(QStringLiteral("port"), QString::number(silent.serverPort()))
+    QTest::newRow("no answer") << m_cluster.connInfoWith(QStringLiteral("port"), QString::number(m_silent.serverPort()))
                                       + QStringLiteral(" connect_timeout=2")
                                << QStringLiteral("timeout");
     QTest::newRow("no database") << m_cluster.connInfoWith(QStringLiteral("dbname"), QStringLiteral("nowhere"))
