@@ -3,8 +3,8 @@
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "database/SessionRow.h"
+#include "database/SessionStore.h"
 #include "database/SessionTexts.h"
-#include "database/dbSQLite.h"
 
 QString TSessionListModel::ShownTitle(const QString &sTitle)
 {
@@ -67,7 +67,7 @@ QVariant TSessionListModel::headerData(int section, Qt::Orientation orientation,
     return section == TitleColumn ? Catalogue::Text(Catalogue::SessionList, m_iLNG) : QString();
 }
 
-bool TSessionListModel::Refresh(TdbSQLite &database, const TSqlFilter &filter)
+bool TSessionListModel::Refresh(SessionStore &database, const TSqlFilter &filter)
 {
     TdbResultSet result;
     const bool bFound = database.RetreiveSessionList(result, filter);

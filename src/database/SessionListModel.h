@@ -14,7 +14,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-class TdbSQLite;
+class SessionStore;
 
 class TSessionListModel : public QAbstractTableModel
 {
@@ -44,9 +44,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Replaces the rows with the sessions the filter selects (all for an empty one).
-    // True when at least one session came back. On a database failure the list is
-    // empty, the result false and the database's lastError() says why.
-    bool Refresh(TdbSQLite &database, const TSqlFilter &filter);
+    // True when at least one session came back. On a failure of the store the list is
+    // empty, the result false and the store's lastError() says why.
+    bool Refresh(SessionStore &database, const TSqlFilter &filter);
     void setSessions(QList<TSessionInfo> sessions);
     void clear();
 

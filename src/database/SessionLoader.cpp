@@ -14,6 +14,12 @@ TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSq
             load.sError = QStringLiteral("The database file \"%1\" could not be opened.").arg(sFileName);
         return load;
     }
+    return Load(connection, sSessionId, filter);
+}
+
+TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter)
+{
+    TSessionLoad load;
     load.bFound = connection.RetreiveSessionSamples(sSessionId, filter, load.samples);
     load.sError = connection.lastError();
     if (load.bFound)

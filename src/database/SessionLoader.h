@@ -1,15 +1,17 @@
 #pragma once
 
 // Reading one session's samples and computing their statistics, on any thread: the
-// load opens a connection of its own on the database file, so the window's
-// connection (which the logging side keeps using meanwhile) is never shared between
-// threads.
+// load opens a connection of its own on the database file, or is given one of its
+// own, so the window's connection (which the logging side keeps using meanwhile) is
+// never shared between threads.
 
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
 #include "database/dbSqlFilter.h"
 
 #include <QString>
+
+class SessionStore;
 
 struct TSessionLoad
 {
@@ -24,5 +26,7 @@ struct TSessionLoad
 namespace SessionLoader {
 
 TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter);
+// On an open connection to any store, used by this thread only.
+TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter);
 
 } // namespace SessionLoader

@@ -65,6 +65,17 @@ TdbResultSet TdbResultSet::fetchAll(SQLite::Statement &statement)
     return result;
 }
 
+TdbResultSet TdbResultSet::fromRows(QStringList columnNames, QList<QVariantList> rows)
+{
+    TdbResultSet result;
+    // With a repeated name the first column wins, as above.
+    for (int i = int(columnNames.size()) - 1; i >= 0; --i)
+        result.m_columnByFoldedName.insert(columnNames.at(i).toCaseFolded(), i);
+    result.m_columnNames = std::move(columnNames);
+    result.m_rows = std::move(rows);
+    return result;
+}
+
 void TdbResultSet::moveBy(int rows)
 {
     if (rows <= 0)

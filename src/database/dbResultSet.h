@@ -26,6 +26,9 @@ public:
     // Steps the statement to its end and keeps every row. Throws SQLite::Exception
     // when a step fails; the database class catches it.
     static TdbResultSet fetchAll(SQLite::Statement &statement);
+    // Rows read by other means (a server's result), each with one value per column:
+    // qint64, double, QString, QByteArray or a null QVariant.
+    static TdbResultSet fromRows(QStringList columnNames, QList<QVariantList> rows);
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }

@@ -131,15 +131,10 @@ void bindValues(SQLite::Statement &statement, const QVariantList &values)
         bindValue(statement, i + 1, values.at(i));
 }
 
-QString storedTitle(const TSessionInfo &session)
-{
-    return session.sShowTitle.isEmpty() ? TdbSQLite::kUnnamedSessionTitle : session.sShowTitle;
-}
-
 void bindSetupAndTexts(SQLite::Statement &statement, int &index, const TSessionInfo &session)
 {
     bindText(statement, index++, session.sInstrument);
-    bindText(statement, index++, storedTitle(session));
+    bindText(statement, index++, SessionStore::StoredTitle(session));
     bindText(statement, index++, session.sShowNumber);
     bindText(statement, index++, session.sOperatorName);
     bindText(statement, index++, session.sFormat);
@@ -333,7 +328,7 @@ void TdbSQLite::editSessionInformation(const TSessionInfo &session)
     SQLite::Statement update(*SQLConn, kUpdateSessionInformation);
     int index = 1;
     update.bind(index++, JulianDate::now());
-    bindText(update, index++, storedTitle(session));
+    bindText(update, index++, StoredTitle(session));
     bindText(update, index++, session.sShowNumber);
     bindText(update, index++, session.sOperatorName);
     bindText(update, index++, session.sFormat);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The session database: one SQLite 3 file per database, holding one header row per
+// The session store of one desk: one SQLite 3 file per database, holding one header row per
 // logging session (kst_sessions) and one row per stored sample (kst_loudness_levels),
 // linked by equal report id text. The two tables are a file format shared with every
 // other installation, so their layout never changes.
@@ -14,6 +14,7 @@
 
 #include "core/SharedRecords.h"
 #include "database/SessionEdit.h"
+#include "database/SessionStore.h"
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
@@ -38,16 +39,7 @@ enum class TCreateDBResult {
     Failed,
 };
 
-// A session whose end was never stored, as its stored samples finished it.
-struct FinishedSession
-{
-    QString sReportID;
-    QString sTitle;
-    QString sTimeCodeStart;
-    QString sTimeCodeEnd;
-};
-
-class TdbSQLite
+class TdbSQLite : public SessionStore
 {
 public:
     // How long a statement waits for a lock another process holds on the file before
@@ -55,16 +47,13 @@ public:
     // file, short enough that the window does not freeze for long on a stuck lock.
     static constexpr int kBusyTimeoutMs = 5000;
 
-    // The title stored for a session whose show title is empty.
-    static inline const QString kUnnamedSessionTitle = QStringLiteral("Unnamed Session.");
-
     TdbSQLite();
-    ~TdbSQLite();
+    ~TdbSQLite() override;
     TdbSQLite(const TdbSQLite &) = delete;
     TdbSQLite &operator=(const TdbSQLite &) = delete;
 
     // The connection is open.
-    bool Connected() const;
+    bool Connected() const override;
 
     // Creates a new database file with the two tables and leaves the connection closed
     // but set to that file. Never replaces an existing file. The owner may write the
@@ -78,38 +67,38 @@ public:
 
     // Stores a new session header stamped with the current time. The time codes stay
     // NULL until the first update.
-    bool InsertSession(const TSessionInfo &session);
+    bool InsertSession(const TSessionInfo &session) override;
     // Rewrites the header of the session with the same report id and moves its time
     // stamp to now. An id that matches no row is a failure: the edit would be lost.
-    bool UpdateSession(const TSessionInfo &session);
+    bool UpdateSession(const TSessionInfo &session) override;
     // The operator's edit of a stored session: rewrites only its descriptive texts
     // (title, number, operator, format, notes) and moves its time stamp to now, with
     // the same failure as UpdateSession. A sealed session gets, in the same
     // transaction, one row in its edit history per text changed, and its seal signed
     // anew (SessionEditHistory).
-    bool EditSessionInformation(const TSessionInfo &session);
+    bool EditSessionInformation(const TSessionInfo &session) override;
     // The session's end: rewrites its header as UpdateSession does and seals the session
     // as it is then stored, both or neither (kst_session_seals). Given the records of
     // every sample of the session as stored (see InsertSessionData), the seal is made
     // from them instead of the rows read back. A session that has its seal already
     // ends only once: a second end is an edit of its descriptive texts, as
     // EditSessionInformation makes, and its seal and edit history stay.
-    bool EndSession(const TSessionInfo &session, const SampleRecords *samples = nullptr);
+    bool EndSession(const TSessionInfo &session, const SampleRecords *samples = nullptr) override;
 
     // All session headers, or those meeting the filter's condition on kst_sessions
     // columns, oldest first. The connection is reopened first so that a file set by
     // CreateSQLiteDB or VerifySQLiteDB takes effect. True when at least one row came
     // back; false with an empty result for none, and on failure (then lastError()).
-    bool RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter = {});
+    bool RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter = {}) override;
     // How many sessions the file holds; -1 on failure (then lastError()).
-    int CountSessions();
+    int CountSessions() override;
     // The samples of one session in logging order, narrowed by the filter's condition
     // on kst_loudness_levels columns when it is not empty. Same result rule as above.
-    bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result);
+    bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result) override;
     // The same samples straight into the compact model of a loaded session, without a
     // result set in between (a day of samples loads in a fraction of a second). The
     // samples are replaced; same result rule as above.
-    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples);
+    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples) override;
     // The edits recorded since the session was sealed, oldest first; none for a session
     // without any, and on failure (then lastError()).
     QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId);
@@ -127,12 +116,13 @@ public:
     // session's first or last stored sample, in logging order; a stored one is kept.
     // Sessions without a sample stay as they are, and so do sLoggingReportID, the
     // session still being logged, and a sealed session (its timecodes were removed by
-    // other means, which its verification shows). Each session finished is sealed with the mark "sealed
-    // after interruption". `finished` gets the sessions finished, oldest first.
+    // other means, which its verification shows). Each session finished is sealed with
+    // the mark "sealed after interruption". `finished` gets the sessions finished,
+    // oldest first.
     // False on failure (then lastError()); what was finished before it stays.
-    bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished);
+    bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished) override;
     // Removes the samples of the session, then its header.
-    bool DeleteSessionData(const QString &sessionId);
+    bool DeleteSessionData(const QString &sessionId) override;
     // Stores one sample stamped with the current time. The meter peak limit, the meter
     // low limit and the meter time interval are not stored. Given records, the sample's
     // record for the seal is appended to them once the row is stored, as the database
@@ -140,21 +130,21 @@ public:
     bool InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
-                           SampleRecords *records = nullptr);
+                           SampleRecords *records = nullptr) override;
 
     // Closes the connection; the file stays set, so the next statement reopens it.
-    void close();
+    void close() override;
     // The file the connection is set to; empty before any was given.
     QString fileName() const { return m_sFileName; }
     // The database's message for the last operation that failed with an error; empty
     // after an operation that succeeded or merely found no rows.
-    QString lastError() const { return m_sLastError; }
+    QString lastError() const override { return m_sLastError; }
     // SQLite's extended result code of the last failure; 0 when the failure was not
     // the database's (no file chosen, no row updated) or after success.
     int lastErrorCode() const { return m_iLastErrorCode; }
     // The last failure was another connection holding the file locked: the same work
     // succeeds later.
-    bool lastErrorWasBusy() const;
+    bool lastErrorWasBusy() const override;
 
     // How long a statement waits for another connection's lock; kBusyTimeoutMs unless
     // set. Takes effect when the connection next opens.

@@ -1,7 +1,8 @@
 // vexo-export: writes the CSV file and/or the PDF report of one stored session, the
 // same bytes and pages the application writes for the same session and options, so
 // a station can export its sessions from a script; and judges one session, or every
-// session of a database, against a loudness profile.
+// session of a database, against a loudness profile. The sessions come from a
+// database file or from the station's database server.
 //
 // Exit codes: 0 written (or PASS), 1 bad arguments, 2 database missing or unreadable,
 // 3 unknown or ambiguous session, 4 no samples to export, 5 settings file unreadable,
@@ -9,9 +10,11 @@
 
 #include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
+#include "database/PostgresSessionStore.h"
 #include "database/SampleFilter.h"
 #include "database/SessionLoader.h"
 #include "database/SessionRow.h"
+#include "database/SessionStore.h"
 #include "database/SessionTexts.h"
 #include "database/dbResultSet.h"
 #include "database/dbSQLite.h"
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -115,12 +119,12 @@ struct Judgement
 
 // The verdict over all samples of one session. Sessions that share their report id
 // cannot have their samples told apart, so none of them is judged.
-Judgement judge(const QString &sDatabase, const TSessionInfo &session, int iSharing, const LoudnessProfile &profile)
+Judgement judge(SessionStore &store, const TSessionInfo &session, int iSharing, const LoudnessProfile &profile)
 {
     Judgement judgement;
     TSessionLoad load;
     if (iSharing == 1) {
-        load = SessionLoader::Load(sDatabase, session.sReportID, {});
+        load = SessionLoader::Load(store, session.sReportID, {});
         if (!load.sError.isEmpty()) {
             judgement.sError = load.sError;
             return judgement;
@@ -167,6 +171,12 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database file."),
                                       QStringLiteral("file"));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("The station's database server in place of --database: a libpq connection string "
+                       "(host=... dbname=... user=...) or a postgresql:// URL. The password comes from PGPASSWORD or "
+                       "~/.pgpass."),
+        QStringLiteral("conninfo"));
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("The session's report id."),
                                       QStringLiteral("id"));
     const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("The session's show title."),
@@ -210,8 +220,8 @@ int main(int argc, char *argv[])
                                     QStringLiteral("With --verdict or --all: a record with a gap of more than this "
                                                    "many missing seconds is INCOMPLETE."),
                                     QStringLiteral("seconds"));
-    parser.addOptions(
-        {database, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf, verdict, all, json, maxGap});
+    parser.addOptions({database, server, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf, verdict,
+                       all, json, maxGap});
     parser.addPositionalArgument(QStringLiteral("profile"),
                                  QStringLiteral("With --verdict or --all: the id of the profile to judge against."),
                                  QStringLiteral("[profile]"));
@@ -220,8 +230,8 @@ int main(int argc, char *argv[])
             QCommandLineOption(QLatin1String(bound.name), QLatin1String(bound.description), QStringLiteral("level")));
     parser.process(app);
 
-    if (!parser.isSet(database))
-        return fail(BadArguments, QStringLiteral("--database is required."));
+    if (parser.isSet(database) == parser.isSet(server))
+        return fail(BadArguments, QStringLiteral("Give the sessions' database as --database or as --server."));
     const bool bJudging = parser.isSet(verdict) || parser.isSet(all);
     if (parser.isSet(all)) {
         if (parser.isSet(reportId) || parser.isSet(title) || parser.isSet(csv) || parser.isSet(pdf))
@@ -291,10 +301,24 @@ int main(int argc, char *argv[])
             return fail(BadArguments, QStringLiteral("Unknown language %1.").arg(parser.value(language)));
     }
 
-    const QString sDatabase = parser.value(database);
-    TdbSQLite db;
-    if (!QFileInfo(sDatabase).isFile() || !db.VerifySQLiteDB(sDatabase) || !db.OpenSQLiteDB(sDatabase))
-        return fail(NoDatabase, QStringLiteral("%1 is not a readable session database.").arg(sDatabase));
+    // Messages name the file, or the server without its connection string (which may
+    // hold a password).
+    QString sDatabase;
+    std::unique_ptr<SessionStore> store;
+    if (parser.isSet(server)) {
+        sDatabase = QStringLiteral("the database server");
+        auto connection = std::make_unique<PostgresSessionStore>();
+        if (!connection->Open(parser.value(server)))
+            return fail(NoDatabase, QStringLiteral("Cannot use the database server: %1").arg(connection->lastError()));
+        store = std::move(connection);
+    } else {
+        sDatabase = parser.value(database);
+        auto file = std::make_unique<TdbSQLite>();
+        if (!QFileInfo(sDatabase).isFile() || !file->VerifySQLiteDB(sDatabase) || !file->OpenSQLiteDB(sDatabase))
+            return fail(NoDatabase, QStringLiteral("%1 is not a readable session database.").arg(sDatabase));
+        store = std::move(file);
+    }
+    SessionStore &db = *store;
 
     if (parser.isSet(all)) {
         TdbResultSet sessions;
@@ -309,7 +333,7 @@ int main(int argc, char *argv[])
         ExitCode worst = Written;
         QList<QJsonObject> summaries;
         for (const TSessionInfo &info : std::as_const(infos)) {
-            const Judgement judgement = judge(sDatabase, info, sharing.value(info.sReportID), *profile);
+            const Judgement judgement = judge(db, info, sharing.value(info.sReportID), *profile);
             if (!judgement.sError.isEmpty())
                 return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, judgement.sError));
             std::printf("%s\t%s\t%s\n", qPrintable(info.sReportID), qPrintable(info.sShowTitle),
@@ -326,7 +350,7 @@ int main(int argc, char *argv[])
     TdbResultSet sessions;
     const TSqlFilter sessionFilter = parser.isSet(reportId)
                                          ? TSqlFilter{QStringLiteral("sReportId=?"), {parser.value(reportId)}}
-                                         : TSqlFilter{QStringLiteral("sTitle=? AND IFNULL(sNo,'')=?"),
+                                         : TSqlFilter{QStringLiteral("sTitle=? AND COALESCE(sNo,'')=?"),
                                                       {parser.value(title), parser.value(number)}};
     if (!db.RetreiveSessionList(sessions, sessionFilter)) {
         if (!db.lastError().isEmpty())
@@ -353,7 +377,7 @@ int main(int argc, char *argv[])
                                    .arg(sDatabase, QString::number(sharing.rowCount()), sReportID));
     ExitCode verdictCode = Written;
     if (bJudging) {
-        const Judgement judgement = judge(sDatabase, session.rSessionInfo, sharing.rowCount(), *profile);
+        const Judgement judgement = judge(db, session.rSessionInfo, sharing.rowCount(), *profile);
         if (!judgement.sError.isEmpty())
             return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, judgement.sError));
         std::printf("%s\n", qPrintable(judgement.verdict.summary()));
@@ -368,7 +392,7 @@ int main(int argc, char *argv[])
             return verdictCode;
     }
     session.rDataFilter = *filter;
-    TSessionLoad load = SessionLoader::Load(sDatabase, session.rSessionInfo.sReportID, *filter);
+    TSessionLoad load = SessionLoader::Load(db, session.rSessionInfo.sReportID, *filter);
     if (!load.sError.isEmpty())
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, load.sError));
     if (!load.bFound)

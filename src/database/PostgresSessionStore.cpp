@@ -1,0 +1,654 @@
+#include "database/PostgresSessionStore.h"
+
+#include "core/ExceptionText.h"
+#include "core/JulianDate.h"
+#include "database/SessionSamples.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Version 1 of the server's layout. Column names are written unquoted, as in the file:
+// the server keeps them in lower case and every query names them in either case.
+constexpr const char *kCreateSchema[] = {
+    "CREATE TABLE IF NOT EXISTS kst_schema_version (bOneRow boolean PRIMARY KEY DEFAULT true CHECK (bOneRow),"
+    "iSchemaVersion integer NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS kst_sessions (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    "sReportId text NOT NULL UNIQUE,iVersion integer,dtDateTime double precision,sInstrument text,sTitle text,"
+    "sNo text,sOperator text,sFormat text,sNotes text,sTimeCodeStart text COLLATE \"C\","
+    "sTimeCodeEnd text COLLATE \"C\",iLoudnessPeakMode integer,iLoudnessCaptureMode integer,"
+    "iLoudnessScaleMode integer,iLoudnessReferenceMode integer,iLoudnessSlidingWindow integer,"
+    "fLoudnessGateLevel double precision,iLoudnessGateMode integer,fLoudnessReferenceLevel double precision,"
+    "fLoudnessPeakLevel double precision,iLoudnessFilter integer)",
+    "CREATE INDEX IF NOT EXISTS kst_sessions_dtdatetime ON kst_sessions (dtDateTime)",
+    // Timecodes compare byte by byte, as in the file, whatever the database's collation:
+    // the sample filter's interval relies on it.
+    "CREATE TABLE IF NOT EXISTS kst_loudness_levels (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    "sReportId text NOT NULL,iSampleNumber integer NOT NULL,iVersion integer,dtDateTime double precision,"
+    "sTimeCode text COLLATE \"C\",iPeakChannel integer,fInstantaneousPeak double precision,"
+    "fLoudnessHi double precision,fLoudnessLo double precision,fLoudnessInt double precision,"
+    "UNIQUE (sReportId,iSampleNumber))",
+};
+// Two programs meeting an empty database at once make the tables once.
+constexpr long long kSchemaLockKey = 0x7665786f5f736368; // "vexo_sch"
+
+// The columns a query gives back carry the file's spelling.
+constexpr const char *kSessionColumns =
+    "nId AS \"nId\",sReportId AS \"sReportId\",iVersion AS \"iVersion\",dtDateTime AS \"dtDateTime\","
+    "sInstrument AS \"sInstrument\",sTitle AS \"sTitle\",sNo AS \"sNo\",sOperator AS \"sOperator\","
+    "sFormat AS \"sFormat\",sNotes AS \"sNotes\",sTimeCodeStart AS \"sTimeCodeStart\","
+    "sTimeCodeEnd AS \"sTimeCodeEnd\",iLoudnessPeakMode AS \"iLoudnessPeakMode\","
+    "iLoudnessCaptureMode AS \"iLoudnessCaptureMode\",iLoudnessScaleMode AS \"iLoudnessScaleMode\","
+    "iLoudnessReferenceMode AS \"iLoudnessReferenceMode\",iLoudnessSlidingWindow AS \"iLoudnessSlidingWindow\","
+    "fLoudnessGateLevel AS \"fLoudnessGateLevel\",iLoudnessGateMode AS \"iLoudnessGateMode\","
+    "fLoudnessReferenceLevel AS \"fLoudnessReferenceLevel\",fLoudnessPeakLevel AS \"fLoudnessPeakLevel\","
+    "iLoudnessFilter AS \"iLoudnessFilter\"";
+constexpr const char *kLevelColumns =
+    "nId AS \"nId\",sReportId AS \"sReportId\",iVersion AS \"iVersion\",dtDateTime AS \"dtDateTime\","
+    "sTimeCode AS \"sTimeCode\",iPeakChannel AS \"iPeakChannel\",fInstantaneousPeak AS \"fInstantaneousPeak\","
+    "fLoudnessHi AS \"fLoudnessHi\",fLoudnessLo AS \"fLoudnessLo\",fLoudnessInt AS \"fLoudnessInt\"";
+
+constexpr const char *kInsertSession =
+    "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
+    "iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,iLoudnessSlidingWindow,"
+    "fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter) "
+    "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19)";
+constexpr const char *kUpdateSession =
+    "UPDATE kst_sessions SET iVersion=$1,dtDateTime=$2,sTimeCodeStart=$3,sTimeCodeEnd=$4,sInstrument=$5,"
+    "sTitle=$6,sNo=$7,sOperator=$8,sFormat=$9,sNotes=$10,iLoudnessPeakMode=$11,iLoudnessCaptureMode=$12,"
+    "iLoudnessScaleMode=$13,iLoudnessReferenceMode=$14,iLoudnessSlidingWindow=$15,fLoudnessGateLevel=$16,"
+    "iLoudnessGateMode=$17,fLoudnessReferenceLevel=$18,fLoudnessPeakLevel=$19,iLoudnessFilter=$20 "
+    "WHERE sReportId=$21";
+constexpr const char *kUpdateSessionInformation =
+    "UPDATE kst_sessions SET dtDateTime=$1,sTitle=$2,sNo=$3,sOperator=$4,sFormat=$5,sNotes=$6 WHERE sReportId=$7";
+// The sample's number follows the last one stored for its session (an index lookup).
+constexpr const char *kInsertSample =
+    "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,iPeakChannel,"
+    "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) SELECT $1,COALESCE(MAX(iSampleNumber),0)+1,"
+    "$2::integer,$3::double precision,$4::text,$5::integer,$6::double precision,$7::double precision,"
+    "$8::double precision,$9::double precision FROM kst_loudness_levels WHERE sReportId=$1";
+constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=$1";
+constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=$1";
+// Each session without its end, but the one still being logged, gets the timecodes of
+// its first and last sample that has one; the first sample's row orders them.
+constexpr const char *kFinishSessions =
+    "UPDATE kst_sessions s SET sTimeCodeStart=COALESCE(NULLIF(s.sTimeCodeStart,''),f.sTimeCode),"
+    "sTimeCodeEnd=COALESCE(NULLIF(s.sTimeCodeEnd,''),l.sTimeCode) "
+    "FROM kst_sessions i "
+    "CROSS JOIN LATERAL (SELECT nId,sTimeCode FROM kst_loudness_levels WHERE sReportId=i.sReportId AND "
+    "sTimeCode<>'' ORDER BY iSampleNumber LIMIT 1) f "
+    "CROSS JOIN LATERAL (SELECT sTimeCode FROM kst_loudness_levels WHERE sReportId=i.sReportId AND "
+    "sTimeCode<>'' ORDER BY iSampleNumber DESC LIMIT 1) l "
+    "WHERE s.nId=i.nId AND (i.sTimeCodeStart IS NULL OR i.sTimeCodeStart='' OR i.sTimeCodeEnd IS NULL OR "
+    "i.sTimeCodeEnd='') AND i.sReportId<>$1 "
+    "RETURNING s.sReportId,s.sTitle,s.sTimeCodeStart,s.sTimeCodeEnd,f.nId";
+
+// Values bound as text in the server's input forms; a null pointer is NULL.
+class Parameters
+{
+public:
+    // The server's texts cannot hold a NUL character; one is refused rather than the
+    // text cut short where it stands.
+    void add(const QString &text)
+    {
+        if (text.contains(QChar(0)))
+            throw std::invalid_argument("A text holds a NUL character, which the server cannot store.");
+        append(text.toStdString());
+    }
+    void add(int value) { append(std::to_string(value)); }
+    // A level that is not a number is stored as NULL, as the file does.
+    void add(double value)
+    {
+        if (std::isnan(value)) {
+            m_texts.emplace_back();
+            return;
+        }
+        char digits[32];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        append(std::string(digits, end));
+    }
+    void add(const QVariant &value)
+    {
+        if (!value.isValid() || value.isNull()) {
+            m_texts.emplace_back();
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            add(value.toDouble());
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            append(std::to_string(value.toLongLong()));
+            break;
+        default:
+            add(value.toString());
+            break;
+        }
+    }
+
+    // Valid while the parameters are neither changed nor destroyed.
+    std::vector<const char *> pointers() const
+    {
+        std::vector<const char *> result;
+        result.reserve(m_texts.size());
+        for (const std::optional<std::string> &text : m_texts)
+            result.push_back(text ? text->c_str() : nullptr);
+        return result;
+    }
+    int size() const { return int(m_texts.size()); }
+
+private:
+    void append(std::string text) { m_texts.emplace_back(std::move(text)); }
+
+    std::vector<std::optional<std::string>> m_texts;
+};
+
+void addSetupAndTexts(Parameters &parameters, const TSessionInfo &session)
+{
+    parameters.add(session.sInstrument);
+    parameters.add(SessionStore::StoredTitle(session));
+    parameters.add(session.sShowNumber);
+    parameters.add(session.sOperatorName);
+    parameters.add(session.sFormat);
+    parameters.add(session.sNotes);
+    const TLoudnessSetup &setup = session.rLoudnessSetup;
+    parameters.add(setup.iPeakMode);
+    parameters.add(setup.iCapture);
+    parameters.add(setup.iScaleMode);
+    parameters.add(setup.iReference);
+    parameters.add(setup.iSlidingWindow);
+    parameters.add(setup.fGateLevel);
+    parameters.add(setup.iGateMode);
+    parameters.add(setup.fReferenceLevel);
+    parameters.add(setup.fMeterPeakLevel);
+    parameters.add(setup.iFilter);
+}
+
+pqxx::result execPrepared(pqxx::transaction_base &work, const char *name, const Parameters &parameters)
+{
+    const std::vector<const char *> pointers = parameters.pointers();
+    return work.exec_prepared(name, pqxx::prepare::make_dynamic_params(pointers));
+}
+
+pqxx::result execBound(pqxx::transaction_base &work, const std::string &sql, const Parameters &parameters)
+{
+    const std::vector<const char *> pointers = parameters.pointers();
+    return work.exec_params(sql, pqxx::prepare::make_dynamic_params(pointers));
+}
+
+// The filter's condition for the server: its placeholders numbered from `first`, and its
+// LIKE as the file's (letters of either case match, and a backslash is just a
+// character). The condition is made of fixed pieces only, never of values, so no
+// placeholder or keyword lies inside a quoted text.
+QString serverCondition(const QString &sCondition, int first, int &placeholders)
+{
+    QString result;
+    result.reserve(sCondition.size() + 16);
+    placeholders = 0;
+    for (const QChar c : sCondition) {
+        if (c == u'?')
+            result += QLatin1Char('$') + QString::number(first + placeholders++);
+        else
+            result += c;
+    }
+    static const QRegularExpression like(QStringLiteral("\\bLIKE\\s+(\\$\\d+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    result.replace(like, QStringLiteral("ILIKE \\1 ESCAPE ''"));
+    return result;
+}
+
+QString whereClause(const QString &fixedCondition, const TSqlFilter &filter, int first, int &placeholders)
+{
+    QStringList conditions;
+    if (!fixedCondition.isEmpty())
+        conditions << fixedCondition;
+    placeholders = 0;
+    if (!filter.isEmpty())
+        conditions << QLatin1Char('(') + serverCondition(filter.sCondition, first, placeholders) + QLatin1Char(')');
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+Parameters boundValues(const QVariantList &leading, const TSqlFilter &filter, int placeholders)
+{
+    if (placeholders != filter.values.size())
+        throw std::invalid_argument("The filter's placeholders and values do not match.");
+    Parameters parameters;
+    for (const QVariant &value : leading)
+        parameters.add(value);
+    for (const QVariant &value : filter.values)
+        parameters.add(value);
+    return parameters;
+}
+
+QVariant fieldValue(const pqxx::field &field)
+{
+    if (field.is_null())
+        return {};
+    // Type oids of the built-in types the tables use.
+    switch (field.type()) {
+    case 20: // bigint
+    case 21: // smallint
+    case 23: // integer
+        return QVariant::fromValue<qint64>(field.as<long long>());
+    case 700: // real
+    case 701: // double precision
+        return field.as<double>();
+    default:
+        return QString::fromUtf8(field.c_str(), int(field.size()));
+    }
+}
+
+TdbResultSet resultSet(const pqxx::result &rows)
+{
+    QStringList columns;
+    for (pqxx::row::size_type i = 0; i < rows.columns(); ++i)
+        columns.append(QString::fromUtf8(rows.column_name(i)));
+    QList<QVariantList> values;
+    values.reserve(int(rows.size()));
+    for (const pqxx::row &row : rows) {
+        QVariantList cells;
+        cells.reserve(int(row.size()));
+        for (const pqxx::field &field : row)
+            cells.append(fieldValue(field));
+        values.append(std::move(cells));
+    }
+    return TdbResultSet::fromRows(std::move(columns), std::move(values));
+}
+
+// A level as the file gives it: NULL reads as 0.
+double level(const pqxx::field &field)
+{
+    if (field.is_null())
+        return 0.0;
+    double value = 0.0;
+    const char *text = field.c_str();
+    std::from_chars(text, text + field.size(), value);
+    return value;
+}
+
+int whole(const pqxx::field &field)
+{
+    int value = 0;
+    if (!field.is_null())
+        std::from_chars(field.c_str(), field.c_str() + field.size(), value);
+    return value;
+}
+
+// libpq waits for ever for a server that does not answer unless told otherwise.
+QString withConnectTimeout(const QString &sConnInfo)
+{
+    if (sConnInfo.contains(QLatin1String("connect_timeout")))
+        return sConnInfo;
+    const QString setting = QStringLiteral("connect_timeout=%1").arg(PostgresSessionStore::kConnectTimeoutS);
+    if (sConnInfo.startsWith(QLatin1String("postgresql://")) || sConnInfo.startsWith(QLatin1String("postgres://")))
+        return sConnInfo + (sConnInfo.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + setting;
+    return sConnInfo + QLatin1Char(' ') + setting;
+}
+
+// The server's messages end in a line break and may run over several lines.
+QString messageOf(const std::exception &e)
+{
+    return ExceptionText::What(e).trimmed();
+}
+
+} // namespace
+
+struct PostgresSessionStore::Connection
+{
+    explicit Connection(const std::string &sConnInfo)
+        : link(sConnInfo)
+    {
+    }
+    pqxx::connection link;
+};
+
+PostgresSessionStore::PostgresSessionStore() = default;
+
+PostgresSessionStore::~PostgresSessionStore() = default;
+
+bool PostgresSessionStore::Connected() const
+{
+    return m_connection != nullptr && m_connection->link.is_open();
+}
+
+void PostgresSessionStore::close()
+{
+    m_connection.reset();
+}
+
+bool PostgresSessionStore::lastErrorWasBusy() const
+{
+    // lock_not_available (the lock time-out), serialization_failure, deadlock_detected.
+    return m_sLastState == QLatin1String("55P03") || m_sLastState == QLatin1String("40001")
+           || m_sLastState == QLatin1String("40P01");
+}
+
+template <typename Work>
+bool PostgresSessionStore::attempt(Work &&work)
+{
+    m_sLastError.clear();
+    m_sLastState.clear();
+    try {
+        return work();
+    } catch (const pqxx::broken_connection &e) {
+        // The next statement connects again.
+        close();
+        m_sLastError = messageOf(e);
+    } catch (const pqxx::in_doubt_error &e) {
+        // The link went while a commit was under way; a new one starts afresh.
+        close();
+        m_sLastError = messageOf(e);
+    } catch (const pqxx::sql_error &e) {
+        m_sLastError = messageOf(e);
+        m_sLastState = QString::fromStdString(e.sqlstate());
+    } catch (const std::exception &e) {
+        m_sLastError = messageOf(e);
+    }
+    return false;
+}
+
+bool PostgresSessionStore::Open(const QString &sConnInfo)
+{
+    close();
+    m_iSchemaVersion = 0;
+    m_sConnInfo = sConnInfo;
+    const bool bOpen = attempt([this] {
+        ensureOpen();
+        return true;
+    });
+    if (!bOpen)
+        close();
+    return bOpen;
+}
+
+void PostgresSessionStore::ensureOpen()
+{
+    if (Connected())
+        return;
+    if (m_sConnInfo.isEmpty())
+        throw std::runtime_error("No database server has been chosen.");
+    m_connection = std::make_unique<Connection>(withConnectTimeout(m_sConnInfo).toStdString());
+    try {
+        ensureSchema();
+        prepareStatements();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void PostgresSessionStore::ensureSchema()
+{
+    pqxx::work work(m_connection->link);
+    work.exec_params("SELECT set_config('lock_timeout',$1,false)", std::to_string(kLockTimeoutMs));
+    work.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLockKey);
+    const pqxx::row table = work.exec_params1("SELECT to_regclass($1) IS NOT NULL", "kst_schema_version");
+    if (table[0].as<bool>()) {
+        const pqxx::result version = work.exec("SELECT iSchemaVersion FROM kst_schema_version");
+        m_iSchemaVersion = version.empty() ? 0 : version[0][0].as<int>();
+    }
+    if (m_iSchemaVersion > kSchemaVersion)
+        throw std::runtime_error(
+            QStringLiteral("The database on the server holds its sessions in a newer layout (version %1) than this "
+                           "program reads (version %2). Connect with a newer version of the program.")
+                .arg(m_iSchemaVersion)
+                .arg(kSchemaVersion)
+                .toStdString());
+    if (m_iSchemaVersion == 0) {
+        for (const char *statement : kCreateSchema)
+            work.exec0(statement);
+        work.exec_params0(
+            "INSERT INTO kst_schema_version (iSchemaVersion) VALUES ($1) ON CONFLICT (bOneRow) DO "
+            "UPDATE SET iSchemaVersion=EXCLUDED.iSchemaVersion",
+            kSchemaVersion);
+        m_iSchemaVersion = kSchemaVersion;
+    }
+    work.commit();
+}
+
+void PostgresSessionStore::prepareStatements()
+{
+    m_connection->link.prepare("insert_session", kInsertSession);
+    m_connection->link.prepare("update_session", kUpdateSession);
+    m_connection->link.prepare("update_session_information", kUpdateSessionInformation);
+    m_connection->link.prepare("insert_sample", kInsertSample);
+    m_connection->link.prepare("delete_samples", kDeleteSamples);
+    m_connection->link.prepare("delete_session", kDeleteSession);
+    m_connection->link.prepare("finish_sessions", kFinishSessions);
+}
+
+bool PostgresSessionStore::InsertSession(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(session.sReportID);
+        parameters.add(session.sReportVersion);
+        parameters.add(JulianDate::now());
+        addSetupAndTexts(parameters, session);
+        pqxx::work work(m_connection->link);
+        execPrepared(work, "insert_session", parameters);
+        work.commit();
+        return true;
+    });
+}
+
+bool PostgresSessionStore::UpdateSession(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(session.sReportVersion);
+        parameters.add(JulianDate::now());
+        parameters.add(session.sTimeCodeStart);
+        parameters.add(session.sTimeCodeEnd);
+        addSetupAndTexts(parameters, session);
+        parameters.add(session.sReportID);
+        pqxx::work work(m_connection->link);
+        if (execPrepared(work, "update_session", parameters).affected_rows() == 0)
+            throw std::runtime_error(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+        work.commit();
+        return true;
+    });
+}
+
+bool PostgresSessionStore::EditSessionInformation(const TSessionInfo &session)
+{
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(JulianDate::now());
+        parameters.add(StoredTitle(session));
+        parameters.add(session.sShowNumber);
+        parameters.add(session.sOperatorName);
+        parameters.add(session.sFormat);
+        parameters.add(session.sNotes);
+        parameters.add(session.sReportID);
+        pqxx::work work(m_connection->link);
+        if (execPrepared(work, "update_session_information", parameters).affected_rows() == 0)
+            throw std::runtime_error(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+        work.commit();
+        return true;
+    });
+}
+
+bool PostgresSessionStore::EndSession(const TSessionInfo &session, const SampleRecords * /*samples*/)
+{
+    return UpdateSession(session);
+}
+
+bool PostgresSessionStore::query(const QString &sql, const QVariantList &values, TdbResultSet &result)
+{
+    result = TdbResultSet();
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        for (const QVariant &value : values)
+            parameters.add(value);
+        pqxx::read_transaction work(m_connection->link);
+        result = resultSet(execBound(work, sql.toStdString(), parameters));
+        return !result.isEmpty();
+    });
+}
+
+bool PostgresSessionStore::RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter)
+{
+    result = TdbResultSet();
+    return attempt([&] {
+        ensureOpen();
+        int placeholders = 0;
+        const QString sql = QStringLiteral("SELECT ") + QLatin1String(kSessionColumns)
+                            + QStringLiteral(" FROM kst_sessions") + whereClause({}, filter, 1, placeholders)
+                            + QStringLiteral(" ORDER BY nId");
+        const Parameters parameters = boundValues({}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        result = resultSet(execBound(work, sql.toStdString(), parameters));
+        return !result.isEmpty();
+    });
+}
+
+int PostgresSessionStore::CountSessions()
+{
+    TdbResultSet result;
+    if (!query(QStringLiteral("SELECT COUNT(*) AS \"iSessions\" FROM kst_sessions"), {}, result))
+        return -1;
+    result.first();
+    return int(result.integer(QStringLiteral("iSessions")));
+}
+
+bool PostgresSessionStore::RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result)
+{
+    result = TdbResultSet();
+    return attempt([&] {
+        ensureOpen();
+        int placeholders = 0;
+        const QString sql = QStringLiteral("SELECT ") + QLatin1String(kLevelColumns)
+                            + QStringLiteral(" FROM kst_loudness_levels")
+                            + whereClause(QStringLiteral("sReportId=$1"), filter, 2, placeholders)
+                            + QStringLiteral(" ORDER BY iSampleNumber");
+        const Parameters parameters = boundValues({sessionId}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        result = resultSet(execBound(work, sql.toStdString(), parameters));
+        return !result.isEmpty();
+    });
+}
+
+bool PostgresSessionStore::RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter,
+                                                  TSessionSamples &samples)
+{
+    samples.clear();
+    return attempt([&] {
+        ensureOpen();
+        // One ordered query; a filtered one numbers its samples within the whole session
+        // and counts it, so the rows it keeps show where they lie.
+        const QString sColumns = QStringLiteral(
+            "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
+        int placeholders = 0;
+        const QString sql =
+            filter.isEmpty()
+                ? sColumns + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=$1 ORDER BY iSampleNumber")
+                : sColumns
+                      + QStringLiteral(
+                          ",iRowNumber,iSessionSamples FROM (SELECT *,ROW_NUMBER() OVER (ORDER BY "
+                          "iSampleNumber) AS iRowNumber,COUNT(*) OVER () AS iSessionSamples FROM "
+                          "kst_loudness_levels WHERE sReportId=$1) AS session")
+                      + whereClause({}, filter, 2, placeholders) + QStringLiteral(" ORDER BY iSampleNumber");
+        const Parameters parameters = boundValues({sessionId}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        const pqxx::result rows = execBound(work, sql.toStdString(), parameters);
+        samples.reserve(qsizetype(rows.size()));
+        for (const pqxx::row &row : rows) {
+            const QString sTimeCode = QString::fromUtf8(row[0].c_str(), qsizetype(row[0].size()));
+            samples.append(sTimeCode, level(row[1]), level(row[2]), level(row[3]), level(row[4]), whole(row[5]),
+                           filter.isEmpty() ? 0 : whole(row[6]));
+            if (!filter.isEmpty())
+                samples.setSessionSize(whole(row[7]));
+        }
+        return !samples.isEmpty();
+    });
+}
+
+bool PostgresSessionStore::FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished)
+{
+    finished.clear();
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(sLoggingReportID);
+        pqxx::work work(m_connection->link);
+        const pqxx::result rows = execPrepared(work, "finish_sessions", parameters);
+        work.commit();
+        std::vector<std::pair<long long, FinishedSession>> ordered;
+        for (const pqxx::row &row : rows) {
+            const auto text = [&row](int column) {
+                return row[column].is_null() ? QString() : QString::fromUtf8(row[column].c_str());
+            };
+            ordered.push_back({row[4].as<long long>(), {text(0), text(1), text(2), text(3)}});
+        }
+        std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &[first, session] : ordered)
+            finished.append(std::move(session));
+        return true;
+    });
+}
+
+bool PostgresSessionStore::DeleteSessionData(const QString &sessionId)
+{
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(sessionId);
+        pqxx::work work(m_connection->link);
+        execPrepared(work, "delete_samples", parameters);
+        execPrepared(work, "delete_session", parameters);
+        work.commit();
+        return true;
+    });
+}
+
+bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QString &sReportVersion,
+                                             const QString &sTimeCode, double /*fMeterPeakLimit*/,
+                                             double /*fMeterLowLimit*/, double fLoudnessHi, double fLoudnessLo,
+                                             double fInstantaneousPeak, double fIntegrating, int /*iMeterTimeInterval*/,
+                                             int iPeakChannel, SampleRecords * /*records*/)
+{
+    return attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(sReportID);
+        parameters.add(sReportVersion);
+        parameters.add(JulianDate::now());
+        parameters.add(sTimeCode);
+        parameters.add(iPeakChannel);
+        parameters.add(fInstantaneousPeak);
+        parameters.add(fLoudnessHi);
+        parameters.add(fLoudnessLo);
+        parameters.add(fIntegrating);
+        pqxx::work work(m_connection->link);
+        execPrepared(work, "insert_sample", parameters);
+        work.commit();
+        return true;
+    });
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// A station's sessions on a PostgreSQL server (libpqxx), given a libpq connection string
+// (keyword=value, or a postgresql:// URL). The server holds the file's two tables under
+// the same names, with the same column names and meaning: report ids and timecodes are
+// text, levels and time stamps (Julian days, as in the file) double precision, and a
+// level that is not a number is stored as NULL, as the file does.
+//
+// Beyond the file's layout the server keeps what many loggers writing into one archive
+// need:
+// - kst_schema_version, one row with the layout's version, so a later program can
+//   migrate the tables and this one refuses a layout newer than it knows;
+// - a report id is unique among the sessions, and every sample carries its number in
+//   its session (iSampleNumber, from 1), unique with the report id, so a sample
+//   forwarded twice is refused rather than stored twice; the samples load in that order;
+// - an index on the sessions' time stamps for the date filter.
+// Seals and the edit history are not kept on the server yet: EndSession stores the
+// session's end without sealing it, and EditSessionInformation records no history.
+//
+// Every statement is prepared or sent with its values bound; a filter's condition
+// (TSqlFilter) is the same text as for the file, its "?" placeholders numbered for the
+// server, and LIKE compares ignoring case with no escape character, as the file does.
+
+#include "database/SessionStore.h"
+
+#include <QString>
+
+#include <memory>
+
+class PostgresSessionStore : public SessionStore
+{
+public:
+    // The layout of the tables this program writes and reads.
+    static constexpr int kSchemaVersion = 1;
+    // How long connecting waits for the server, when the connection string sets no
+    // connect_timeout of its own.
+    static constexpr int kConnectTimeoutS = 10;
+    // How long a statement waits for a lock another connection holds before it gives
+    // up with a busy failure, as the file's busy time-out does.
+    static constexpr int kLockTimeoutMs = 5000;
+
+    PostgresSessionStore();
+    ~PostgresSessionStore() override;
+    PostgresSessionStore(const PostgresSessionStore &) = delete;
+    PostgresSessionStore &operator=(const PostgresSessionStore &) = delete;
+
+    // Connects and keeps the connection open. An empty database gets the tables and
+    // their version row; a database whose tables are of a newer version than
+    // kSchemaVersion is refused, and so is a server that cannot be reached or refuses
+    // the login (then lastError()).
+    bool Open(const QString &sConnInfo);
+    // The layout version the database holds; 0 when not connected.
+    int schemaVersion() const { return m_iSchemaVersion; }
+
+    bool Connected() const override;
+    void close() override;
+    QString lastError() const override { return m_sLastError; }
+    bool lastErrorWasBusy() const override;
+
+    bool InsertSession(const TSessionInfo &session) override;
+    bool UpdateSession(const TSessionInfo &session) override;
+    bool EditSessionInformation(const TSessionInfo &session) override;
+    bool EndSession(const TSessionInfo &session, const SampleRecords *samples = nullptr) override;
+    bool RetreiveSessionList(TdbResultSet &result, const TSqlFilter &filter = {}) override;
+    int CountSessions() override;
+    bool RetreiveSessionData(const QString &sessionId, const TSqlFilter &filter, TdbResultSet &result) override;
+    bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples) override;
+    bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished) override;
+    bool DeleteSessionData(const QString &sessionId) override;
+    bool InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
+                           double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
+                           double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
+                           SampleRecords *records = nullptr) override;
+
+private:
+    // libpqxx's connection, kept out of this header.
+    struct Connection;
+
+    void ensureOpen();
+    void ensureSchema();
+    void prepareStatements();
+    bool query(const QString &sql, const QVariantList &values, TdbResultSet &result);
+    template <typename Work>
+    bool attempt(Work &&work);
+
+    QString m_sConnInfo;
+    std::unique_ptr<Connection> m_connection;
+    int m_iSchemaVersion = 0;
+    QString m_sLastError;
+    QString m_sLastState;
+};
