@@ -8,13 +8,16 @@
 #include "core/ThresholdColor.h"
 #include "database/LoadedSession.h"
 #include "database/SessionCells.h"
+#include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/LevelTexts.h"
 #include "export/PdfCellLayer.h"
 #include "export/PdfPageFrame.h"
+#include "export/PdfSealBlock.h"
 #include "export/PdfText.h"
 #include "export/PdfVerdictBlock.h"
+#include "export/ReportSeal.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -96,13 +99,14 @@ class ReportWriter
 {
 public:
     ReportWriter(TPdfPageFrame &frame, const TLoadedSession &session, const TSessionTexts &texts,
-                 const TExportOptions &options)
+                 const TExportOptions &options, const std::optional<SealVerdict> &seal)
         : m_frame(frame)
         , m_p(frame.painter())
         , m_fonts(frame.fonts())
         , m_session(session)
         , m_texts(texts)
         , m_options(options)
+        , m_seal(seal)
         , m_columns(DataSelection::DataColumns(options.DataOptions))
         , m_cells(m_fonts.cell, frame.device(), static_cast<QPdfWriter *>(frame.device())->pageLayout())
     {
@@ -134,6 +138,7 @@ private:
     const TLoadedSession &m_session;
     const TSessionTexts &m_texts;
     const TExportOptions &m_options;
+    const std::optional<SealVerdict> &m_seal;
     const QList<DataSelection::TDataColumn> m_columns;
     TPdfCellLayer m_cells;
     // The column headers; those the cell layer writes as QPainter would go there too.
@@ -395,6 +400,8 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
             qreal topBlock = drawTopBlock();
             topBlock += PdfVerdictBlock::Draw(m_frame, body.top() + kTopBlockY + topBlock, m_session,
                                               m_options.rProfile, m_options.iLNG);
+            topBlock += PdfSealBlock::Draw(m_frame, body.top() + kTopBlockY + topBlock, m_seal,
+                                           m_session.rSessionInfo.sReportID, m_options.iLNG);
             const qreal strip = drawStrip(body.top() + kTopBlockY + topBlock + kStripGap);
             tableY = body.top() + kTopBlockY + topBlock + kStripGap + strip + kTableGap;
         } else {
@@ -425,11 +432,16 @@ int PageCount(int iDataRows)
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress)
 {
-    TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
+    // The stored session as it stands now, checked as the browser checks it.
+    const std::optional<SealVerdict> seal = SessionSealStore::verifyFile(session.sFileName,
+                                                                         session.rSessionInfo.sReportID);
+    TPdfDocumentInfo info = TPdfPageFrame::SessionDocumentInfo(texts);
+    info.entries = ReportSeal::Entries(ReportSeal::Of(session, seal, options.DataOptions));
+    TPdfPageFrame frame(sFileName, QPageLayout::Portrait, info);
     if (!frame.begin())
         return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
-    ReportWriter writer(frame, session, texts, options);
+    ReportWriter writer(frame, session, texts, options, seal);
     const ReportWriter::Outcome outcome = writer.write(progress);
     // Stopped, the frame takes its unfinished file with it.
     if (outcome == ReportWriter::Outcome::Stopped)
