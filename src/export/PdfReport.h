@@ -26,13 +26,13 @@ int PageCount(int iDataRows);
 
 // Writes the report, replacing an existing file once the new one is complete. The
 // session's seal is checked in the file it was read from (TLoadedSession::sFileName)
-// first; a session read from no file, or from one that cannot be read for it, is
-// reported as not checked.
+// while the report is written; a session read from no file, or from one that cannot
+// be read for it, is reported as not checked.
 // `texts` are the session's texts in the language of `options`; `progress` hears of
-// each page written (from 1) out of the page count, and of the last page once more
-// when the document is assembled, before it takes the target's place. Fails when the file could not be
-// created or written; an existing file is then left as it was, as it is when
-// `progress` stops the report.
+// how many pages are written (from 1; the first page is drawn last) out of the page
+// count, and of the last page once more when the document is assembled, before it
+// takes the target's place. Fails when the file could not be created or written; an
+// existing file is then left as it was, as it is when `progress` stops the report.
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress = {});
 
