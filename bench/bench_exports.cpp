@@ -1,7 +1,8 @@
 // Timing of the exports for a 24-hour session (86,400 samples, six data columns):
 //   - the CSV writer against a plain SQLiteCpp loop that selects the same rows and
 //     writes them with fprintf (both from the database file, and the writer alone);
-//   - the PDF session report (about 1,730 pages) and its resident memory growth;
+//   - the PDF session report (about 1,730 pages), which first checks the sealed session
+//     against its seal, and its resident memory growth;
 //   - the chart PDF document with the session's chart drawn as vectors.
 // Prints its figures; run build/bench/bench_exports [folder]. The files are written to
 // a temporary folder, or to the folder given, where they stay for a look or a compare.
@@ -9,6 +10,7 @@
 #include "core/OptionRecords.h"
 #include "database/LoadedSession.h"
 #include "database/SessionRow.h"
+#include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
 #include "database/dbResultSet.h"
 #include "database/dbSQLite.h"
@@ -90,6 +92,8 @@ void writeDatabase(const QString &sFile)
         insert.exec();
         insert.reset();
     }
+    // Sealed and signed as the program ends a session: the report checks it.
+    SessionSealStore::seal(raw, kReportId, false);
     transaction.commit();
 }
 
@@ -102,6 +106,7 @@ TLoadedSession load(const QString &sFile)
     db.RetreiveSessionList(sessions);
     sessions.first();
     session.rSessionInfo = SessionRow::Read(sessions);
+    session.sFileName = sFile;
     db.RetreiveSessionSamples(kReportId, {}, session.samples);
     session.statistics = TSessionStatistics::Compute(session.samples);
     return session;
@@ -133,8 +138,10 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir temporary;
+    // The station key that signs the seal is made here, not in the user's settings.
+    qputenv("XDG_CONFIG_HOME", temporary.path().toLocal8Bit());
+    QApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     const QString database = dir.filePath(QStringLiteral("day.DB3"));
     QFile::remove(database);

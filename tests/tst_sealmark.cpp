@@ -59,15 +59,18 @@ void tst_SealMark::markSaysWhatTheCheckFound_data()
 {
     QTest::addColumn<bool>("sealed");
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("iLNG");
     QTest::addColumn<QString>("mark");
 
     // clang-format off
-    QTest::newRow("intact")          << true  << QString()                                                     << "✔ Seal: intact";
-    QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << "✖ Seal: altered at sample 3";
-    QTest::newRow("level made text") << true  << "UPDATE kst_loudness_levels SET fLoudnessInt='n/a' WHERE nId=2" << "✖ Seal: altered at sample 2";
-    QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                     << "✖ Seal: altered in the field sTitle";
-    QTest::newRow("not sealed")      << false << QString()                                                     << "Seal: not sealed";
-    QTest::newRow("session gone")    << true  << "DELETE FROM kst_sessions"                                    << "? Seal: could not be checked";
+    QTest::newRow("intact")          << true  << QString()                                                     << 0 << "✔ Seal: intact";
+    QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 0 << "✖ Seal: altered at sample 3";
+    QTest::newRow("level made text") << true  << "UPDATE kst_loudness_levels SET fLoudnessInt='n/a' WHERE nId=2" << 0 << "✖ Seal: altered at sample 2";
+    QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                     << 0 << "✖ Seal: altered in the field sTitle";
+    QTest::newRow("not sealed")      << false << QString()                                                     << 0 << "Seal: not sealed";
+    QTest::newRow("session gone")    << true  << "DELETE FROM kst_sessions"                                    << 0 << "? Seal: could not be checked";
+    QTest::newRow("Danish, intact")  << true  << QString()                                                     << 1 << "✔ Segl: intakt";
+    QTest::newRow("Danish, altered") << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 1 << "✖ Segl: ændret ved måling 3";
     // clang-format on
 }
 
@@ -75,6 +78,7 @@ void tst_SealMark::markSaysWhatTheCheckFound()
 {
     QFETCH(bool, sealed);
     QFETCH(QString, sql);
+    QFETCH(int, iLNG);
     QFETCH(QString, mark);
 
     SessionFileFixture file;
@@ -85,12 +89,13 @@ void tst_SealMark::markSaysWhatTheCheckFound()
         file.db->exec(sql.toStdString());
 
     SealMark line;
+    line.setLanguage(iLNG);
     SealCheck check;
     QObject::connect(&check, &SealCheck::checked, &line,
                      [&line](const QString &, const SealCheck::Outcome &outcome) { line.showVerdict(outcome); });
     line.showChecking();
     check.start(file.path, kReportId);
-    QCOMPARE(line.text(), QStringLiteral("Seal: checking…"));
+    QCOMPARE(line.text(), iLNG == 1 ? QStringLiteral("Segl: kontrolleres…") : QStringLiteral("Seal: checking…"));
     QVERIFY(!line.isHidden());
     QTRY_COMPARE(line.text(), mark);
     QVERIFY(!line.isHidden());

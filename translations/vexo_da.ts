@@ -235,61 +235,6 @@
     </message>
 </context>
 <context>
-    <name>SealMark</name>
-    <message>
-        <source>Seal: checking…</source>
-        <translation>Segl: kontrolleres…</translation>
-    </message>
-    <message>
-        <source>✔ Seal: intact, but unsigned</source>
-        <translation>✔ Segl: intakt, men ikke underskrevet</translation>
-    </message>
-    <message>
-        <source>✖ Seal: signature invalid</source>
-        <translation>✖ Segl: underskriften er ugyldig</translation>
-    </message>
-    <message>
-        <source>✖ Seal: signed by an unknown key</source>
-        <translation>✖ Segl: underskrevet med en ukendt nøgle</translation>
-    </message>
-    <message>
-        <source>✖ Seal: altered at edit %1</source>
-        <translation>✖ Segl: ændret ved redigering %1</translation>
-    </message>
-    <message>
-        <source>? Seal: could not be checked</source>
-        <translation>? Segl: kunne ikke kontrolleres</translation>
-    </message>
-    <message>
-        <source>✔ Seal: intact (sealed later, on request)</source>
-        <translation>✔ Segl: intakt (forseglet senere, efter ønske)</translation>
-    </message>
-    <message>
-        <source>✔ Seal: intact (sealed after an interruption)</source>
-        <translation>✔ Segl: intakt (forseglet efter en afbrydelse)</translation>
-    </message>
-    <message>
-        <source>✔ Seal: intact</source>
-        <translation>✔ Segl: intakt</translation>
-    </message>
-    <message>
-        <source>Seal: not sealed</source>
-        <translation>Segl: ikke forseglet</translation>
-    </message>
-    <message>
-        <source>✖ Seal: altered in the field %1</source>
-        <translation>✖ Segl: ændret i feltet %1</translation>
-    </message>
-    <message>
-        <source>✖ Seal: altered at sample %1</source>
-        <translation>✖ Segl: ændret ved måling %1</translation>
-    </message>
-    <message>
-        <source>✖ Seal: altered (the chain head differs)</source>
-        <translation>✖ Segl: ændret (kædens hoved afviger)</translation>
-    </message>
-</context>
-<context>
     <name>SessionEditList</name>
     <message>
         <source>Show title</source>

@@ -12,6 +12,9 @@
 struct TLoadedSession
 {
     TSessionInfo rSessionInfo;
+    // The database file it was read from, where its seal is checked; empty for a session
+    // not read from a file.
+    QString sFileName;
     // The sample filter the samples were loaded with; empty for all samples.
     TSqlFilter rDataFilter;
     TSessionSamples samples;

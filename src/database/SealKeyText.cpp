@@ -25,15 +25,18 @@ QString fingerprint(const QByteArray &publicKey)
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(publicKey.constData()),
                        static_cast<unsigned long long>(publicKey.size()));
-    const QString hex = QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(digest), int(sizeof digest)).toHex());
-    QString grouped;
-    for (qsizetype i = 0; i < hex.size(); i += 4) {
+    return grouped(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(sizeof digest)).toHex()));
+}
+
+QString grouped(const QString &sHex)
+{
+    QString text;
+    for (qsizetype i = 0; i < sHex.size(); i += 4) {
         if (i > 0)
-            grouped += QLatin1Char(' ');
-        grouped += hex.mid(i, 4);
+            text += QLatin1Char(' ');
+        text += sHex.mid(i, 4);
     }
-    return grouped;
+    return text;
 }
 
 bool readList(const QByteArray &text, QList<QByteArray> &keys, int &iBadLine)

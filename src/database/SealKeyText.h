@@ -20,6 +20,9 @@ QByteArray fromText(QStringView text);
 // The key's fingerprint: SHA-256 of the 32 raw bytes in lower-case hexadecimal, in
 // groups of four digits separated by blanks ("3f2a 91c0 ..."); empty for no key.
 QString fingerprint(const QByteArray &publicKey);
+// A hexadecimal text in groups of four digits separated by blanks, as fingerprints and
+// chain heads are printed for people to compare.
+QString grouped(const QString &sHex);
 
 // The keys of a key list: one key text per line; blank lines and lines starting with
 // '#' are skipped. A line that is no key makes the whole list unusable: false, with

@@ -29,6 +29,11 @@ struct SealVerdict
     qint64 iEdits = 0;
     // The raw public key the seal names as its signer; empty for a seal stored unsigned.
     QByteArray publicKey;
+    // The seal as stored, as a report prints it: the chain head in lower-case hexadecimal,
+    // when (UTC, ISO 8601) and on which host it was sealed. Empty for an unsealed session.
+    QString sChainHead;
+    QString sSealedAt;
+    QString sHost;
 
     // "intact", "unsealed", "signature invalid", "unknown key", or "altered: " and
     // where ("sample 17", "field sTitle", "edit 2", "chain head"): the verifier's

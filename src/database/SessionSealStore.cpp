@@ -5,10 +5,12 @@
 #include "database/SessionChain.h"
 #include "database/SessionEditHistory.h"
 #include "database/StationKey.h"
+#include "database/dbSQLite.h"
 
 #include <SQLiteCpp/Statement.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QSysInfo>
 
 namespace {
@@ -26,8 +28,8 @@ constexpr const char *kStoreSeal =
     "bAfterInterruption,bFieldMarks,bChainMarks) VALUES (?,?,?,?,?,?,?,?,?);";
 constexpr const char *kSealsTableProbe = "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_session_seals';";
 constexpr const char *kReadSeal =
-    "SELECT sAlgorithm,iSamples,sChainHead,bAfterInterruption,bFieldMarks,bChainMarks FROM kst_session_seals "
-    "WHERE sReportId=?;";
+    "SELECT sAlgorithm,iSamples,sChainHead,bAfterInterruption,bFieldMarks,bChainMarks,sSealedAt,sHost "
+    "FROM kst_session_seals WHERE sReportId=?;";
 
 void bindText(SQLite::Statement &statement, int index, const QString &text)
 {
@@ -56,10 +58,13 @@ SealVerdict compare(SQLite::Database &database, const QString &sReportID, const 
     const QString sAlgorithm = QString::fromUtf8(read.getColumn(0).getText());
     const qint64 iSealedSamples = read.getColumn(1).getInt64();
     const QByteArray sealedHead = QByteArray::fromHex(read.getColumn(2).getText());
+    verdict.sChainHead = QString::fromUtf8(read.getColumn(2).getText());
     verdict.bSealedAfterInterruption = read.getColumn(3).getInt() == AfterInterruption;
     verdict.bSealedLater = read.getColumn(3).getInt() == LaterOnRequest;
     const QByteArray sealedFields = blobOf(read.getColumn(4));
     const QByteArray sealedLinks = blobOf(read.getColumn(5));
+    verdict.sSealedAt = QString::fromUtf8(read.getColumn(6).getText());
+    verdict.sHost = QString::fromUtf8(read.getColumn(7).getText());
 
     verdict.state = SealVerdict::State::Altered;
     if (sAlgorithm != SessionChain::kAlgorithm) {
@@ -229,6 +234,22 @@ QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, 
         }
     }
     return verdicts;
+}
+
+std::optional<SealVerdict> verifyFile(const QString &sFileName, const QString &sReportID)
+{
+    if (sFileName.isEmpty() || sReportID.isEmpty())
+        return std::nullopt;
+    try {
+        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), SQLite::OPEN_READONLY,
+                                  TdbSQLite::kBusyTimeoutMs);
+        const QList<SealVerdict> verdicts = verify(database, sReportID);
+        if (verdicts.isEmpty())
+            return std::nullopt;
+        return verdicts.first();
+    } catch (const SQLite::Exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace SessionSealStore

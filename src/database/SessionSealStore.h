@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class SampleRecords;
 class StationKey;
 
@@ -46,5 +48,10 @@ LaterSeal sealLater(SQLite::Database &database, const QString &sReportID);
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys);
 // The same, trusting the station's known keys (StationKey::knownKeys()).
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID = {});
+// Checks the session (its first row) in the database file, opened read-only on a
+// connection of its own, trusting the station's known keys: the check the session
+// browser and the report run. None when the file or the session cannot be read. Does
+// not throw.
+std::optional<SealVerdict> verifyFile(const QString &sFileName, const QString &sReportID);
 
 } // namespace SessionSealStore

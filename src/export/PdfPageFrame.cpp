@@ -130,7 +130,7 @@ TPdfDocumentInfo TPdfPageFrame::SessionDocumentInfo(const TSessionTexts &texts)
     using Info = TSessionTexts::Info;
     const QString sTitle = texts.infoValue(Info::Title);
     return {texts.infoValue(Info::Operator), sTitle, sTitle + QStringLiteral(" - ") + texts.infoValue(Info::Number),
-            texts.infoValue(Info::Notes), CreatorText()};
+            texts.infoValue(Info::Notes), CreatorText(), {}};
 }
 
 QString TPdfPageFrame::ReplacePlaceholders(QString sText, const TSessionTexts &texts)

@@ -74,6 +74,9 @@ public:
     // Sets the headline lines every page shows; the second may be empty. Call before
     // the first startPage().
     void setHeadlines(const QString &sHeadline, const QString &sSecondLine = QString());
+    // Sets the program's own entries of the document information (TPdfDocumentInfo::
+    // entries); before finish().
+    void setEntries(const QList<std::pair<QByteArray, QString>> &entries) { m_info.entries = entries; }
     // Draws the headline and footer of the current page.
     void drawFrame();
     // Ends the current page and starts the next. False when writing failed.

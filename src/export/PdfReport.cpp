@@ -8,13 +8,16 @@
 #include "core/ThresholdColor.h"
 #include "database/LoadedSession.h"
 #include "database/SessionCells.h"
+#include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/LevelTexts.h"
 #include "export/PdfCellLayer.h"
 #include "export/PdfPageFrame.h"
+#include "export/PdfSealBlock.h"
 #include "export/PdfText.h"
 #include "export/PdfVerdictBlock.h"
+#include "export/ReportSeal.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -22,6 +25,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <future>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 namespace PdfReport {
 
@@ -92,17 +98,28 @@ QPen borderPen()
     return QPen(Qt::black, kBorderWidth);
 }
 
+// The order the pages are drawn in: the first last.
+QList<int> pageOrder(int pages)
+{
+    QList<int> order;
+    for (int page = 2; page <= pages; ++page)
+        order.append(page);
+    order.append(1);
+    return order;
+}
+
 class ReportWriter
 {
 public:
     ReportWriter(TPdfPageFrame &frame, const TLoadedSession &session, const TSessionTexts &texts,
-                 const TExportOptions &options)
+                 const TExportOptions &options, std::future<std::optional<SealVerdict>> sealCheck)
         : m_frame(frame)
         , m_p(frame.painter())
         , m_fonts(frame.fonts())
         , m_session(session)
         , m_texts(texts)
         , m_options(options)
+        , m_sealCheck(std::move(sealCheck))
         , m_columns(DataSelection::DataColumns(options.DataOptions))
         , m_cells(m_fonts.cell, frame.device(), static_cast<QPdfWriter *>(frame.device())->pageLayout())
     {
@@ -114,8 +131,11 @@ public:
 
     enum class Outcome { Written, Failed, Stopped };
     Outcome write(const ExportProgress &progress);
-    // Adds the data tables to the finished document.
-    void addTables(QPDF &pdf) { m_cells.addTo(pdf); }
+    // Adds the data tables to the finished document and puts its first page, drawn
+    // last, in front.
+    void finishDocument(QPDF &pdf);
+    // What the seal's check found; known once the first page is drawn.
+    const std::optional<SealVerdict> &seal() const { return m_seal; }
 
 private:
     // One of the tables of the top block, in the top block cell given; returns its height.
@@ -123,6 +143,12 @@ private:
                         QChar breakAfter = {});
     qreal drawTopBlock();
     qreal drawStrip(qreal y);
+    // The statistics the strip shows: the grid's labels up to the first empty one.
+    QList<TSessionTextRow> stripStatistics() const;
+    // The width each statistic of the strip takes: they share what the first column
+    // leaves, whole points each.
+    qreal stripColumn() const;
+    void drawPage(int page, int pages);
     qreal dataRowHeight() const;
     void drawDataTable(qreal y, int firstRow, int rowCount);
     void addCell(const QRectF &rect, int row, DataSelection::DataColumn column);
@@ -134,6 +160,8 @@ private:
     const TLoadedSession &m_session;
     const TSessionTexts &m_texts;
     const TExportOptions &m_options;
+    std::future<std::optional<SealVerdict>> m_sealCheck;
+    std::optional<SealVerdict> m_seal;
     const QList<DataSelection::TDataColumn> m_columns;
     TPdfCellLayer m_cells;
     // The column headers; those the cell layer writes as QPainter would go there too.
@@ -147,6 +175,8 @@ private:
     TLevelTexts m_levels;
     // Width of the statistics strip; every data table is as wide.
     qreal m_stripWidth = 0;
+    // The middle of every page's top line.
+    QString m_sTopMiddle;
 };
 
 qreal ReportWriter::drawInfoTable(int cell, qreal top, const qreal (&columns)[2], const QList<TSessionTextRow> &rows,
@@ -229,22 +259,29 @@ qreal ReportWriter::drawTopBlock()
     return height + 2 * kInfoTablePadding;
 }
 
-qreal ReportWriter::drawStrip(qreal y)
+QList<TSessionTextRow> ReportWriter::stripStatistics() const
 {
-    // The statistics the grid shows: its labels up to the first empty one.
     QList<TSessionTextRow> statistics;
     for (const TSessionTextRow &row : m_texts.statistics.mid(1)) {
         if (row.sLabel.isEmpty())
             break;
         statistics.append(row);
     }
-    // The statistics share what the first column leaves, whole points each.
+    return statistics;
+}
+
+qreal ReportWriter::stripColumn() const
+{
+    return qFloor((m_frame.width() - kFirstColumns) / qMax(1, int(stripStatistics().size())));
+}
+
+qreal ReportWriter::drawStrip(qreal y)
+{
+    const QList<TSessionTextRow> statistics = stripStatistics();
     const int k = qMax(1, int(statistics.size()));
-    const qreal each = qFloor((m_frame.width() - kFirstColumns) / k);
     QList<qreal> shown = {kFirstColumns};
     for (int i = 0; i < k; ++i)
-        shown.append(each);
-    m_stripWidth = kFirstColumns + k * each;
+        shown.append(stripColumn());
 
     const qreal headerHeight = m_frame.lineHeight(m_fonts.heading) + 2 * kCellPadding;
     const qreal rowHeight = m_frame.lineHeight(m_fonts.cell) + 2 * kCellPadding;
@@ -378,39 +415,61 @@ void ReportWriter::drawDataTable(qreal y, int firstRow, int rowCount)
     m_cells.strokeLines(gridLines(0, widths, rowTops), borderPen());
 }
 
-ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
+void ReportWriter::drawPage(int page, int pages)
 {
     const int rows = m_session.samples.size();
-    const int pages = PageCount(rows);
     const QRectF body = m_frame.bodyRect();
-    const QString sTopMiddle = TPdfPageFrame::SecondHeadline(m_options.rPDFOptions, m_texts, m_options.iLNG);
-
+    m_frame.drawFrame();
+    qreal tableY = 0;
     int firstRow = 0;
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1 && !m_frame.newPage())
+    if (page == 1) {
+        m_seal = m_sealCheck.get();
+        qreal topBlock = drawTopBlock();
+        topBlock += PdfVerdictBlock::Draw(m_frame, body.top() + kTopBlockY + topBlock, m_session, m_options.rProfile,
+                                          m_options.iLNG);
+        topBlock += PdfSealBlock::Draw(m_frame, body.top() + kTopBlockY + topBlock, m_seal,
+                                       m_session.rSessionInfo.sReportID, m_options.iLNG);
+        const qreal strip = drawStrip(body.top() + kTopBlockY + topBlock + kStripGap);
+        tableY = body.top() + kTopBlockY + topBlock + kStripGap + strip + kTableGap;
+    } else {
+        tableY = body.top() + qFloor((body.height() - kRowsPerPage * dataRowHeight()) / 2);
+        firstRow = kRowsFirstPage + (page - 2) * kRowsPerPage;
+    }
+    drawDataTable(tableY, firstRow, qMin(page == 1 ? kRowsFirstPage : kRowsPerPage, rows - firstRow));
+    m_frame.drawTopLine(
+        QPointF(0, body.top()), m_stripWidth, m_sTopMiddle,
+        Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
+    m_cells.endPage();
+}
+
+ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
+{
+    const int pages = PageCount(m_session.samples.size());
+    m_stripWidth = kFirstColumns + qMax(1, int(stripStatistics().size())) * stripColumn();
+    m_sTopMiddle = TPdfPageFrame::SecondHeadline(m_options.rPDFOptions, m_texts, m_options.iLNG);
+    // The first page shows the seal, which is being checked meanwhile: it is drawn
+    // last, and the finished document takes it in front.
+    int drawn = 0;
+    for (const int page : pageOrder(pages)) {
+        if (drawn > 0 && !m_frame.newPage())
             return Outcome::Failed;
-        m_frame.drawFrame();
-        qreal tableY = 0;
-        if (page == 1) {
-            qreal topBlock = drawTopBlock();
-            topBlock += PdfVerdictBlock::Draw(m_frame, body.top() + kTopBlockY + topBlock, m_session,
-                                              m_options.rProfile, m_options.iLNG);
-            const qreal strip = drawStrip(body.top() + kTopBlockY + topBlock + kStripGap);
-            tableY = body.top() + kTopBlockY + topBlock + kStripGap + strip + kTableGap;
-        } else {
-            tableY = body.top() + qFloor((body.height() - kRowsPerPage * dataRowHeight()) / 2);
-        }
-        const int pageRows = qMin(page == 1 ? kRowsFirstPage : kRowsPerPage, rows - firstRow);
-        drawDataTable(tableY, firstRow, pageRows);
-        firstRow += pageRows;
-        m_frame.drawTopLine(
-            QPointF(0, body.top()), m_stripWidth, sTopMiddle,
-            Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
-        m_cells.endPage();
-        if (progress && !progress(page, pages))
+        drawPage(page, pages);
+        ++drawn;
+        if (progress && !progress(drawn, pages))
             return Outcome::Stopped;
     }
     return Outcome::Written;
+}
+
+void ReportWriter::finishDocument(QPDF &pdf)
+{
+    m_cells.addTo(pdf);
+    QPDFPageDocumentHelper document(pdf);
+    const std::vector<QPDFPageObjectHelper> drawn = document.getAllPages();
+    if (drawn.size() < 2)
+        return;
+    document.removePage(drawn.back());
+    document.addPage(drawn.back(), true);
 }
 
 } // namespace
@@ -425,16 +484,25 @@ int PageCount(int iDataRows)
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress)
 {
+    // The stored session as it stands now, checked as the browser checks it, on a
+    // thread of its own while the other pages are drawn.
+    std::future<std::optional<SealVerdict>> sealCheck = std::async(
+        std::launch::async, [sFile = session.sFileName, sReportID = session.rSessionInfo.sReportID] {
+            return SessionSealStore::verifyFile(sFile, sReportID);
+        });
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
         return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
-    ReportWriter writer(frame, session, texts, options);
+    ReportWriter writer(frame, session, texts, options, std::move(sealCheck));
     const ReportWriter::Outcome outcome = writer.write(progress);
     // Stopped, the frame takes its unfinished file with it.
     if (outcome == ReportWriter::Outcome::Stopped)
         return ExportResult::Cancelled();
-    if (outcome == ReportWriter::Outcome::Failed || !frame.finish([&writer](QPDF &pdf) { writer.addTables(pdf); }))
+    if (outcome == ReportWriter::Outcome::Failed)
+        return ExportResult::Failed(frame.errorString());
+    frame.setEntries(ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions)));
+    if (!frame.finish([&writer](QPDF &pdf) { writer.finishDocument(pdf); }))
         return ExportResult::Failed(frame.errorString());
     // Assembling a long report takes a while after its last page: asked once more
     // before the file takes the target's place.

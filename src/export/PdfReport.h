@@ -1,9 +1,11 @@
 #pragma once
 
 // The PDF session report: an A4 document of the loaded session with its information,
-// its loudness configuration, its verdict (PdfVerdictBlock), its statistics and every
-// data row as the data grid shows it, in the threshold colours of the grid, 40 rows
-// on the first page and 50 on every further one.
+// its loudness configuration, its verdict (PdfVerdictBlock), its seal (PdfSealBlock),
+// its statistics and every data row as the data grid shows it, in the threshold
+// colours of the grid, 40 rows on the first page and 50 on every further one. Its
+// document information carries the seal and the figures printed (ReportSeal), so the
+// report can be checked against its database file.
 
 #include "export/ExportProgress.h"
 #include "export/ExportResult.h"
@@ -22,12 +24,15 @@ inline constexpr int kRowsPerPage = 50;
 // Pages for the given number of data rows: 1 up to 40 rows, then one per 50 more.
 int PageCount(int iDataRows);
 
-// Writes the report, replacing an existing file once the new one is complete.
+// Writes the report, replacing an existing file once the new one is complete. The
+// session's seal is checked in the file it was read from (TLoadedSession::sFileName)
+// while the report is written; a session read from no file, or from one that cannot
+// be read for it, is reported as not checked.
 // `texts` are the session's texts in the language of `options`; `progress` hears of
-// each page written (from 1) out of the page count, and of the last page once more
-// when the document is assembled, before it takes the target's place. Fails when the file could not be
-// created or written; an existing file is then left as it was, as it is when
-// `progress` stops the report.
+// how many pages are written (from 1; the first page is drawn last) out of the page
+// count, and of the last page once more when the document is assembled, before it
+// takes the target's place. Fails when the file could not be created or written; an
+// existing file is then left as it was, as it is when `progress` stops the report.
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress = {});
 

@@ -1,8 +1,8 @@
 #include "export/PdfVerdictBlock.h"
 
 #include "database/LoadedSession.h"
+#include "export/PdfLabelledLines.h"
 #include "export/PdfPageFrame.h"
-#include "export/PdfText.h"
 #include "verdict/LoadedVerdict.h"
 #include "verdict/SessionGaps.h"
 
@@ -18,16 +18,8 @@ constexpr qreal kPadding = 3;
 constexpr qreal kLabelColumn = 70;
 // The rules take the right half of the page, with room for their longer labels.
 constexpr qreal kRuleLabelColumn = 90;
-// A gap between label and value, inside the label column.
-constexpr qreal kLabelGap = 2;
 
-struct Line
-{
-    QString sLabel;
-    QString sValue;
-    QColor colour = Qt::black;
-    bool bBold = false;
-};
+using Line = TPdfLabelledLine;
 
 QString text(int iLNG, const char *english, const char *danish)
 {
@@ -74,31 +66,6 @@ QString gapsText(const TLoadedSession &session, const SessionGaps &gaps, int iLN
         .arg(gaps.iMissingSeconds);
 }
 
-// Label and value lines from (x, top), the label right-aligned in its column and the
-// value wrapped in the rest up to `right`; returns the height they take.
-qreal drawLines(TPdfPageFrame &frame, const QList<Line> &lines, qreal x, qreal labelWidth, qreal right, qreal top)
-{
-    const TReportFonts &fonts = frame.fonts();
-    QPainter &painter = frame.painter();
-    const qreal valueX = x + labelWidth;
-    const qreal valueWidth = right - valueX;
-    qreal y = top;
-    for (const Line &line : lines) {
-        QFont valueFont = fonts.value;
-        valueFont.setBold(line.bBold);
-        const qreal height = qMax(frame.lineHeight(fonts.label),
-                                  PdfText::WrappedHeight(valueFont, frame.device(), valueWidth, line.sValue));
-        painter.setPen(Qt::black);
-        painter.setFont(fonts.label);
-        painter.drawText(QRectF(x, y, labelWidth - kLabelGap, height),
-                         Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, line.sLabel);
-        painter.setPen(line.colour);
-        PdfText::DrawWrapped(painter, valueFont, QRectF(valueX, y, valueWidth, height), line.sValue, Qt::AlignLeft);
-        y += height;
-    }
-    return y - top;
-}
-
 } // namespace
 
 qreal Draw(TPdfPageFrame &frame, qreal top, const TLoadedSession &session, const LoudnessProfile &profile, int iLNG)
@@ -122,10 +89,11 @@ qreal Draw(TPdfPageFrame &frame, qreal top, const TLoadedSession &session, const
     const qreal width = frame.width();
     const qreal half = width / 2;
     const qreal start = top + 2 * kPadding;
-    const qreal sides = qMax(drawLines(frame, left, 2 * kPadding, kLabelColumn, half - kPadding, start),
-                             drawLines(frame, rules, half + kPadding, kRuleLabelColumn, width - kPadding, start));
-    const qreal source = drawLines(frame, {{text(iLNG, "Source.:", "Kilde.:"), profile.sSource}}, 2 * kPadding,
-                                   kLabelColumn, width - kPadding, start + sides);
+    const qreal sides = qMax(
+        PdfLabelledLines::Draw(frame, left, 2 * kPadding, kLabelColumn, half - kPadding, start),
+        PdfLabelledLines::Draw(frame, rules, half + kPadding, kRuleLabelColumn, width - kPadding, start));
+    const qreal source = PdfLabelledLines::Draw(frame, {{text(iLNG, "Source.:", "Kilde.:"), profile.sSource}},
+                                                2 * kPadding, kLabelColumn, width - kPadding, start + sides);
     return sides + source + 3 * kPadding;
 }
 

@@ -10,12 +10,21 @@
 // With --seal it seals the ended sessions that have no seal yet instead (or the one
 // --report-id names), marked "sealed later" and signed with the station's key, and
 // prints "sealed later" for each.
+//
+// With --report FILE.pdf it checks a session report against the database instead and
+// prints one line: "report matches", "report does not match: <what>" (exit 9), "report
+// not sealed" (exit 10), or that it matches but nothing vouches for it (exit 10); a
+// report that cannot be read exits 2.
 
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
 #include "database/StationKey.h"
 #include "database/dbSQLite.h"
+#include "export/PdfDocumentInfo.h"
+#include "export/ReportSeal.h"
+
+#include "ReportCheck.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -97,6 +106,41 @@ int sealLater(SQLite::Database &database, const QString &sReportID, const QList<
     return AllIntact;
 }
 
+// Checks the report against the database: one line, and the exit code of what it found.
+int checkReport(const QString &sReport, const QString &sDatabase, const QList<QByteArray> &keys)
+{
+    QFile file(sReport);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(NoDatabase, QStringLiteral("Cannot read the report %1: %2").arg(sReport, file.errorString()));
+    const std::optional<QMap<QByteArray, QString>> entries = PdfDocumentInfo::Read(file.readAll());
+    if (!entries)
+        return fail(NoDatabase, QStringLiteral("%1 is no PDF file that can be read.").arg(sReport));
+    const std::optional<TReportSeal> printed = ReportSeal::FromEntries(*entries);
+    ReportCheck::Result result;
+    if (printed) {
+        try {
+            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY,
+                                      TdbSQLite::kBusyTimeoutMs);
+            result = ReportCheck::Check(*printed, database, sDatabase, keys);
+        } catch (const SQLite::Exception &e) {
+            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
+        }
+    } else {
+        result.sLine = QStringLiteral("report not sealed");
+    }
+    std::printf("%s\n", qPrintable(result.sLine));
+    switch (result.outcome) {
+    case ReportCheck::Outcome::Matches:
+        return AllIntact;
+    case ReportCheck::Outcome::Mismatch:
+        return SomeAltered;
+    case ReportCheck::Outcome::MatchesUnvouched:
+    case ReportCheck::Outcome::NotSealed:
+        break;
+    }
+    return SomeUnsealed;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -118,6 +162,10 @@ int main(int argc, char *argv[])
         "row of the edit history changed or removed by other means), \"signature invalid\", \"unknown key\" (signed by "
         "a key not trusted) or \"unsealed\". An intact session may add \"(unsigned)\" and \"(N edits)\".\n\n"
         "--public-key alone prints the station's public key (base64 of its 32 bytes), made on first use.\n\n"
+        "--report FILE.pdf checks a session report against the session stored in DB instead: its seal, the session "
+        "it names and the statistics it prints. It prints \"report matches\", \"report does not match: <what>\" "
+        "(exit 9), \"report not sealed\" (exit 10) or, with exit 10, that the report matches but its seal is unsigned "
+        "or it shows a part of the session.\n\n"
         "Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or unreadable, "
         "3 station key unusable, 9 some session is altered or its signature is invalid or unknown, 10 none is, but "
         "some are unsealed or sealed unsigned."));
@@ -142,6 +190,10 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Replace the station's key with a new one and print its public key; "
                                                    "the old one stays known, so its seals keep verifying."));
     parser.addOption(newKey);
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Check the session report <file> (PDF) against DB."),
+                                    QStringLiteral("file"));
+    parser.addOption(report);
     parser.process(app);
 
     if (parser.isSet(newKey)) {
@@ -155,6 +207,8 @@ int main(int argc, char *argv[])
     const QString sDatabase = parser.positionalArguments().constFirst();
     if (parser.isSet(reportId) && parser.value(reportId).isEmpty())
         return fail(BadArguments, QStringLiteral("The report id is empty."));
+    if (parser.isSet(report) && (parser.value(report).isEmpty() || parser.isSet(seal) || parser.isSet(reportId)))
+        return fail(BadArguments, QStringLiteral("--report takes a file, and neither --seal nor --report-id."));
     if (!QFileInfo(sDatabase).isFile())
         return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
 
@@ -162,6 +216,8 @@ int main(int argc, char *argv[])
     QString sKeysError;
     if (!trustedKeys(parser.value(publicKey), keys, sKeysError))
         return fail(parser.isSet(publicKey) ? BadArguments : NoStationKey, sKeysError);
+    if (parser.isSet(report))
+        return checkReport(parser.value(report), sDatabase, keys);
 
     QList<SealVerdict> verdicts;
     try {

@@ -210,6 +210,7 @@ void TDatabasePage::retranslate(int iLNG, const TDataOptions &dataOptions, const
     btnChart->setText(text(Catalogue::Chart));
     btnExport->setText(text(Catalogue::Export));
     sessionList->setLanguage(iLNG);
+    lblSeal->setLanguage(iLNG);
 
     sgDBSessionInfo->setTitle(text(Catalogue::SessionInformation));
     PageLabels::Write(*sgDBSessionInfo, 1,

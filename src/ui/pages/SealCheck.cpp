@@ -1,27 +1,12 @@
 #include "ui/pages/SealCheck.h"
 
-#include "database/dbSQLite.h"
+#include "database/SessionSealStore.h"
 
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
 
 #include <memory>
-
-namespace {
-
-SealCheck::Outcome checkSeal(const QString &sFileName, const QString &sReportID)
-{
-    TdbSQLite connection;
-    if (!connection.OpenSQLiteDB(sFileName))
-        return std::nullopt;
-    SealVerdict verdict;
-    if (!connection.VerifySessionSeal(sReportID, verdict))
-        return std::nullopt;
-    return verdict;
-}
-
-} // namespace
 
 SealCheck::SealCheck(QObject *parent)
     : QObject(parent)
@@ -56,7 +41,7 @@ void SealCheck::launch()
     m_pending->setFuture(promise->future());
     promise->start();
     QThreadPool::globalInstance()->start([promise, sFileName, sReportID] {
-        promise->addResult(checkSeal(sFileName, sReportID));
+        promise->addResult(SessionSealStore::verifyFile(sFileName, sReportID));
         promise->finish();
     });
 }

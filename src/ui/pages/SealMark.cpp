@@ -1,15 +1,30 @@
 #include "ui/pages/SealMark.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include "core/MessageCatalogue.h"
+#include "database/SealStatusText.h"
 
 namespace {
 
 constexpr const char *kNeutral = "background: #f0f0f0; border: 1px solid #9e9e9e; color: #303030;";
 
-QString translated(const char *source)
+bool isDanish(int iLNG)
 {
-    return QCoreApplication::translate("SealMark", source);
+    return iLNG == Catalogue::kDanish;
+}
+
+// The words for a check after a sign: it tells at a glance whether the session can be
+// trusted; an unsealed one neither can nor is known not to be.
+QString verdictText(const std::optional<SealVerdict> &verdict, int iLNG)
+{
+    QString sSign = QStringLiteral("? ");
+    if (verdict && verdict->state == SealVerdict::State::Intact)
+        sSign = QStringLiteral("✔ ");
+    else if (verdict && verdict->state == SealVerdict::State::Unsealed)
+        sSign.clear();
+    else if (verdict)
+        sSign = QStringLiteral("✖ ");
+    return sSign + (isDanish(iLNG) ? QStringLiteral("Segl: ") : QStringLiteral("Seal: "))
+           + SealStatusText::Status(verdict, iLNG);
 }
 
 } // namespace
@@ -22,36 +37,10 @@ SealMark::SealMark(QWidget *parent)
     hide();
 }
 
-QString SealMark::verdictText(const std::optional<SealVerdict> &verdict)
+void SealMark::setLanguage(int iLNG)
 {
-    if (!verdict)
-        return translated(QT_TRANSLATE_NOOP("SealMark", "? Seal: could not be checked"));
-    switch (verdict->state) {
-    case SealVerdict::State::Intact:
-        if (verdict->isUnsigned())
-            return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact, but unsigned"));
-        if (verdict->bSealedLater)
-            return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact (sealed later, on request)"));
-        if (verdict->bSealedAfterInterruption)
-            return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact (sealed after an interruption)"));
-        return translated(QT_TRANSLATE_NOOP("SealMark", "✔ Seal: intact"));
-    case SealVerdict::State::Unsealed:
-        return translated(QT_TRANSLATE_NOOP("SealMark", "Seal: not sealed"));
-    case SealVerdict::State::SignatureInvalid:
-        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: signature invalid"));
-    case SealVerdict::State::UnknownKey:
-        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: signed by an unknown key"));
-    case SealVerdict::State::Altered:
-        break;
-    }
-    if (verdict->iAlteredEdit > 0)
-        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered at edit %1")).arg(verdict->iAlteredEdit);
-    if (!verdict->sField.isEmpty())
-        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered in the field %1")).arg(verdict->sField);
-    if (verdict->iFirstBrokenSample > 0)
-        return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered at sample %1"))
-            .arg(verdict->iFirstBrokenSample);
-    return translated(QT_TRANSLATE_NOOP("SealMark", "✖ Seal: altered (the chain head differs)"));
+    m_iLNG = iLNG;
+    showText();
 }
 
 void SealMark::showChecking()
@@ -88,12 +77,8 @@ void SealMark::clear()
 
 void SealMark::showText()
 {
-    setText(m_bChecking ? translated(QT_TRANSLATE_NOOP("SealMark", "Seal: checking…")) : verdictText(m_verdict));
-}
-
-void SealMark::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        showText();
-    QLabel::changeEvent(event);
+    if (m_bChecking)
+        setText(isDanish(m_iLNG) ? QStringLiteral("Segl: kontrolleres…") : QStringLiteral("Seal: checking…"));
+    else
+        setText(verdictText(m_verdict, m_iLNG));
 }

@@ -3,8 +3,8 @@
 // The seal's line in the session detail: what checking the loaded session against its
 // seal found, in words after a sign ("✔ Seal: intact", "✖ Seal: altered at sample
 // 1234", "Seal: not sealed"), or that the check is still running; its colour only
-// repeats what the words say. Hidden while no session is loaded. Follows the interface
-// language by itself.
+// repeats what the words say. The words are the report's (SealStatusText), in the
+// language set. Hidden while no session is loaded.
 
 #include "database/SealVerdict.h"
 
@@ -19,6 +19,8 @@ class SealMark : public QLabel
 public:
     explicit SealMark(QWidget *parent = nullptr);
 
+    // The language of the line; iLNG: 0 English (the default), 1 Danish.
+    void setLanguage(int iLNG);
     // The loaded session is being checked.
     void showChecking();
     // The loaded session's check; none when the file could not be read for it.
@@ -26,16 +28,11 @@ public:
     // No session loaded: the line goes.
     void clear();
 
-    // The words for a check, in the interface language.
-    static QString verdictText(const std::optional<SealVerdict> &verdict);
-
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void showText();
     void paint(const char *colours);
 
+    int m_iLNG = 0;
     bool m_bChecking = false;
     std::optional<SealVerdict> m_verdict;
 };

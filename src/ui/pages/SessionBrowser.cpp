@@ -294,6 +294,7 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     m_bLoading = false;
 
     m_loaded.rSessionInfo = m_rSelectedSessionInfo;
+    m_loaded.sFileName = m_database.fileName();
     m_loaded.rDataFilter = filter;
     if (!loaded.sError.isEmpty()) {
         emit guiStateRequested(gsNoSessionData);

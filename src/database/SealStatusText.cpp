@@ -1,0 +1,62 @@
+#include "database/SealStatusText.h"
+
+#include "core/MessageCatalogue.h"
+
+#include <QStringList>
+
+namespace SealStatusText {
+
+namespace {
+
+QString text(int iLNG, const char *english, const char *danish)
+{
+    return QString::fromUtf8(iLNG == Catalogue::kDanish ? danish : english);
+}
+
+// The circumstances of an intact seal worth knowing: how it came to be made and the
+// edits recorded since.
+QString intact(const SealVerdict &verdict, int iLNG)
+{
+    if (verdict.isUnsigned())
+        return text(iLNG, "intact, but unsigned", "intakt, men ikke underskrevet");
+    QStringList notes;
+    if (verdict.bSealedLater)
+        notes << text(iLNG, "sealed later, on request", "forseglet senere, efter ønske");
+    if (verdict.bSealedAfterInterruption)
+        notes << text(iLNG, "sealed after an interruption", "forseglet efter en afbrydelse");
+    if (verdict.iEdits == 1)
+        notes << text(iLNG, "1 edit", "1 redigering");
+    else if (verdict.iEdits > 1)
+        notes << text(iLNG, "%1 edits", "%1 redigeringer").arg(verdict.iEdits);
+    const QString sIntact = text(iLNG, "intact", "intakt");
+    return notes.isEmpty() ? sIntact : QStringLiteral("%1 (%2)").arg(sIntact, notes.join(QStringLiteral("; ")));
+}
+
+} // namespace
+
+QString Status(const std::optional<SealVerdict> &verdict, int iLNG)
+{
+    if (!verdict)
+        return text(iLNG, "could not be checked", "kunne ikke kontrolleres");
+    switch (verdict->state) {
+    case SealVerdict::State::Intact:
+        return intact(*verdict, iLNG);
+    case SealVerdict::State::Unsealed:
+        return text(iLNG, "not sealed", "ikke forseglet");
+    case SealVerdict::State::SignatureInvalid:
+        return text(iLNG, "signature invalid", "underskriften er ugyldig");
+    case SealVerdict::State::UnknownKey:
+        return text(iLNG, "signed by an unknown key", "underskrevet med en ukendt nøgle");
+    case SealVerdict::State::Altered:
+        break;
+    }
+    if (verdict->iAlteredEdit > 0)
+        return text(iLNG, "altered at edit %1", "ændret ved redigering %1").arg(verdict->iAlteredEdit);
+    if (!verdict->sField.isEmpty())
+        return text(iLNG, "altered in the field %1", "ændret i feltet %1").arg(verdict->sField);
+    if (verdict->iFirstBrokenSample > 0)
+        return text(iLNG, "altered at sample %1", "ændret ved måling %1").arg(verdict->iFirstBrokenSample);
+    return text(iLNG, "altered (the chain head differs)", "ændret (kædens hoved afviger)");
+}
+
+} // namespace SealStatusText

@@ -1,0 +1,82 @@
+#pragma once
+
+// What a session report says of its session and of the session's seal, in the form its
+// document information carries (docs/session-seal.md, "Checking a report"), so that a
+// report can be checked against the database file it came from: the report writes it,
+// vexo-verify --report reads it back from a file that may come from anyone.
+
+#include "core/DataSelection.h"
+#include "database/SealVerdict.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+struct TDataOptions;
+struct TLoadedSession;
+struct TSessionStatistics;
+
+struct TReportSeal
+{
+    // A statistic of the report's strip: its name (ReportSeal::StatisticName), its value
+    // without the unit and its timecode (none for the peak count).
+    struct Statistic
+    {
+        QString sName;
+        QString sValue;
+        QString sTimeCode;
+
+        friend bool operator==(const Statistic &, const Statistic &) = default;
+    };
+
+    QString sReportID;
+    // What checking the session against its seal found when the report was made, in the
+    // verifier's words (SealVerdict::text()), or ReportSeal::kNotChecked.
+    QString sStatus;
+    // The seal: its chain head in lower-case hexadecimal, the signing key as base64 of
+    // its 32 bytes, when (UTC, ISO 8601) and where it was sealed. Empty when unsealed;
+    // the key also when unsigned.
+    QString sChainHead;
+    QString sPublicKey;
+    QString sSealedAt;
+    QString sHost;
+    // The session as the report shows it.
+    QString sTitle;
+    QString sTimeCodeStart;
+    QString sTimeCodeEnd;
+    qint64 iSamples = 0;
+    // The report shows the samples a data filter kept, not the whole session.
+    bool bFiltered = false;
+    QList<Statistic> statistics;
+
+    friend bool operator==(const TReportSeal &, const TReportSeal &) = default;
+};
+
+namespace ReportSeal {
+
+// The status of a report whose session could not be checked when it was made.
+inline constexpr char kNotChecked[] = "not checked";
+
+// The statistic's name in the document information ("IntegratingFinal", "PeakMax" ...).
+QString StatisticName(DataSelection::Statistic kind);
+// The statistic of the name; none for a name that is none.
+std::optional<DataSelection::Statistic> StatisticKind(const QString &sName);
+// The statistic's value as the report's strip prints it, without its unit: one decimal,
+// the peak count as a whole number.
+QString StatisticValue(DataSelection::Statistic kind, const TSessionStatistics &statistics);
+
+// What the report of the loaded session says: its seal as the check found it (none:
+// it could not be checked), its session and the statistics the options show.
+TReportSeal Of(const TLoadedSession &session, const std::optional<SealVerdict> &verdict, const TDataOptions &options);
+
+// The document information entries (names without their slash) that carry it.
+QList<std::pair<QByteArray, QString>> Entries(const TReportSeal &seal);
+// Read back from a document's information; none when it names no report id (a report
+// from before seals, or no report of this program's).
+std::optional<TReportSeal> FromEntries(const QMap<QByteArray, QString> &entries);
+
+} // namespace ReportSeal

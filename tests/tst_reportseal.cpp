@@ -1,0 +1,376 @@
+// A session report that can be checked: its first page says what checking the stored
+// session against its seal found, with the chain head and the key's fingerprint in
+// groups of four digits; its document information carries the seal, the session and
+// the statistics it prints; and vexo-verify --report finds whether the report still
+// matches the session in the database, after that was changed with sqlite3 or the
+// report was edited with qpdf.
+
+#include "database/LoadedSession.h"
+#include "database/SealKeyText.h"
+#include "database/SealVerdict.h"
+#include "database/SessionSealStore.h"
+#include "database/SessionTexts.h"
+#include "export/ExportOptions.h"
+#include "export/PdfReport.h"
+#include "verdict/LoudnessProfile.h"
+
+#include "ExportFixture.h"
+#include "PdfReadBack.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kReportId = ExportFixture::sessionInfo().sReportID;
+constexpr int kRows = 30;
+
+struct Outcome
+{
+    int iExitCode = -1;
+    QString sLine;
+};
+
+Outcome verify(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VEXO_VERIFY_TOOL), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
+}
+
+bool run(const QString &program, const QStringList &arguments, const QString &sOutputFile = {})
+{
+    QProcess process;
+    if (!sOutputFile.isEmpty())
+        process.setStandardOutputFile(sOutputFile);
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A database file with the session and its samples, sealed and signed by the station
+// key when asked.
+QString writeSession(const QTemporaryDir &dir, bool bSealed, int rows = kRows)
+{
+    const QString file = dir.filePath(QStringLiteral("sessions.DB3"));
+    ExportFixture::writeDatabase(file, ExportFixture::sessionInfo(), rows);
+    if (bSealed) {
+        SQLite::Database database(file.toStdString(), SQLite::OPEN_READWRITE);
+        SessionSealStore::seal(database, kReportId, false);
+    }
+    return file;
+}
+
+// The report of the session as the window loads it: all samples, or those from the
+// tenth on.
+QString writeReport(const QTemporaryDir &dir, const QString &sDatabase, TExportOptions options = {},
+                    bool bFiltered = false)
+{
+    const TSqlFilter filter = bFiltered ? TSqlFilter{QStringLiteral("sTimeCode>=?"), {ExportFixture::timeCodeOf(9)}}
+                                        : TSqlFilter{};
+    const TLoadedSession session = ExportFixture::load(sDatabase, kReportId, filter);
+    const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
+                                                    options.iLNG);
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    return PdfReport::ExportSessionPDF(file, session, texts, options) ? file : QString();
+}
+
+// The report with one text of its document information changed, as someone would with
+// qpdf's editable form, a text editor and fix-qdf; empty when the text is not there.
+QString editReport(const QString &sReport, const QByteArray &from, const QByteArray &to)
+{
+    const QString qdf = sReport + QStringLiteral(".qdf");
+    const QString edited = sReport + QStringLiteral(".edited.pdf");
+    if (!run(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), sReport, qdf}))
+        return {};
+    QFile file(qdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (!bytes.contains(from))
+        return {};
+    bytes.replace(from, to);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    return run(QStringLiteral("fix-qdf"), {qdf}, edited) ? edited : QString();
+}
+
+QString storedChainHead(const QString &sDatabase)
+{
+    SQLite::Database database(sDatabase.toStdString(), SQLite::OPEN_READONLY);
+    return QString::fromStdString(database.execAndGet("SELECT sChainHead FROM kst_session_seals;").getString());
+}
+
+// The top of the lowest word of the page that reads `text`; -1 when there is none.
+qreal topOf(const QList<PdfReadBack::Word> &words, const QString &text)
+{
+    qreal top = -1;
+    for (const PdfReadBack::Word &word : words) {
+        if (word.text == text)
+            top = qMax(top, word.box.top());
+    }
+    return top;
+}
+
+// Whether the words, in reading order, hold the groups of `grouped` one after another.
+bool showsGroups(const QList<PdfReadBack::Word> &words, const QString &grouped)
+{
+    const QStringList groups = grouped.split(QLatin1Char(' '));
+    for (qsizetype first = 0; first + groups.size() <= words.size(); ++first) {
+        qsizetype i = 0;
+        while (i < groups.size() && words.at(first + i).text == groups.at(i))
+            ++i;
+        if (i == groups.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_ReportSeal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstPageShowsTheSeal_data();
+    void firstPageShowsTheSeal();
+    void firstPageKeepsItsRows();
+    void reportIsCheckedAgainstTheStoredSession_data();
+    void reportIsCheckedAgainstTheStoredSession();
+    void editedReportDoesNotMatch_data();
+    void editedReportDoesNotMatch();
+    void argumentsAndUnreadableFiles_data();
+    void argumentsAndUnreadableFiles();
+};
+
+void tst_ReportSeal::firstPageShowsTheSeal_data()
+{
+    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<QString>("sqlBefore");
+    QTest::addColumn<int>("iLNG");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString sId = QStringLiteral("Report Id.: ") + kReportId;
+    // clang-format off
+    QTest::newRow("intact")         << true  << QString() << 0 << QStringList{"Seal.: intact", sId, "Sealed.: ", "Chain Head.:", "Key Fingerprint.:"};
+    QTest::newRow("altered before") << true  << "UPDATE kst_loudness_levels SET fLoudnessLo=-1 WHERE nId=7" << 0
+                                    << QStringList{"Seal.: altered at sample 7", sId};
+    QTest::newRow("not sealed")     << false << QString() << 0 << QStringList{"Seal.: not sealed", sId};
+    QTest::newRow("Danish")         << true  << QString() << 1 << QStringList{"Segl.: intakt", "Rapport-id.: " + kReportId, "Forseglet.: ", "Kædens hoved.:", "Nøglens fingeraftryk.:"};
+    // clang-format on
+}
+
+void tst_ReportSeal::firstPageShowsTheSeal()
+{
+    QFETCH(bool, sealed);
+    QFETCH(QString, sqlBefore);
+    QFETCH(int, iLNG);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, sealed);
+    if (!sqlBefore.isEmpty())
+        QVERIFY(run(QStringLiteral("sqlite3"), {database, sqlBefore}));
+    TExportOptions options;
+    options.iLNG = iLNG;
+    const QString report = writeReport(dir, database, options);
+    QVERIFY(!report.isEmpty());
+
+    const QString text = PdfReadBack::text(report, 1).simplified();
+    for (const QString &line : lines)
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing in:\n") + text));
+    // The head as the seal table holds it and the fingerprint of the key that signed it,
+    // grouped; an altered session's signature is not checked, so it names no key.
+    const QList<PdfReadBack::Word> words = PdfReadBack::words(report, 1);
+    if (sealed) {
+        QVERIFY(showsGroups(words, SealKeyText::grouped(storedChainHead(database))));
+        const std::optional<SealVerdict> seal = SessionSealStore::verifyFile(database, kReportId);
+        QVERIFY(seal);
+        QCOMPARE(!seal->publicKey.isEmpty() && showsGroups(words, seal->keyFingerprint()), sqlBefore.isEmpty());
+    } else {
+        QVERIFY(!text.contains(QStringLiteral("Chain Head")));
+    }
+
+    // The statistics the strip prints are those the document information carries.
+    const QString sIntegrated = QString::number(ExportFixture::intOf(kRows - 1), 'f', 1);
+    const QString sAt = ExportFixture::timeCodeOf(kRows - 1);
+    const QString custom =
+        PdfReadBack::run(QStringLiteral("pdfinfo"), {QStringLiteral("-custom"), report}).simplified();
+    QVERIFY2(custom.contains(QStringLiteral("IntegratingFinal=%1@%2").arg(sIntegrated, sAt)), qPrintable(custom));
+    QVERIFY(text.contains(sIntegrated + QStringLiteral(" LUFS")) && text.contains(sAt));
+}
+
+void tst_ReportSeal::firstPageKeepsItsRows()
+{
+    // The seal's longest block, of a signed seal, under a verdict whose every rule is not
+    // met, in two lines.
+    TExportOptions options;
+    options.rProfile = *LoudnessProfiles::find(QStringLiteral("ebu-r128-s1"));
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, false, PdfReport::kRowsFirstPage + 1);
+    QVERIFY(run(QStringLiteral("sqlite3"),
+                {database, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessInt=-30,fLoudnessHi=-5")}));
+    {
+        SQLite::Database db(database.toStdString(), SQLite::OPEN_READWRITE);
+        SessionSealStore::seal(db, kReportId, false);
+    }
+    const QString report = writeReport(dir, database, options);
+    QVERIFY(!report.isEmpty());
+    QVERIFY(PdfReadBack::text(report, 1).contains(QStringLiteral("Key Fingerprint.:")));
+    QCOMPARE(PdfReadBack::info(report).value(QStringLiteral("Pages")).toInt(), 2);
+    const QList<PdfReadBack::Word> words = PdfReadBack::words(report, 1);
+    const qreal lastRow = topOf(words, ExportFixture::timeCodeOf(PdfReport::kRowsFirstPage - 1));
+    const qreal footer = topOf(words, QStringLiteral("Orvane"));
+    QVERIFY2(lastRow > 0 && footer > lastRow + 10, qPrintable(QStringLiteral("%1 %2").arg(lastRow).arg(footer)));
+}
+
+void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession_data()
+{
+    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QString>("sqlAfter");
+    QTest::addColumn<bool>("resealed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("exitCode");
+
+    // clang-format off
+    QTest::newRow("intact")            << true  << false << QString()                                                      << false << "report matches" << 0;
+    QTest::newRow("sample altered")    << true  << false << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"   << false << "report does not match: session altered: sample 3" << 9;
+    QTest::newRow("sample deleted")    << true  << false << "DELETE FROM kst_loudness_levels WHERE nId=30"                 << false << "report does not match: session altered: sample 30" << 9;
+    QTest::newRow("title altered")     << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << false << "report does not match: session altered: field sTitle" << 9;
+    QTest::newRow("seal removed")      << true  << false << "DELETE FROM kst_session_seals"                                 << false << "report does not match: the session is not sealed" << 9;
+    QTest::newRow("session removed")   << true  << false << "DELETE FROM kst_sessions"                                      << false << "report does not match: no session with report id " + kReportId << 9;
+    // Sealed anew after the change, the session verifies; the report does not.
+    QTest::newRow("altered, resealed") << true  << false << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal" << 9;
+    QTest::newRow("title, resealed")   << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << true  << "report does not match: chain head, title" << 9;
+    QTest::newRow("not sealed")        << false << false << QString()                                                      << false << "report not sealed" << 10;
+    QTest::newRow("a part shown")      << true  << true  << QString()                                                      << false << "report matches, but it shows a part of the session: its figures are not checked" << 10;
+    // clang-format on
+}
+
+void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession()
+{
+    QFETCH(bool, sealed);
+    QFETCH(bool, filtered);
+    QFETCH(QString, sqlAfter);
+    QFETCH(bool, resealed);
+    QFETCH(QString, line);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, sealed);
+    const QString report = writeReport(dir, database, {}, filtered);
+    QVERIFY(!report.isEmpty());
+    if (!sqlAfter.isEmpty())
+        QVERIFY(run(QStringLiteral("sqlite3"), {database, sqlAfter}));
+    if (resealed) {
+        SQLite::Database db(database.toStdString(), SQLite::OPEN_READWRITE);
+        SessionSealStore::seal(db, kReportId, false);
+    }
+    const Outcome outcome = verify({QStringLiteral("--report"), report, database});
+    QCOMPARE(outcome.sLine, line);
+    QCOMPARE(outcome.iExitCode, exitCode);
+}
+
+void tst_ReportSeal::editedReportDoesNotMatch_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("line");
+
+    const QByteArray integrated = "IntegratingFinal=" + QByteArray::number(ExportFixture::intOf(kRows - 1), 'f', 1);
+    // clang-format off
+    QTest::newRow("title")              << QByteArray("(Evening News)")  << QByteArray("(Morning News)") << "report does not match: title";
+    QTest::newRow("integrated loudness") << integrated                   << QByteArray("IntegratingFinal=-22.0") << "report does not match: statistic IntegratingFinal";
+    QTest::newRow("integrated left out") << integrated                   << QByteArray("IntegratingMinimal=-22.0") << "report does not match: statistic IntegratingMinimal, statistics";
+    QTest::newRow("sample count")       << QByteArray("/VexoSamples (30)") << QByteArray("/VexoSamples (29)") << "report does not match: sample count";
+    QTest::newRow("end timecode")       << QByteArray("/VexoTimeCodeEnd (10:00:01:00)") << QByteArray("/VexoTimeCodeEnd (10:00:02:00)") << "report does not match: end timecode";
+    QTest::newRow("key")                << QByteArray("/VexoSealKey (")  << QByteArray("/VexoSealKey (A") << "report does not match: key";
+    QTest::newRow("status")             << QByteArray("/VexoSealStatus (intact)") << QByteArray("/VexoSealStatus (unsure)") << "report does not match: seal status (unsure)";
+    QTest::newRow("seal left out")      << QByteArray("/VexoSealChainHead (") << QByteArray("/VexoSealChainHeat (") << "report not sealed";
+    // clang-format on
+}
+
+void tst_ReportSeal::editedReportDoesNotMatch()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, line);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, true);
+    const QString report = writeReport(dir, database);
+    QVERIFY(!report.isEmpty());
+    QCOMPARE(verify({QStringLiteral("--report"), report, database}).sLine, QStringLiteral("report matches"));
+    const QString edited = editReport(report, from, to);
+    QVERIFY(!edited.isEmpty());
+    const Outcome outcome = verify({QStringLiteral("--report"), edited, database});
+    QCOMPARE(outcome.sLine, line);
+    QCOMPARE(outcome.iExitCode, line == QLatin1String("report not sealed") ? 10 : 9);
+}
+
+void tst_ReportSeal::argumentsAndUnreadableFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    // REPORT, DB, TEXT and OTHER stand for the report, its database, a text file and a
+    // PDF file of another program.
+    // clang-format off
+    QTest::newRow("no database")       << QStringList{"--report", "REPORT"}                      << 1;
+    QTest::newRow("no report named")   << QStringList{"--report", "", "DB"}                      << 1;
+    QTest::newRow("with --seal")       << QStringList{"--seal", "--report", "REPORT", "DB"}      << 1;
+    QTest::newRow("with --report-id")  << QStringList{"--report-id", kReportId, "--report", "REPORT", "DB"} << 1;
+    QTest::newRow("report missing")    << QStringList{"--report", "MISSING", "DB"}               << 2;
+    QTest::newRow("report no PDF")     << QStringList{"--report", "TEXT", "DB"}                  << 2;
+    QTest::newRow("database missing")  << QStringList{"--report", "REPORT", "MISSING"}           << 2;
+    QTest::newRow("database no file")  << QStringList{"--report", "REPORT", "TEXT"}              << 2;
+    QTest::newRow("another PDF")       << QStringList{"--report", "OTHER", "DB"}                 << 10;
+    // clang-format on
+}
+
+void tst_ReportSeal::argumentsAndUnreadableFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, true);
+    const QString report = writeReport(dir, database);
+    QVERIFY(!report.isEmpty());
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("%PDF-1.4 not really\n") > 0);
+    notes.close();
+    const QString other = dir.filePath(QStringLiteral("other.pdf"));
+    {
+        QPdfWriter writer(other);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Evening News"));
+    }
+    const QHash<QString, QString> files = {{QStringLiteral("REPORT"), report},
+                                           {QStringLiteral("DB"), database},
+                                           {QStringLiteral("TEXT"), text},
+                                           {QStringLiteral("OTHER"), other},
+                                           {QStringLiteral("MISSING"), dir.filePath(QStringLiteral("none"))}};
+    for (QString &argument : arguments)
+        argument = files.value(argument, argument);
+    const Outcome outcome = verify(arguments);
+    QCOMPARE(outcome.iExitCode, exitCode);
+    if (exitCode == 10)
+        QCOMPARE(outcome.sLine, QStringLiteral("report not sealed"));
+}
+
+QTEST_MAIN(tst_ReportSeal)
+#include "tst_reportseal.moc"
