@@ -4,6 +4,7 @@
 #include "ui/charts/ChartBackground.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LoudnessGraph.h"
 #include "verdict/SessionGaps.h"
 
@@ -27,6 +28,8 @@ TLiveChart::TLiveChart(TChartOptions &options, std::function<int()> language, QW
     yAxis->setVisible(false);
     yAxis2->setVisible(false);
     legend->setVisible(false);
+    connect(this, &QCustomPlot::afterLayout, this, &TLiveChart::frameLaidOut);
+    connect(this, &QCustomPlot::afterReplot, this, &TLiveChart::frameDrawn);
 }
 
 void TLiveChart::Clear()
@@ -54,9 +57,70 @@ void TLiveChart::AddSample(const TLoudnessData &data)
     StretchCursors();
     ChartLegend::RescaleAutomaticAxes(*this, options());
     navigator().Follow();
-    // Off screen the chart is drawn when it is shown again.
-    if (isVisible())
-        replot(QCustomPlot::rpQueuedReplot);
+    // Off screen the chart is drawn when it is shown again. Samples that arrive
+    // together are drawn in one frame.
+    if (isVisible() && !m_bFramePending) {
+        m_bFramePending = true;
+        QMetaObject::invokeMethod(this, &TLiveChart::drawSampleFrame, Qt::QueuedConnection);
+    }
+}
+
+void TLiveChart::drawSampleFrame()
+{
+    m_bFramePending = false;
+    // A replot on its way draws everything anyway.
+    if (!isVisible() || mReplotQueued)
+        return;
+    // A replot asks for the whole chart to be painted again; this one asks for the
+    // pixels it drew.
+    const bool bUpdates = updatesEnabled();
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    m_bSampleFrame = true;
+    replot();
+    m_bSampleFrame = false;
+    setAttribute(Qt::WA_UpdatesDisabled, !bUpdates);
+    if (!bUpdates)
+        return;
+    if (m_damage)
+        update(*m_damage);
+    else
+        update();
+}
+
+TImagePaintBuffer *TLiveChart::keptPicture() const
+{
+    // Only a single opaque picture keeps every pixel from one frame to the next.
+    if (mPaintBuffers.size() != 1 || mBufferDevicePixelRatio != 1.0)
+        return nullptr;
+    auto *buffer = dynamic_cast<TImagePaintBuffer *>(mPaintBuffers.constFirst().data());
+    return buffer && buffer->opaque() ? buffer : nullptr;
+}
+
+void TLiveChart::frameLaidOut()
+{
+    // Laid out for a picture or a document rather than the screen.
+    if (!mReplotting)
+        return;
+    m_laidOut = TChartFrame::Capture(*this);
+    m_damage.reset();
+    TImagePaintBuffer *picture = keptPicture();
+    if (m_bSampleFrame && m_drawn && picture && picture->generation() == m_iDrawnGeneration)
+        m_damage = TChartFrame::Damage(*m_drawn, *m_laidOut);
+    if (picture)
+        picture->setDamage(m_damage);
+}
+
+void TLiveChart::frameDrawn()
+{
+    TImagePaintBuffer *picture = keptPicture();
+    // A picture made anew while drawing holds only this frame, drawn whole.
+    if (!picture || picture->generation() != m_iDrawnGeneration)
+        m_damage.reset();
+    m_drawn = std::move(m_laidOut);
+    m_laidOut.reset();
+    m_iDrawnGeneration = picture ? picture->generation() : 0;
+    if (picture)
+        picture->setDamage(std::nullopt);
 }
 
 bool TLiveChart::followsGap(const QString &sTimeCode)
