@@ -8,6 +8,8 @@
 #include "ui/charts/LoudnessGraph.h"
 #include "verdict/SessionGaps.h"
 
+#include <QPaintEvent>
+
 namespace {
 
 // The strip above the curves holds the legend and the Reset button of a zoom.
@@ -85,6 +87,23 @@ void TLiveChart::drawSampleFrame()
         update(*m_damage);
     else
         update();
+}
+
+void TLiveChart::paintEvent(QPaintEvent *event)
+{
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    // Rectangle by rectangle: the painter copies a picture into one rectangle at once,
+    // but into a region of many span by span, handing them out to threads.
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        if (mBackgroundBrush.style() != Qt::NoBrush)
+            painter.fillRect(mViewport, mBackgroundBrush);
+        drawBackground(&painter);
+        for (const QSharedPointer<QCPAbstractPaintBuffer> &buffer : std::as_const(mPaintBuffers))
+            buffer->draw(&painter);
+    }
 }
 
 TImagePaintBuffer *TLiveChart::keptPicture() const

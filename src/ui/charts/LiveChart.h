@@ -50,6 +50,9 @@ public:
     int sampleCount() const override;
     QString timeCode(qint64 iSample) const override;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // Whether a sample with this timecode leaves seconds out after the last one.
     bool followsGap(const QString &sTimeCode);
