@@ -23,8 +23,8 @@ TLiveChart::TLiveChart(TChartOptions &options, std::function<int()> language, QW
 {
     setObjectName(QStringLiteral("ChartLogging"));
     SetBackground(TChartBackground::TLook::Plain);
-    // The chart is drawn whole with every sample anyway: a picture of its own for the
-    // read-out would only add a clearing and a blending to each of them.
+    // One opaque picture is what the chart keeps between samples: a picture of its own
+    // for the read-out would add a clearing and a blending to every frame.
     layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     xAxis->setVisible(false);
     yAxis->setVisible(false);
