@@ -5,7 +5,8 @@
 // shown curves, each beside a swatch of its curve's colour. It is drawn on the
 // chart's overlay layer, which on a session chart has a paint buffer of its own, so
 // following the mouse redraws the box and not a day of curves. The live chart draws
-// its overlay with the rest: it is drawn whole with every sample anyway.
+// its overlay with the rest, in the one picture it keeps between samples; while the
+// read-out is shown, each sample draws that picture whole.
 
 #include <qcustomplot.h>
 

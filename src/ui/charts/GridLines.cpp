@@ -1,7 +1,9 @@
 #include "ui/charts/GridLines.h"
 
 #include <QImage>
+#include <QPaintEngine>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -12,12 +14,12 @@ const QString kStockGridLayer = QStringLiteral("stockGrid");
 // line starts.
 constexpr int kDotPitch = 3;
 
-// The picture under a painter, where lines can be set pixel by pixel.
+// The picture under a painter, where lines can be set pixel by pixel inside `clip`.
 struct TPixelTarget
 {
     QImage *image;
     QPoint shift;
-    QRect clip;
+    QRegion clip;
 };
 
 std::optional<TPixelTarget> pixelTarget(QCPPainter *painter)
@@ -34,14 +36,16 @@ std::optional<TPixelTarget> pixelTarget(QCPPainter *painter)
     const QPointF shift(transform.dx(), transform.dy());
     if (shift != QPointF(shift.toPoint()))
         return std::nullopt;
-    QRect clip = image->rect();
+    QRect area = image->rect();
     if (painter->hasClipping()) {
         const QRegion region = painter->clipRegion();
         if (region.rectCount() != 1)
             return std::nullopt;
-        clip &= region.boundingRect().translated(shift.toPoint());
+        area &= region.boundingRect().translated(shift.toPoint());
     }
-    return TPixelTarget{image, shift.toPoint(), clip};
+    // A drawing limited to the pixels that changed (ImagePaintBuffer) leaves the rest.
+    const QRegion limit = painter->paintEngine()->systemClip();
+    return TPixelTarget{image, shift.toPoint(), limit.isEmpty() ? QRegion(area) : limit.intersected(area)};
 }
 
 // Sets `line` into the picture as the painter's raster engine draws an aliased
@@ -66,11 +70,21 @@ bool setPixels(const TPixelTarget &target, const QCPPainter &painter, const QLin
     const QRgb colour = pen.color().rgba();
     uchar *const bits = target.image->bits();
     const qsizetype stride = target.image->bytesPerLine();
-    for (int i = 0; i < count; ++i) {
-        const int along = from + i * step;
-        const QPoint pixel = bDown ? QPoint(ends.x1(), along) : QPoint(along, ends.y1());
-        if (target.clip.contains(pixel))
+    const int across = bDown ? ends.x1() : ends.y1();
+    for (const QRect &rect : target.clip) {
+        const int low = bDown ? rect.top() : rect.left();
+        const int high = bDown ? rect.bottom() : rect.right();
+        if (across < (bDown ? rect.left() : rect.top()) || across > (bDown ? rect.right() : rect.bottom()))
+            continue;
+        // The dots of the line that fall inside the rectangle, as indices from its first end.
+        const auto index = [from, step](int along) { return double(along - from) / step; };
+        const int first = qMax(0, int(std::ceil(qMin(index(low), index(high)))));
+        const int last = qMin(count - 1, int(std::floor(qMax(index(low), index(high)))));
+        for (int i = first; i <= last; ++i) {
+            const int along = from + i * step;
+            const QPoint pixel = bDown ? QPoint(across, along) : QPoint(along, across);
             reinterpret_cast<QRgb *>(bits + pixel.y() * stride)[pixel.x()] = colour;
+        }
     }
     return true;
 }

@@ -4,8 +4,11 @@
 #include "ui/charts/ChartBackground.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LoudnessGraph.h"
 #include "verdict/SessionGaps.h"
+
+#include <QPaintEvent>
 
 namespace {
 
@@ -20,13 +23,15 @@ TLiveChart::TLiveChart(TChartOptions &options, std::function<int()> language, QW
 {
     setObjectName(QStringLiteral("ChartLogging"));
     SetBackground(TChartBackground::TLook::Plain);
-    // The chart is drawn whole with every sample anyway: a picture of its own for the
-    // read-out would only add a clearing and a blending to each of them.
+    // One opaque picture is what the chart keeps between samples: a picture of its own
+    // for the read-out would add a clearing and a blending to every frame.
     layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     xAxis->setVisible(false);
     yAxis->setVisible(false);
     yAxis2->setVisible(false);
     legend->setVisible(false);
+    connect(this, &QCustomPlot::afterLayout, this, &TLiveChart::frameLaidOut);
+    connect(this, &QCustomPlot::afterReplot, this, &TLiveChart::frameDrawn);
 }
 
 void TLiveChart::Clear()
@@ -54,9 +59,87 @@ void TLiveChart::AddSample(const TLoudnessData &data)
     StretchCursors();
     ChartLegend::RescaleAutomaticAxes(*this, options());
     navigator().Follow();
-    // Off screen the chart is drawn when it is shown again.
-    if (isVisible())
-        replot(QCustomPlot::rpQueuedReplot);
+    // Off screen the chart is drawn when it is shown again. Samples that arrive
+    // together are drawn in one frame.
+    if (isVisible() && !m_bFramePending) {
+        m_bFramePending = true;
+        QMetaObject::invokeMethod(this, &TLiveChart::drawSampleFrame, Qt::QueuedConnection);
+    }
+}
+
+void TLiveChart::drawSampleFrame()
+{
+    m_bFramePending = false;
+    // A replot on its way draws everything anyway.
+    if (!isVisible() || mReplotQueued)
+        return;
+    // A replot asks for the whole chart to be painted again; this one asks for the
+    // pixels it drew.
+    const bool bUpdates = updatesEnabled();
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    m_bSampleFrame = true;
+    replot();
+    m_bSampleFrame = false;
+    setAttribute(Qt::WA_UpdatesDisabled, !bUpdates);
+    if (!bUpdates)
+        return;
+    if (m_damage)
+        update(*m_damage);
+    else
+        update();
+}
+
+void TLiveChart::paintEvent(QPaintEvent *event)
+{
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    // Rectangle by rectangle: the painter copies a picture into one rectangle at once,
+    // but into a region of many span by span, handing them out to threads.
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        if (mBackgroundBrush.style() != Qt::NoBrush)
+            painter.fillRect(mViewport, mBackgroundBrush);
+        drawBackground(&painter);
+        for (const QSharedPointer<QCPAbstractPaintBuffer> &buffer : std::as_const(mPaintBuffers))
+            buffer->draw(&painter);
+    }
+}
+
+TImagePaintBuffer *TLiveChart::keptPicture() const
+{
+    // Only a single opaque picture keeps every pixel from one frame to the next.
+    if (mPaintBuffers.size() != 1 || mBufferDevicePixelRatio != 1.0)
+        return nullptr;
+    auto *buffer = dynamic_cast<TImagePaintBuffer *>(mPaintBuffers.constFirst().data());
+    return buffer && buffer->opaque() ? buffer : nullptr;
+}
+
+void TLiveChart::frameLaidOut()
+{
+    // Laid out for a picture or a document rather than the screen.
+    if (!mReplotting)
+        return;
+    m_laidOut = TChartFrame::Capture(*this);
+    m_damage.reset();
+    TImagePaintBuffer *picture = keptPicture();
+    if (m_bSampleFrame && m_drawn && picture && picture->generation() == m_iDrawnGeneration)
+        m_damage = TChartFrame::Damage(*m_drawn, *m_laidOut);
+    if (picture)
+        picture->setDamage(m_damage);
+}
+
+void TLiveChart::frameDrawn()
+{
+    TImagePaintBuffer *picture = keptPicture();
+    // A picture made anew while drawing holds only this frame, drawn whole.
+    if (!picture || picture->generation() != m_iDrawnGeneration)
+        m_damage.reset();
+    m_drawn = std::move(m_laidOut);
+    m_laidOut.reset();
+    m_iDrawnGeneration = picture ? picture->generation() : 0;
+    if (picture)
+        picture->setDamage(std::nullopt);
 }
 
 bool TLiveChart::followsGap(const QString &sTimeCode)

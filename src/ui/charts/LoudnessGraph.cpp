@@ -1,6 +1,6 @@
 #include "ui/charts/LoudnessGraph.h"
 
-#include "ui/charts/PixelColumns.h"
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <climits>
@@ -207,7 +207,7 @@ void TLoudnessGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &l
     applyDefaultAntialiasingHint(painter);
     // Many points per pixel column (a long session seen whole) draw as dense vertical
     // strokes, where smoothing costs much and shows nothing.
-    if (lines.size() > 2 * qMax(1, keyAxis()->axisRect()->width())) {
+    if (isDense(lines)) {
         if (drawPixelColumns(painter, lines))
             return;
         painter->setAntialiasing(false);
@@ -220,6 +220,21 @@ void TLoudnessGraph::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &l
     drawPolyline(painter, lines);
     painter->restore();
     drawPolyline(painter, lines);
+}
+
+bool TLoudnessGraph::isDense(const QVector<QPointF> &lines) const
+{
+    return lines.size() > 2 * qMax(1, keyAxis()->axisRect()->width());
+}
+
+TPixelColumns TLoudnessGraph::columnsOf(const QVector<QPointF> &lines, const QPointF &shift, const QRect &clip,
+                                        const QPen &pen)
+{
+    QVector<QPointF> points;
+    points.reserve(lines.size());
+    for (const QPointF &point : lines)
+        points.append(point + shift);
+    return TPixelColumns::FromPolyline(points, qRound(pen.widthF()), clip.left(), clip.width());
 }
 
 bool TLoudnessGraph::drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const
@@ -235,15 +250,41 @@ bool TLoudnessGraph::drawPixelColumns(QCPPainter *painter, const QVector<QPointF
     if ((image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         || image.devicePixelRatio() != 1.0)
         return false;
-    const QPointF shift(transform.dx(), transform.dy());
-    QVector<QPointF> points;
-    points.reserve(lines.size());
-    for (const QPointF &point : lines)
-        points.append(point + shift);
     const QRect clip = painter->hasClipping() ? transform.mapRect(painter->clipBoundingRect()).toAlignedRect()
                                               : image.rect();
-    const TPixelColumns columns
-        = TPixelColumns::FromPolyline(points, qRound(painter->pen().widthF()), clip.left(), clip.width());
-    columns.paint(image, clip, painter->pen().color(), kShadowColour);
+    const TPixelColumns columns = columnsOf(lines, QPointF(transform.dx(), transform.dy()), clip, painter->pen());
+    // A drawing limited to the pixels that changed (ImagePaintBuffer) leaves the rest.
+    const QRegion limit = painter->paintEngine()->systemClip();
+    if (limit.isEmpty()) {
+        columns.paint(image, clip, painter->pen().color(), kShadowColour);
+        return true;
+    }
+    for (const QRect &rect : limit.intersected(clip))
+        columns.paint(image, rect, painter->pen().color(), kShadowColour);
     return true;
+}
+
+TLoudnessGraph::TScreenTrace TLoudnessGraph::screenTrace() const
+{
+    // As QCPGraph draws a curve without a selection, on a picture at one pixel per unit.
+    TScreenTrace trace;
+    if (!realVisibility() || !keyAxis() || !valueAxis() || keyAxis()->range().size() <= 0 || data()->isEmpty()
+        || lineStyle() == lsNone || pen().style() == Qt::NoPen || pen().color().alpha() == 0)
+        return trace;
+    getLines(&trace.lines, QCPDataRange(0, dataCount()).adjusted(-1, 1));
+    if (trace.lines.size() < 2) {
+        trace.lines.clear();
+        return trace;
+    }
+    if (isDense(trace.lines) && keyAxis()->orientation() == Qt::Horizontal && pen().style() == Qt::SolidLine) {
+        // The layer clips each curve to its axis rect, one pixel higher; a smoothed
+        // curve is drawn half a pixel right and down.
+        const QCP::AntialiasedElements smoothed = parentPlot()->antialiasedElements();
+        const bool bSmoothed = !parentPlot()->notAntialiasedElements().testFlag(QCP::aePlottables)
+                               && (smoothed.testFlag(QCP::aePlottables) || antialiased());
+        trace.columns = columnsOf(trace.lines, bSmoothed ? QPointF(0.5, 0.5) : QPointF(), clipRect().translated(0, -1),
+                                  pen());
+        trace.lines.clear();
+    }
+    return trace;
 }

@@ -13,6 +13,8 @@
 // either side of a break. Where both lie in one pixel column, the column's span
 // stands for them, as for any dense column.
 
+#include "ui/charts/PixelColumns.h"
+
 #include <qcustomplot.h>
 
 #include <optional>
@@ -42,12 +44,26 @@ public:
     // The lowest and highest value, none without points.
     std::optional<QCPRange> valueExtent() const { return m_extent; }
 
+    // What the curve draws into a picture in memory at one pixel per unit: the pixel
+    // columns of a dense curve, or the points of a curve drawn with strokes; nothing
+    // for a curve that is not drawn.
+    struct TScreenTrace
+    {
+        std::optional<TPixelColumns> columns;
+        QVector<QPointF> lines;
+    };
+    TScreenTrace screenTrace() const;
+
 protected:
     void getOptimizedLineData(QVector<QCPGraphData> *lineData, const QCPGraphDataContainer::const_iterator &begin,
                               const QCPGraphDataContainer::const_iterator &end) const override;
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
 private:
+    // Whether the curve through `lines` is drawn as the pixel columns it covers.
+    bool isDense(const QVector<QPointF> &lines) const;
+    static TPixelColumns columnsOf(const QVector<QPointF> &lines, const QPointF &shift, const QRect &clip,
+                                   const QPen &pen);
     // A dense curve on a picture in memory, as the pixel columns it covers; false
     // where the painter's device does not allow it.
     bool drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const;

@@ -98,6 +98,13 @@ TPixelColumns::TSpan TPixelColumns::span(int x) const
     return m_spans[std::size_t(index)];
 }
 
+bool TPixelColumns::sameColumn(const TPixelColumns &other, int x) const
+{
+    const TSpan mine = span(x);
+    const TSpan theirs = other.span(x);
+    return mine.empty() ? theirs.empty() : mine.iTop == theirs.iTop && mine.iBottom == theirs.iBottom;
+}
+
 void TPixelColumns::paint(QImage &image, const QRect &clip, const QColor &colour, const QColor &shadow) const
 {
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32);

@@ -32,6 +32,12 @@ public:
     // Rows iTop to iBottom (both included) of column x are covered too.
     void cover(int x, int iTop, int iBottom);
 
+    // The columns kept: left() .. left() + count() - 1.
+    int left() const { return m_iLeft; }
+    int count() const { return int(m_spans.size()); }
+    // Whether column x covers the same rows here and in `other`.
+    bool sameColumn(const TPixelColumns &other, int x) const;
+
     // Draws into `image` (premultiplied 32-bit ARGB, or opaque 32-bit RGB) inside `clip`: the shadow in
     // `shadow` first, then the curve in `colour`, each blended as the painter blends a
     // solid colour. Covered rows are taken in image coordinates.

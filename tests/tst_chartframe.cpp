@@ -1,0 +1,211 @@
+// The live chart keeps its picture between samples and draws again only the pixels a
+// sample changed. Whatever happened before them, the picture after a run of samples
+// must be the one a replot draws from scratch, pixel for pixel; and a sample on a long
+// session must repaint only part of the chart.
+
+#include "core/SharedRecords.h"
+#include "ui/charts/ChartLegend.h"
+#include "ui/charts/ChartNavigator.h"
+#include "ui/charts/LiveChart.h"
+#include "ui/charts/ProfileMarks.h"
+#include "verdict/LoudnessProfile.h"
+
+#include <QPaintEvent>
+#include <QTest>
+
+namespace {
+
+enum class TChange {
+    None,
+    Gap,
+    Midnight,
+    ZoomedThenWhole,
+    SeriesOff,
+    TargetBandOff,
+    Resized,
+    LanguageChanged,
+    LevelAxisGrows,
+};
+
+// A chart dense enough to fill its pixel columns: thousands of samples on a few hundred
+// pixels.
+constexpr int kSessionSamples = 8000;
+constexpr int kFrames = 60;
+
+QString timeCodeOf(int second)
+{
+    const int day = (second % 86400 + 86400) % 86400;
+    return QStringLiteral("%1:%2:%3:00")
+        .arg(day / 3600, 2, 10, QLatin1Char('0'))
+        .arg(day / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(day % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Counts the paints of the chart that left part of it as it was.
+class PartialPaints : public QObject
+{
+public:
+    explicit PartialPaints(QWidget &chart)
+        : m_chart(chart)
+    {
+        chart.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_chart && event->type() == QEvent::Paint
+            && static_cast<QPaintEvent *>(event)->region() != QRegion(m_chart.rect()))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget &m_chart;
+};
+
+struct LiveRig
+{
+    explicit LiveRig(int iFirstSecond)
+        : chart(options, [this] { return iLNG; })
+        , iSecond(iFirstSecond)
+    {
+        options.bCursor1Enable = true;
+        options.bCursor1Visible = true;
+        options.fCursor1 = -20.0;
+        chart.resize(900, 420);
+        add(kSessionSamples);
+        chart.show();
+        if (!QTest::qWaitForWindowExposed(&chart))
+            qWarning("chart not exposed");
+        chart.RefreshSettings(1, iLNG);
+        chart.ShowAxesAndLegend();
+        TLoudnessSetup setup;
+        setup.iScaleMode = 1;
+        chart.ShowProfile(*LoudnessProfiles::find(QStringLiteral("ebu-r128")), setup);
+        QCoreApplication::processEvents();
+    }
+
+    // Samples one by one, as the logging page adds them, each drawn as it comes.
+    void add(int count, bool bDrawn = false, double fPeak = qQNaN())
+    {
+        for (int i = 0; i < count; ++i, ++iSample, ++iSecond) {
+            TLoudnessData data;
+            data.sTimeCode = timeCodeOf(iSecond);
+            data.nInstantaneousPeak = std::isnan(fPeak) ? -12.0 - (iSample % 600) / 60.0 - (iSample % 7) : fPeak;
+            data.nLoudnessIntegrating = -23.0 - (iSample % 97) / 50.0;
+            data.nLoudnessHi = -18.0 - (iSample % 600) / 60.0 - (iSample % 13) / 4.0;
+            chart.AddSample(data);
+            if (bDrawn) {
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+
+    void clickLegend(const QCPAbstractLegendItem *item)
+    {
+        chart.replot();
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, item->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    void change(TChange what)
+    {
+        switch (what) {
+        case TChange::None:
+        case TChange::Midnight:
+            break;
+        case TChange::Gap:
+            iSecond += 45;
+            break;
+        case TChange::ZoomedThenWhole:
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(&chart, Qt::Key_Plus);
+            QCoreApplication::processEvents();
+            add(kFrames / 2, true);
+            chart.navigator().ShowWhole();
+            QCoreApplication::processEvents();
+            break;
+        case TChange::SeriesOff:
+            clickLegend(chart.legend->itemWithPlottable(chart.graph(ChartLegend::ShortTermMax)));
+            break;
+        case TChange::TargetBandOff:
+            clickLegend(chart.profileMarks()->bandEntry());
+            break;
+        case TChange::Resized:
+            chart.resize(1000, 380);
+            QCoreApplication::processEvents();
+            break;
+        case TChange::LanguageChanged:
+            iLNG = 1;
+            chart.RefreshSettings(1, iLNG);
+            break;
+        case TChange::LevelAxisGrows:
+            add(1, true, 2.0);
+            break;
+        }
+    }
+
+    QImage picture() { return chart.grab().toImage(); }
+
+    int iLNG = 0;
+    TChartOptions options;
+    TLiveChart chart;
+    int iSample = 0;
+    int iSecond;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TChange)
+
+class TestChartFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // clang-format off
+    void keptPictureIsTheWholeOne_data()
+    {
+        QTest::addColumn<TChange>("change");
+        QTest::addColumn<int>("iFirstSecond");
+        const int morning = 8 * 3600;
+        QTest::newRow("samples")                << TChange::None            << morning;
+        QTest::newRow("seconds left out")       << TChange::Gap             << morning;
+        QTest::newRow("across midnight")        << TChange::Midnight        << 86400 - kSessionSamples - kFrames / 2;
+        QTest::newRow("zoomed in, then whole")  << TChange::ZoomedThenWhole << morning;
+        QTest::newRow("a series switched off")  << TChange::SeriesOff       << morning;
+        QTest::newRow("target band switched")   << TChange::TargetBandOff   << morning;
+        QTest::newRow("resized")                << TChange::Resized         << morning;
+        QTest::newRow("language changed")       << TChange::LanguageChanged << morning;
+        QTest::newRow("level axis grows")       << TChange::LevelAxisGrows  << morning;
+    }
+    // clang-format on
+
+    void keptPictureIsTheWholeOne()
+    {
+        QFETCH(TChange, change);
+        QFETCH(int, iFirstSecond);
+        LiveRig rig(iFirstSecond);
+        rig.change(change);
+        const PartialPaints partial(rig.chart);
+        rig.add(kFrames, true);
+
+        const QImage kept = rig.picture();
+        rig.chart.replot();
+        const QImage whole = rig.picture();
+        QCOMPARE(kept.size(), whole.size());
+        for (int y = 0; y < kept.height(); ++y) {
+            for (int x = 0; x < kept.width(); ++x) {
+                if (kept.pixel(x, y) != whole.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 kept from before").arg(x).arg(y)));
+            }
+        }
+        QVERIFY2(partial.count > kFrames / 2, qPrintable(QString::number(partial.count)));
+    }
+};
+
+QTEST_MAIN(TestChartFrame)
+#include "tst_chartframe.moc"
