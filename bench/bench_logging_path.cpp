@@ -130,9 +130,14 @@ void endDaySession(benchmark::State &state)
             records.append(read.getColumn(0).getString());
     }
     const bool bKeptRecords = state.range(0) != 0;
+    // A sealed session's end is not sealed again, so each round starts unsealed.
+    SQLite::Database unseal(file.toStdString(), SQLite::OPEN_READWRITE);
     for (auto _ : state) {
         if (!database.EndSession(session, bKeptRecords ? &records : nullptr))
             state.SkipWithError("ending the session failed");
+        state.PauseTiming();
+        unseal.exec("DELETE FROM kst_session_seals;");
+        state.ResumeTiming();
     }
 }
 BENCHMARK(endDaySession)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
