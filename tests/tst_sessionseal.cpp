@@ -180,18 +180,18 @@ void tst_SessionSeal::endThroughTheWriterSeals()
     TSessionInfo session = sessionInfo(kSealed);
     {
         TSessionWriter writer;
-        writer.insertSession(file.path, session);
+        writer.insertSession(StoreLocation::file(file.path), session);
         TSampleRow sample;
         sample.sReportID = kSealed;
         sample.sReportVersion = QStringLiteral("1");
         for (int i = 0; i < 3; ++i) {
             sample.sTimeCode = QStringLiteral("11:00:0%1:00").arg(i);
             sample.fLoudnessHi = -18.0 - i;
-            writer.insertSample(file.path, sample);
+            writer.insertSample(StoreLocation::file(file.path), sample);
         }
         session.sTimeCodeStart = QStringLiteral("11:00:00:00");
         session.sTimeCodeEnd = QStringLiteral("11:00:02:00");
-        writer.updateSession(file.path, session);
+        writer.updateSession(StoreLocation::file(file.path), session);
         QVERIFY(writer.waitUntilWritten(std::chrono::seconds(10)));
     }
     const QList<SealVerdict> verdicts = verify(file.path);
@@ -246,12 +246,12 @@ void tst_SessionSeal::writerSealsWhatTheVerifierReads()
             sample.fLoudnessLo = levels.at((i + 2) % levels.size());
             sample.fIntegrating = levels.at((i + 3) % levels.size());
             sample.iPeakChannel = i % 3;
-            writer.insertSample(file.path, sample);
+            writer.insertSample(StoreLocation::file(file.path), sample);
         }
     };
     {
         auto writer = std::make_unique<TSessionWriter>();
-        writer->insertSession(file.path, session);
+        writer->insertSession(StoreLocation::file(file.path), session);
         logSamples(*writer, 0, 4);
         QVERIFY(writer->waitUntilWritten(std::chrono::seconds(10)));
         if (!sqlWhileLogging.isEmpty())
@@ -262,7 +262,7 @@ void tst_SessionSeal::writerSealsWhatTheVerifierReads()
         logSamples(*writer, 4, 8);
         session.sTimeCodeStart = QStringLiteral("11:00:00:00");
         session.sTimeCodeEnd = QStringLiteral("11:00:07:00");
-        writer->updateSession(file.path, session);
+        writer->updateSession(StoreLocation::file(file.path), session);
         QVERIFY(writer->waitUntilWritten(std::chrono::seconds(10)));
     }
     QCOMPARE(file.count("SELECT iSamples FROM kst_session_seals"), 8);

@@ -2,6 +2,7 @@
 
 #include "core/ExceptionText.h"
 #include "core/JulianDate.h"
+#include "database/SealVerdict.h"
 #include "database/SessionSamples.h"
 
 #include <QRegularExpression>
@@ -651,4 +652,33 @@ bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QSt
         work.commit();
         return true;
     });
+}
+
+QList<SessionEdit> PostgresSessionStore::RetreiveSessionEdits(const QString & /*sessionId*/)
+{
+    m_sLastError.clear();
+    m_sLastState.clear();
+    return {};
+}
+
+bool PostgresSessionStore::VerifySessionSeal(const QString &sReportID, SealVerdict &verdict)
+{
+    return attempt([&] {
+        ensureOpen();
+        pqxx::work work(m_connection->link);
+        const pqxx::result session = work.exec_params("SELECT 1 FROM kst_sessions WHERE sReportId=$1", sReportID.toStdString());
+        if (session.empty())
+            throw std::runtime_error(
+                QStringLiteral("No session with report id \"%1\" is stored.").arg(sReportID).toStdString());
+        verdict = SealVerdict{};
+        verdict.sReportID = sReportID;
+        return true;
+    });
+}
+
+bool PostgresSessionStore::SealSessionLater(const QString & /*sReportID*/)
+{
+    m_sLastState.clear();
+    m_sLastError = QStringLiteral("This server keeps no seals.");
+    return false;
 }

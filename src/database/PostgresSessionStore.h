@@ -15,7 +15,8 @@
 //   forwarded twice is refused rather than stored twice; the samples load in that order;
 // - an index on the sessions' time stamps for the date filter.
 // Seals and the edit history are not kept on the server yet: EndSession stores the
-// session's end without sealing it, and EditSessionInformation records no history.
+// session's end without sealing it, EditSessionInformation records no history, every
+// session verifies as unsealed and none can be sealed later.
 //
 // Every statement is prepared or sent with its values bound; a filter's condition
 // (TSqlFilter) is the same text as for the file, its "?" placeholders numbered for the
@@ -71,6 +72,9 @@ public:
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
                            SampleRecords *records = nullptr) override;
+    QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) override;
+    bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) override;
+    bool SealSessionLater(const QString &sReportID) override;
 
 private:
     // libpqxx's connection, kept out of this header.

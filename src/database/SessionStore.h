@@ -11,6 +11,7 @@
 // How a store is made, opened or created is the store's own business.
 
 #include "core/SharedRecords.h"
+#include "database/SessionEdit.h"
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
 
@@ -19,6 +20,7 @@
 
 class SampleRecords;
 class TSessionSamples;
+struct SealVerdict;
 
 // A session whose end was never stored, as its stored samples finished it.
 struct FinishedSession
@@ -98,4 +100,16 @@ public:
                                    double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi,
                                    double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
                                    int iMeterTimeInterval, int iPeakChannel, SampleRecords *records = nullptr) = 0;
+
+    // The edits recorded since the session was sealed, oldest first; none for a session
+    // without any, and on failure (then lastError()).
+    virtual QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) = 0;
+    // Checks the session (its first row) against its seal, reading its rows again, as
+    // vexo-verify does. False on failure and for an id that matches no session (then
+    // lastError()).
+    virtual bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) = 0;
+    // Seals an ended session that has no seal yet, on the operator's request, marked
+    // "sealed later" and signed with the station's key. False, sealing nothing, on
+    // failure and for a session that has a seal or has not ended (then lastError()).
+    virtual bool SealSessionLater(const QString &sReportID) = 0;
 };

@@ -101,16 +101,16 @@ public:
     bool RetreiveSessionSamples(const QString &sessionId, const TSqlFilter &filter, TSessionSamples &samples) override;
     // The edits recorded since the session was sealed, oldest first; none for a session
     // without any, and on failure (then lastError()).
-    QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId);
+    QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) override;
     // Checks the session (its first row) against its seal, reading its rows again, as
     // vexo-verify does. False on failure and for an id that matches no session (then
     // lastError()).
-    bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict);
+    bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) override;
     // Seals an ended session that has no seal yet, on the operator's request, marked
     // "sealed later" and signed with the station's key (SessionSealStore::sealLater).
     // False, sealing nothing, on failure and for a session that has a seal or has not
     // ended (then lastError()).
-    bool SealSessionLater(const QString &sReportID);
+    bool SealSessionLater(const QString &sReportID) override;
     // Finishes the sessions whose end was never stored (the program was killed while
     // logging them): an empty or NULL start or end timecode gets the timecode of the
     // session's first or last stored sample, in logging order; a stored one is kept.

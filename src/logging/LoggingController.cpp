@@ -470,9 +470,9 @@ void TLoggingController::startSession(const QString &payload)
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");
-    m_sSessionFile = m_database.fileName();
+    m_sessionLocation = StoreLocation::file(m_database.fileName());
     m_iSessionGeneration = m_workerGeneration;
-    m_writer.insertSession(m_sSessionFile, m_rSessionInfo);
+    m_writer.insertSession(m_sessionLocation, m_rSessionInfo);
     emit sessionStarted(m_rSessionInfo);
 }
 
@@ -508,7 +508,7 @@ void TLoggingController::storeSample(const QString &payload)
     row.fIntegrating = m_rLoudnessData.nLoudnessIntegrating;
     row.iMeterTimeInterval = setup.iSlidingWindow;
     row.iPeakChannel = m_rLoudnessData.iPeakChannel;
-    m_writer.insertSample(m_sSessionFile, row);
+    m_writer.insertSample(m_sessionLocation, row);
 }
 
 void TLoggingController::endSession()
@@ -540,7 +540,7 @@ void TLoggingController::updateSession()
         || m_rSessionInfo == m_rEndedSessionInfo)
         return;
     m_rEndedSessionInfo = m_rSessionInfo;
-    m_writer.updateSession(m_sSessionFile, m_rSessionInfo);
+    m_writer.updateSession(m_sessionLocation, m_rSessionInfo);
 }
 
 void TLoggingController::setLoggingStatus(int status)

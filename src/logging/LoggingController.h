@@ -234,8 +234,8 @@ private:
     SessionEndCheck m_sessionEndCheck;
 
     TSessionWriter m_writer;
-    // The database file of the session being logged, or of the last one.
-    QString m_sSessionFile;
+    // Where the session being logged, or the last one, is stored.
+    StoreLocation m_sessionLocation;
 
     TSessionInfo m_rSessionInfo;
     // The header the session's end last handed to the writer. The end repeated after a

@@ -1,5 +1,7 @@
 #include "logging/SessionWriter.h"
 
+#include "database/PostgresSessionStore.h"
+#include "database/SessionStoreFactory.h"
 #include "database/dbSQLite.h"
 
 #include <QDateTime>
@@ -25,29 +27,29 @@ TSessionWriter::~TSessionWriter()
     finish(kFinishWait);
 }
 
-void TSessionWriter::insertSession(const QString &sFileName, const TSessionInfo &session)
+void TSessionWriter::insertSession(const StoreLocation &location, const TSessionInfo &session)
 {
     Operation operation;
     operation.kind = Operation::Kind::InsertSession;
-    operation.sFileName = sFileName;
+    operation.location = location;
     operation.session = session;
     enqueue(std::move(operation));
 }
 
-void TSessionWriter::insertSample(const QString &sFileName, const TSampleRow &sample)
+void TSessionWriter::insertSample(const StoreLocation &location, const TSampleRow &sample)
 {
     Operation operation;
     operation.kind = Operation::Kind::InsertSample;
-    operation.sFileName = sFileName;
+    operation.location = location;
     operation.sample = sample;
     enqueue(std::move(operation));
 }
 
-void TSessionWriter::updateSession(const QString &sFileName, const TSessionInfo &session)
+void TSessionWriter::updateSession(const StoreLocation &location, const TSessionInfo &session)
 {
     Operation operation;
     operation.kind = Operation::Kind::UpdateSession;
-    operation.sFileName = sFileName;
+    operation.location = location;
     operation.session = session;
     enqueue(std::move(operation));
 }
@@ -155,25 +157,20 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
         return Outcome::Kept;
     }
 
-    if (!m_database) {
-        m_database = std::make_unique<TdbSQLite>();
-        m_database->setBusyTimeoutMs(static_cast<int>(kLockWait.count()));
-    }
     QString sError;
     // A connection keeps writing into a file that was deleted under it, where nobody
     // will ever find the rows.
-    if (!QFileInfo::exists(operation.sFileName)) {
-        m_database->close();
+    if (!operation.location.isServer() && !QFileInfo::exists(operation.location.sFile)) {
+        m_database.reset();
         sError = QStringLiteral("The database file does not exist any more.");
-    } else if (((m_database->fileName() == operation.sFileName && m_database->Connected())
-                || m_database->OpenSQLiteDB(operation.sFileName))
-               && store(operation)) {
+    } else if (openOn(operation.location, sError) && store(operation)) {
         return Outcome::Stored;
-    } else if (m_database->lastErrorWasBusy()) {
+    } else if (m_database && m_database->lastErrorWasBusy()) {
         return Outcome::Busy;
     } else {
-        sError = m_database->lastError();
-        m_database->close();
+        if (m_database)
+            sError = m_database->lastError();
+        m_database.reset();
     }
     m_bFailed = true;
     if (keepsRecordsOf(operation))
@@ -182,15 +179,15 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     // Made now, so the operator learns at once where the rows will be. Failing here
     // is told when the rows are due.
     QString sRecoveryError;
-    ensureRecoveryFile(operation.sFileName, sRecoveryError);
-    emit writeFailed(operation.sFileName, sError, m_sRecoveryFile);
+    ensureRecoveryFile(operation.location.sFile, sRecoveryError);
+    emit writeFailed(operation.location.displayName(), sError, m_sRecoveryFile);
     return Outcome::Kept;
 }
 
 bool TSessionWriter::keepsRecordsOf(const Operation &operation) const
 {
     return !m_sRecordsSession.isEmpty() && operation.reportId() == m_sRecordsSession
-           && operation.sFileName == m_sRecordsFile;
+           && operation.location == m_recordsLocation;
 }
 
 bool TSessionWriter::store(const Operation &operation)
@@ -200,7 +197,7 @@ bool TSessionWriter::store(const Operation &operation)
     case Operation::Kind::InsertSession:
         if (!m_database->InsertSession(operation.session))
             return false;
-        m_sRecordsFile = operation.sFileName;
+        m_recordsLocation = operation.location;
         m_sRecordsSession = operation.session.sReportID;
         m_sampleRecords.clear();
         return true;
@@ -212,7 +209,29 @@ bool TSessionWriter::store(const Operation &operation)
     return false;
 }
 
-bool TSessionWriter::insertSample(TdbSQLite &database, const TSampleRow &s, SampleRecords *records)
+bool TSessionWriter::openOn(const StoreLocation &location, QString &sError)
+{
+    if (m_database && m_databaseLocation == location && m_database->Connected())
+        return true;
+    m_database.reset();
+    if (location.isServer()) {
+        // The server's own lock wait reports it busy, as the file's busy time-out does.
+        m_database = SessionStoreFactory::open(location, sError);
+    } else {
+        auto file = std::make_unique<TdbSQLite>();
+        file->setBusyTimeoutMs(static_cast<int>(kLockWait.count()));
+        // A locked file is busy, not failed: the connection is kept for the retry.
+        if (!file->OpenSQLiteDB(location.sFile) && !file->lastErrorWasBusy()) {
+            sError = file->lastError();
+            return false;
+        }
+        m_database = std::move(file);
+    }
+    m_databaseLocation = location;
+    return m_database && m_database->Connected();
+}
+
+bool TSessionWriter::insertSample(SessionStore &database, const TSampleRow &s, SampleRecords *records)
 {
     return database.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit, s.fMeterLowLimit,
                                       s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak, s.fIntegrating,
@@ -222,7 +241,7 @@ bool TSessionWriter::insertSample(TdbSQLite &database, const TSampleRow &s, Samp
 void TSessionWriter::writeRecovery()
 {
     QString sError;
-    if (!ensureRecoveryFile(m_unstored.constFirst().sFileName, sError)) {
+    if (!ensureRecoveryFile(m_unstored.constFirst().location.sFile, sError)) {
         emit recoveryFailed(sError);
         return;
     }

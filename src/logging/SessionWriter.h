@@ -1,8 +1,8 @@
 #pragma once
 
-// The store of the logging session: the session row, its samples and its updates go,
-// in the order they were handed over, through one queue to a thread of its own with
-// its own database connection. The user-interface thread only enqueues, so the window
+// The store of the logging session, a file or a server (StoreLocation, handed over with
+// every row): the session row, its samples and its updates go, in the order they were
+// handed over, through one queue to a thread of its own with its own connection. The user-interface thread only enqueues, so the window
 // never waits for the file.
 //
 // - A file another program holds locked delays the writes; they are retried until the
@@ -22,6 +22,7 @@
 
 #include "core/SharedRecords.h"
 #include "database/SampleRecords.h"
+#include "database/StoreLocation.h"
 
 #include <QHash>
 #include <QList>
@@ -36,7 +37,7 @@
 #include <mutex>
 #include <thread>
 
-class TdbSQLite;
+class SessionStore;
 
 // One sample row of kst_loudness_levels as the session stores it.
 struct TSampleRow
@@ -71,12 +72,12 @@ public:
     TSessionWriter(const TSessionWriter &) = delete;
     TSessionWriter &operator=(const TSessionWriter &) = delete;
 
-    void insertSession(const QString &sFileName, const TSessionInfo &session);
-    void insertSample(const QString &sFileName, const TSampleRow &sample);
+    void insertSession(const StoreLocation &location, const TSessionInfo &session);
+    void insertSample(const StoreLocation &location, const TSampleRow &sample);
     // The session's end: its row is rewritten and the session sealed as stored (both
     // in one transaction), and rows that could not be stored are written to the
     // recovery file now.
-    void updateSession(const QString &sFileName, const TSessionInfo &session);
+    void updateSession(const StoreLocation &location, const TSessionInfo &session);
 
     // Waits until everything handed over has been stored, or kept in memory after a
     // failure for good. False when the time ran out first (the file stayed locked).
@@ -93,9 +94,10 @@ signals:
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // A session's row is in the file: written at its start, or rewritten at its end.
     void sessionStored(const QString &sReportID);
-    // Writes to the file failed for good; the session goes on into memory, bound for
-    // sRecoveryFile (empty when no folder took one yet: the session's end tries again).
-    void writeFailed(const QString &sFileName, const QString &sError, const QString &sRecoveryFile);
+    // Writes to the file or server (sLocation, as the operator knows it) failed for
+    // good; the session goes on into memory, bound for sRecoveryFile (empty when no
+    // folder took one yet: the session's end tries again).
+    void writeFailed(const QString &sLocation, const QString &sError, const QString &sRecoveryFile);
     // The rows not stored, iSamples samples among them, are in sRecoveryFile.
     void recoveryWritten(const QString &sRecoveryFile, int iSamples);
     // Not even the recovery file could be written; the rows stay in memory and the
@@ -107,7 +109,7 @@ private:
     {
         enum class Kind { InsertSession, InsertSample, UpdateSession };
         Kind kind = Kind::InsertSample;
-        QString sFileName;
+        StoreLocation location;
         TSessionInfo session;
         TSampleRow sample;
         QString reportId() const { return kind == Kind::InsertSample ? sample.sReportID : session.sReportID; }
@@ -123,8 +125,11 @@ private:
     // Whether the kept records are those of every sample the operation's session has
     // in the operation's file.
     bool keepsRecordsOf(const Operation &operation) const;
+    // The writer's connection, opened on the location unless it is open there; false
+    // with the reason in sError, or with the connection busy (lastErrorWasBusy()).
+    bool openOn(const StoreLocation &location, QString &sError);
     // On the connection as it is open; given records, the sample's is appended.
-    static bool insertSample(TdbSQLite &database, const TSampleRow &sample, SampleRecords *records);
+    static bool insertSample(SessionStore &database, const TSampleRow &sample, SampleRecords *records);
     void writeRecovery();
     // The recovery file, made when there is none (or it has gone); false with the
     // reason in sError when no folder takes one.
@@ -139,7 +144,8 @@ private:
     bool m_bFinished = false;
 
     // Only the writer thread touches these.
-    std::unique_ptr<TdbSQLite> m_database;
+    std::unique_ptr<SessionStore> m_database;
+    StoreLocation m_databaseLocation;
     bool m_bBusy = false;
     bool m_bFailed = false;
     QList<Operation> m_unstored;
@@ -152,7 +158,7 @@ private:
     // so that its end seals them without reading them back; forgotten when a write
     // of that session fails. A session begun elsewhere (before a restart) is sealed
     // from its rows.
-    QString m_sRecordsFile;
+    StoreLocation m_recordsLocation;
     QString m_sRecordsSession;
     SampleRecords m_sampleRecords;
 
