@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    std::vector<Logger> loggers(std::size_t(iLoggers));
+    std::vector<Logger> loggers(static_cast<std::size_t>(iLoggers));
     for (int i = 0; i < iLoggers; ++i) {
         Logger &logger = loggers[std::size_t(i)];
         logger.simulator = std::make_unique<QProcess>();
