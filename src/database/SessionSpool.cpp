@@ -112,15 +112,15 @@ SessionSpool::SessionSpool() = default;
 SessionSpool::~SessionSpool() = default;
 
 template <typename Work>
-bool SessionSpool::attempt(QString &sError, Work &&work)
+bool SessionSpool::attempt(Link &link, QString &sError, Work &&work)
 {
-    const std::lock_guard lock(m_lock);
-    if (!m_database) {
+    const std::lock_guard lock(link.lock);
+    if (!link.database) {
         sError = QStringLiteral("The spool is not open.");
         return false;
     }
     try {
-        work(*m_database);
+        work(*link.database);
         return true;
     } catch (const std::exception &e) {
         sError = ExceptionText::What(e);
@@ -130,8 +130,9 @@ bool SessionSpool::attempt(QString &sError, Work &&work)
 
 bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QString &sError)
 {
-    const std::lock_guard lock(m_lock);
-    m_database.reset();
+    const std::scoped_lock lock(m_durable.lock, m_forwarding.lock);
+    m_durable.database.reset();
+    m_forwarding.database.reset();
     m_owner.reset();
     m_sFile.clear();
     if (!QDir().mkpath(sFolder)) {
@@ -153,22 +154,28 @@ bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QStr
             return false;
         }
         try {
-            auto database = std::make_unique<SQLite::Database>(sFile.toStdString(),
-                                                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            database->setBusyTimeout(kBusyTimeoutMs);
-            // Every write is on the disk before the logger counts it handed over; the
-            // journal keeps a commit to one small write.
-            database->exec("PRAGMA journal_mode=WAL");
-            database->exec("PRAGMA synchronous=FULL");
-            const int iLayout = database->execAndGet("PRAGMA user_version").getInt();
+            const auto connect = [&sFile](const char *synchronous) {
+                auto database = std::make_unique<SQLite::Database>(sFile.toStdString(),
+                                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                database->setBusyTimeout(kBusyTimeoutMs);
+                // The journal lets the forwarder read while the writer appends, and keeps a
+                // commit to one small write.
+                database->exec("PRAGMA journal_mode=WAL");
+                database->exec(std::string("PRAGMA synchronous=") + synchronous);
+                return database;
+            };
+            auto durable = connect("FULL");
+            const int iLayout = durable->execAndGet("PRAGMA user_version").getInt();
             if (iLayout > kSpoolLayout)
                 throw std::runtime_error(QStringLiteral("The spool %1 was written by a newer version of the program.")
                                              .arg(QDir::toNativeSeparators(sFile))
                                              .toStdString());
-            database->exec(kCreateQueue);
-            database->exec("PRAGMA user_version=" + std::to_string(kSpoolLayout));
-            m_database = std::move(database);
+            durable->exec(kCreateQueue);
+            durable->exec("PRAGMA user_version=" + std::to_string(kSpoolLayout));
+            m_forwarding.database = connect("NORMAL");
+            m_durable.database = std::move(durable);
         } catch (const std::exception &e) {
+            m_forwarding.database.reset();
             sError = ExceptionText::What(e);
             return false;
         }
@@ -183,7 +190,7 @@ bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QStr
 
 bool SessionSpool::append(SpooledWrite &write, QString &sError)
 {
-    return attempt(sError, [&write](SQLite::Database &database) {
+    return attempt(m_durable, sError, [&write](SQLite::Database &database) {
         SQLite::Statement insert(database,
                                  "INSERT INTO kst_spool (iKind,sReportId,iSampleNumber,dtHandedOver,"
                                  "sLoggerHost,bRecord) VALUES (?,?,?,?,?,?)");
@@ -202,7 +209,7 @@ bool SessionSpool::append(SpooledWrite &write, QString &sError)
 bool SessionSpool::oldest(int iMax, QList<SpooledWrite> &writes, QString &sError)
 {
     writes.clear();
-    return attempt(sError, [&](SQLite::Database &database) {
+    return attempt(m_forwarding, sError, [&](SQLite::Database &database) {
         SQLite::Statement select(database,
                                  "SELECT nSeq,iKind,iSampleNumber,dtHandedOver,sLoggerHost,bRecord FROM "
                                  "kst_spool ORDER BY nSeq LIMIT ?");
@@ -227,7 +234,7 @@ bool SessionSpool::oldest(int iMax, QList<SpooledWrite> &writes, QString &sError
 
 bool SessionSpool::removeThrough(qint64 nSeq, QString &sError)
 {
-    return attempt(sError, [nSeq](SQLite::Database &database) {
+    return attempt(m_forwarding, sError, [nSeq](SQLite::Database &database) {
         SQLite::Statement remove(database, "DELETE FROM kst_spool WHERE nSeq<=?");
         remove.bind(1, static_cast<int64_t>(nSeq));
         remove.exec();
@@ -236,7 +243,9 @@ bool SessionSpool::removeThrough(qint64 nSeq, QString &sError)
 
 bool SessionSpool::numberSamples(const QString &sReportID, int iFirst, QString &sError)
 {
-    return attempt(sError, [&](SQLite::Database &database) {
+    // Durable before the numbers are forwarded: numbered again after a power cut, the
+    // samples would be stored a second time.
+    return attempt(m_durable, sError, [&](SQLite::Database &database) {
         SQLite::Transaction transaction(database);
         SQLite::Statement unnumbered(database,
                                      "SELECT nSeq FROM kst_spool WHERE sReportId=? AND iKind=? AND "
@@ -262,7 +271,7 @@ qint64 SessionSpool::count()
 {
     qint64 iCount = -1;
     QString sError;
-    attempt(sError, [&iCount](SQLite::Database &database) {
+    attempt(m_forwarding, sError, [&iCount](SQLite::Database &database) {
         iCount = database.execAndGet("SELECT COUNT(*) FROM kst_spool").getInt64();
     });
     return iCount;

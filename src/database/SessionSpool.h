@@ -20,7 +20,9 @@
 // together with its rows.
 //
 // Safe to use from several threads: the writer appends while the forwarder reads and
-// removes.
+// removes, each through a connection of its own. An append or a numbering is on the
+// disk when it returns; a removal need not be, as forwarding a write again stores
+// nothing twice, so it does not hold up the next append.
 
 #include "database/SpooledWrite.h"
 
@@ -66,11 +68,20 @@ public:
     qint64 count();
 
 private:
-    template <typename Work>
-    bool attempt(QString &sError, Work &&work);
+    // One connection with its own lock.
+    struct Link
+    {
+        std::mutex lock;
+        std::unique_ptr<SQLite::Database> database;
+    };
 
-    std::mutex m_lock;
+    template <typename Work>
+    static bool attempt(Link &link, QString &sError, Work &&work);
+
     std::unique_ptr<QLockFile> m_owner;
-    std::unique_ptr<SQLite::Database> m_database;
+    // The writer's appends and the numbering, each synced to the disk.
+    Link m_durable;
+    // The forwarder's reads and removals.
+    Link m_forwarding;
     QString m_sFile;
 };

@@ -119,11 +119,13 @@ public:
     void finishInterruptedSessions();
 
     // Waits until every session row and sample handed to the writer is stored (or kept
-    // in memory after a failure for good); false when the file stayed locked that long.
+    // in memory after a failure for good); false when the file stayed locked that long,
+    // or a server's rows wait in its spool because the server does not take them.
     bool waitUntilWritten(std::chrono::milliseconds timeout);
     // At the end of the program: the writer gets up to `wait` to store what it holds,
-    // the rest goes to a recovery file, and what came of it is announced (messages,
-    // log) before this returns.
+    // the rest goes to a recovery file (or, bound for a server, stays in its spool for
+    // the next start), and what came of it is announced (messages, log) before this
+    // returns.
     void finishStorage(std::chrono::milliseconds wait = TSessionWriter::kFinishWait);
 
     // Whether the instrument can pause a session, so the Start button offers
