@@ -425,7 +425,9 @@ void TestSessionSpool::spoolKeepsItsWritesAcrossOwners()
     QCOMPARE(writes[2].iSampleNumber, 7);
 
     QVERIFY2(taken.removeThrough(writes[1].nSeq, sError), qPrintable(sError));
-    QCOMPARE(taken.count(), 1);
+    QVERIFY2(taken.oldest(10, writes, sError), qPrintable(sError));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes[0].iSampleNumber, 7);
 }
 
 QTEST_GUILESS_MAIN(TestSessionSpool)

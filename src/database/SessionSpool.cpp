@@ -266,13 +266,3 @@ bool SessionSpool::numberSamples(const QString &sReportID, int iFirst, QString &
         transaction.commit();
     });
 }
-
-qint64 SessionSpool::count()
-{
-    qint64 iCount = -1;
-    QString sError;
-    attempt(m_forwarding, sError, [&iCount](SQLite::Database &database) {
-        iCount = database.execAndGet("SELECT COUNT(*) FROM kst_spool").getInt64();
-    });
-    return iCount;
-}

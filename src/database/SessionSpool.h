@@ -64,8 +64,6 @@ public:
     // Gives the session's samples that have no number yet numbers from iFirst on, in
     // order, so that forwarding them again uses the same ones.
     bool numberSamples(const QString &sReportID, int iFirst, QString &sError);
-    // How many writes wait; -1 on failure.
-    qint64 count();
 
 private:
     // One connection with its own lock.

@@ -129,11 +129,10 @@ bool SpoolForwarder::forwardAll(QString &sError)
 
 bool SpoolForwarder::forwardBatch(QList<SpooledWrite> &writes, QString &sError)
 {
-    const SpooledWrite &first = writes.constFirst();
-    if (first.kind == SpooledWrite::Kind::EndSession) {
+    if (writes.constFirst().kind == SpooledWrite::Kind::EndSession) {
         // Alone, after every sample before it: the server seals what it holds.
         writes.resize(1);
-        if (m_server->EndSession(first.session))
+        if (m_server->EndSession(writes.constFirst().session))
             return true;
         sError = m_server->lastError();
         return false;
