@@ -93,6 +93,7 @@ struct ServerRows
     QString sLoggerHost;
     QList<int> numbers;
     QStringList timeCodes;
+    QList<double> times;
     int nullPeaks = 0;
 };
 
@@ -109,13 +110,14 @@ ServerRows readServer(const QString &sConnInfo, const QString &sReportID)
         rows.sTimeCodeEnd = QString::fromStdString(session[1].as<std::string>(""));
         rows.sLoggerHost = QString::fromStdString(session[2].as<std::string>(""));
     }
-    for (const pqxx::row &sample :
-         work.exec_params("SELECT iSampleNumber,sTimeCode,fInstantaneousPeak IS NULL FROM kst_loudness_levels "
-                          "WHERE sReportId=$1 ORDER BY nId",
-                          sReportID.toStdString())) {
+    for (const pqxx::row &sample : work.exec_params(
+             "SELECT iSampleNumber,sTimeCode,fInstantaneousPeak IS NULL,dtDateTime FROM kst_loudness_levels "
+             "WHERE sReportId=$1 ORDER BY nId",
+             sReportID.toStdString())) {
         rows.numbers << sample[0].as<int>();
         rows.timeCodes << QString::fromStdString(sample[1].as<std::string>());
         rows.nullPeaks += sample[2].as<bool>() ? 1 : 0;
+        rows.times << sample[3].as<double>();
     }
     return rows;
 }
@@ -265,6 +267,7 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
         QTRY_VERIFY_WITH_TIMEOUT(!locally.isEmpty() && locally.last().at(1).toBool(), 20000);
 
     // Mended while logging goes on.
+    const double dtMended = JulianDate::now();
     std::unique_ptr<TSessionWriter> restarted;
     switch (fault) {
     case Fault::ServerStopped:
@@ -307,6 +310,8 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
     QCOMPARE(rows.timeCodes, expected);
     QCOMPARE(rows.numbers, numbers);
     QCOMPARE(rows.nullPeaks, 18);
+    // A row is stamped when it was handed over, not when it reached the server.
+    QVERIFY(rows.times[59] < dtMended);
     QCOMPARE(rows.sTimeCodeStart, timeCode(1));
     QCOMPARE(rows.sTimeCodeEnd, timeCode(90));
     QCOMPARE(rows.sLoggerHost, QSysInfo::machineHostName());
