@@ -2,12 +2,17 @@
 // line or from a settings file of the window, with the password the file keeps; each
 // wrong command line, settings file or instrument name told with its own exit code
 // before anything is opened; a connection that ends by itself ending the program with
-// a failure, so that its service is started again.
+// a failure, so that its service is started again. Logging into a database server
+// that is down: the samples wait in the local spool, also when the logger is killed,
+// and the next logger forwards them, each exactly once.
 
+#include "PostgresCluster.h"
 #include "SimulatorProcess.h"
 
 #include "core/SettingsFile.h"
 
+#include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +41,25 @@ TInstrumentInfo networkInstrument(const QString &sName, const QString &sHost, in
 int storedLines(const QByteArray &output)
 {
     return int(output.count("\nstored ") + (output.startsWith("stored ") ? 1 : 0));
+}
+
+// The writes of each kind (1 session, 2 sample, 3 end) in the spools of a folder, by
+// report id.
+QHash<QString, QList<int>> spooled(const QString &sFolder)
+{
+    QHash<QString, QList<int>> writes;
+    for (const QFileInfo &file : QDir(sFolder).entryInfoList({QStringLiteral("*.spool")}, QDir::Files)) {
+        SQLite::Database spool(file.filePath().toStdString(), SQLite::OPEN_READONLY);
+        // Its logger may be writing it.
+        spool.setBusyTimeout(5000);
+        // or only just making it.
+        if (!spool.tableExists("kst_spool"))
+            continue;
+        SQLite::Statement rows(spool, "SELECT sReportId,iKind FROM kst_spool ORDER BY nSeq");
+        while (rows.executeStep())
+            writes[QString::fromStdString(rows.getColumn(0).getString())] << rows.getColumn(1).getInt();
+    }
+    return writes;
 }
 
 } // namespace
@@ -100,7 +124,10 @@ private slots:
         QTest::newRow("no instrument") << QStringList{"--database", db} << 2 << "Give one of --device, --network or --settings";
         QTest::newRow("two instruments") << QStringList{"--database", db, "--device", "/dev/null", "--network", "23"} << 2 << "Give one of";
         QTest::newRow("settings and network") << QStringList{"--settings", station, "--network", "23"} << 2 << "Give one of";
-        QTest::newRow("no database") << QStringList{"--network", "23"} << 2 << "Give --database";
+        QTest::newRow("no database") << QStringList{"--network", "23"} << 2 << "Give --database or --server";
+        QTest::newRow("database and server") << QStringList{"--database", db, "--network", "23", "--server", "postgresql://logger@archive/vexo"} << 2 << "Give --database or --server, not both";
+        QTest::newRow("server's password in the URL") << QStringList{"--network", "23", "--server", "postgresql://logger:secret@archive/vexo"} << 2 << "--server: The server URL carries a password";
+        QTest::newRow("server no URL") << QStringList{"--network", "23", "--server", "archive:5432"} << 2 << "--server: The server URL must begin with postgresql://";
         QTest::newRow("instrument without settings") << QStringList{"--database", db, "--network", "23", "--instrument", "Van"} << 2 << "--instrument names an instrument of --settings";
         QTest::newRow("host without network") << QStringList{"--database", db, "--device", "/dev/null", "--host", "studio"} << 2 << "--host goes with --network";
         QTest::newRow("host with a blank") << QStringList{"--database", db, "--host", "studio 4", "--network", "23"} << 2 << "--host: \"studio 4\" is no host name";
@@ -167,6 +194,74 @@ private slots:
         SQLite::Database file(db.toStdString(), SQLite::OPEN_READONLY);
         QCOMPARE(file.execAndGet("SELECT COUNT(*) FROM kst_sessions").getInt(), 1);
         QCOMPARE(file.execAndGet("SELECT COUNT(*) FROM kst_loudness_levels").getInt(), storedLines(output));
+    }
+
+    // Started while the server is down, the logger logs into its spool from the first
+    // sample; killed, it leaves the spool, which the next logger of that server
+    // forwards before its own session once the server is back.
+    void serverDownThenKilledLosesNothing()
+    {
+        PostgresCluster cluster;
+        QVERIFY2(cluster.failure().isEmpty(), qPrintable(cluster.failure()));
+        const QString sConnInfo = cluster.createDatabase(QStringLiteral("station"));
+        QVERIFY(cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+        START_SIMULATOR(sim, "--network", "--speed", "20");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        const QString sPassword = cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+        environment.insert(QStringLiteral("PGPASSWORD"), sPassword);
+        const QStringList arguments{
+            "--host",    "127.0.0.1",
+            "--network", QString::number(sim.networkPort()),
+            "--server",  QStringLiteral("postgresql://vexo@127.0.0.1:%1/station?sslmode=disable").arg(cluster.port())};
+        const QString sSpools = home.filePath(QStringLiteral("Orvane/VexoLogging"));
+
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::SeparateChannels);
+        first.start(QStringLiteral(VEXO_HEADLESS_LOGGER), arguments);
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(spooled(sSpools).size() == 1 && spooled(sSpools).begin()->count(2) >= 5, 30000);
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(storedLines(first.readAllStandardOutput()), 0);
+        const QHash<QString, QList<int>> left = spooled(sSpools);
+        const QString sKilledSession = left.begin().key();
+        const int iKilledSamples = int(left.begin()->count(2));
+
+        QVERIFY(cluster.pgCtl({QStringLiteral("start")}));
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::SeparateChannels);
+        second.start(QStringLiteral(VEXO_HEADLESS_LOGGER), arguments);
+        QVERIFY(second.waitForStarted(5000));
+        QByteArray output;
+        const QByteArray killedStored = "stored " + sKilledSession.toLatin1();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (output += second.readAllStandardOutput(),
+             output.count(killedStored) == iKilledSamples && storedLines(output) >= iKilledSamples + 3),
+            30000);
+        ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+        QVERIFY(second.waitForFinished(20000));
+        output += second.readAllStandardOutput();
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(spooled(sSpools).isEmpty());
+
+        pqxx::connection connection(sConnInfo.toStdString());
+        pqxx::read_transaction work(connection);
+        QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_sessions")[0].as<int>(), 2);
+        const pqxx::row killed = work.exec_params1(
+            "SELECT COUNT(*),COUNT(DISTINCT sTimeCode),MIN(iSampleNumber),MAX(iSampleNumber) FROM "
+            "kst_loudness_levels WHERE sReportId=$1",
+            sKilledSession.toStdString());
+        QCOMPARE(killed[0].as<int>(), iKilledSamples);
+        QCOMPARE(killed[1].as<int>(), iKilledSamples);
+        QCOMPARE(killed[2].as<int>(), 1);
+        QCOMPARE(killed[3].as<int>(), iKilledSamples);
+        QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_loudness_levels")[0].as<int>(), storedLines(output));
+        QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_sessions WHERE sLoggerHost IS NULL")[0].as<int>(), 0);
     }
 
     // A logger whose instrument went away fails, so that its service starts it again.

@@ -2,8 +2,10 @@
 
 #include "core/ExceptionText.h"
 #include "core/JulianDate.h"
+#include "database/PostgresLoggerHost.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSamples.h"
+#include "database/SpooledWrite.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -424,6 +426,7 @@ void PostgresSessionStore::ensureSchema()
             kSchemaVersion);
         m_iSchemaVersion = kSchemaVersion;
     }
+    PostgresLoggerHost::addColumn(work);
     work.commit();
 }
 
@@ -681,4 +684,76 @@ bool PostgresSessionStore::SealSessionLater(const QString & /*sReportID*/)
     m_sLastState.clear();
     m_sLastError = QStringLiteral("This server keeps no seals.");
     return false;
+}
+
+namespace {
+
+// A forwarded write that is already on the server stays as it is there.
+constexpr const char *kForwardSession =
+    "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
+    "iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,iLoudnessSlidingWindow,"
+    "fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter,sLoggerHost) "
+    "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20) ON CONFLICT (sReportId) DO "
+    "NOTHING";
+constexpr const char *kForwardSample =
+    "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,iPeakChannel,"
+    "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10) "
+    "ON CONFLICT (sReportId,iSampleNumber) DO NOTHING";
+
+} // namespace
+
+bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
+{
+    return attempt([&] {
+        ensureOpen();
+        pqxx::work work(m_connection->link);
+        for (const SpooledWrite &write : writes) {
+            Parameters parameters;
+            switch (write.kind) {
+            case SpooledWrite::Kind::InsertSession:
+                parameters.add(write.session.sReportID);
+                parameters.add(write.session.sReportVersion);
+                parameters.add(write.dtHandedOver);
+                addSetupAndTexts(parameters, write.session);
+                parameters.add(write.sLoggerHost);
+                execBound(work, kForwardSession, parameters);
+                break;
+            case SpooledWrite::Kind::InsertSample:
+                if (write.iSampleNumber <= 0)
+                    throw std::invalid_argument("A sample without its number cannot be forwarded.");
+                parameters.add(write.sample.sReportID);
+                parameters.add(write.iSampleNumber);
+                parameters.add(write.sample.sReportVersion);
+                parameters.add(write.dtHandedOver);
+                parameters.add(write.sample.sTimeCode);
+                parameters.add(write.sample.iPeakChannel);
+                parameters.add(write.sample.fInstantaneousPeak);
+                parameters.add(write.sample.fLoudnessHi);
+                parameters.add(write.sample.fLoudnessLo);
+                parameters.add(write.sample.fIntegrating);
+                execBound(work, kForwardSample, parameters);
+                break;
+            case SpooledWrite::Kind::EndSession:
+                throw std::invalid_argument("A session's end is forwarded by EndSession.");
+            }
+        }
+        work.commit();
+        return true;
+    });
+}
+
+int PostgresSessionStore::LastSampleNumber(const QString &sReportID)
+{
+    int iLast = -1;
+    attempt([&] {
+        ensureOpen();
+        Parameters parameters;
+        parameters.add(sReportID);
+        pqxx::read_transaction work(m_connection->link);
+        iLast = execBound(work, "SELECT COALESCE(MAX(iSampleNumber),0) FROM kst_loudness_levels WHERE sReportId=$1",
+                          parameters)[0][0]
+                    .as<int>();
+        return true;
+    });
+    return iLast;
 }

@@ -13,7 +13,9 @@
 // - a report id is unique among the sessions, and every sample carries its number in
 //   its session (iSampleNumber, from 1), unique with the report id, so a sample
 //   forwarded twice is refused rather than stored twice; the samples load in that order;
-// - an index on the sessions' time stamps for the date filter.
+// - an index on the sessions' time stamps for the date filter;
+// - the host name of the logger that logged each session (sLoggerHost, written by
+//   ForwardWrites).
 // Seals and the edit history are not kept on the server yet: EndSession stores the
 // session's end without sealing it, EditSessionInformation records no history, every
 // session verifies as unsealed and none can be sealed later.
@@ -27,6 +29,8 @@
 #include <QString>
 
 #include <memory>
+
+struct SpooledWrite;
 
 class PostgresSessionStore : public SessionStore
 {
@@ -75,6 +79,15 @@ public:
     QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) override;
     bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) override;
     bool SealSessionLater(const QString &sReportID) override;
+
+    // A logger's spooled session starts and samples, in one transaction and in order,
+    // each with the time it was handed over and the sample's number from the spool. A
+    // session or sample already stored (the same report id, or the same report id and
+    // number) stays as it is, so writes forwarded again store nothing twice. Ends are not
+    // among them: EndSession stores those.
+    bool ForwardWrites(const QList<SpooledWrite> &writes);
+    // The highest sample number stored for the session, 0 when none; -1 on failure.
+    int LastSampleNumber(const QString &sReportID);
 
 private:
     // libpqxx's connection, kept out of this header.

@@ -59,6 +59,15 @@ void TLoggingController::connectWriter()
                   : QStringLiteral("Database free again: the waiting writes are stored.|1"));
         emit databaseBusyChanged(bBusy, bBusy ? StorageTexts::DatabaseBusy(m_settings.iLNG) : QString());
     });
+    connect(&m_writer, &TSessionWriter::loggingLocally, this,
+            [this](const QString &sServer, bool bLocally, const QString &sError) {
+                log(bLocally ? QStringLiteral("The server ") + sServer + QStringLiteral(" does not take the rows (")
+                                   + sError + QStringLiteral("): logging into the local spool.|3")
+                             : QStringLiteral("The server ") + sServer
+                                   + QStringLiteral(" takes the rows again: the local spool is forwarded.|1"));
+                emit serverUnreachableChanged(bLocally,
+                                              bLocally ? StorageTexts::ServerUnreachable(m_settings.iLNG) : QString());
+            });
     connect(&m_writer, &TSessionWriter::writeFailed, this,
             [this](const QString &sFileName, const QString &sError, const QString &sRecoveryFile) {
                 log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
@@ -260,6 +269,11 @@ void TLoggingController::disconnectWorker()
 void TLoggingController::setSessionEndCheck(SessionEndCheck check)
 {
     m_sessionEndCheck = std::move(check);
+}
+
+void TLoggingController::storeOnServer(const TDatabaseServer &server)
+{
+    m_server = server;
 }
 
 void TLoggingController::finishInterruptedSessions()
@@ -470,7 +484,7 @@ void TLoggingController::startSession(const QString &payload)
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");
-    m_sessionLocation = StoreLocation::file(m_database.fileName());
+    m_sessionLocation = m_server ? StoreLocation::onServer(*m_server) : StoreLocation::file(m_database.fileName());
     m_iSessionGeneration = m_workerGeneration;
     m_writer.insertSession(m_sessionLocation, m_rSessionInfo);
     emit sessionStarted(m_rSessionInfo);

@@ -42,6 +42,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class ApplicationLog;
 class ILoggingWorker;
@@ -106,6 +107,9 @@ public:
     void handleDatagram(const Datagram::Message &message);
 
     void setSessionEndCheck(SessionEndCheck check);
+    // Sessions started from now on are stored on this server, through the writer's spool,
+    // rather than in the database file.
+    void storeOnServer(const TDatabaseServer &server);
 
     // Each time a database is opened: the sessions in it whose end was never stored
     // (the program was killed while logging them), all but the one being logged, get
@@ -115,11 +119,13 @@ public:
     void finishInterruptedSessions();
 
     // Waits until every session row and sample handed to the writer is stored (or kept
-    // in memory after a failure for good); false when the file stayed locked that long.
+    // in memory after a failure for good); false when the file stayed locked that long,
+    // or a server's rows wait in its spool because the server does not take them.
     bool waitUntilWritten(std::chrono::milliseconds timeout);
     // At the end of the program: the writer gets up to `wait` to store what it holds,
-    // the rest goes to a recovery file, and what came of it is announced (messages,
-    // log) before this returns.
+    // the rest goes to a recovery file (or, bound for a server, stays in its spool for
+    // the next start), and what came of it is announced (messages, log) before this
+    // returns.
     void finishStorage(std::chrono::milliseconds wait = TSessionWriter::kFinishWait);
 
     // Whether the instrument can pause a session, so the Start button offers
@@ -181,6 +187,9 @@ signals:
     // Writes wait for another program's lock on the database file (the status bar
     // says so), or go on again.
     void databaseBusyChanged(bool bBusy, const QString &sText);
+    // The database server does not take the session's rows, which wait in the local
+    // spool (the status bar says so with sText), or it takes them again (sText empty).
+    void serverUnreachableChanged(bool bUnreachable, const QString &sText);
 
 private:
     void onWorkerReport(quint64 generation, int code);
@@ -236,6 +245,7 @@ private:
     TSessionWriter m_writer;
     // Where the session being logged, or the last one, is stored.
     StoreLocation m_sessionLocation;
+    std::optional<TDatabaseServer> m_server;
 
     TSessionInfo m_rSessionInfo;
     // The header the session's end last handed to the writer. The end repeated after a

@@ -1,13 +1,19 @@
 #include "logging/SessionWriter.h"
 
-#include "database/PostgresSessionStore.h"
-#include "database/SessionStoreFactory.h"
+#include "core/JulianDate.h"
+#include "core/SettingsFile.h"
+#include "database/SessionSpool.h"
 #include "database/dbSQLite.h"
+#include "logging/SpoolForwarder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,6 +24,7 @@ constexpr std::chrono::milliseconds kRetryPause{100};
 
 TSessionWriter::TSessionWriter(QObject *parent)
     : QObject(parent)
+    , m_sSpoolFolder(SettingsLocation::dataFolder())
     , m_thread([this] { run(); })
 {
 }
@@ -54,8 +61,25 @@ void TSessionWriter::updateSession(const StoreLocation &location, const TSession
     enqueue(std::move(operation));
 }
 
+void TSessionWriter::setSpoolFolder(const QString &sFolder)
+{
+    const std::lock_guard lock(m_lock);
+    m_sSpoolFolder = sFolder;
+}
+
+void TSessionWriter::forwardSpoolOf(const StoreLocation &location)
+{
+    if (!location.isServer())
+        return;
+    Operation operation;
+    operation.kind = Operation::Kind::ForwardSpool;
+    operation.location = location;
+    enqueue(std::move(operation));
+}
+
 void TSessionWriter::enqueue(Operation operation)
 {
+    operation.dtHandedOver = JulianDate::now();
     {
         const std::lock_guard lock(m_lock);
         if (m_bFinished)
@@ -67,12 +91,36 @@ void TSessionWriter::enqueue(Operation operation)
 
 bool TSessionWriter::waitUntilWritten(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(m_lock);
-    return m_changed.wait_for(lock, timeout, [this] { return m_queue.empty(); });
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    {
+        std::unique_lock lock(m_lock);
+        if (!m_changed.wait_until(lock, deadline, [this] { return m_queue.empty(); }))
+            return false;
+    }
+    return forwardSpools(deadline);
+}
+
+bool TSessionWriter::forwardSpools(std::chrono::steady_clock::time_point deadline)
+{
+    // Forwarders live as long as the writer; the writer thread may add one meanwhile.
+    std::vector<SpoolForwarder *> forwarders;
+    {
+        const std::lock_guard lock(m_spoolsLock);
+        for (const auto &[sServer, spool] : m_spools)
+            forwarders.push_back(spool.forwarder.get());
+    }
+    bool bForwarded = true;
+    for (SpoolForwarder *forwarder : forwarders) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
+        bForwarded = forwarder->waitUntilForwarded(std::max(left, std::chrono::milliseconds(0))) && bForwarded;
+    }
+    return bForwarded;
 }
 
 void TSessionWriter::finish(std::chrono::milliseconds wait)
 {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     {
         std::unique_lock lock(m_lock);
         if (m_bFinished)
@@ -80,11 +128,16 @@ void TSessionWriter::finish(std::chrono::milliseconds wait)
         m_bFinished = true;
         m_bStopWhenDone = true;
         m_changed.notify_all();
-        if (!m_changed.wait_for(lock, wait, [this] { return m_queue.empty(); }))
+        if (!m_changed.wait_until(lock, deadline, [this] { return m_queue.empty(); }))
             m_bGiveUp = true;
     }
     m_changed.notify_all();
     m_thread.join();
+    // What a server has not taken by then waits in its spool for the next start.
+    forwardSpools(deadline);
+    const std::lock_guard lock(m_spoolsLock);
+    for (auto &[sServer, spool] : m_spools)
+        spool.forwarder->stop();
 }
 
 void TSessionWriter::run()
@@ -110,7 +163,7 @@ void TSessionWriter::run()
             emit busyChanged(false);
         if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample)
             emit sampleStored(operation.sample.sReportID, operation.sample.sTimeCode);
-        else if (outcome == Outcome::Stored)
+        else if (outcome == Outcome::Stored && operation.kind != Operation::Kind::ForwardSpool)
             emit sessionStored(operation.session.sReportID);
         if (operation.kind == Operation::Kind::UpdateSession && !m_unstored.isEmpty())
             writeRecovery();
@@ -127,6 +180,8 @@ void TSessionWriter::run()
     {
         const std::lock_guard lock(m_lock);
         for (const Operation &operation : m_queue) {
+            if (operation.kind == Operation::Kind::ForwardSpool)
+                continue;
             if (operation.kind != Operation::Kind::InsertSample)
                 m_latestSession.insert(operation.session.sReportID, operation.session);
             if (operation.kind == Operation::Kind::UpdateSession)
@@ -145,6 +200,12 @@ void TSessionWriter::run()
 
 TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
 {
+    if (operation.kind == Operation::Kind::ForwardSpool) {
+        QString sError;
+        // A spool that cannot be opened now is tried again by the server's next row.
+        spoolOf(*operation.location.server, sError);
+        return Outcome::Stored;
+    }
     if (operation.kind != Operation::Kind::InsertSample)
         m_latestSession.insert(operation.session.sReportID, operation.session);
     if (operation.kind == Operation::Kind::UpdateSession)
@@ -158,9 +219,12 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     }
 
     QString sError;
-    // A connection keeps writing into a file that was deleted under it, where nobody
-    // will ever find the rows.
-    if (!operation.location.isServer() && !QFileInfo::exists(operation.location.sFile)) {
+    if (operation.location.isServer()) {
+        if (spool(operation, sError))
+            return Outcome::Spooled;
+    } else if (!QFileInfo::exists(operation.location.sFile)) {
+        // A connection keeps writing into a file that was deleted under it, where
+        // nobody will ever find the rows.
         m_database.reset();
         sError = QStringLiteral("The database file does not exist any more.");
     } else if (openOn(operation.location, sError) && store(operation)) {
@@ -205,6 +269,9 @@ bool TSessionWriter::store(const Operation &operation)
         return m_database->EndSession(operation.session, records);
     case Operation::Kind::InsertSample:
         return insertSample(*m_database, operation.sample, records);
+    case Operation::Kind::ForwardSpool:
+        // Only a server has a spool.
+        break;
     }
     return false;
 }
@@ -214,21 +281,89 @@ bool TSessionWriter::openOn(const StoreLocation &location, QString &sError)
     if (m_database && m_databaseLocation == location && m_database->Connected())
         return true;
     m_database.reset();
-    if (location.isServer()) {
-        // The server's own lock wait reports it busy, as the file's busy time-out does.
-        m_database = SessionStoreFactory::open(location, sError);
-    } else {
-        auto file = std::make_unique<TdbSQLite>();
-        file->setBusyTimeoutMs(static_cast<int>(kLockWait.count()));
-        // A locked file is busy, not failed: the connection is kept for the retry.
-        if (!file->OpenSQLiteDB(location.sFile) && !file->lastErrorWasBusy()) {
-            sError = file->lastError();
-            return false;
-        }
-        m_database = std::move(file);
+    auto file = std::make_unique<TdbSQLite>();
+    file->setBusyTimeoutMs(static_cast<int>(kLockWait.count()));
+    // A locked file is busy, not failed: the connection is kept for the retry.
+    if (!file->OpenSQLiteDB(location.sFile) && !file->lastErrorWasBusy()) {
+        sError = file->lastError();
+        return false;
     }
+    m_database = std::move(file);
     m_databaseLocation = location;
-    return m_database && m_database->Connected();
+    return m_database->Connected();
+}
+
+bool TSessionWriter::spool(const Operation &operation, QString &sError)
+{
+    ServerSpool *server = spoolOf(*operation.location.server, sError);
+    if (!server)
+        return false;
+    SpooledWrite write;
+    write.dtHandedOver = operation.dtHandedOver;
+    write.session = operation.session;
+    write.sample = operation.sample;
+    switch (operation.kind) {
+    case Operation::Kind::InsertSession:
+        write.kind = SpooledWrite::Kind::InsertSession;
+        write.sLoggerHost = QSysInfo::machineHostName();
+        break;
+    case Operation::Kind::UpdateSession:
+        write.kind = SpooledWrite::Kind::EndSession;
+        break;
+    case Operation::Kind::InsertSample: {
+        write.kind = SpooledWrite::Kind::InsertSample;
+        // A session another writer began is numbered when it is forwarded, after what
+        // the server holds of it.
+        const auto last = m_lastSampleNumbers.constFind(operation.sample.sReportID);
+        write.iSampleNumber = last == m_lastSampleNumbers.cend() ? 0 : *last + 1;
+        break;
+    }
+    case Operation::Kind::ForwardSpool:
+        return true;
+    }
+    if (!server->spool->append(write, sError))
+        return false;
+    if (write.kind == SpooledWrite::Kind::InsertSession)
+        m_lastSampleNumbers.insert(write.session.sReportID, 0);
+    else if (write.iSampleNumber > 0)
+        m_lastSampleNumbers.insert(write.sample.sReportID, write.iSampleNumber);
+    server->forwarder->wake();
+    return true;
+}
+
+TSessionWriter::ServerSpool *TSessionWriter::spoolOf(const TDatabaseServer &server, QString &sError)
+{
+    const QString sServer = server.displayName();
+    {
+        const std::lock_guard lock(m_spoolsLock);
+        const auto found = m_spools.find(sServer);
+        if (found != m_spools.end())
+            return &found->second;
+    }
+    QString sFolder;
+    {
+        const std::lock_guard lock(m_lock);
+        sFolder = m_sSpoolFolder;
+    }
+    auto spool = std::make_unique<SessionSpool>();
+    if (!spool->open(sFolder, sServer, sError))
+        return nullptr;
+    SpoolForwarder::Callbacks callbacks;
+    callbacks.forwarded = [this](const SpooledWrite &write) {
+        if (write.kind == SpooledWrite::Kind::InsertSample)
+            emit sampleStored(write.sample.sReportID, write.sample.sTimeCode);
+        else
+            emit sessionStored(write.session.sReportID);
+    };
+    callbacks.serverAnswers = [this, sServer](bool bAnswers, const QString &sServerError) {
+        emit loggingLocally(sServer, !bAnswers, sServerError);
+    };
+    auto forwarder = std::make_unique<SpoolForwarder>(*spool, server, std::move(callbacks));
+    const std::lock_guard lock(m_spoolsLock);
+    ServerSpool &added = m_spools[sServer];
+    added.spool = std::move(spool);
+    added.forwarder = std::move(forwarder);
+    return &added;
 }
 
 bool TSessionWriter::insertSample(SessionStore &database, const TSampleRow &s, SampleRecords *records)

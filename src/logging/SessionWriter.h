@@ -17,11 +17,24 @@
 //   session tries the chosen file again.
 // - Every row is its own transaction, so a crash loses at most the row being written.
 //
+// A server is never waited for: every row bound for it is committed first to the local
+// spool of that server (SessionSpool, in the spool folder), and a forwarder of its own
+// (SpoolForwarder) takes the rows from there to the server in order, each sample with
+// its number in its session, and drops them from the spool once the server has
+// committed them. A server that is away, slow, refuses a write or drops the connection
+// only delays them (loggingLocally tells the window); a logger started while it is away
+// logs into the spool from the first row. A spool a crash left behind is forwarded when
+// the writer first meets its server again. Only the spool failing (the disk full, the
+// folder gone) is a failure for good, handled as a file's is. sampleStored and
+// sessionStored tell of rows the server has committed. The session's end reaches the
+// server after all its samples, and the server seals the session as it holds it.
+//
 // Call everything on the thread that created the writer; its signals arrive there,
 // queued.
 
 #include "core/SharedRecords.h"
 #include "database/SampleRecords.h"
+#include "database/SampleRow.h"
 #include "database/StoreLocation.h"
 
 #include <QHash>
@@ -33,27 +46,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+class SessionSpool;
 class SessionStore;
-
-// One sample row of kst_loudness_levels as the session stores it.
-struct TSampleRow
-{
-    QString sReportID;
-    QString sReportVersion;
-    QString sTimeCode;
-    double fMeterPeakLimit = 0.0;
-    double fMeterLowLimit = 0.0;
-    double fLoudnessHi = 0.0;
-    double fLoudnessLo = 0.0;
-    double fInstantaneousPeak = 0.0;
-    double fIntegrating = 0.0;
-    int iMeterTimeInterval = 0;
-    int iPeakChannel = 0;
-};
+class SpoolForwarder;
+struct TDatabaseServer;
 
 class TSessionWriter : public QObject
 {
@@ -66,6 +67,7 @@ public:
     // How long finishing waits for a locked file before the rest goes to recovery.
     static constexpr std::chrono::milliseconds kFinishWait{10000};
 
+    // Writes wait in the spool folder (by default the settings' folder) for servers.
     explicit TSessionWriter(QObject *parent = nullptr);
     // Finishes as finish() does, with kFinishWait.
     ~TSessionWriter() override;
@@ -79,13 +81,22 @@ public:
     // recovery file now.
     void updateSession(const StoreLocation &location, const TSessionInfo &session);
 
-    // Waits until everything handed over has been stored, or kept in memory after a
-    // failure for good. False when the time ran out first (the file stayed locked).
+    // Where the spools of servers lie; set before the first row for a server.
+    void setSpoolFolder(const QString &sFolder);
+    // Forwards what a crash left in the server's spool now, without waiting for a row
+    // bound for it.
+    void forwardSpoolOf(const StoreLocation &location);
+
+    // Waits until everything handed over has been stored (for a server: committed
+    // there), or kept in memory after a failure for good. False when the time ran out
+    // first (the file stayed locked), or a server's rows wait in its spool because the
+    // server failed.
     bool waitUntilWritten(std::chrono::milliseconds timeout);
 
-    // The end: waits up to `wait` for the queue to be written; what is still waiting
-    // then (the file stays locked) or was kept after a failure goes into the recovery
-    // file. Stops the thread; later calls hand nothing over.
+    // The end: waits up to `wait` for the queue to be written and the spools to be
+    // forwarded; what is still waiting then for a file (it stays locked) or was kept
+    // after a failure goes into the recovery file, and what waits for a server stays in
+    // its spool for the next start. Stops the threads; later calls hand nothing over.
     void finish(std::chrono::milliseconds wait = kFinishWait);
 
 signals:
@@ -103,20 +114,35 @@ signals:
     // Not even the recovery file could be written; the rows stay in memory and the
     // next session end tries again.
     void recoveryFailed(const QString &sError);
+    // The server (sServer, as the operator knows it) failed to take rows, with its
+    // message: they are kept in its spool until it answers (bLocally true); or it took
+    // them again (false, sError empty).
+    void loggingLocally(const QString &sServer, bool bLocally, const QString &sError);
 
 private:
     struct Operation
     {
-        enum class Kind { InsertSession, InsertSample, UpdateSession };
+        // ForwardSpool opens the server's spool and forwards it, writing nothing.
+        enum class Kind { InsertSession, InsertSample, UpdateSession, ForwardSpool };
         Kind kind = Kind::InsertSample;
         StoreLocation location;
+        // A Julian Date; what a server keeps as the row's time.
+        double dtHandedOver = 0.0;
         TSessionInfo session;
         TSampleRow sample;
         QString reportId() const { return kind == Kind::InsertSample ? sample.sReportID : session.sReportID; }
     };
-    enum class Outcome { Stored, Busy, Kept };
+    enum class Outcome { Stored, Spooled, Busy, Kept };
+    // A server's spool and the forwarder that empties it.
+    struct ServerSpool
+    {
+        std::unique_ptr<SessionSpool> spool;
+        std::unique_ptr<SpoolForwarder> forwarder;
+    };
 
     void enqueue(Operation operation);
+    // Waits until the deadline for every spool to be forwarded; false when one is not.
+    bool forwardSpools(std::chrono::steady_clock::time_point deadline);
     void run();
     Outcome perform(const Operation &operation);
     // On the writer's connection as it is open, keeping the records of the session's
@@ -125,7 +151,11 @@ private:
     // Whether the kept records are those of every sample the operation's session has
     // in the operation's file.
     bool keepsRecordsOf(const Operation &operation) const;
-    // The writer's connection, opened on the location unless it is open there; false
+    // Into the spool of the operation's server; false with the reason in sError.
+    bool spool(const Operation &operation, QString &sError);
+    // The server's spool, opened and forwarded from the first call on.
+    ServerSpool *spoolOf(const TDatabaseServer &server, QString &sError);
+    // The writer's connection, opened on the file unless it is open there; false
     // with the reason in sError, or with the connection busy (lastErrorWasBusy()).
     bool openOn(const StoreLocation &location, QString &sError);
     // On the connection as it is open; given records, the sample's is appended.
@@ -142,6 +172,11 @@ private:
     bool m_bStopWhenDone = false;
     bool m_bGiveUp = false;
     bool m_bFinished = false;
+    QString m_sSpoolFolder;
+
+    // Opened by the writer thread; the threads that wait read them.
+    std::mutex m_spoolsLock;
+    std::map<QString, ServerSpool> m_spools;
 
     // Only the writer thread touches these.
     std::unique_ptr<SessionStore> m_database;
@@ -161,6 +196,9 @@ private:
     StoreLocation m_recordsLocation;
     QString m_sRecordsSession;
     SampleRecords m_sampleRecords;
+    // The number of the last sample handed over of each session this writer began on a
+    // server.
+    QHash<QString, int> m_lastSampleNumbers;
 
     std::thread m_thread;
 };

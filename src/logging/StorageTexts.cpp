@@ -36,6 +36,12 @@ QString DatabaseBusy(int iLNG)
                         : QStringLiteral("Database busy - waiting...");
 }
 
+QString ServerUnreachable(int iLNG)
+{
+    return danish(iLNG) ? QStringLiteral("Serveren svarer ikke - logger lokalt")
+                        : QStringLiteral("Server unreachable - logging locally");
+}
+
 QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError, const QString &sRecoveryFile)
 {
     const QString sFailure = (danish(iLNG) ? QStringLiteral("Sessionen kan ikke gemmes i databasen %1:\r\r%2\r\r"

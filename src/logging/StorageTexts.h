@@ -10,6 +10,9 @@ namespace StorageTexts {
 
 // The status bar's text while writes wait for another program's lock on the file.
 QString DatabaseBusy(int iLNG);
+// The status bar's text while the rows bound for the database server wait in the local
+// spool because the server does not take them.
+QString ServerUnreachable(int iLNG);
 // Writes to sFileName failed for good with sError; logging goes on into memory, and
 // the rows go to sRecoveryFile, its folder named, when the session ends. An empty
 // sRecoveryFile (none could be made yet) names no place.

@@ -24,6 +24,12 @@ LoggerOptions::LoggerOptions(QCommandLineParser &parser)
                  QStringLiteral("Session database file; created when missing. With --settings, the database the "
                                 "settings file used last unless given."),
                  QStringLiteral("file"))
+    , m_server(QStringLiteral("server"),
+               QStringLiteral("Database server to log into instead of a file, as postgresql://user@host:port/"
+                              "database[?sslmode=...]. The password comes from PGPASSWORD or ~/.pgpass, never from "
+                              "the URL. While the server does not answer, the sessions wait in a local spool beside "
+                              "the settings and are forwarded when it does."),
+               QStringLiteral("url"))
     , m_device(QStringLiteral("device"), QStringLiteral("Serial device of the instrument."), QStringLiteral("path"))
     , m_network(QStringLiteral("network"), QStringLiteral("Telnet port of a network instrument."),
                 QStringLiteral("port"))
@@ -45,7 +51,8 @@ LoggerOptions::LoggerOptions(QCommandLineParser &parser)
                    QStringLiteral("Name of a network instrument of --settings, as the window lists it."),
                    QStringLiteral("name"))
 {
-    parser.addOptions({m_database, m_device, m_network, m_host, m_user, m_password, m_settings, m_instrument});
+    parser.addOptions(
+        {m_database, m_server, m_device, m_network, m_host, m_user, m_password, m_settings, m_instrument});
 }
 
 bool LoggerOptions::resolve(TLoggerSetup &setup, TLoggerFailure &failure, const TSettings::LogSink &log) const
@@ -64,6 +71,15 @@ bool LoggerOptions::resolve(TLoggerSetup &setup, TLoggerFailure &failure, const 
                         QStringLiteral("--user and --password go with --network; a settings file holds the "
                                        "credentials of its instruments."));
 
+    if (isSet(m_database) && isSet(m_server))
+        return failWith(failure, LoggerExit::BadArguments, QStringLiteral("Give --database or --server, not both."));
+    if (isSet(m_server)) {
+        TDatabaseServer server;
+        QString sError;
+        if (!TDatabaseServer::fromUrl(m_parser.value(m_server), server, sError))
+            return failWith(failure, LoggerExit::BadArguments, QStringLiteral("--server: ") + sError);
+        setup.server = server;
+    }
     setup.sDatabase = m_parser.value(m_database);
     TInstrumentInfo &instrument = setup.settings.rActiveNetworkCFG;
     if (isSet(m_device)) {
@@ -88,10 +104,11 @@ bool LoggerOptions::resolve(TLoggerSetup &setup, TLoggerFailure &failure, const 
     } else if (!resolveSettings(setup, failure, log)) {
         return false;
     }
-    if (setup.sDatabase.isEmpty())
+    if (setup.sDatabase.isEmpty() && !setup.server)
         return failWith(failure, LoggerExit::BadArguments,
-                        isSet(m_settings) ? QStringLiteral("The settings file names no database; give --database.")
-                                          : QStringLiteral("Give --database; see --help."));
+                        isSet(m_settings)
+                            ? QStringLiteral("The settings file names no database; give --database or --server.")
+                            : QStringLiteral("Give --database or --server; see --help."));
     return true;
 }
 
@@ -141,7 +158,7 @@ bool LoggerOptions::resolveSettings(TLoggerSetup &setup, TLoggerFailure &failure
         return failWith(failure, LoggerExit::NoInstrument,
                         QStringLiteral("The instrument \"%1\" of %2 has no valid host: \"%3\".")
                             .arg(instrument.sInstrumentName, sINI, instrument.sHostName));
-    if (setup.sDatabase.isEmpty())
+    if (setup.sDatabase.isEmpty() && !setup.server)
         setup.sDatabase = setup.settings.sDatabaseFileName;
     return true;
 }

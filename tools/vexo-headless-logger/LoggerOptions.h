@@ -8,12 +8,16 @@
 //   --settings FILE [--instrument NAME]   the instrument a settings file of the window
 //                                         selects, or its network instrument of that
 //                                         name, with the credentials the file holds.
-// The database is --database, or with --settings the one the file last used.
+// The store is the file of --database, the server of --server, or with --settings the
+// database the file last used.
 
 #include "core/SettingsFile.h"
+#include "database/DatabaseServer.h"
 
 #include <QCommandLineOption>
 #include <QString>
+
+#include <optional>
 
 class QCommandLineParser;
 
@@ -38,7 +42,9 @@ struct TLoggerSetup
     // The settings the worker and the controller run with; rActiveNetworkCFG is the
     // instrument to log from.
     TSettings settings;
+    // The database file, unless the sessions go to the server.
     QString sDatabase;
+    std::optional<TDatabaseServer> server;
     // The serial device of --device; empty otherwise.
     QString sDevice;
 };
@@ -59,8 +65,8 @@ public:
     explicit LoggerOptions(QCommandLineParser &parser);
 
     // After the parser has processed the command line: false with the reason when the
-    // options do not name one instrument and a database. Log lines of the settings
-    // reader go to `log`.
+    // options do not name one instrument and one database file or server. Log lines of
+    // the settings reader go to `log`.
     bool resolve(TLoggerSetup &setup, TLoggerFailure &failure, const TSettings::LogSink &log) const;
 
 private:
@@ -68,6 +74,7 @@ private:
 
     const QCommandLineParser &m_parser;
     QCommandLineOption m_database;
+    QCommandLineOption m_server;
     QCommandLineOption m_device;
     QCommandLineOption m_network;
     QCommandLineOption m_host;

@@ -1,11 +1,14 @@
 // vexo-headless-logger: one logging session without a window. It wires the settings,
 // the session database, the logging controller and the logging worker exactly as
-// the main window does (finishing the sessions a killed run left in the file),
+// the main window does (finishing the sessions a killed run left in the file), or
+// logs into a database server (--server) through the writer's local spool, so that a
+// server that is away loses nothing,
 // connects to the instrument given on the command line or chosen from a settings file
 // of the window (LoggerOptions), starts logging as soon as the worker is ready and
 // logs until it is killed or the connection ends. Every sample whose database insert
-// has returned is printed as "stored <report id> <timecode>" on its own flushed line,
-// so a test that kills the process knows which samples the file must hold. SIGTERM or
+// has returned (on a server: the server has committed it) is printed as
+// "stored <report id> <timecode>" on its own flushed line, so a test that kills the
+// process knows which samples the database must hold. SIGTERM or
 // SIGINT (Ctrl-C) end it as the window's Disconnect does: the session is ended and
 // stored, the instrument stops logging, and the program exits with 0. A connection
 // that fails or ends by itself exits with 1, so that a service manager starts the
@@ -75,7 +78,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Logs one session from an instrument into a session database without a window.\n"
-                       "Prints \"stored <report id> <timecode>\" for every sample once it is stored;\n"
+                       "Prints \"stored <report id> <timecode>\" for every sample once it is stored (on a\n"
+                       "server: committed there);\n"
                        "the log goes to standard error.\n"
                        "Exit codes: 0 ended on request (SIGTERM, SIGINT) with its session stored; 1 the\n"
                        "instrument could not be reached or went away, or the database could not be opened;\n"
@@ -132,11 +136,11 @@ int main(int argc, char *argv[])
 
     TdbSQLite db;
     const QString &file = setup.sDatabase;
-    if (!QFileInfo::exists(file) && db.CreateSQLiteDB(file) != TCreateDBResult::Created) {
+    if (!setup.server && !QFileInfo::exists(file) && db.CreateSQLiteDB(file) != TCreateDBResult::Created) {
         err << "Cannot create " << file << ": " << db.lastError() << Qt::endl;
         return LoggerExit::Failed;
     }
-    if (!db.OpenSQLiteDB(file)) {
+    if (!setup.server && !db.OpenSQLiteDB(file)) {
         err << "Cannot open " << file << ": " << db.lastError() << Qt::endl;
         return LoggerExit::Failed;
     }
@@ -144,7 +148,14 @@ int main(int argc, char *argv[])
     ApplicationLog log;
     QObject::connect(&log, &ApplicationLog::lineAdded, &app, logLine);
     TLoggingController controller(settings, db, log);
-    controller.finishInterruptedSessions();
+    if (setup.server) {
+        // Not finished here: the server's sessions without an end are mostly those other
+        // loggers are logging now.
+        controller.storeOnServer(*setup.server);
+        logLine(QStringLiteral("Database server: ") + setup.server->displayName());
+    } else {
+        controller.finishInterruptedSessions();
+    }
     if (!controller.bindMessageSocket())
         return LoggerExit::Failed;
     QObject::connect(&controller, &TLoggingController::sampleStored, &app,

@@ -1,0 +1,85 @@
+#pragma once
+
+// A logger's local spool for one database server: the writes bound for the server, in
+// the order they were handed over, each committed to a small SQLite file in a
+// transaction of its own, until the server has committed them. It outlives a crash of
+// the program; whatever it still holds is forwarded by the next writer that opens it.
+//
+// It is a queue table of its own (kst_spool), not a session file: a session's start,
+// its samples and its end must reach the server in the order they were logged, each
+// sample with the number it has in its session (the server's key that makes
+// forwarding twice store nothing twice), and rows leave it once forwarded. A session
+// file keeps neither the order of its updates nor the numbers, and the operator could
+// open it in the database dialog and find a session there that is not the stored one.
+//
+// The file lies in the given folder (beside the settings), named after the server as
+// the operator knows it (user@host:port/database) with whatever a file name cannot hold
+// replaced: "<name>.spool". One writer holds a spool at a time, through a lock file
+// beside it; a second logger of the same server on the same computer takes
+// "<name> (2).spool", and so on. The lock of a program that died is taken over,
+// together with its rows.
+//
+// Safe to use from several threads: the writer appends while the forwarder reads and
+// removes, each through a connection of its own. An append or a numbering is on the
+// disk when it returns; a removal need not be, as forwarding a write again stores
+// nothing twice, so it does not hold up the next append.
+
+#include "database/SpooledWrite.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class QLockFile;
+
+namespace SQLite {
+class Database;
+}
+
+class SessionSpool
+{
+public:
+    // The server's name as a file name: characters other than letters, digits and
+    // "@._-" become "_".
+    static QString safeFileName(const QString &sServerName);
+
+    SessionSpool();
+    ~SessionSpool();
+    SessionSpool(const SessionSpool &) = delete;
+    SessionSpool &operator=(const SessionSpool &) = delete;
+
+    // Takes the first spool of the server in sFolder (made when needed) that no running
+    // program holds. False with the reason when none can be made or opened.
+    bool open(const QString &sFolder, const QString &sServerName, QString &sError);
+    QString fileName() const { return m_sFile; }
+
+    // Commits the write at the end of the queue and gives it its nSeq.
+    bool append(SpooledWrite &write, QString &sError);
+    // Up to iMax of the oldest writes, in order; none when the spool is empty.
+    bool oldest(int iMax, QList<SpooledWrite> &writes, QString &sError);
+    // Forgets the writes up to and including nSeq: the server has committed them.
+    bool removeThrough(qint64 nSeq, QString &sError);
+    // Gives the session's samples that have no number yet numbers from iFirst on, in
+    // order, so that forwarding them again uses the same ones.
+    bool numberSamples(const QString &sReportID, int iFirst, QString &sError);
+
+private:
+    // One connection with its own lock.
+    struct Link
+    {
+        std::mutex lock;
+        std::unique_ptr<SQLite::Database> database;
+    };
+
+    template <typename Work>
+    static bool attempt(Link &link, QString &sError, Work &&work);
+
+    std::unique_ptr<QLockFile> m_owner;
+    // The writer's appends and the numbering, each synced to the disk.
+    Link m_durable;
+    // The forwarder's reads and removals.
+    Link m_forwarding;
+    QString m_sFile;
+};

@@ -1,0 +1,173 @@
+#include "logging/SpoolForwarder.h"
+
+#include "database/PostgresSessionStore.h"
+#include "database/SessionSpool.h"
+
+#include <algorithm>
+
+SpoolForwarder::SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks)
+    : m_spool(spool)
+    , m_sConnInfo(server.connectionString(kConnectTimeoutS))
+    , m_callbacks(std::move(callbacks))
+    , m_server(std::make_unique<PostgresSessionStore>())
+    , m_thread([this] { run(); })
+{
+}
+
+SpoolForwarder::~SpoolForwarder()
+{
+    stop();
+}
+
+void SpoolForwarder::wake()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_bWoken = true;
+        m_bEmpty = false;
+    }
+    m_changed.notify_all();
+}
+
+bool SpoolForwarder::waitUntilForwarded(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait_for(lock, timeout, [this] { return m_bEmpty || m_bFailing; });
+    return m_bEmpty;
+}
+
+void SpoolForwarder::stop()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_bStop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void SpoolForwarder::run()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_lock);
+            m_changed.wait(lock, [this] { return m_bWoken || m_bStop; });
+            if (m_bStop)
+                return;
+            m_bWoken = false;
+        }
+        QString sError;
+        if (forwardAll(sError)) {
+            m_pause = kFirstPause;
+            continue;
+        }
+        bool bWasFailing = false;
+        {
+            const std::lock_guard lock(m_lock);
+            bWasFailing = std::exchange(m_bFailing, true);
+        }
+        m_changed.notify_all();
+        // Told once; the rounds after it fail alike.
+        if (!bWasFailing)
+            m_callbacks.serverAnswers(false, sError);
+        if (!pauseAfterFailure())
+            return;
+    }
+}
+
+bool SpoolForwarder::pauseAfterFailure()
+{
+    std::unique_lock lock(m_lock);
+    // New writes do not shorten the pause: a server that is down is not asked faster
+    // because the logger goes on.
+    const bool bStopped = m_changed.wait_for(lock, m_pause, [this] { return m_bStop; });
+    m_pause = std::min(m_pause * 2, kLongestPause);
+    m_bWoken = true;
+    return !bStopped;
+}
+
+bool SpoolForwarder::forwardAll(QString &sError)
+{
+    if (!m_server->Connected() && !m_server->Open(m_sConnInfo)) {
+        sError = m_server->lastError();
+        return false;
+    }
+    for (;;) {
+        {
+            const std::lock_guard lock(m_lock);
+            if (m_bStop)
+                return true;
+        }
+        QList<SpooledWrite> writes;
+        if (!m_spool.oldest(kBatchSize, writes, sError))
+            return false;
+        if (writes.isEmpty()) {
+            {
+                const std::lock_guard lock(m_lock);
+                // A write appended after the read wakes the thread again.
+                m_bEmpty = !m_bWoken;
+            }
+            m_changed.notify_all();
+            return true;
+        }
+        if (!forwardBatch(writes, sError))
+            return false;
+        if (!m_spool.removeThrough(writes.constLast().nSeq, sError))
+            return false;
+        bool bWasFailing = false;
+        {
+            const std::lock_guard lock(m_lock);
+            bWasFailing = std::exchange(m_bFailing, false);
+        }
+        if (bWasFailing)
+            m_callbacks.serverAnswers(true, QString());
+        for (const SpooledWrite &write : std::as_const(writes))
+            m_callbacks.forwarded(write);
+    }
+}
+
+bool SpoolForwarder::forwardBatch(QList<SpooledWrite> &writes, QString &sError)
+{
+    if (writes.constFirst().kind == SpooledWrite::Kind::EndSession) {
+        // Alone, after every sample before it: the server seals what it holds.
+        writes.resize(1);
+        if (m_server->EndSession(writes.constFirst().session))
+            return true;
+        sError = m_server->lastError();
+        return false;
+    }
+    const auto end = std::find_if(writes.cbegin(), writes.cend(), [](const SpooledWrite &write) {
+        return write.kind == SpooledWrite::Kind::EndSession;
+    });
+    writes.resize(end - writes.cbegin());
+    const auto unnumbered = std::find_if(writes.cbegin(), writes.cend(), [](const SpooledWrite &write) {
+        return write.kind == SpooledWrite::Kind::InsertSample && write.iSampleNumber <= 0;
+    });
+    if (unnumbered != writes.cend()) {
+        // What comes before is forwarded first, so the server's count is complete.
+        if (unnumbered != writes.cbegin()) {
+            writes.resize(unnumbered - writes.cbegin());
+        } else {
+            if (!numberSamples(unnumbered->sample.sReportID, sError))
+                return false;
+            if (!m_spool.oldest(kBatchSize, writes, sError))
+                return false;
+            return forwardBatch(writes, sError);
+        }
+    }
+    if (m_server->ForwardWrites(writes))
+        return true;
+    sError = m_server->lastError();
+    return false;
+}
+
+bool SpoolForwarder::numberSamples(const QString &sReportID, QString &sError)
+{
+    const int iLast = m_server->LastSampleNumber(sReportID);
+    if (iLast < 0) {
+        sError = m_server->lastError();
+        return false;
+    }
+    return m_spool.numberSamples(sReportID, iLast + 1, sError);
+}

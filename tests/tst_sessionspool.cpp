@@ -1,0 +1,439 @@
+// A session logged into a database server through the writer's local spool, against a
+// real server that fails in the ways a station's network and server do: stopped and
+// started again, the connection killed from the server's side, the samples table
+// locked by another session, a login refused until the password is mended, TLS
+// required of a server that offers none. Every sample reaches the server exactly once
+// and in order, the session's end after them, and handing a row over never holds the
+// thread that does it. The spool's own file keeps its writes in order across owners.
+
+#include "PostgresCluster.h"
+
+#include "core/JulianDate.h"
+#include "database/DatabaseServer.h"
+#include "database/SessionSpool.h"
+#include "logging/SessionWriter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Fault { ServerStopped, ConnectionKilled, SamplesLocked, WrongPassword, TlsNotOffered };
+
+const QString kLoggerRole = QStringLiteral("logger");
+const QString kLoggerPassword = QStringLiteral("right horse battery");
+
+QString timeCode(int iSample)
+{
+    return QTime(10, 0).addSecs(iSample).toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(":00");
+}
+
+// Hands one sample over every 40 ms (a meter at 25 times its speed) and keeps the
+// longest time a hand-over took.
+class Feeder : public QObject
+{
+public:
+    Feeder(TSessionWriter *&writer, const StoreLocation *&location, const QString &sReportID)
+        : m_writer(writer)
+        , m_location(location)
+        , m_sReportID(sReportID)
+    {
+        m_timer.setInterval(40);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_iSent >= m_iUntil)
+                return;
+            TSampleRow sample;
+            sample.sReportID = m_sReportID;
+            sample.sReportVersion = QStringLiteral("1");
+            sample.sTimeCode = timeCode(m_iSent + 1);
+            sample.fLoudnessHi = -20.0 - m_iSent % 7;
+            sample.fLoudnessLo = -30.5;
+            sample.fInstantaneousPeak = m_iSent % 5 == 0 ? std::nan("") : -3.25;
+            sample.fIntegrating = -23.0;
+            QElapsedTimer clock;
+            clock.start();
+            m_writer->insertSample(*m_location, sample);
+            m_iLongestNs = qMax(m_iLongestNs, clock.nsecsElapsed());
+            ++m_iSent;
+        });
+        m_timer.start();
+    }
+    // Goes on up to sample iUntil.
+    void feedUntil(int iUntil) { m_iUntil = iUntil; }
+    int sent() const { return m_iSent; }
+    double longestMs() const { return double(m_iLongestNs) / 1e6; }
+
+private:
+    TSessionWriter *&m_writer;
+    const StoreLocation *&m_location;
+    QString m_sReportID;
+    QTimer m_timer;
+    int m_iSent = 0;
+    int m_iUntil = 0;
+    qint64 m_iLongestNs = 0;
+};
+
+struct ServerRows
+{
+    int sessions = 0;
+    QString sTimeCodeStart;
+    QString sTimeCodeEnd;
+    QString sLoggerHost;
+    QList<int> numbers;
+    QStringList timeCodes;
+    QList<double> times;
+    int nullPeaks = 0;
+};
+
+ServerRows readServer(const QString &sConnInfo, const QString &sReportID)
+{
+    ServerRows rows;
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::read_transaction work(connection);
+    for (const pqxx::row &session :
+         work.exec_params("SELECT sTimeCodeStart,sTimeCodeEnd,sLoggerHost FROM kst_sessions WHERE sReportId=$1",
+                          sReportID.toStdString())) {
+        ++rows.sessions;
+        rows.sTimeCodeStart = QString::fromStdString(session[0].as<std::string>(""));
+        rows.sTimeCodeEnd = QString::fromStdString(session[1].as<std::string>(""));
+        rows.sLoggerHost = QString::fromStdString(session[2].as<std::string>(""));
+    }
+    for (const pqxx::row &sample : work.exec_params(
+             "SELECT iSampleNumber,sTimeCode,fInstantaneousPeak IS NULL,dtDateTime FROM kst_loudness_levels "
+             "WHERE sReportId=$1 ORDER BY nId",
+             sReportID.toStdString())) {
+        rows.numbers << sample[0].as<int>();
+        rows.timeCodes << QString::fromStdString(sample[1].as<std::string>());
+        rows.nullPeaks += sample[2].as<bool>() ? 1 : 0;
+        rows.times << sample[3].as<double>();
+    }
+    return rows;
+}
+
+int samplesOnServer(const QString &sConnInfo)
+{
+    try {
+        pqxx::connection connection(sConnInfo.toStdString());
+        pqxx::read_transaction work(connection);
+        return work.exec1("SELECT COUNT(*) FROM kst_loudness_levels")[0].as<int>();
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+qint64 spooledWrites(const QString &sFolder)
+{
+    qint64 iWrites = 0;
+    for (const QFileInfo &file : QDir(sFolder).entryInfoList({QStringLiteral("*.spool")}, QDir::Files)) {
+        SQLite::Database spool(file.filePath().toStdString(), SQLite::OPEN_READONLY);
+        // Its logger may be writing it.
+        spool.setBusyTimeout(5000);
+        iWrites += spool.execAndGet("SELECT COUNT(*) FROM kst_spool").getInt64();
+    }
+    return iWrites;
+}
+
+void execute(const QString &sConnInfo, const std::string &sql)
+{
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::nontransaction work(connection);
+    work.exec(sql);
+}
+
+} // namespace
+
+class TestSessionSpool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everySampleArrivesOnceInOrder_data();
+    void everySampleArrivesOnceInOrder();
+    void spoolLeftBehindIsForwardedOnce();
+    void spoolKeepsItsWritesAcrossOwners();
+
+private:
+    PostgresCluster m_cluster;
+};
+
+void TestSessionSpool::initTestCase()
+{
+    QVERIFY2(m_cluster.failure().isEmpty(), qPrintable(m_cluster.failure()));
+    execute(m_cluster.connInfo(), "CREATE ROLE " + kLoggerRole.toStdString() + " LOGIN");
+}
+
+void TestSessionSpool::everySampleArrivesOnceInOrder_data()
+{
+    QTest::addColumn<Fault>("fault");
+    // clang-format off
+    QTest::newRow("server stopped and started")  << Fault::ServerStopped;
+    QTest::newRow("connection killed")           << Fault::ConnectionKilled;
+    QTest::newRow("samples table locked")        << Fault::SamplesLocked;
+    QTest::newRow("wrong password, then mended") << Fault::WrongPassword;
+    QTest::newRow("TLS required, not offered")   << Fault::TlsNotOffered;
+    // clang-format on
+}
+
+void TestSessionSpool::everySampleArrivesOnceInOrder()
+{
+    QFETCH(Fault, fault);
+    const QString sDatabase = QStringLiteral("spool_%1").arg(int(fault));
+    const QString sOwnerConnInfo = m_cluster.createDatabase(sDatabase);
+    const std::string role = pqxx::connection(m_cluster.connInfo().toStdString()).quote_name(kLoggerRole.toStdString());
+    execute(m_cluster.connInfo(), "ALTER DATABASE " + sDatabase.toStdString() + " OWNER TO " + role);
+    const auto setPassword = [&](const QString &sPassword) {
+        pqxx::connection connection(m_cluster.connInfo().toStdString());
+        pqxx::nontransaction work(connection);
+        work.exec0("ALTER ROLE " + role + " PASSWORD " + work.quote(sPassword.toStdString()));
+    };
+    setPassword(fault == Fault::WrongPassword ? QStringLiteral("another") : kLoggerPassword);
+
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = sDatabase;
+    server.sUser = kLoggerRole;
+    server.sPassword = kLoggerPassword;
+    server.sSslMode = fault == Fault::TlsNotOffered ? QStringLiteral("require") : QStringLiteral("disable");
+    StoreLocation first = StoreLocation::onServer(server);
+    server.sSslMode = QStringLiteral("disable");
+    const StoreLocation mended = StoreLocation::onServer(server);
+
+    QTemporaryDir spoolFolder;
+    QVERIFY(spoolFolder.isValid());
+    auto writer = std::make_unique<TSessionWriter>();
+    writer->setSpoolFolder(spoolFolder.path());
+    QSignalSpy locally(writer.get(), &TSessionWriter::loggingLocally);
+    QSignalSpy failed(writer.get(), &TSessionWriter::writeFailed);
+
+    TSessionInfo session;
+    session.sReportID = QStringLiteral("7A1C0C4E-2B44-4E37-9D4B-0D35B0A3C0%1").arg(int(fault), 2, 10, QLatin1Char('0'));
+    session.sReportVersion = QStringLiteral("1");
+    session.sShowTitle = QStringLiteral("Evening News");
+    TSessionWriter *current = writer.get();
+    const StoreLocation *location = &first;
+    current->insertSession(*location, session);
+    Feeder feeder(current, location, session.sReportID);
+
+    // Logging runs before the fault; a server that refuses from the start takes nothing.
+    feeder.feedUntil(10);
+    const bool bReachableAtStart = fault != Fault::WrongPassword && fault != Fault::TlsNotOffered;
+    if (bReachableAtStart)
+        QTRY_COMPARE_WITH_TIMEOUT(samplesOnServer(sOwnerConnInfo), 10, 20000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!locally.isEmpty(), 20000);
+
+    std::unique_ptr<pqxx::connection> locker;
+    std::unique_ptr<pqxx::work> lock;
+    switch (fault) {
+    case Fault::ServerStopped:
+        QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+        break;
+    case Fault::ConnectionKilled:
+        break;
+    case Fault::SamplesLocked:
+        locker = std::make_unique<pqxx::connection>(sOwnerConnInfo.toStdString());
+        lock = std::make_unique<pqxx::work>(*locker);
+        lock->exec0("LOCK TABLE kst_loudness_levels IN ACCESS EXCLUSIVE MODE");
+        break;
+    case Fault::WrongPassword:
+    case Fault::TlsNotOffered:
+        break;
+    }
+    feeder.feedUntil(60);
+    if (fault == Fault::ConnectionKilled) {
+        // Killed again and again while samples go on.
+        for (int round = 0; round < 3; ++round) {
+            QTRY_VERIFY_WITH_TIMEOUT(feeder.sent() >= 20 + 10 * round, 10000);
+            execute(m_cluster.connInfo(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename='"
+                                              + kLoggerRole.toStdString() + "'");
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.sent() == 60, 20000);
+    if (fault != Fault::ConnectionKilled)
+        QTRY_VERIFY_WITH_TIMEOUT(!locally.isEmpty() && locally.last().at(1).toBool(), 20000);
+
+    // Mended while logging goes on.
+    const double dtMended = JulianDate::now();
+    std::unique_ptr<TSessionWriter> restarted;
+    switch (fault) {
+    case Fault::ServerStopped:
+        QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+        break;
+    case Fault::ConnectionKilled:
+        break;
+    case Fault::SamplesLocked:
+        lock->commit();
+        break;
+    case Fault::WrongPassword:
+        setPassword(kLoggerPassword);
+        break;
+    case Fault::TlsNotOffered:
+        // The operator mends the setting; the next run forwards what the first spooled.
+        writer->finish(1s);
+        writer.reset();
+        restarted = std::make_unique<TSessionWriter>();
+        restarted->setSpoolFolder(spoolFolder.path());
+        current = restarted.get();
+        location = &mended;
+        break;
+    }
+    feeder.feedUntil(90);
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.sent() == 90, 20000);
+    session.sTimeCodeStart = timeCode(1);
+    session.sTimeCodeEnd = timeCode(90);
+    current->updateSession(*location, session);
+    // The forwarder may still pause after the last failure.
+    QTRY_VERIFY_WITH_TIMEOUT(current->waitUntilWritten(100ms), 30000);
+
+    QStringList expected;
+    QList<int> numbers;
+    for (int iSample = 1; iSample <= 90; ++iSample) {
+        expected << timeCode(iSample);
+        numbers << iSample;
+    }
+    const ServerRows rows = readServer(sOwnerConnInfo, session.sReportID);
+    QCOMPARE(rows.sessions, 1);
+    QCOMPARE(rows.timeCodes, expected);
+    QCOMPARE(rows.numbers, numbers);
+    QCOMPARE(rows.nullPeaks, 18);
+    // A row is stamped when it was handed over, not when it reached the server.
+    QVERIFY(rows.times[59] < dtMended);
+    QCOMPARE(rows.sTimeCodeStart, timeCode(1));
+    QCOMPARE(rows.sTimeCodeEnd, timeCode(90));
+    QCOMPARE(rows.sLoggerHost, QSysInfo::machineHostName());
+    QCOMPARE(spooledWrites(spoolFolder.path()), 0);
+    QVERIFY(failed.isEmpty());
+    // The writer that met the failure says when the server takes rows again.
+    if (!restarted && !locally.isEmpty())
+        QTRY_VERIFY(!locally.last().at(1).toBool());
+    QVERIFY2(feeder.longestMs() <= 100, qPrintable(QString::number(feeder.longestMs())));
+}
+
+// A program that died after the server committed a batch and before the spool forgot it
+// leaves those writes behind: the next writer of that server forwards them at its start,
+// and the server keeps each once.
+void TestSessionSpool::spoolLeftBehindIsForwardedOnce()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spool_twice"));
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("spool_twice");
+    server.sUser = QStringLiteral("vexo");
+    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+    server.sSslMode = QStringLiteral("disable");
+    const StoreLocation location = StoreLocation::onServer(server);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    QList<SpooledWrite> writes;
+    SpooledWrite start;
+    start.kind = SpooledWrite::Kind::InsertSession;
+    start.session.sReportID = QStringLiteral("LEFT-BEHIND");
+    start.session.sReportVersion = QStringLiteral("1");
+    start.session.sShowTitle = QStringLiteral("Night Shift");
+    start.dtHandedOver = JulianDate::now();
+    writes << start;
+    for (int iSample = 1; iSample <= 5; ++iSample) {
+        SpooledWrite sample;
+        sample.sample.sReportID = start.session.sReportID;
+        sample.sample.sReportVersion = QStringLiteral("1");
+        sample.sample.sTimeCode = timeCode(iSample);
+        sample.iSampleNumber = iSample;
+        sample.dtHandedOver = start.dtHandedOver;
+        writes << sample;
+    }
+    for (int round = 0; round < 2; ++round) {
+        {
+            SessionSpool left;
+            QString sError;
+            QVERIFY2(left.open(folder.path(), server.displayName(), sError), qPrintable(sError));
+            for (SpooledWrite write : std::as_const(writes))
+                QVERIFY2(left.append(write, sError), qPrintable(sError));
+        }
+        TSessionWriter writer;
+        writer.setSpoolFolder(folder.path());
+        QSignalSpy stored(&writer, &TSessionWriter::sampleStored);
+        writer.forwardSpoolOf(location);
+        QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 5, 20000);
+        QVERIFY(writer.waitUntilWritten(10s));
+        QCOMPARE(spooledWrites(folder.path()), 0);
+    }
+    const ServerRows rows = readServer(sConnInfo, start.session.sReportID);
+    QCOMPARE(rows.sessions, 1);
+    QCOMPARE(rows.numbers, (QList<int>{1, 2, 3, 4, 5}));
+}
+
+void TestSessionSpool::spoolKeepsItsWritesAcrossOwners()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString sServer = QStringLiteral("logger@db.example:5432/station");
+    QString sError;
+    auto first = std::make_unique<SessionSpool>();
+    QVERIFY2(first->open(folder.path(), sServer, sError), qPrintable(sError));
+    QCOMPARE(QFileInfo(first->fileName()).fileName(), QStringLiteral("logger@db.example_5432_station.spool"));
+    // A second logger of the same server on this computer gets a spool of its own.
+    SessionSpool second;
+    QVERIFY2(second.open(folder.path(), sServer, sError), qPrintable(sError));
+    QCOMPARE(QFileInfo(second.fileName()).fileName(), QStringLiteral("logger@db.example_5432_station (2).spool"));
+
+    SpooledWrite start;
+    start.kind = SpooledWrite::Kind::InsertSession;
+    start.session.sReportID = QStringLiteral("R1");
+    start.session.sShowTitle = QStringLiteral("Før \"nyhederne\"");
+    start.session.rLoudnessSetup.fGateLevel = -10.5;
+    start.dtHandedOver = JulianDate::now();
+    SpooledWrite sample;
+    sample.sample.sReportID = QStringLiteral("R1");
+    sample.sample.sTimeCode = timeCode(1);
+    sample.sample.fLoudnessHi = std::nan("");
+    sample.sample.fIntegrating = -23.25;
+    sample.iSampleNumber = 1;
+    SpooledWrite unnumbered = sample;
+    unnumbered.iSampleNumber = 0;
+    unnumbered.sample.sTimeCode = timeCode(2);
+    for (SpooledWrite *write : {&start, &sample, &unnumbered})
+        QVERIFY2(first->append(*write, sError), qPrintable(sError));
+    QVERIFY(start.nSeq < sample.nSeq && sample.nSeq < unnumbered.nSeq);
+
+    // Its owner gone, the next logger of that server takes the spool over, writes and all.
+    first.reset();
+    SessionSpool taken;
+    QVERIFY2(taken.open(folder.path(), sServer, sError), qPrintable(sError));
+    QCOMPARE(QFileInfo(taken.fileName()).fileName(), QStringLiteral("logger@db.example_5432_station.spool"));
+    QVERIFY2(taken.numberSamples(QStringLiteral("R1"), 7, sError), qPrintable(sError));
+    QList<SpooledWrite> writes;
+    QVERIFY2(taken.oldest(10, writes, sError), qPrintable(sError));
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[0].kind, SpooledWrite::Kind::InsertSession);
+    QCOMPARE(writes[0].session, start.session);
+    QCOMPARE(writes[0].dtHandedOver, start.dtHandedOver);
+    QCOMPARE(writes[1].iSampleNumber, 1);
+    QVERIFY(std::isnan(writes[1].sample.fLoudnessHi));
+    QCOMPARE(writes[1].sample.fIntegrating, -23.25);
+    QCOMPARE(writes[2].sample.sTimeCode, timeCode(2));
+    QCOMPARE(writes[2].iSampleNumber, 7);
+
+    QVERIFY2(taken.removeThrough(writes[1].nSeq, sError), qPrintable(sError));
+    QVERIFY2(taken.oldest(10, writes, sError), qPrintable(sError));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes[0].iSampleNumber, 7);
+}
+
+QTEST_GUILESS_MAIN(TestSessionSpool)
+#include "tst_sessionspool.moc"
