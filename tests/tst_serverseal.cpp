@@ -2,8 +2,8 @@
 // through either store is sealed, and a change made there with psql is found as on the
 // file ("sqlite" and "postgresql" rows); the same rows chain to the same head in either
 // store; an interrupted session is sealed after interruption, an older one later on
-// request; and a database of the first layout gets the seal's tables and keeps its
-// sessions.
+// request; a database of the first layout gets the seal's tables and keeps its
+// sessions; and vexo-verify --server checks the server as it checks a file.
 
 #include "PostgresCluster.h"
 
@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +85,16 @@ QString verdictOf(SessionStore &store, const QString &sReportID)
     if (!store.VerifySessionSeal(sReportID, verdict))
         return QStringLiteral("failed: ") + store.lastError();
     return verdict.text();
+}
+
+// The superuser's password and a connection string's value of a keyword.
+QString valueIn(const QString &sConnInfo, const QString &sKeyword)
+{
+    for (const QString &part : sConnInfo.split(QLatin1Char(' '))) {
+        if (part.startsWith(sKeyword + QLatin1Char('=')))
+            return part.mid(sKeyword.size() + 1).remove(QLatin1Char('\''));
+    }
+    return {};
 }
 
 // Runs SQL on the server as another client would.
@@ -191,6 +202,8 @@ private slots:
     void interruptedSessionIsSealedAfterItsEnd();
 
     void firstLayoutGetsTheSealsAndKeepsItsSessions();
+    void verifierChecksTheServer_data();
+    void verifierChecksTheServer();
 
 private:
     PostgresCluster m_cluster;
@@ -424,6 +437,78 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
     PostgresSessionStore again;
     QVERIFY2(again.Open(sConnInfo), qPrintable(again.lastError()));
     QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact"));
+}
+
+void TestServerSeal::verifierChecksTheServer_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    // clang-format off
+    QTest::newRow("all intact")      << QString() << QStringList{}                                  << 0  << kSealed + " intact\n" + kOther + " intact\n";
+    QTest::newRow("one of them")     << QString() << QStringList{"--report-id", kOther}             << 0  << kOther + " intact\n";
+    QTest::newRow("altered")         << "UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE iSampleNumber=3 AND sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
+    QTest::newRow("unsealed")        << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
+    QTest::newRow("unknown id")      << QString() << QStringList{"--report-id", "none"}             << 1  << QString();
+    QTest::newRow("also a file")     << QString() << QStringList{"sessions.DB3"}                    << 1  << QString();
+    QTest::newRow("password in URL") << QString() << QStringList{"password"}                        << 1  << QString();
+    QTest::newRow("wrong password")  << QString() << QStringList{"wrong password"}                  << 2  << QString();
+    QTest::newRow("nothing listens") << QString() << QStringList{"closed port"}                     << 2  << QString();
+    // clang-format on
+}
+
+void TestServerSeal::verifierChecksTheServer()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("verifier"));
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kSealed), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kOther), qPrintable(store.lastError()));
+    }
+    if (!change.isEmpty())
+        QVERIFY(psql(sConnInfo, change));
+
+    int iPort = m_cluster.port();
+    QString sPassword = valueIn(sConnInfo, QStringLiteral("password"));
+    QString sUserInfo = valueIn(sConnInfo, QStringLiteral("user"));
+    if (options == QStringList{QStringLiteral("password")}) {
+        sUserInfo += QLatin1Char(':') + sPassword;
+        options.clear();
+    } else if (options == QStringList{QStringLiteral("wrong password")}) {
+        sPassword = QStringLiteral("guessed");
+        options.clear();
+    } else if (options == QStringList{QStringLiteral("closed port")}) {
+        // A port that was free a moment ago: nothing listens there now.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        iPort = probe.serverPort();
+        probe.close();
+        options.clear();
+    }
+    const QString sUrl =
+        QStringLiteral("postgresql://%1@127.0.0.1:%2/verifier?sslmode=disable").arg(sUserInfo).arg(iPort);
+
+    QProcess verifier;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), sPassword);
+    verifier.setProcessEnvironment(environment);
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), QStringList{QStringLiteral("--server"), sUrl} + options);
+    QVERIFY(verifier.waitForFinished(60000));
+    QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+    // A refusal never repeats the password.
+    QVERIFY(!verifier.readAllStandardError().contains(valueIn(sConnInfo, QStringLiteral("password")).toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestServerSeal)
