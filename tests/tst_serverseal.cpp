@@ -158,17 +158,17 @@ private:
 
 // The layout the first release made on the server, to the statement.
 constexpr const char *kVersion1Layout =
-    "CREATE TABLE kst_schema_version (bOneRow boolean PRIMARY KEY DEFAULT true CHECK (bOneRow),"
+    "CREATE TABLE IF NOT EXISTS kst_schema_version (bOneRow boolean PRIMARY KEY DEFAULT true CHECK (bOneRow),"
     "iSchemaVersion integer NOT NULL);"
-    "CREATE TABLE kst_sessions (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    "CREATE TABLE IF NOT EXISTS kst_sessions (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
     "sReportId text NOT NULL UNIQUE,iVersion integer,dtDateTime double precision,sInstrument text,sTitle text,"
     "sNo text,sOperator text,sFormat text,sNotes text,sTimeCodeStart text COLLATE \"C\","
     "sTimeCodeEnd text COLLATE \"C\",iLoudnessPeakMode integer,iLoudnessCaptureMode integer,"
     "iLoudnessScaleMode integer,iLoudnessReferenceMode integer,iLoudnessSlidingWindow integer,"
     "fLoudnessGateLevel double precision,iLoudnessGateMode integer,fLoudnessReferenceLevel double precision,"
     "fLoudnessPeakLevel double precision,iLoudnessFilter integer);"
-    "CREATE INDEX kst_sessions_dtdatetime ON kst_sessions (dtDateTime);"
-    "CREATE TABLE kst_loudness_levels (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    "CREATE INDEX IF NOT EXISTS kst_sessions_dtdatetime ON kst_sessions (dtDateTime);"
+    "CREATE TABLE IF NOT EXISTS kst_loudness_levels (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
     "sReportId text NOT NULL,iSampleNumber integer NOT NULL,iVersion integer,dtDateTime double precision,"
     "sTimeCode text COLLATE \"C\",iPeakChannel integer,fInstantaneousPeak double precision,"
     "fLoudnessHi double precision,fLoudnessLo double precision,fLoudnessInt double precision,"
@@ -413,7 +413,7 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
 
     PostgresSessionStore store;
     QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
-    QCOMPARE(store.schemaVersion(), 2);
+    QCOMPARE(store.schemaVersion(), PostgresSessionStore::kSchemaVersion);
     QCOMPARE(store.CountSessions(), 2);
     QCOMPARE(verdictOf(store, kSealed), QStringLiteral("unsealed"));
     QVERIFY(store.RetreiveSessionEdits(kSealed).isEmpty());
@@ -433,7 +433,7 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
     pqxx::nontransaction work(connection);
     const pqxx::result version = work.exec("SELECT iSchemaVersion FROM kst_schema_version");
     QCOMPARE(version.size(), pqxx::result::size_type(1));
-    QCOMPARE(version[0][0].as<int>(), 2);
+    QCOMPARE(version[0][0].as<int>(), PostgresSessionStore::kSchemaVersion);
     PostgresSessionStore again;
     QVERIFY2(again.Open(sConnInfo), qPrintable(again.lastError()));
     QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact"));
