@@ -538,7 +538,9 @@ void TestPostgresSessionStore::newerLayoutIsRefused()
     PostgresSessionStore store;
     QVERIFY(!store.Open(sConnInfo));
     QVERIFY(!store.Connected());
-    QVERIFY2(store.lastError().contains(QLatin1String("newer layout (version 2)")), qPrintable(store.lastError()));
+    QVERIFY2(store.lastError().contains(
+                 QStringLiteral("newer layout (version %1)").arg(PostgresSessionStore::kSchemaVersion + 1)),
+             qPrintable(store.lastError()));
     // Nothing is read or written on a layout this program does not know.
     TdbResultSet result;
     QVERIFY(!store.RetreiveSessionList(result));

@@ -3,9 +3,15 @@
 #include "core/ExceptionText.h"
 #include "core/JulianDate.h"
 #include "database/PostgresLoggerHost.h"
+#include "database/PostgresSealTables.h"
+#include "database/SampleRecords.h"
 #include "database/SealVerdict.h"
+#include "database/ServerValueEncoding.h"
+#include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
+#include "database/SessionSealStore.h"
 #include "database/SpooledWrite.h"
+#include "database/StationKey.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -15,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,7 +31,7 @@ namespace {
 
 // Version 1 of the server's layout. Column names are written unquoted, as in the file:
 // the server keeps them in lower case and every query names them in either case.
-constexpr const char *kCreateSchema[] = {
+constexpr const char *kCreateVersion1[] = {
     "CREATE TABLE IF NOT EXISTS kst_schema_version (bOneRow boolean PRIMARY KEY DEFAULT true CHECK (bOneRow),"
     "iSchemaVersion integer NOT NULL)",
     "CREATE TABLE IF NOT EXISTS kst_sessions (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
@@ -43,7 +50,31 @@ constexpr const char *kCreateSchema[] = {
     "fLoudnessHi double precision,fLoudnessLo double precision,fLoudnessInt double precision,"
     "UNIQUE (sReportId,iSampleNumber))",
 };
-// Two programs meeting an empty database at once make the tables once.
+void createVersion1(pqxx::transaction_base &work)
+{
+    for (const char *statement : kCreateVersion1)
+        work.exec0(statement);
+}
+
+// Version 2: the seals and the edit history, and the logger that logged each session.
+void addVersion2(pqxx::transaction_base &work)
+{
+    PostgresSealTables::create(work);
+    PostgresLoggerHost::addColumn(work);
+}
+
+// Each step brings the layout of the version before it to its own. An empty database
+// takes every step, one of an earlier version those past its own: its sessions stay as
+// they are, unsealed.
+struct SchemaStep
+{
+    int iVersion;
+    void (*apply)(pqxx::transaction_base &work);
+};
+constexpr SchemaStep kSchemaSteps[] = {{1, createVersion1}, {2, addVersion2}};
+static_assert(std::size(kSchemaSteps) == PostgresSessionStore::kSchemaVersion);
+
+// Two programs meeting an empty or older database at once migrate it once.
 constexpr long long kSchemaLockKey = 0x7665786f5f736368; // "vexo_sch"
 
 // The columns a query gives back carry the file's spelling.
@@ -80,11 +111,17 @@ constexpr const char *kInsertSample =
     "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,iPeakChannel,"
     "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) SELECT $1,COALESCE(MAX(iSampleNumber),0)+1,"
     "$2::integer,$3::double precision,$4::text,$5::integer,$6::double precision,$7::double precision,"
-    "$8::double precision,$9::double precision FROM kst_loudness_levels WHERE sReportId=$1";
+    "$8::double precision,$9::double precision FROM kst_loudness_levels WHERE sReportId=$1 RETURNING sTimeCode,"
+    "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt";
+constexpr const char *kCountSamples = "SELECT COUNT(*) FROM kst_loudness_levels WHERE sReportId=$1";
+// Ending, editing or sealing a session waits for another that is at it: each continues
+// the session's edit history where the other left it.
+constexpr const char *kLockSession = "SELECT 1 FROM kst_sessions WHERE sReportId=$1 FOR UPDATE";
 constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=$1";
 constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=$1";
 // Each session without its end, but the one still being logged, gets the timecodes of
-// its first and last sample that has one; the first sample's row orders them.
+// its first and last sample that has one; the first sample's row orders them. A sealed
+// session without them was changed by other means, which finishing it would hide.
 constexpr const char *kFinishSessions =
     "UPDATE kst_sessions s SET sTimeCodeStart=COALESCE(NULLIF(s.sTimeCodeStart,''),f.sTimeCode),"
     "sTimeCodeEnd=COALESCE(NULLIF(s.sTimeCodeEnd,''),l.sTimeCode) "
@@ -94,7 +131,8 @@ constexpr const char *kFinishSessions =
     "CROSS JOIN LATERAL (SELECT sTimeCode FROM kst_loudness_levels WHERE sReportId=i.sReportId AND "
     "sTimeCode<>'' ORDER BY iSampleNumber DESC LIMIT 1) l "
     "WHERE s.nId=i.nId AND (i.sTimeCodeStart IS NULL OR i.sTimeCodeStart='' OR i.sTimeCodeEnd IS NULL OR "
-    "i.sTimeCodeEnd='') AND i.sReportId<>$1 "
+    "i.sTimeCodeEnd='') AND i.sReportId<>$1 AND NOT EXISTS (SELECT 1 FROM kst_session_seals WHERE "
+    "sReportId=i.sReportId) "
     "RETURNING s.sReportId,s.sTitle,s.sTimeCodeStart,s.sTimeCodeEnd,f.nId";
 
 // Values bound as text in the server's input forms; a null pointer is NULL.
@@ -417,16 +455,17 @@ void PostgresSessionStore::ensureSchema()
                 .arg(m_iSchemaVersion)
                 .arg(kSchemaVersion)
                 .toStdString());
-    if (m_iSchemaVersion == 0) {
-        for (const char *statement : kCreateSchema)
-            work.exec0(statement);
+    if (m_iSchemaVersion < kSchemaVersion) {
+        for (const SchemaStep &step : kSchemaSteps) {
+            if (step.iVersion > m_iSchemaVersion)
+                step.apply(work);
+        }
         work.exec_params0(
             "INSERT INTO kst_schema_version (iSchemaVersion) VALUES ($1) ON CONFLICT (bOneRow) DO "
             "UPDATE SET iSchemaVersion=EXCLUDED.iSchemaVersion",
             kSchemaVersion);
         m_iSchemaVersion = kSchemaVersion;
     }
-    PostgresLoggerHost::addColumn(work);
     work.commit();
 }
 
@@ -439,6 +478,15 @@ void PostgresSessionStore::prepareStatements()
     m_connection->link.prepare("delete_samples", kDeleteSamples);
     m_connection->link.prepare("delete_session", kDeleteSession);
     m_connection->link.prepare("finish_sessions", kFinishSessions);
+    m_connection->link.prepare("count_samples", kCountSamples);
+    m_connection->link.prepare("lock_session", kLockSession);
+}
+
+ServerValueEncoding &PostgresSessionStore::encoding()
+{
+    if (!m_encoding)
+        m_encoding = std::make_unique<ServerValueEncoding>();
+    return *m_encoding;
 }
 
 bool PostgresSessionStore::InsertSession(const TSessionInfo &session)
@@ -457,50 +505,97 @@ bool PostgresSessionStore::InsertSession(const TSessionInfo &session)
     });
 }
 
+void PostgresSessionStore::updateSession(pqxx::transaction_base &work, const TSessionInfo &session)
+{
+    Parameters parameters;
+    parameters.add(session.sReportVersion);
+    parameters.add(JulianDate::now());
+    parameters.add(session.sTimeCodeStart);
+    parameters.add(session.sTimeCodeEnd);
+    addSetupAndTexts(parameters, session);
+    parameters.add(session.sReportID);
+    if (execPrepared(work, "update_session", parameters).affected_rows() == 0)
+        throw std::runtime_error(
+            QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+}
+
 bool PostgresSessionStore::UpdateSession(const TSessionInfo &session)
 {
     return attempt([&] {
         ensureOpen();
-        Parameters parameters;
-        parameters.add(session.sReportVersion);
-        parameters.add(JulianDate::now());
-        parameters.add(session.sTimeCodeStart);
-        parameters.add(session.sTimeCodeEnd);
-        addSetupAndTexts(parameters, session);
-        parameters.add(session.sReportID);
         pqxx::work work(m_connection->link);
-        if (execPrepared(work, "update_session", parameters).affected_rows() == 0)
-            throw std::runtime_error(
-                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+        updateSession(work, session);
         work.commit();
         return true;
     });
+}
+
+void PostgresSessionStore::editSessionInformation(PostgresSealTables &tables, pqxx::transaction_base &work,
+                                                  const TSessionInfo &session)
+{
+    const SessionEditHistory::Snapshot before = SessionEditHistory::take(tables, session.sReportID);
+    Parameters parameters;
+    parameters.add(JulianDate::now());
+    parameters.add(StoredTitle(session));
+    parameters.add(session.sShowNumber);
+    parameters.add(session.sOperatorName);
+    parameters.add(session.sFormat);
+    parameters.add(session.sNotes);
+    parameters.add(session.sReportID);
+    if (execPrepared(work, "update_session_information", parameters).affected_rows() == 0)
+        throw std::runtime_error(
+            QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+    if (!before.values.isEmpty())
+        SessionEditHistory::record(tables, session.sReportID, before, StationKey::station(),
+                                   StationKey::stationKnownKeys());
+}
+
+void PostgresSessionStore::lockSession(pqxx::transaction_base &work, const QString &sReportID)
+{
+    Parameters parameters;
+    parameters.add(sReportID);
+    execPrepared(work, "lock_session", parameters);
 }
 
 bool PostgresSessionStore::EditSessionInformation(const TSessionInfo &session)
 {
     return attempt([&] {
         ensureOpen();
-        Parameters parameters;
-        parameters.add(JulianDate::now());
-        parameters.add(StoredTitle(session));
-        parameters.add(session.sShowNumber);
-        parameters.add(session.sOperatorName);
-        parameters.add(session.sFormat);
-        parameters.add(session.sNotes);
-        parameters.add(session.sReportID);
         pqxx::work work(m_connection->link);
-        if (execPrepared(work, "update_session_information", parameters).affected_rows() == 0)
-            throw std::runtime_error(
-                QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
+        PostgresSealTables tables(work, encoding());
+        lockSession(work, session.sReportID);
+        editSessionInformation(tables, work, session);
         work.commit();
         return true;
     });
 }
 
-bool PostgresSessionStore::EndSession(const TSessionInfo &session, const SampleRecords * /*samples*/)
+bool PostgresSessionStore::EndSession(const TSessionInfo &session, const SampleRecords *samples)
 {
-    return UpdateSession(session);
+    return attempt([&] {
+        ensureOpen();
+        pqxx::work work(m_connection->link);
+        PostgresSealTables tables(work, encoding());
+        lockSession(work, session.sReportID);
+        // The logging side ends a session again after a Disconnect: what that end
+        // changes is an edit, and the seal and its history stay.
+        if (SessionSealStore::isSealed(tables, session.sReportID)) {
+            editSessionInformation(tables, work, session);
+        } else {
+            updateSession(work, session);
+            // The writer's records are every sample only when the server holds as many;
+            // samples that reached it by another way are read back.
+            Parameters parameters;
+            parameters.add(session.sReportID);
+            const bool bComplete = samples
+                                   && execPrepared(work, "count_samples", parameters)[0][0].as<long long>()
+                                          == samples->size();
+            SessionSealStore::seal(tables, session.sReportID, false, StationKey::station(),
+                                   bComplete ? samples : nullptr);
+        }
+        work.commit();
+        return true;
+    });
 }
 
 bool PostgresSessionStore::query(const QString &sql, const QVariantList &values, TdbResultSet &result)
@@ -603,7 +698,6 @@ bool PostgresSessionStore::FinishInterruptedSessions(const QString &sLoggingRepo
         parameters.add(sLoggingReportID);
         pqxx::work work(m_connection->link);
         const pqxx::result rows = execPrepared(work, "finish_sessions", parameters);
-        work.commit();
         std::vector<std::pair<long long, FinishedSession>> ordered;
         for (const pqxx::row &row : rows) {
             const auto text = [&row](int column) {
@@ -612,6 +706,11 @@ bool PostgresSessionStore::FinishInterruptedSessions(const QString &sLoggingRepo
             ordered.push_back({row[4].as<long long>(), {text(0), text(1), text(2), text(3)}});
         }
         std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        // Sealed with their end, before anything else can touch what the crash left.
+        PostgresSealTables tables(work, encoding());
+        for (const auto &[first, session] : ordered)
+            SessionSealStore::seal(tables, session.sReportID, true, StationKey::station());
+        work.commit();
         for (auto &[first, session] : ordered)
             finished.append(std::move(session));
         return true;
@@ -636,7 +735,7 @@ bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QSt
                                              const QString &sTimeCode, double /*fMeterPeakLimit*/,
                                              double /*fMeterLowLimit*/, double fLoudnessHi, double fLoudnessLo,
                                              double fInstantaneousPeak, double fIntegrating, int /*iMeterTimeInterval*/,
-                                             int iPeakChannel, SampleRecords * /*records*/)
+                                             int iPeakChannel, SampleRecords *records)
 {
     return attempt([&] {
         ensureOpen();
@@ -651,39 +750,72 @@ bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QSt
         parameters.add(fLoudnessLo);
         parameters.add(fIntegrating);
         pqxx::work work(m_connection->link);
-        execPrepared(work, "insert_sample", parameters);
+        const pqxx::result stored = execPrepared(work, "insert_sample", parameters);
         work.commit();
+        if (records)
+            records->append(encoding().joined(stored[0], 0, stored.columns()));
         return true;
     });
 }
 
-QList<SessionEdit> PostgresSessionStore::RetreiveSessionEdits(const QString & /*sessionId*/)
+QList<SessionEdit> PostgresSessionStore::RetreiveSessionEdits(const QString &sessionId)
 {
-    m_sLastError.clear();
-    m_sLastState.clear();
-    return {};
+    QList<SessionEdit> edits;
+    attempt([&] {
+        ensureOpen();
+        pqxx::read_transaction work(m_connection->link);
+        PostgresSealTables tables(work, encoding());
+        edits = SessionEditHistory::list(tables, sessionId);
+        return !edits.isEmpty();
+    });
+    return edits;
+}
+
+bool PostgresSessionStore::VerifySeals(const QString &sReportID, const QList<QByteArray> &trustedKeys,
+                                       QList<SealVerdict> &verdicts)
+{
+    verdicts.clear();
+    return attempt([&] {
+        ensureOpen();
+        // One snapshot: an edit committed meanwhile is seen whole or not at all.
+        pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> work(m_connection->link);
+        PostgresSealTables tables(work, encoding());
+        verdicts = SessionSealStore::verify(tables, sReportID, trustedKeys);
+        return true;
+    });
 }
 
 bool PostgresSessionStore::VerifySessionSeal(const QString &sReportID, SealVerdict &verdict)
 {
+    QList<SealVerdict> verdicts;
+    if (!VerifySeals(sReportID, StationKey::stationKnownKeys(), verdicts))
+        return false;
+    if (verdicts.isEmpty()) {
+        m_sLastError = QStringLiteral("No session with report id \"%1\" is stored.").arg(sReportID);
+        return false;
+    }
+    verdict = verdicts.first();
+    return true;
+}
+
+bool PostgresSessionStore::SealSessionLater(const QString &sReportID)
+{
     return attempt([&] {
         ensureOpen();
         pqxx::work work(m_connection->link);
-        const pqxx::result session = work.exec_params("SELECT 1 FROM kst_sessions WHERE sReportId=$1", sReportID.toStdString());
-        if (session.empty())
-            throw std::runtime_error(
-                QStringLiteral("No session with report id \"%1\" is stored.").arg(sReportID).toStdString());
-        verdict = SealVerdict{};
-        verdict.sReportID = sReportID;
-        return true;
+        PostgresSealTables tables(work, encoding());
+        lockSession(work, sReportID);
+        switch (SessionSealStore::sealLater(tables, sReportID, StationKey::station())) {
+        case SessionSealStore::LaterSeal::Sealed:
+            work.commit();
+            return true;
+        case SessionSealStore::LaterSeal::SealedAlready:
+            throw std::runtime_error("The session is sealed already.");
+        case SessionSealStore::LaterSeal::NotEnded:
+            break;
+        }
+        throw std::runtime_error("The session has not ended: only an ended session can be sealed.");
     });
-}
-
-bool PostgresSessionStore::SealSessionLater(const QString & /*sReportID*/)
-{
-    m_sLastState.clear();
-    m_sLastError = QStringLiteral("This server keeps no seals.");
-    return false;
 }
 
 namespace {

@@ -16,9 +16,14 @@
 // - an index on the sessions' time stamps for the date filter;
 // - the host name of the logger that logged each session (sLoggerHost, written by
 //   ForwardWrites).
-// Seals and the edit history are not kept on the server yet: EndSession stores the
-// session's end without sealing it, EditSessionInformation records no history, every
-// session verifies as unsealed and none can be sealed later.
+//
+// Sessions are sealed and their edits recorded as in the file (TdbSQLite), with the same
+// rules (SessionSealStore) and the file's three seal tables (version 2 of the layout;
+// a database of version 1 gets them on the first connection, its sessions unsealed). A
+// session's samples are chained in the order of their numbers, and each value is encoded
+// as the file holds it, so a session sealed here verifies with the same chain head when
+// the same rows are in a file. The writer's sample records seal a session only when
+// they are as many as the samples the server holds for it; else its rows are read back.
 //
 // Every statement is prepared or sent with its values bound; a filter's condition
 // (TSqlFilter) is the same text as for the file, its "?" placeholders numbered for the
@@ -26,17 +31,24 @@
 
 #include "database/SessionStore.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
 
 struct SpooledWrite;
+class PostgresSealTables;
+class ServerValueEncoding;
+namespace pqxx {
+class transaction_base;
+}
 
 class PostgresSessionStore : public SessionStore
 {
 public:
     // The layout of the tables this program writes and reads.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // How long connecting waits for the server, when the connection string sets no
     // connect_timeout of its own.
     static constexpr int kConnectTimeoutS = 10;
@@ -79,6 +91,10 @@ public:
     QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) override;
     bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) override;
     bool SealSessionLater(const QString &sReportID) override;
+    // Checks every session, oldest first, or the one with the report id, against its
+    // seal, trusting the given raw public keys; all in one snapshot of the database, as
+    // vexo-verify does for a file. An id that matches no session gives no verdict.
+    bool VerifySeals(const QString &sReportID, const QList<QByteArray> &trustedKeys, QList<SealVerdict> &verdicts);
 
     // A logger's spooled session starts and samples, in one transaction and in order,
     // each with the time it was handed over and the sample's number from the spool. A
@@ -96,12 +112,18 @@ private:
     void ensureOpen();
     void ensureSchema();
     void prepareStatements();
+    ServerValueEncoding &encoding();
+    void updateSession(pqxx::transaction_base &work, const TSessionInfo &session);
+    void editSessionInformation(PostgresSealTables &tables, pqxx::transaction_base &work, const TSessionInfo &session);
+    void lockSession(pqxx::transaction_base &work, const QString &sReportID);
     bool query(const QString &sql, const QVariantList &values, TdbResultSet &result);
     template <typename Work>
     bool attempt(Work &&work);
 
     QString m_sConnInfo;
     std::unique_ptr<Connection> m_connection;
+    // Made on first use: most connections never seal.
+    std::unique_ptr<ServerValueEncoding> m_encoding;
     int m_iSchemaVersion = 0;
     QString m_sLastError;
     QString m_sLastState;

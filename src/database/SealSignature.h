@@ -2,12 +2,11 @@
 
 // The signature of a seal: the station key's Ed25519 signature over the seal's signed
 // record, kept with the head of the session's edit history in kst_seal_signatures, a
-// table beside kst_session_seals. The record is built by the database from the stored
-// rows, for signing and for checking alike; docs/session-seal.md gives its bytes.
+// table beside kst_session_seals. The record is built from the stored rows
+// (SealTables::signedRecord), for signing and for checking alike; docs/session-seal.md
+// gives its bytes.
 //
-// All functions work on an open connection and throw SQLite::Exception on failure.
-
-#include <SQLiteCpp/Database.h>
+// All functions work on a store's seal tables and throw the store's exception on failure.
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +14,7 @@
 
 #include <optional>
 
+class SealTables;
 class StationKey;
 
 namespace SealSignature {
@@ -35,17 +35,13 @@ enum class Check { Valid, Invalid, UnknownKey };
 
 // Writes the session's signature row: the history's edit count and head, signed with
 // the key; unsigned when the key is not valid. The seal row must be stored.
-void sign(SQLite::Database &database, const QString &sReportID, qint64 iEdits, const QByteArray &editHead,
+void sign(SealTables &tables, const QString &sReportID, qint64 iEdits, const QByteArray &editHead,
           const StationKey &key);
 
-// The session's signature row; none when the file or the session has none.
-std::optional<Stored> read(SQLite::Database &database, const QString &sReportID);
+// The session's signature row; none when the store or the session has none.
+std::optional<Stored> read(SealTables &tables, const QString &sReportID);
 
 // Whether the stored signature is one of a trusted key over the record as stored now.
-Check check(SQLite::Database &database, const QString &sReportID, const Stored &stored,
-            const QList<QByteArray> &trustedKeys);
-
-// Drops the session's signature row, as a new seal of it replaces the old.
-void forget(SQLite::Database &database, const QString &sReportID);
+Check check(SealTables &tables, const QString &sReportID, const Stored &stored, const QList<QByteArray> &trustedKeys);
 
 } // namespace SealSignature

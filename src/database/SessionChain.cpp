@@ -1,8 +1,7 @@
 #include "database/SessionChain.h"
 
 #include "database/SampleRecords.h"
-
-#include <SQLiteCpp/Statement.h>
+#include "database/SealTables.h"
 
 #include <sodium.h>
 
@@ -13,22 +12,6 @@ namespace {
 
 // Leads the session row's record, so that a session row can never pass for a sample.
 constexpr char kRecordTag[] = "VEXO-SEAL-1";
-
-std::string sessionRecordQuery()
-{
-    std::string columns;
-    for (const QString &field : SessionChain::sealedFields())
-        columns += ",quote(" + field.toStdString() + ")";
-    return "SELECT " + columns.substr(1) + " FROM kst_sessions WHERE sReportId=? ORDER BY nId LIMIT 1;";
-}
-
-// One text per sample, joined by the database: a day of samples is read and encoded
-// in one pass.
-std::string sampleRecordsQuery()
-{
-    return std::string("SELECT ") + SessionChain::kSampleRecord
-           + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
-}
 
 using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
 
@@ -67,23 +50,21 @@ const QStringList &SessionChain::sealedFields()
     return fields;
 }
 
-bool SessionChain::startWithSession(SQLite::Database &database, const std::string &reportId,
+bool SessionChain::startWithSession(SealTables &tables, const QString &sReportID,
                                     const QHash<QString, QByteArray> &sealedValues)
 {
     if (sodium_init() < 0)
-        throw SQLite::Exception("The hash library could not be started.");
-    SQLite::Statement session(database, sessionRecordQuery());
-    session.bind(1, reportId);
-    if (!session.executeStep())
+        tables.fail("The hash library could not be started.");
+    const QList<QByteArray> values = tables.sealedFieldValues(sReportID);
+    if (values.isEmpty())
         return false;
     m_bFound = true;
     std::string record = kRecordTag;
-    for (int i = 0; i < session.getColumnCount(); ++i) {
-        const SQLite::Column value = session.getColumn(i);
+    for (qsizetype i = 0; i < values.size(); ++i) {
         const auto sealed = sealedValues.constFind(sealedFields().at(i));
-        const bool bEdited = sealed != sealedValues.constEnd();
-        const auto *bytes = bEdited ? sealed->constData() : static_cast<const char *>(value.getBlob());
-        const size_t length = bEdited ? size_t(sealed->size()) : size_t(value.getBytes());
+        const QByteArray &value = sealed != sealedValues.constEnd() ? *sealed : values.at(i);
+        const char *bytes = value.constData();
+        const size_t length = size_t(value.size());
         record.push_back(',');
         record.append(bytes, length);
         const Digest fieldHash = sha256(bytes, length);
@@ -104,26 +85,21 @@ void SessionChain::link(const char *record, size_t length)
     ++m_iSamples;
 }
 
-SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID,
+SessionChain SessionChain::compute(SealTables &tables, const QString &sReportID,
                                    const QHash<QString, QByteArray> &sealedValues)
 {
     SessionChain chain;
-    const std::string reportId = sReportID.toUtf8().toStdString();
-    if (!chain.startWithSession(database, reportId, sealedValues))
+    if (!chain.startWithSession(tables, sReportID, sealedValues))
         return chain;
-    SQLite::Statement samples(database, sampleRecordsQuery());
-    samples.bind(1, reportId);
-    while (samples.executeStep()) {
-        const SQLite::Column value = samples.getColumn(0);
-        chain.link(static_cast<const char *>(value.getBlob()), size_t(value.getBytes()));
-    }
+    tables.forEachSampleRecord(sReportID,
+                               [&chain](std::string_view record) { chain.link(record.data(), record.size()); });
     return chain;
 }
 
-SessionChain SessionChain::compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples)
+SessionChain SessionChain::compute(SealTables &tables, const QString &sReportID, const SampleRecords &samples)
 {
     SessionChain chain;
-    if (!chain.startWithSession(database, sReportID.toUtf8().toStdString(), {}))
+    if (!chain.startWithSession(tables, sReportID, {}))
         return chain;
     chain.m_chainMarks.reserve(samples.size() * kMarkBytes);
     for (qint64 i = 0; i < samples.size(); ++i) {

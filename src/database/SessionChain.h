@@ -1,14 +1,12 @@
 #pragma once
 
-// The hash chain over one stored session, read back from the file as it stands: the
+// The hash chain over one stored session, read back from its store as it stands: the
 // session row's sealed fields, then every sample in logging order. docs/session-seal.md
 // gives the byte encoding, so a session can be checked without this program.
 //
-// Every value is encoded as SQLite's quote() renders it, computed by the database
-// itself, so the encoding is that of the stored value and its storage class: a level
-// rewritten as text, or a timecode set to NULL, changes the chain.
-
-#include <SQLiteCpp/Database.h>
+// Every value is encoded as SQLite's quote() renders it (SealTables), so the encoding is
+// that of the stored value and its storage class: a level rewritten as text, or a
+// timecode set to NULL, changes the chain.
 
 #include <QByteArray>
 #include <QHash>
@@ -18,6 +16,7 @@
 #include <string>
 
 class SampleRecords;
+class SealTables;
 
 class SessionChain
 {
@@ -26,7 +25,8 @@ public:
     static inline const QString kAlgorithm = QStringLiteral("SHA-256 chain v1");
     // Bytes of each locating mark: the start of a field's or a link's hash.
     static constexpr int kMarkBytes = 4;
-    // The SQL expression that encodes a row of kst_loudness_levels as its sample record.
+    // The SQL expression that encodes a row of a file's kst_loudness_levels as its sample
+    // record.
     static constexpr const char *kSampleRecord =
         "quote(sTimeCode)||','||quote(iPeakChannel)||','||quote(fInstantaneousPeak)||','||"
         "quote(fLoudnessHi)||','||quote(fLoudnessLo)||','||quote(fLoudnessInt)";
@@ -37,13 +37,13 @@ public:
     // Reads the session with the report id (the first row, when a file holds it twice).
     // found() is false when no session row holds it. sealedValues gives, per field, the
     // encoding to take in place of the stored value: what an edited field held when
-    // the session was sealed. Throws SQLite::Exception when the file cannot be read.
-    static SessionChain compute(SQLite::Database &database, const QString &sReportID,
+    // the session was sealed. Throws the store's exception when it cannot be read.
+    static SessionChain compute(SealTables &tables, const QString &sReportID,
                                 const QHash<QString, QByteArray> &sealedValues = {});
     // The chain over the session row as read now and the samples' records as their
     // writer kept them, which must be every sample of the session as stored. Only a
     // session being sealed is chained this way, so no field has an edited value.
-    static SessionChain compute(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples);
+    static SessionChain compute(SealTables &tables, const QString &sReportID, const SampleRecords &samples);
 
     bool found() const { return m_bFound; }
     // Raw 32-byte hash of the last link (of the session row when it has no samples).
@@ -56,8 +56,7 @@ public:
 
 private:
     // Starts the chain with the session row; false when no row holds the report id.
-    bool startWithSession(SQLite::Database &database, const std::string &reportId,
-                          const QHash<QString, QByteArray> &sealedValues);
+    bool startWithSession(SealTables &tables, const QString &sReportID, const QHash<QString, QByteArray> &sealedValues);
     void link(const char *record, size_t length);
 
     bool m_bFound = false;

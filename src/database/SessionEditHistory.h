@@ -7,8 +7,9 @@
 // head, so an edit through the program keeps the session intact while a row changed,
 // removed or added by any other means breaks it. docs/session-seal.md gives the bytes.
 //
-// All functions work on an open connection and throw SQLite::Exception on failure.
+// All functions work on a store's seal tables and throw the store's exception on failure.
 
+#include "database/SealTables.h"
 #include "database/SessionEdit.h"
 
 #include <SQLiteCpp/Database.h>
@@ -30,22 +31,17 @@ const QStringList &editableFields();
 // rewritten; empty for a session without a seal, whose edits are not recorded.
 struct Snapshot
 {
-    struct Value
-    {
-        int iType = 0;
-        QByteArray bytes;
-        friend bool operator==(const Value &, const Value &) = default;
-    };
+    using Value = SealTables::StoredValue;
     QList<Value> values;
 };
-Snapshot take(SQLite::Database &database, const QString &sReportID);
+Snapshot take(SealTables &tables, const QString &sReportID);
 
 // After the header was rewritten: appends one row for each editable field whose stored
 // value now differs from the snapshot. The seal is signed anew with the key when its
 // signature, by one of the trusted keys, vouched for the history as it was; a seal
 // stored unsigned stays so, and any other is left as it was. Nothing for an empty
 // snapshot. Returns the rows appended.
-int record(SQLite::Database &database, const QString &sReportID, const Snapshot &before, const StationKey &key,
+int record(SealTables &tables, const QString &sReportID, const Snapshot &before, const StationKey &key,
            const QList<QByteArray> &trustedKeys);
 
 // The history followed from the seal's raw chain head.
@@ -65,12 +61,14 @@ struct Chain
     // empty when each holds its last edit's value.
     QString sUneditedField;
 };
-Chain follow(SQLite::Database &database, const QString &sReportID, const QByteArray &sealHead);
+Chain follow(SealTables &tables, const QString &sReportID, const QByteArray &sealHead);
 
-// The session's edits, oldest first; none for a file without a history.
+// The session's edits, oldest first; none for a store without a history.
+QList<SessionEdit> list(SealTables &tables, const QString &sReportID);
+// The same in a database file.
 QList<SessionEdit> list(SQLite::Database &database, const QString &sReportID);
 
 // Drops the session's history, as a new seal of it covers its header as it is.
-void forget(SQLite::Database &database, const QString &sReportID);
+void forget(SealTables &tables, const QString &sReportID);
 
 } // namespace SessionEditHistory

@@ -1,10 +1,12 @@
 #pragma once
 
-// The seals of a session database: one row per sealed session in kst_session_seals,
-// a table beside the two of the file format, made when the first session is sealed.
+// The seals of a session store: one row per sealed session in kst_session_seals, a
+// table beside the two of the file format, made when the first session is sealed.
 // Files without it read as before; their sessions are unsealed.
 //
-// All functions work on an open connection and throw SQLite::Exception on failure.
+// The rules are the same for every store: each function works on the store's seal
+// tables (SealTables), or on an open database file, and throws the store's exception
+// (SQLite::Exception for a file) on failure.
 
 #include "database/SealVerdict.h"
 
@@ -17,6 +19,7 @@
 #include <optional>
 
 class SampleRecords;
+class SealTables;
 class StationKey;
 
 namespace SessionSealStore {
@@ -26,6 +29,8 @@ namespace SessionSealStore {
 // (the program's own end of a session rewrites its row). bAfterInterruption marks a
 // session that a crash left open and the next opening finished. With the samples'
 // records as their writer kept them, the rows are not read back.
+void seal(SealTables &tables, const QString &sReportID, bool bAfterInterruption, const StationKey &key,
+          const SampleRecords *samples = nullptr);
 void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption, const StationKey &key,
           const SampleRecords *samples = nullptr);
 // The same, signed with the station's key (StationKey::station()).
@@ -33,18 +38,21 @@ void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInter
           const SampleRecords *samples = nullptr);
 
 // Whether the session has a seal, whatever its state.
+bool isSealed(SealTables &tables, const QString &sReportID);
 bool isSealed(SQLite::Database &database, const QString &sReportID);
 
 enum class LaterSeal { Sealed, SealedAlready, NotEnded };
 // Seals an ended session that has no seal yet, on the operator's request, marked
 // "sealed later" and signed with the key like any seal. Writes nothing for a session
 // that has a seal, or has no end timecode (it may still be being logged).
+LaterSeal sealLater(SealTables &tables, const QString &sReportID, const StationKey &key);
 LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const StationKey &key);
 // The same, signed with the station's key.
 LaterSeal sealLater(SQLite::Database &database, const QString &sReportID);
 
 // Checks every session row, oldest first, or only those with the report id. A
 // signature counts when it is by one of the trusted keys (raw public keys).
+QList<SealVerdict> verify(SealTables &tables, const QString &sReportID, const QList<QByteArray> &trustedKeys);
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys);
 // The same, trusting the station's known keys (StationKey::knownKeys()).
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID = {});

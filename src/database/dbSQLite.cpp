@@ -8,6 +8,7 @@
 #include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
+#include "database/SqliteSealTables.h"
 #include "database/StationKey.h"
 
 #include <SQLiteCpp/Database.h>
@@ -324,7 +325,8 @@ bool TdbSQLite::UpdateSession(const TSessionInfo &session)
 
 void TdbSQLite::editSessionInformation(const TSessionInfo &session)
 {
-    const SessionEditHistory::Snapshot before = SessionEditHistory::take(*SQLConn, session.sReportID);
+    SqliteSealTables tables(*SQLConn);
+    const SessionEditHistory::Snapshot before = SessionEditHistory::take(tables, session.sReportID);
     SQLite::Statement update(*SQLConn, kUpdateSessionInformation);
     int index = 1;
     update.bind(index++, JulianDate::now());
@@ -338,7 +340,7 @@ void TdbSQLite::editSessionInformation(const TSessionInfo &session)
         throw SQLite::Exception(
             QStringLiteral("No session with report id \"%1\" is stored.").arg(session.sReportID).toStdString());
     if (!before.values.isEmpty())
-        SessionEditHistory::record(*SQLConn, session.sReportID, before, StationKey::station(),
+        SessionEditHistory::record(tables, session.sReportID, before, StationKey::station(),
                                    StationKey::stationKnownKeys());
 }
 

@@ -1,11 +1,13 @@
-// vexo-verify: checks the sessions of a database file against their seals and prints
-// one line per session: its report id, a blank and what the check found ("intact",
-// "altered: sample 17", "altered: field sTitle", "signature invalid", "unknown key",
-// "unsealed"). Opens the file read-only. Also prints and replaces the station's key.
+// vexo-verify: checks the sessions of a database file, or of the station's database
+// server (--server URL), against their seals and prints one line per session: its
+// report id, a blank and what the check found ("intact", "altered: sample 17",
+// "altered: field sTitle", "signature invalid", "unknown key", "unsealed"). Opens the
+// file read-only. Also prints and replaces the station's key.
 //
 // Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or
-// unreadable, 3 station key unusable, 9 some session is altered or its signature is
-// invalid or unknown, 10 none is, but some are unsealed or sealed unsigned.
+// unreadable (or the server unreachable), 3 station key unusable, 9 some session is
+// altered or its signature is invalid or unknown, 10 none is, but some are unsealed or
+// sealed unsigned.
 //
 // With --seal it seals the ended sessions that have no seal yet instead (or the one
 // --report-id names), marked "sealed later" and signed with the station's key, and
@@ -16,9 +18,12 @@
 // not sealed" (exit 10), or that it matches but nothing vouches for it (exit 10); a
 // report that cannot be read exits 2.
 
+#include "database/DatabaseServer.h"
+#include "database/PostgresSessionStore.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
+#include "database/SessionStoreFactory.h"
 #include "database/StationKey.h"
 #include "database/dbSQLite.h"
 #include "export/PdfDocumentInfo.h"
@@ -141,6 +146,38 @@ int checkReport(const QString &sReport, const QString &sDatabase, const QList<QB
     return SomeUnsealed;
 }
 
+// Checks the server's sessions, or the one named. The password comes from PGPASSWORD
+// or ~/.pgpass, as the server's client library finds it.
+int verifyServer(const QString &sUrl, const QString &sReportID, const QList<QByteArray> &keys,
+                 QList<SealVerdict> &verdicts)
+{
+    TDatabaseServer server;
+    QString sError;
+    if (!TDatabaseServer::fromUrl(sUrl, server, sError))
+        return fail(BadArguments, sError);
+    PostgresSessionStore store;
+    if (!store.Open(server.connectionString(SessionStoreFactory::kServerConnectTimeoutS))
+        || !store.VerifySeals(sReportID, keys, verdicts))
+        return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(server.displayName(), store.lastError()));
+    return AllIntact;
+}
+
+// One line per session, and the exit code of the worst.
+int printVerdicts(const QList<SealVerdict> &verdicts)
+{
+    bool bAltered = false;
+    bool bUnsealed = false;
+    for (const SealVerdict &verdict : verdicts) {
+        std::printf("%s %s\n", qPrintable(verdict.sReportID), qPrintable(verdict.text()));
+        bAltered = bAltered
+                   || (verdict.state != SealVerdict::State::Intact && verdict.state != SealVerdict::State::Unsealed);
+        bUnsealed = bUnsealed || verdict.state == SealVerdict::State::Unsealed || verdict.isUnsigned();
+    }
+    if (bAltered)
+        return SomeAltered;
+    return bUnsealed ? SomeUnsealed : AllIntact;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -156,7 +193,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Checks the sessions stored in a database file against their seals and prints one line per session: its "
+        "Checks the sessions stored in a database file, or on the station's database server (--server), against "
+        "their seals and prints one line per session: its "
         "report id and \"intact\", \"altered: sample N\" (the first sample whose link in the chain breaks), "
         "\"altered: field NAME\" (a sealed column of the session row that differs), \"altered: edit N\" (the first "
         "row of the edit history changed or removed by other means), \"signature invalid\", \"unknown key\" (signed by "
@@ -166,12 +204,21 @@ int main(int argc, char *argv[])
         "it names and the statistics it prints. It prints \"report matches\", \"report does not match: <what>\" "
         "(exit 9), \"report not sealed\" (exit 10) or, with exit 10, that the report matches but its seal is unsigned "
         "or it shows a part of the session.\n\n"
-        "Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or unreadable, "
+        "Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or unreadable (a server "
+        "that cannot be reached or refuses the login), "
         "3 station key unusable, 9 some session is altered or its signature is invalid or unknown, 10 none is, but "
         "some are unsealed or sealed unsigned."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("DB"), QStringLiteral("The session database file."));
+    parser.addPositionalArgument(QStringLiteral("DB"),
+                                 QStringLiteral("The session database file (none with --server)."));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("Check the sessions on the database server <url> (postgresql://user@host:port/database"
+                       "?sslmode=mode) instead of a file. The password is taken from PGPASSWORD or ~/.pgpass, never "
+                       "from the URL."),
+        QStringLiteral("url"));
+    parser.addOption(server);
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("Check only the session <id>."),
                                       QStringLiteral("id"));
     parser.addOption(reportId);
@@ -202,15 +249,21 @@ int main(int argc, char *argv[])
         return printStationKey(true);
     }
 
-    if (parser.positionalArguments().size() != 1)
-        return fail(BadArguments, QStringLiteral("Name one database file."));
-    const QString sDatabase = parser.positionalArguments().constFirst();
     if (parser.isSet(reportId) && parser.value(reportId).isEmpty())
         return fail(BadArguments, QStringLiteral("The report id is empty."));
-    if (parser.isSet(report) && (parser.value(report).isEmpty() || parser.isSet(seal) || parser.isSet(reportId)))
-        return fail(BadArguments, QStringLiteral("--report takes a file, and neither --seal nor --report-id."));
-    if (!QFileInfo(sDatabase).isFile())
-        return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
+    const QString sDatabase = parser.positionalArguments().value(0);
+    if (parser.isSet(server)) {
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(seal) || parser.isSet(report))
+            return fail(BadArguments,
+                        QStringLiteral("--server takes no database file, and neither --seal nor --report."));
+    } else {
+        if (parser.positionalArguments().size() != 1)
+            return fail(BadArguments, QStringLiteral("Name one database file."));
+        if (parser.isSet(report) && (parser.value(report).isEmpty() || parser.isSet(seal) || parser.isSet(reportId)))
+            return fail(BadArguments, QStringLiteral("--report takes a file, and neither --seal nor --report-id."));
+        if (!QFileInfo(sDatabase).isFile())
+            return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
+    }
 
     QList<QByteArray> keys;
     QString sKeysError;
@@ -220,32 +273,27 @@ int main(int argc, char *argv[])
         return checkReport(parser.value(report), sDatabase, keys);
 
     QList<SealVerdict> verdicts;
-    try {
-        SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
-                                  parser.isSet(seal) ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
-                                  TdbSQLite::kBusyTimeoutMs);
-        SQLite::Statement probe(database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
-        if (!probe.executeStep())
-            return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
-        probe.reset();
-        if (parser.isSet(seal))
-            return sealLater(database, parser.value(reportId), keys);
-        verdicts = SessionSealStore::verify(database, parser.value(reportId), keys);
-    } catch (const SQLite::Exception &e) {
-        return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
+    if (parser.isSet(server)) {
+        if (const int iFailure = verifyServer(parser.value(server), parser.value(reportId), keys, verdicts))
+            return iFailure;
+    } else {
+        try {
+            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
+                                      parser.isSet(seal) ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+                                      TdbSQLite::kBusyTimeoutMs);
+            SQLite::Statement probe(database,
+                                    "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
+            if (!probe.executeStep())
+                return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
+            probe.reset();
+            if (parser.isSet(seal))
+                return sealLater(database, parser.value(reportId), keys);
+            verdicts = SessionSealStore::verify(database, parser.value(reportId), keys);
+        } catch (const SQLite::Exception &e) {
+            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
+        }
     }
     if (verdicts.isEmpty() && parser.isSet(reportId))
         return fail(BadArguments, QStringLiteral("No session with report id %1.").arg(parser.value(reportId)));
-
-    bool bAltered = false;
-    bool bUnsealed = false;
-    for (const SealVerdict &verdict : std::as_const(verdicts)) {
-        std::printf("%s %s\n", qPrintable(verdict.sReportID), qPrintable(verdict.text()));
-        bAltered = bAltered
-                   || (verdict.state != SealVerdict::State::Intact && verdict.state != SealVerdict::State::Unsealed);
-        bUnsealed = bUnsealed || verdict.state == SealVerdict::State::Unsealed || verdict.isUnsigned();
-    }
-    if (bAltered)
-        return SomeAltered;
-    return bUnsealed ? SomeUnsealed : AllIntact;
+    return printVerdicts(verdicts);
 }

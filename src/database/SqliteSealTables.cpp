@@ -1,0 +1,305 @@
+#include "database/SqliteSealTables.h"
+
+#include "database/SessionChain.h"
+#include "database/SessionEditHistory.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr const char *kTableProbe = "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;";
+
+constexpr const char *kSessions = "SELECT sReportId FROM kst_sessions ORDER BY nId;";
+constexpr const char *kSession = "SELECT sReportId FROM kst_sessions WHERE sReportId=? ORDER BY nId;";
+constexpr const char *kEnded =
+    "SELECT 1 FROM kst_sessions WHERE sReportId=? AND sTimeCodeEnd<>'' ORDER BY nId LIMIT 1;";
+
+constexpr const char *kCreateSealsTable =
+    "CREATE TABLE IF NOT EXISTS kst_session_seals (nId INTEGER PRIMARY KEY ASC,sReportId TEXT UNIQUE,"
+    "sAlgorithm TEXT,iSamples INTEGER,sChainHead TEXT,sSealedAt TEXT,sHost TEXT,bAfterInterruption INTEGER,"
+    "bFieldMarks BLOB,bChainMarks BLOB);";
+constexpr const char *kStoreSeal =
+    "INSERT OR REPLACE INTO kst_session_seals (sReportId,sAlgorithm,iSamples,sChainHead,sSealedAt,sHost,"
+    "bAfterInterruption,bFieldMarks,bChainMarks) VALUES (?,?,?,?,?,?,?,?,?);";
+constexpr const char *kReadSeal =
+    "SELECT sAlgorithm,iSamples,sChainHead,bAfterInterruption,bFieldMarks,bChainMarks,sSealedAt,sHost "
+    "FROM kst_session_seals WHERE sReportId=?;";
+
+constexpr const char *kCreateSignaturesTable =
+    "CREATE TABLE IF NOT EXISTS kst_seal_signatures (nId INTEGER PRIMARY KEY ASC,sReportId TEXT UNIQUE,"
+    "iEdits INTEGER,sEditHead TEXT,sPublicKey TEXT,sSignature TEXT);";
+constexpr const char *kStoreSignedHistory =
+    "INSERT OR REPLACE INTO kst_seal_signatures (sReportId,iEdits,sEditHead) VALUES (?,?,?);";
+constexpr const char *kStoreSignature = "UPDATE kst_seal_signatures SET sPublicKey=?,sSignature=? WHERE sReportId=?;";
+constexpr const char *kReadSignature =
+    "SELECT iEdits,sEditHead,sPublicKey,sSignature FROM kst_seal_signatures WHERE sReportId=?;";
+// The signed record: every value as quote() renders it, so the storage class is signed
+// too, and one text cannot run into the next.
+constexpr const char *kSignedRecord =
+    "SELECT 'VEXO-SEAL-SIGNATURE-1,'||quote(s.sAlgorithm)||','||quote(s.sReportId)||','||quote(s.iSamples)||','||"
+    "quote(s.sChainHead)||','||quote(s.sSealedAt)||','||quote(s.sHost)||','||quote(s.bAfterInterruption)||','||"
+    "quote(g.iEdits)||','||quote(g.sEditHead) FROM kst_session_seals s JOIN kst_seal_signatures g ON "
+    "g.sReportId=s.sReportId WHERE s.sReportId=?;";
+
+constexpr const char *kCreateEditsTable =
+    "CREATE TABLE IF NOT EXISTS kst_session_edits (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,sEditedAt TEXT,"
+    "sField TEXT,sOldValue TEXT,sNewValue TEXT,sHost TEXT,sUser TEXT,sLink TEXT);";
+constexpr const char *kAppendEdit =
+    "INSERT INTO kst_session_edits (sReportId,sEditedAt,sField,sOldValue,sNewValue,sHost,sUser) VALUES "
+    "(?,?,?,?,?,?,?);";
+constexpr const char *kStoreLink = "UPDATE kst_session_edits SET sLink=? WHERE nId=?;";
+// Each row with its edit record, built by the database as the session's records are.
+constexpr const char *kEdits =
+    "SELECT nId,sEditedAt,sField,sOldValue,sNewValue,sHost,sUser,quote(sOldValue),quote(sNewValue),sLink,"
+    "'VEXO-EDIT-1,'||quote(sReportId)||','||quote(sEditedAt)||','||quote(sField)||','||quote(sOldValue)||','||"
+    "quote(sNewValue)||','||quote(sHost)||','||quote(sUser) FROM kst_session_edits WHERE sReportId=? ORDER BY nId;";
+constexpr const char *kForgetEdits = "DELETE FROM kst_session_edits WHERE sReportId=?;";
+
+// sColumn shapes each column's expression ("%1" the column itself).
+std::string sessionRowQuery(const QStringList &fields, const QString &sColumn)
+{
+    std::string columns;
+    for (const QString &field : fields)
+        columns += "," + sColumn.arg(field).toStdString();
+    return "SELECT " + columns.substr(1) + " FROM kst_sessions WHERE sReportId=? ORDER BY nId LIMIT 1;";
+}
+
+// One text per sample, joined by the database: a day of samples is read and encoded
+// in one pass.
+std::string sampleRecordsQuery()
+{
+    return std::string("SELECT ") + SessionChain::kSampleRecord
+           + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
+}
+
+void bindText(SQLite::Statement &statement, int index, const QString &text)
+{
+    statement.bind(index, text.toUtf8().toStdString());
+}
+
+// Binds the value with the storage class it was read with, so the history holds it as
+// the session did.
+void bindValue(SQLite::Statement &statement, int index, const SealTables::StoredValue &value)
+{
+    switch (value.iType) {
+    case SQLITE_NULL:
+        statement.bind(index);
+        break;
+    case SQLITE_BLOB:
+        statement.bind(index, value.bytes.constData(), int(value.bytes.size()));
+        break;
+    default:
+        statement.bind(index, value.bytes.toStdString());
+        break;
+    }
+}
+
+QByteArray bytesOf(const SQLite::Column &column)
+{
+    return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
+}
+
+QString textOf(const SQLite::Column &column)
+{
+    return QString::fromUtf8(bytesOf(column));
+}
+
+std::optional<QString> optionalTextOf(const SQLite::Column &column)
+{
+    return column.isNull() ? std::nullopt : std::optional<QString>(textOf(column));
+}
+
+} // namespace
+
+void SqliteSealTables::fail(const char *sMessage)
+{
+    throw SQLite::Exception(sMessage);
+}
+
+bool SqliteSealTables::hasTable(const char *sTable)
+{
+    SQLite::Statement probe(m_database, kTableProbe);
+    probe.bind(1, sTable);
+    return probe.executeStep();
+}
+
+QStringList SqliteSealTables::sessions(const QString &sReportID)
+{
+    SQLite::Statement sessions(m_database, sReportID.isEmpty() ? kSessions : kSession);
+    if (!sReportID.isEmpty())
+        bindText(sessions, 1, sReportID);
+    QStringList reportIds;
+    while (sessions.executeStep())
+        reportIds.append(textOf(sessions.getColumn(0)));
+    return reportIds;
+}
+
+bool SqliteSealTables::hasEnded(const QString &sReportID)
+{
+    SQLite::Statement ended(m_database, kEnded);
+    bindText(ended, 1, sReportID);
+    return ended.executeStep();
+}
+
+QList<QByteArray> SqliteSealTables::sealedFieldValues(const QString &sReportID)
+{
+    SQLite::Statement row(m_database, sessionRowQuery(SessionChain::sealedFields(), QStringLiteral("quote(%1)")));
+    bindText(row, 1, sReportID);
+    QList<QByteArray> values;
+    if (!row.executeStep())
+        return values;
+    for (int i = 0; i < row.getColumnCount(); ++i)
+        values.append(bytesOf(row.getColumn(i)));
+    return values;
+}
+
+QList<SealTables::StoredValue> SqliteSealTables::editableValues(const QString &sReportID)
+{
+    SQLite::Statement row(m_database, sessionRowQuery(SessionEditHistory::editableFields(), QStringLiteral("%1")));
+    bindText(row, 1, sReportID);
+    QList<StoredValue> values;
+    if (!row.executeStep())
+        return values;
+    for (int i = 0; i < row.getColumnCount(); ++i)
+        values.append({row.getColumn(i).getType(), bytesOf(row.getColumn(i))});
+    return values;
+}
+
+void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take)
+{
+    SQLite::Statement samples(m_database, sampleRecordsQuery());
+    bindText(samples, 1, sReportID);
+    while (samples.executeStep()) {
+        const SQLite::Column record = samples.getColumn(0);
+        take(std::string_view(static_cast<const char *>(record.getBlob()), size_t(record.getBytes())));
+    }
+}
+
+std::optional<SealTables::SealRow> SqliteSealTables::seal(const QString &sReportID)
+{
+    if (!hasTable("kst_session_seals"))
+        return std::nullopt;
+    SQLite::Statement read(m_database, kReadSeal);
+    bindText(read, 1, sReportID);
+    if (!read.executeStep())
+        return std::nullopt;
+    SealRow seal;
+    seal.sReportID = sReportID;
+    seal.sAlgorithm = textOf(read.getColumn(0));
+    seal.iSamples = read.getColumn(1).getInt64();
+    seal.sChainHead = textOf(read.getColumn(2));
+    seal.iOccasion = read.getColumn(3).getInt();
+    seal.fieldMarks = bytesOf(read.getColumn(4));
+    seal.chainMarks = bytesOf(read.getColumn(5));
+    seal.sSealedAt = textOf(read.getColumn(6));
+    seal.sHost = textOf(read.getColumn(7));
+    return seal;
+}
+
+void SqliteSealTables::storeSeal(const SealRow &seal)
+{
+    m_database.exec(kCreateSealsTable);
+    SQLite::Statement insert(m_database, kStoreSeal);
+    bindText(insert, 1, seal.sReportID);
+    bindText(insert, 2, seal.sAlgorithm);
+    insert.bind(3, static_cast<int64_t>(seal.iSamples));
+    bindText(insert, 4, seal.sChainHead);
+    bindText(insert, 5, seal.sSealedAt);
+    bindText(insert, 6, seal.sHost);
+    insert.bind(7, seal.iOccasion);
+    insert.bind(8, seal.fieldMarks.constData(), int(seal.fieldMarks.size()));
+    insert.bind(9, seal.chainMarks.constData(), int(seal.chainMarks.size()));
+    insert.exec();
+}
+
+std::optional<SealTables::SignatureRow> SqliteSealTables::signature(const QString &sReportID)
+{
+    if (!hasTable("kst_seal_signatures"))
+        return std::nullopt;
+    SQLite::Statement row(m_database, kReadSignature);
+    bindText(row, 1, sReportID);
+    if (!row.executeStep())
+        return std::nullopt;
+    return SignatureRow{row.getColumn(0).getInt64(), textOf(row.getColumn(1)), optionalTextOf(row.getColumn(2)),
+                        optionalTextOf(row.getColumn(3))};
+}
+
+void SqliteSealTables::storeSignedHistory(const QString &sReportID, qint64 iEdits, const QString &sEditHead)
+{
+    m_database.exec(kCreateSignaturesTable);
+    SQLite::Statement store(m_database, kStoreSignedHistory);
+    bindText(store, 1, sReportID);
+    store.bind(2, static_cast<int64_t>(iEdits));
+    bindText(store, 3, sEditHead);
+    store.exec();
+}
+
+void SqliteSealTables::storeSignature(const QString &sReportID, const QString &sPublicKey, const QString &sSignature)
+{
+    SQLite::Statement signature(m_database, kStoreSignature);
+    bindText(signature, 1, sPublicKey);
+    bindText(signature, 2, sSignature);
+    bindText(signature, 3, sReportID);
+    signature.exec();
+}
+
+QByteArray SqliteSealTables::signedRecord(const QString &sReportID)
+{
+    SQLite::Statement record(m_database, kSignedRecord);
+    bindText(record, 1, sReportID);
+    return record.executeStep() ? bytesOf(record.getColumn(0)) : QByteArray();
+}
+
+QList<SealTables::EditRow> SqliteSealTables::edits(const QString &sReportID)
+{
+    QList<EditRow> edits;
+    if (!hasTable("kst_session_edits"))
+        return edits;
+    SQLite::Statement rows(m_database, kEdits);
+    bindText(rows, 1, sReportID);
+    while (rows.executeStep()) {
+        const auto text = [&rows](int column) { return textOf(rows.getColumn(column)); };
+        edits.append({rows.getColumn(0).getInt64(),
+                      {text(1), text(2), text(3), text(4), text(5), text(6)},
+                      bytesOf(rows.getColumn(7)),
+                      bytesOf(rows.getColumn(8)),
+                      optionalTextOf(rows.getColumn(9)),
+                      bytesOf(rows.getColumn(10))});
+    }
+    return edits;
+}
+
+void SqliteSealTables::appendEdit(const QString &sReportID, const QString &sEditedAt, const QString &sField,
+                                  const StoredValue &oldValue, const StoredValue &newValue, const QString &sHost,
+                                  const QString &sUser)
+{
+    m_database.exec(kCreateEditsTable);
+    SQLite::Statement append(m_database, kAppendEdit);
+    bindText(append, 1, sReportID);
+    bindText(append, 2, sEditedAt);
+    bindText(append, 3, sField);
+    bindValue(append, 4, oldValue);
+    bindValue(append, 5, newValue);
+    bindText(append, 6, sHost);
+    bindText(append, 7, sUser);
+    append.exec();
+}
+
+void SqliteSealTables::storeEditLink(qint64 nId, const QString &sLink)
+{
+    SQLite::Statement store(m_database, kStoreLink);
+    bindText(store, 1, sLink);
+    store.bind(2, static_cast<int64_t>(nId));
+    store.exec();
+}
+
+void SqliteSealTables::forgetEdits(const QString &sReportID)
+{
+    if (!hasTable("kst_session_edits"))
+        return;
+    SQLite::Statement drop(m_database, kForgetEdits);
+    bindText(drop, 1, sReportID);
+    drop.exec();
+}

@@ -1,0 +1,515 @@
+// Seals and the edit history on a PostgreSQL server, against the file: a session ended
+// through either store is sealed, and a change made there with psql is found as on the
+// file ("sqlite" and "postgresql" rows); the same rows chain to the same head in either
+// store; an interrupted session is sealed after interruption, an older one later on
+// request; a database of the first layout gets the seal's tables and keeps its
+// sessions; and vexo-verify --server checks the server as it checks a file.
+
+#include "PostgresCluster.h"
+
+#include "database/PostgresSessionStore.h"
+#include "database/SampleRecords.h"
+#include "database/SealVerdict.h"
+#include "database/dbSQLite.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kSealed = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000AAAA");
+const QString kOther = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000BBBB");
+
+TSessionInfo sessionInfo(const QString &sReportID)
+{
+    TSessionInfo session;
+    session.sReportID = sReportID;
+    session.sReportVersion = QStringLiteral("1");
+    session.sInstrument = QStringLiteral("Ember Series|25|123456|3|1.40|12");
+    // A quote, a line break and a non-ASCII letter: the encoding takes them as stored.
+    session.sShowTitle = QStringLiteral("Evening News 'late'");
+    session.sShowNumber = QStringLiteral("42");
+    session.sOperatorName = QStringLiteral("Søren");
+    session.sFormat = QStringLiteral("HD");
+    session.sNotes = QStringLiteral("Line one\nline two");
+    session.rLoudnessSetup.fGateLevel = -10.0;
+    session.rLoudnessSetup.fReferenceLevel = -23.0;
+    session.rLoudnessSetup.fMeterPeakLevel = 0.1 + 0.2;
+    session.rLoudnessSetup.iSlidingWindow = 3;
+    return session;
+}
+
+// Five samples as the writer stores them, keeping their records when given; one level
+// is no number, one has more digits than a meter sends.
+bool logSamples(SessionStore &store, const QString &sReportID, SampleRecords *records)
+{
+    for (int i = 0; i < 5; ++i) {
+        const double fLo = i == 1 ? std::numeric_limits<double>::quiet_NaN() : -30.25 + i;
+        const double fInt = i == 2 ? -23.4 + 1e-13 : -23.4;
+        if (!store.InsertSessionData(sReportID, QStringLiteral("1"), QStringLiteral("10:00:0%1:00").arg(i), 0, 0,
+                                     -20.5 - i, fLo, -3.1 - i, fInt, 3, i % 3, records))
+            return false;
+    }
+    return true;
+}
+
+// A session logged and ended through the store, as the writer does.
+bool logSession(SessionStore &store, const QString &sReportID, bool bKeepRecords = true)
+{
+    TSessionInfo session = sessionInfo(sReportID);
+    SampleRecords records;
+    if (!store.InsertSession(session) || !logSamples(store, sReportID, bKeepRecords ? &records : nullptr))
+        return false;
+    session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    session.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+    return store.EndSession(session, bKeepRecords ? &records : nullptr);
+}
+
+bool editNotes(SessionStore &store, const QString &sReportID, const QString &sNotes)
+{
+    TSessionInfo session = sessionInfo(sReportID);
+    session.sNotes = sNotes;
+    return store.EditSessionInformation(session);
+}
+
+QString verdictOf(SessionStore &store, const QString &sReportID)
+{
+    SealVerdict verdict;
+    if (!store.VerifySessionSeal(sReportID, verdict))
+        return QStringLiteral("failed: ") + store.lastError();
+    return verdict.text();
+}
+
+// The superuser's password and a connection string's value of a keyword.
+QString valueIn(const QString &sConnInfo, const QString &sKeyword)
+{
+    for (const QString &part : sConnInfo.split(QLatin1Char(' '))) {
+        if (part.startsWith(sKeyword + QLatin1Char('=')))
+            return part.mid(sKeyword.size() + 1).remove(QLatin1Char('\''));
+    }
+    return {};
+}
+
+// Runs SQL on the server as another client would.
+bool psql(const QString &sConnInfo, const QString &sql)
+{
+    QProcess client;
+    client.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                          QStringLiteral("ON_ERROR_STOP=1"), sConnInfo, QStringLiteral("-c"), sql});
+    if (!client.waitForFinished(60000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        qWarning("psql: %s", client.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// The store named by a data row, open on an empty database of its own; sql() changes it
+// by other means (sqlite3's library, or psql).
+class StoreUnderTest
+{
+public:
+    StoreUnderTest(const QString &sKind, const PostgresCluster &cluster)
+    {
+        if (sKind == QLatin1String("sqlite")) {
+            auto file = std::make_unique<TdbSQLite>();
+            m_sFile = m_folder.filePath(QStringLiteral("sessions.DB3"));
+            if (file->CreateSQLiteDB(m_sFile) != TCreateDBResult::Created || !file->OpenSQLiteDB(m_sFile))
+                m_sFailure = file->lastError();
+            m_store = std::move(file);
+        } else {
+            auto server = std::make_unique<PostgresSessionStore>();
+            static int iCase = 0;
+            m_sConnInfo = cluster.createDatabase(QStringLiteral("seal_%1").arg(++iCase));
+            if (!server->Open(m_sConnInfo))
+                m_sFailure = server->lastError();
+            m_store = std::move(server);
+        }
+    }
+
+    SessionStore &operator*() const { return *m_store; }
+    SessionStore *operator->() const { return m_store.get(); }
+    QString failure() const { return m_sFailure; }
+    QString connInfo() const { return m_sConnInfo; }
+
+    bool sql(const QString &statements)
+    {
+        if (!m_sConnInfo.isEmpty())
+            return psql(m_sConnInfo, statements);
+        m_store->close();
+        SQLite::Database database(m_sFile.toStdString(), SQLite::OPEN_READWRITE);
+        database.exec(statements.toStdString());
+        return true;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_sFile;
+    QString m_sConnInfo;
+    std::unique_ptr<SessionStore> m_store;
+    QString m_sFailure;
+};
+
+// The layout the first release made on the server, to the statement.
+constexpr const char *kVersion1Layout =
+    "CREATE TABLE IF NOT EXISTS kst_schema_version (bOneRow boolean PRIMARY KEY DEFAULT true CHECK (bOneRow),"
+    "iSchemaVersion integer NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS kst_sessions (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    "sReportId text NOT NULL UNIQUE,iVersion integer,dtDateTime double precision,sInstrument text,sTitle text,"
+    "sNo text,sOperator text,sFormat text,sNotes text,sTimeCodeStart text COLLATE \"C\","
+    "sTimeCodeEnd text COLLATE \"C\",iLoudnessPeakMode integer,iLoudnessCaptureMode integer,"
+    "iLoudnessScaleMode integer,iLoudnessReferenceMode integer,iLoudnessSlidingWindow integer,"
+    "fLoudnessGateLevel double precision,iLoudnessGateMode integer,fLoudnessReferenceLevel double precision,"
+    "fLoudnessPeakLevel double precision,iLoudnessFilter integer);"
+    "CREATE INDEX IF NOT EXISTS kst_sessions_dtdatetime ON kst_sessions (dtDateTime);"
+    "CREATE TABLE IF NOT EXISTS kst_loudness_levels (nId bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    "sReportId text NOT NULL,iSampleNumber integer NOT NULL,iVersion integer,dtDateTime double precision,"
+    "sTimeCode text COLLATE \"C\",iPeakChannel integer,fInstantaneousPeak double precision,"
+    "fLoudnessHi double precision,fLoudnessLo double precision,fLoudnessInt double precision,"
+    "UNIQUE (sReportId,iSampleNumber));"
+    "INSERT INTO kst_schema_version (iSchemaVersion) VALUES (1);";
+
+void addStores()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+} // namespace
+
+class TestServerSeal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void changesMadeElsewhereAreFound_data();
+    void changesMadeElsewhereAreFound();
+    void sameRowsChainToTheSameHead_data();
+    void sameRowsChainToTheSameHead();
+    void sampleTheWriterDidNotKeepIsSealedToo();
+    void editsAfterTheSealAreRecorded_data();
+    void editsAfterTheSealAreRecorded();
+    void interruptedSessionIsSealedAfterItsEnd_data();
+    void interruptedSessionIsSealedAfterItsEnd();
+
+    void firstLayoutGetsTheSealsAndKeepsItsSessions();
+    void verifierChecksTheServer_data();
+    void verifierChecksTheServer();
+
+private:
+    PostgresCluster m_cluster;
+};
+
+void TestServerSeal::initTestCase()
+{
+    QVERIFY2(m_cluster.failure().isEmpty(), qPrintable(m_cluster.failure()));
+}
+
+void TestServerSeal::changesMadeElsewhereAreFound_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verdict");
+
+    // Every session has one edit of its notes; %1 is the column that numbers the samples
+    // in logging order (1 to 5).
+    // clang-format off
+    const struct { const char *name; const char *sql; const char *verdict; } changes[] = {
+        {"untouched",          "",                                                                     "intact (1 edit)"},
+        {"level altered",      "UPDATE kst_loudness_levels SET fLoudnessHi=-20.4 WHERE %1=3",          "altered: sample 3"},
+        {"level with a digit more", "UPDATE kst_loudness_levels SET fLoudnessInt=-23.4 WHERE %1=3",    "altered: sample 3"},
+        {"level made NULL",    "UPDATE kst_loudness_levels SET fLoudnessHi=NULL WHERE %1=4",           "altered: sample 4"},
+        {"sample deleted",     "DELETE FROM kst_loudness_levels WHERE %1=2",                           "altered: sample 2"},
+        {"title",              "UPDATE kst_sessions SET sTitle='Late News'",                           "altered: field sTitle"},
+        {"end timecode",       "UPDATE kst_sessions SET sTimeCodeEnd='10:00:03:00'",                   "altered: field sTimeCodeEnd"},
+        {"edited field reset", "UPDATE kst_sessions SET sNotes='Line one'",                            "altered: field sNotes"},
+        {"edit altered",       "UPDATE kst_session_edits SET sNewValue='Forged'",                      "altered: edit 1"},
+        {"edit removed",       "DELETE FROM kst_session_edits",                                        "altered: edit 1"},
+        {"sealed at",          "UPDATE kst_session_seals SET sSealedAt='2020-01-01T00:00:00Z'",        "signature invalid"},
+        {"signature removed",  "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL",       "intact (unsigned, 1 edit)"},
+        {"seal removed",       "DELETE FROM kst_session_seals",                                        "unsealed"},
+    };
+    // clang-format on
+    for (const auto &change : changes) {
+        QTest::addRow("sqlite: %s", change.name)
+            << QStringLiteral("sqlite")
+            << QString::fromLatin1(change.sql).replace(QStringLiteral("%1"), QStringLiteral("nId"))
+            << QString::fromLatin1(change.verdict);
+        QTest::addRow("postgresql: %s", change.name)
+            << QStringLiteral("postgresql")
+            << QString::fromLatin1(change.sql).replace(QStringLiteral("%1"), QStringLiteral("iSampleNumber"))
+            << QString::fromLatin1(change.verdict);
+    }
+}
+
+void TestServerSeal::changesMadeElsewhereAreFound()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, sql);
+    QFETCH(QString, verdict);
+
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    QVERIFY2(logSession(*db, kSealed), qPrintable(db->lastError()));
+    QVERIFY2(editNotes(*db, kSealed, QStringLiteral("Line one\nchecked")), qPrintable(db->lastError()));
+    QVERIFY2(logSession(*db, kOther), qPrintable(db->lastError()));
+
+    if (!sql.isEmpty()) {
+        const QString onlySealed = sql.contains(QLatin1String(" WHERE "))
+                                       ? sql + QStringLiteral(" AND sReportId='%1'").arg(kSealed)
+                                       : sql + QStringLiteral(" WHERE sReportId='%1'").arg(kSealed);
+        QVERIFY(db.sql(onlySealed));
+    }
+    QCOMPARE(verdictOf(*db, kSealed), verdict);
+    QCOMPARE(verdictOf(*db, kOther), QStringLiteral("intact"));
+}
+
+void TestServerSeal::sameRowsChainToTheSameHead_data()
+{
+    QTest::addColumn<bool>("keepRecords");
+    QTest::newRow("sealed from the writer's records") << true;
+    QTest::newRow("sealed from the rows read back") << false;
+}
+
+void TestServerSeal::sameRowsChainToTheSameHead()
+{
+    QFETCH(bool, keepRecords);
+    StoreUnderTest file(QStringLiteral("sqlite"), m_cluster);
+    StoreUnderTest server(QStringLiteral("postgresql"), m_cluster);
+    QVERIFY2(file.failure().isEmpty() && server.failure().isEmpty(), qPrintable(file.failure() + server.failure()));
+    QVERIFY2(logSession(*file, kSealed, keepRecords), qPrintable(file->lastError()));
+    QVERIFY2(logSession(*server, kSealed, keepRecords), qPrintable(server->lastError()));
+
+    SealVerdict onFile;
+    SealVerdict onServer;
+    QVERIFY(file->VerifySessionSeal(kSealed, onFile));
+    QVERIFY2(server->VerifySessionSeal(kSealed, onServer), qPrintable(server->lastError()));
+    QCOMPARE(onServer.text(), QStringLiteral("intact"));
+    QCOMPARE(onServer.sChainHead.size(), 64);
+    QCOMPARE(onServer.sChainHead, onFile.sChainHead);
+    QVERIFY(!onServer.bSealedAfterInterruption && !onServer.bSealedLater);
+    QVERIFY(!onServer.publicKey.isEmpty());
+    QCOMPARE(onServer.publicKey, onFile.publicKey);
+}
+
+void TestServerSeal::sampleTheWriterDidNotKeepIsSealedToo()
+{
+    // A sample can reach the server by another way than the writer's connection (a
+    // logger's local spool, forwarded later): the seal covers every stored sample.
+    StoreUnderTest server(QStringLiteral("postgresql"), m_cluster);
+    QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+    TSessionInfo session = sessionInfo(kSealed);
+    SampleRecords records;
+    QVERIFY(server->InsertSession(session));
+    QVERIFY(logSamples(*server, kSealed, &records));
+    QVERIFY(server->InsertSessionData(kSealed, QStringLiteral("1"), QStringLiteral("10:00:05:00"), 0, 0, -20.0, -30.0,
+                                      -3.0, -23.0, 3, 1));
+    session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    session.sTimeCodeEnd = QStringLiteral("10:00:05:00");
+    QVERIFY2(server->EndSession(session, &records), qPrintable(server->lastError()));
+    QCOMPARE(verdictOf(*server, kSealed), QStringLiteral("intact"));
+}
+
+void TestServerSeal::editsAfterTheSealAreRecorded_data()
+{
+    addStores();
+}
+
+void TestServerSeal::editsAfterTheSealAreRecorded()
+{
+    QFETCH(QString, store);
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    // Not sealed yet: an edit is not recorded.
+    QVERIFY(db->InsertSession(sessionInfo(kSealed)));
+    QVERIFY(editNotes(*db, kSealed, QStringLiteral("before the end")));
+    QVERIFY(db->RetreiveSessionEdits(kSealed).isEmpty());
+    QVERIFY2(db->lastError().isEmpty(), qPrintable(db->lastError()));
+    QVERIFY(logSamples(*db, kSealed, nullptr));
+    TSessionInfo ended = sessionInfo(kSealed);
+    ended.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    ended.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+    QVERIFY2(db->EndSession(ended), qPrintable(db->lastError()));
+    QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("intact"));
+
+    QVERIFY(editNotes(*db, kSealed, QStringLiteral("checked")));
+    // Saving without a change records nothing.
+    QVERIFY(editNotes(*db, kSealed, QStringLiteral("checked")));
+    // A second end, as a Disconnect makes, is an edit of what it changes, not a new seal.
+    ended.sShowTitle = QStringLiteral("Late News");
+    QVERIFY2(db->EndSession(ended), qPrintable(db->lastError()));
+    QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("intact (3 edits)"));
+
+    const QList<SessionEdit> edits = db->RetreiveSessionEdits(kSealed);
+    QCOMPARE(edits.size(), 3);
+    QCOMPARE(edits.at(0).sField, QStringLiteral("sNotes"));
+    QCOMPARE(edits.at(0).sOldValue, QStringLiteral("Line one\nline two"));
+    QCOMPARE(edits.at(0).sNewValue, QStringLiteral("checked"));
+    QCOMPARE(edits.at(1).sField, QStringLiteral("sTitle"));
+    QCOMPARE(edits.at(1).sNewValue, QStringLiteral("Late News"));
+    QCOMPARE(edits.at(2).sField, QStringLiteral("sNotes"));
+    QCOMPARE(edits.at(2).sNewValue, QStringLiteral("Line one\nline two"));
+    QVERIFY(!edits.at(0).sEditedAt.isEmpty() && !edits.at(0).sHost.isEmpty());
+
+    // Sealing later refuses a sealed session and keeps its history.
+    QVERIFY(!db->SealSessionLater(kSealed));
+    QCOMPARE(db->lastError(), QStringLiteral("The session is sealed already."));
+    QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("intact (3 edits)"));
+}
+
+void TestServerSeal::interruptedSessionIsSealedAfterItsEnd_data()
+{
+    addStores();
+}
+
+void TestServerSeal::interruptedSessionIsSealedAfterItsEnd()
+{
+    QFETCH(QString, store);
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    QVERIFY(db->InsertSession(sessionInfo(kSealed)));
+    QVERIFY(logSamples(*db, kSealed, nullptr));
+    QVERIFY(db->InsertSession(sessionInfo(kOther)));
+    QVERIFY(logSamples(*db, kOther, nullptr));
+
+    // The session still being logged is neither finished nor sealed.
+    QList<FinishedSession> finished;
+    QVERIFY2(db->FinishInterruptedSessions(kOther, finished), qPrintable(db->lastError()));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).sTimeCodeEnd, QStringLiteral("10:00:04:00"));
+    SealVerdict verdict;
+    QVERIFY(db->VerifySessionSeal(kSealed, verdict));
+    QCOMPARE(verdict.text(), QStringLiteral("intact"));
+    QVERIFY(verdict.bSealedAfterInterruption);
+    QCOMPARE(verdictOf(*db, kOther), QStringLiteral("unsealed"));
+
+    // A sealed session whose end was removed by other means stays as it is found.
+    QVERIFY(db.sql(QStringLiteral("UPDATE kst_sessions SET sTimeCodeEnd=NULL WHERE sReportId='%1'").arg(kSealed)));
+    QVERIFY2(db->FinishInterruptedSessions(kOther, finished), qPrintable(db->lastError()));
+    QVERIFY(finished.isEmpty());
+    QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("altered: field sTimeCodeEnd"));
+}
+
+void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("first_layout"));
+    QVERIFY(psql(sConnInfo, QString::fromLatin1(kVersion1Layout)));
+    // Sessions the first release logged: one ended, one still open.
+    QVERIFY(psql(sConnInfo,
+                 QStringLiteral("INSERT INTO kst_sessions (sReportId,sTitle,sTimeCodeStart,sTimeCodeEnd) VALUES "
+                                "('%1','Ended','10:00:00:00','10:00:01:00'),('%2','Open',NULL,NULL);"
+                                "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode,fLoudnessHi) "
+                                "VALUES ('%1',1,'10:00:00:00',-20.5),('%1',2,'10:00:01:00',-21.0)")
+                     .arg(kSealed, kOther)));
+
+    PostgresSessionStore store;
+    QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+    QCOMPARE(store.schemaVersion(), PostgresSessionStore::kSchemaVersion);
+    QCOMPARE(store.CountSessions(), 2);
+    QCOMPARE(verdictOf(store, kSealed), QStringLiteral("unsealed"));
+    QVERIFY(store.RetreiveSessionEdits(kSealed).isEmpty());
+    QVERIFY2(store.lastError().isEmpty(), qPrintable(store.lastError()));
+
+    // Only an ended session is sealed later, marked so.
+    QVERIFY(!store.SealSessionLater(kOther));
+    QVERIFY(store.lastError().contains(QLatin1String("has not ended")));
+    QVERIFY2(store.SealSessionLater(kSealed), qPrintable(store.lastError()));
+    SealVerdict verdict;
+    QVERIFY(store.VerifySessionSeal(kSealed, verdict));
+    QCOMPARE(verdict.text(), QStringLiteral("intact"));
+    QVERIFY(verdict.bSealedLater);
+
+    // The version row moved once; a second program finds it migrated.
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::nontransaction work(connection);
+    const pqxx::result version = work.exec("SELECT iSchemaVersion FROM kst_schema_version");
+    QCOMPARE(version.size(), pqxx::result::size_type(1));
+    QCOMPARE(version[0][0].as<int>(), PostgresSessionStore::kSchemaVersion);
+    PostgresSessionStore again;
+    QVERIFY2(again.Open(sConnInfo), qPrintable(again.lastError()));
+    QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact"));
+}
+
+void TestServerSeal::verifierChecksTheServer_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    // clang-format off
+    QTest::newRow("all intact")      << QString() << QStringList{}                                  << 0  << kSealed + " intact\n" + kOther + " intact\n";
+    QTest::newRow("one of them")     << QString() << QStringList{"--report-id", kOther}             << 0  << kOther + " intact\n";
+    QTest::newRow("altered")         << "UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE iSampleNumber=3 AND sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
+    QTest::newRow("unsealed")        << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
+    QTest::newRow("unknown id")      << QString() << QStringList{"--report-id", "none"}             << 1  << QString();
+    QTest::newRow("also a file")     << QString() << QStringList{"sessions.DB3"}                    << 1  << QString();
+    QTest::newRow("password in URL") << QString() << QStringList{"password"}                        << 1  << QString();
+    QTest::newRow("wrong password")  << QString() << QStringList{"wrong password"}                  << 2  << QString();
+    QTest::newRow("nothing listens") << QString() << QStringList{"closed port"}                     << 2  << QString();
+    // clang-format on
+}
+
+void TestServerSeal::verifierChecksTheServer()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("verifier"));
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kSealed), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kOther), qPrintable(store.lastError()));
+    }
+    if (!change.isEmpty())
+        QVERIFY(psql(sConnInfo, change));
+
+    int iPort = m_cluster.port();
+    QString sPassword = valueIn(sConnInfo, QStringLiteral("password"));
+    QString sUserInfo = valueIn(sConnInfo, QStringLiteral("user"));
+    if (options == QStringList{QStringLiteral("password")}) {
+        sUserInfo += QLatin1Char(':') + sPassword;
+        options.clear();
+    } else if (options == QStringList{QStringLiteral("wrong password")}) {
+        sPassword = QStringLiteral("guessed");
+        options.clear();
+    } else if (options == QStringList{QStringLiteral("closed port")}) {
+        // A port that was free a moment ago: nothing listens there now.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        iPort = probe.serverPort();
+        probe.close();
+        options.clear();
+    }
+    const QString sUrl =
+        QStringLiteral("postgresql://%1@127.0.0.1:%2/verifier?sslmode=disable").arg(sUserInfo).arg(iPort);
+
+    QProcess verifier;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), sPassword);
+    verifier.setProcessEnvironment(environment);
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), QStringList{QStringLiteral("--server"), sUrl} + options);
+    QVERIFY(verifier.waitForFinished(60000));
+    QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+    // A refusal never repeats the password.
+    QVERIFY(!verifier.readAllStandardError().contains(valueIn(sConnInfo, QStringLiteral("password")).toUtf8()));
+}
+
+QTEST_GUILESS_MAIN(TestServerSeal)
+#include "tst_serverseal.moc"
