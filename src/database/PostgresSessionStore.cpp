@@ -2,6 +2,7 @@
 
 #include "core/ExceptionText.h"
 #include "core/JulianDate.h"
+#include "database/ServerConnInfo.h"
 #include "database/SessionSamples.h"
 
 #include <QRegularExpression>
@@ -294,17 +295,6 @@ int whole(const pqxx::field &field)
     return value;
 }
 
-// libpq waits for ever for a server that does not answer unless told otherwise.
-QString withConnectTimeout(const QString &sConnInfo)
-{
-    if (sConnInfo.contains(QLatin1String("connect_timeout")))
-        return sConnInfo;
-    const QString setting = QStringLiteral("connect_timeout=%1").arg(PostgresSessionStore::kConnectTimeoutS);
-    if (sConnInfo.startsWith(QLatin1String("postgresql://")) || sConnInfo.startsWith(QLatin1String("postgres://")))
-        return sConnInfo + (sConnInfo.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + setting;
-    return sConnInfo + QLatin1Char(' ') + setting;
-}
-
 // The server's messages end in a line break and may run over several lines.
 QString messageOf(const std::exception &e)
 {
@@ -387,7 +377,7 @@ void PostgresSessionStore::ensureOpen()
         return;
     if (m_sConnInfo.isEmpty())
         throw std::runtime_error("No database server has been chosen.");
-    m_connection = std::make_unique<Connection>(withConnectTimeout(m_sConnInfo).toStdString());
+    m_connection = std::make_unique<Connection>(ServerConnInfo::WithConnectTimeout(m_sConnInfo).toStdString());
     try {
         ensureSchema();
         prepareStatements();
