@@ -2,6 +2,7 @@
 
 #include "core/ExceptionText.h"
 #include "core/JulianDate.h"
+#include "database/ServerArchiveLayout.h"
 #include "database/ServerConnInfo.h"
 #include "database/SessionSamples.h"
 
@@ -407,6 +408,7 @@ void PostgresSessionStore::ensureSchema()
     if (m_iSchemaVersion == 0) {
         for (const char *statement : kCreateSchema)
             work.exec0(statement);
+        ServerArchiveLayout::Apply(work);
         work.exec_params0(
             "INSERT INTO kst_schema_version (iSchemaVersion) VALUES ($1) ON CONFLICT (bOneRow) DO "
             "UPDATE SET iSchemaVersion=EXCLUDED.iSchemaVersion",
