@@ -8,6 +8,13 @@ namespace {
 
 constexpr const char *kStatements[] = {
     "ALTER TABLE kst_sessions ADD COLUMN IF NOT EXISTS sLoggerRole text NOT NULL DEFAULT current_user",
+    // On kSessionsChannel, with the report id: what a listening window needs to find the
+    // row again.
+    "CREATE OR REPLACE FUNCTION kst_sessions_announce() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+    "IF TG_OP = 'DELETE' THEN PERFORM pg_notify('kst_sessions', OLD.sReportId); "
+    "ELSE PERFORM pg_notify('kst_sessions', NEW.sReportId); END IF; RETURN NULL; END$$",
+    "CREATE OR REPLACE TRIGGER kst_sessions_announce AFTER INSERT OR UPDATE OR DELETE ON kst_sessions "
+    "FOR EACH ROW EXECUTE FUNCTION kst_sessions_announce()",
 };
 
 } // namespace

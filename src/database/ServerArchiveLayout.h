@@ -7,10 +7,7 @@
 //   (scripts/station-roles.sql);
 // - every change of a session header (a logger starting, ending or editing one, an
 //   import, a removal) is announced on the channel kSessionsChannel with the session's
-//   report id, whoever made it, so the windows browsing the archive follow it;
-// - the session list is listed in pages in (dtDateTime, sReportId) order, and its text
-//   filter's ILIKE is answered by trigram indexes, so a list of hundreds of thousands
-//   of sessions shows and filters at once.
+//   report id, whoever made it, so the windows browsing the archive follow it.
 // Applied once, in the transaction that makes or migrates the tables.
 
 namespace pqxx {
