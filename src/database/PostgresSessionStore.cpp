@@ -644,3 +644,43 @@ bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QSt
         return true;
     });
 }
+
+bool PostgresSessionStore::RetreiveSessionPage(TdbResultSet &result, const TSqlFilter &filter, qint64 iAfterId,
+                                               int iRows)
+{
+    result = TdbResultSet();
+    return attempt([&] {
+        ensureOpen();
+        // Logging stamps each sample with the logger's clock, as this one stamps the
+        // cut-off; a station's desks keep one time.
+        const double dtCutOff = JulianDate::now() - SessionPages::kBeingLoggedS / 86400.0;
+        int placeholders = 0;
+        const QString sql = QStringLiteral("SELECT ") + QLatin1String(kSessionColumns)
+                            + QStringLiteral(
+                                ",(COALESCE(s.sTimeCodeEnd,'')='' AND GREATEST(s.dtDateTime,(SELECT l.dtDateTime FROM "
+                                "kst_loudness_levels l WHERE l.sReportId=s.sReportId ORDER BY l.iSampleNumber DESC "
+                                "LIMIT 1))>=$3)::integer AS \"bBeingLogged\" FROM kst_sessions s")
+                            + whereClause(QStringLiteral("nId>$1"), filter, 4, placeholders)
+                            + QStringLiteral(" ORDER BY nId LIMIT $2");
+        const Parameters parameters = boundValues({iAfterId, iRows, dtCutOff}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        result = resultSet(execBound(work, sql.toStdString(), parameters));
+        return !result.isEmpty();
+    });
+}
+
+int PostgresSessionStore::CountListedSessions(const TSqlFilter &filter)
+{
+    int iCount = -1;
+    attempt([&] {
+        ensureOpen();
+        int placeholders = 0;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM kst_sessions")
+                            + whereClause({}, filter, 1, placeholders);
+        const Parameters parameters = boundValues({}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        iCount = int(execBound(work, sql.toStdString(), parameters)[0][0].as<long long>());
+        return true;
+    });
+    return iCount;
+}

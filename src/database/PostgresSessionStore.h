@@ -22,13 +22,14 @@
 // server, and LIKE compares ignoring case with no escape character, as the file does.
 
 #include "database/ServerConnInfo.h"
+#include "database/SessionPages.h"
 #include "database/SessionStore.h"
 
 #include <QString>
 
 #include <memory>
 
-class PostgresSessionStore : public SessionStore
+class PostgresSessionStore : public SessionStore, public SessionPages
 {
 public:
     // The layout of the tables this program writes and reads.
@@ -72,6 +73,10 @@ public:
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
                            SampleRecords *records = nullptr) override;
+
+    SessionPages *pages() override { return this; }
+    bool RetreiveSessionPage(TdbResultSet &result, const TSqlFilter &filter, qint64 iAfterId, int iRows) override;
+    int CountListedSessions(const TSqlFilter &filter) override;
 
 private:
     // libpqxx's connection, kept out of this header.

@@ -7,7 +7,10 @@
 //   (scripts/station-roles.sql);
 // - every change of a session header (a logger starting, ending or editing one, an
 //   import, a removal) is announced on the channel kSessionsChannel with the session's
-//   report id, whoever made it, so the windows browsing the archive follow it.
+//   report id, whoever made it, so the windows browsing the archive follow it;
+// - the session list's text filter (ILIKE on the five operator texts) is answered by
+//   trigram indexes, and its date filter by the time stamps' index, so a list of
+//   hundreds of thousands of sessions filters at once (SessionPages).
 // Applied once, in the transaction that makes or migrates the tables.
 
 namespace pqxx {

@@ -18,6 +18,7 @@
 #include <QString>
 
 class SampleRecords;
+class SessionPages;
 class TSessionSamples;
 
 // A session whose end was never stored, as its stored samples finished it.
@@ -98,4 +99,8 @@ public:
                                    double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi,
                                    double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
                                    int iMeterTimeInterval, int iPeakChannel, SampleRecords *records = nullptr) = 0;
+
+    // The store's session list in pages, for a store that lists in pages; null for one
+    // that lists whole.
+    virtual SessionPages *pages() { return nullptr; }
 };
