@@ -6,6 +6,8 @@
 #include "database/PostgresSealTables.h"
 #include "database/SampleRecords.h"
 #include "database/SealVerdict.h"
+#include "database/ServerArchiveLayout.h"
+#include "database/ServerConnInfo.h"
 #include "database/ServerValueEncoding.h"
 #include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
@@ -56,11 +58,13 @@ void createVersion1(pqxx::transaction_base &work)
         work.exec0(statement);
 }
 
-// Version 2: the seals and the edit history, and the logger that logged each session.
+// Version 2: the seals and the edit history, the logger that logged each session and the
+// archive's own needs (who stored a session, its announcements, the text filter's index).
 void addVersion2(pqxx::transaction_base &work)
 {
     PostgresSealTables::create(work);
     PostgresLoggerHost::addColumn(work);
+    ServerArchiveLayout::Apply(work);
 }
 
 // Each step brings the layout of the version before it to its own. An empty database
@@ -335,17 +339,6 @@ int whole(const pqxx::field &field)
     return value;
 }
 
-// libpq waits for ever for a server that does not answer unless told otherwise.
-QString withConnectTimeout(const QString &sConnInfo)
-{
-    if (sConnInfo.contains(QLatin1String("connect_timeout")))
-        return sConnInfo;
-    const QString setting = QStringLiteral("connect_timeout=%1").arg(PostgresSessionStore::kConnectTimeoutS);
-    if (sConnInfo.startsWith(QLatin1String("postgresql://")) || sConnInfo.startsWith(QLatin1String("postgres://")))
-        return sConnInfo + (sConnInfo.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + setting;
-    return sConnInfo + QLatin1Char(' ') + setting;
-}
-
 // The server's messages end in a line break and may run over several lines.
 QString messageOf(const std::exception &e)
 {
@@ -428,7 +421,7 @@ void PostgresSessionStore::ensureOpen()
         return;
     if (m_sConnInfo.isEmpty())
         throw std::runtime_error("No database server has been chosen.");
-    m_connection = std::make_unique<Connection>(withConnectTimeout(m_sConnInfo).toStdString());
+    m_connection = std::make_unique<Connection>(ServerConnInfo::WithConnectTimeout(m_sConnInfo).toStdString());
     try {
         ensureSchema();
         prepareStatements();
@@ -888,4 +881,44 @@ int PostgresSessionStore::LastSampleNumber(const QString &sReportID)
         return true;
     });
     return iLast;
+}
+
+bool PostgresSessionStore::RetreiveSessionPage(TdbResultSet &result, const TSqlFilter &filter, qint64 iAfterId,
+                                               int iRows)
+{
+    result = TdbResultSet();
+    return attempt([&] {
+        ensureOpen();
+        // Logging stamps each sample with the logger's clock, as this one stamps the
+        // cut-off; a station's desks keep one time.
+        const double dtCutOff = JulianDate::now() - SessionPages::kBeingLoggedS / 86400.0;
+        int placeholders = 0;
+        const QString sql = QStringLiteral("SELECT ") + QLatin1String(kSessionColumns)
+                            + QStringLiteral(
+                                ",(COALESCE(s.sTimeCodeEnd,'')='' AND GREATEST(s.dtDateTime,(SELECT l.dtDateTime FROM "
+                                "kst_loudness_levels l WHERE l.sReportId=s.sReportId ORDER BY l.iSampleNumber DESC "
+                                "LIMIT 1))>=$3)::integer AS \"bBeingLogged\" FROM kst_sessions s")
+                            + whereClause(QStringLiteral("nId>$1"), filter, 4, placeholders)
+                            + QStringLiteral(" ORDER BY nId LIMIT $2");
+        const Parameters parameters = boundValues({iAfterId, iRows, dtCutOff}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        result = resultSet(execBound(work, sql.toStdString(), parameters));
+        return !result.isEmpty();
+    });
+}
+
+int PostgresSessionStore::CountListedSessions(const TSqlFilter &filter)
+{
+    int iCount = -1;
+    attempt([&] {
+        ensureOpen();
+        int placeholders = 0;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM kst_sessions")
+                            + whereClause({}, filter, 1, placeholders);
+        const Parameters parameters = boundValues({}, filter, placeholders);
+        pqxx::read_transaction work(m_connection->link);
+        iCount = int(execBound(work, sql.toStdString(), parameters)[0][0].as<long long>());
+        return true;
+    });
+    return iCount;
 }

@@ -29,6 +29,8 @@
 // (TSqlFilter) is the same text as for the file, its "?" placeholders numbered for the
 // server, and LIKE compares ignoring case with no escape character, as the file does.
 
+#include "database/ServerConnInfo.h"
+#include "database/SessionPages.h"
 #include "database/SessionStore.h"
 
 #include <QByteArray>
@@ -44,14 +46,14 @@ namespace pqxx {
 class transaction_base;
 }
 
-class PostgresSessionStore : public SessionStore
+class PostgresSessionStore : public SessionStore, public SessionPages
 {
 public:
     // The layout of the tables this program writes and reads.
     static constexpr int kSchemaVersion = 2;
     // How long connecting waits for the server, when the connection string sets no
     // connect_timeout of its own.
-    static constexpr int kConnectTimeoutS = 10;
+    static constexpr int kConnectTimeoutS = ServerConnInfo::kConnectTimeoutS;
     // How long a statement waits for a lock another connection holds before it gives
     // up with a busy failure, as the file's busy time-out does.
     static constexpr int kLockTimeoutMs = 5000;
@@ -104,6 +106,10 @@ public:
     bool ForwardWrites(const QList<SpooledWrite> &writes);
     // The highest sample number stored for the session, 0 when none; -1 on failure.
     int LastSampleNumber(const QString &sReportID);
+
+    SessionPages *pages() override { return this; }
+    bool RetreiveSessionPage(TdbResultSet &result, const TSqlFilter &filter, qint64 iAfterId, int iRows) override;
+    int CountListedSessions(const TSqlFilter &filter) override;
 
 private:
     // libpqxx's connection, kept out of this header.

@@ -3,10 +3,14 @@
 // The sessions of the open database as the session list shows them: one row per
 // session, oldest first. Column 0 is what the list shows (the title, cut to twenty
 // characters); the other columns carry the date and time, report id, full title,
-// number and timecodes that the list draws, hints and acts on, and are hidden.
+// number, timecodes and whether the session is being logged, that the list draws,
+// hints and acts on, and are hidden.
 //
 // The headers are held whole; the date text is made only when a row is drawn, so a
-// year of sessions lists at once.
+// year of sessions lists at once. A store that lists in pages (a station's server) is
+// read a page at a time as the list is scrolled down (canFetchMore/fetchMore), so its
+// first sessions show at once however many it holds; the store stays in use by the
+// model until the next Refresh or clear.
 
 #include "core/SharedRecords.h"
 #include "database/dbSqlFilter.h"
@@ -29,12 +33,17 @@ public:
         NumberColumn = 4,
         TimeCodeStartColumn = 5,
         TimeCodeEndColumn = 6,
-        ColumnCount = 7,
+        // "1" for a session being logged now by another logger of a server's store
+        // (SessionPages), empty otherwise.
+        BeingLoggedColumn = 7,
+        ColumnCount = 8,
     };
 
     // Longer titles are cut to this many characters and "...".
     static constexpr int kShownTitleLength = 20;
     static QString ShownTitle(const QString &sTitle);
+    // How many sessions a page of a store that lists in pages holds.
+    static constexpr int kPageRows = 500;
 
     explicit TSessionListModel(QObject *parent = nullptr);
 
@@ -42,11 +51,18 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    // Reads the next page. On a failure of the store the list stays as it is and
+    // reads no further until the next Refresh.
+    void fetchMore(const QModelIndex &parent) override;
 
     // Replaces the rows with the sessions the filter selects (all for an empty one).
     // True when at least one session came back. On a failure of the store the list is
-    // empty, the result false and the store's lastError() says why.
+    // empty, the result false and the store's lastError() says why. A store that lists
+    // in pages is read again as far as the list had been read, at least one page.
     bool Refresh(SessionStore &database, const TSqlFilter &filter);
+    // How many sessions the last Refresh selected, those not read yet included.
+    int sessionCount() const;
     void setSessions(QList<TSessionInfo> sessions);
     void clear();
 
@@ -62,6 +78,19 @@ public:
     QString hintText(int row) const;
 
 private:
+    struct Page;
+
+    Page readPage(int iRows);
+    void setRows(QList<TSessionInfo> sessions, QList<bool> beingLogged);
+
     QList<TSessionInfo> m_sessions;
+    QList<bool> m_beingLogged;
     int m_iLNG = 0;
+    // The store read in pages, its filter, the nId of the last session read, and how
+    // many sessions the filter selects.
+    SessionStore *m_pagedStore = nullptr;
+    TSqlFilter m_filter;
+    qint64 m_iLastId = 0;
+    bool m_bMore = false;
+    int m_iSelected = 0;
 };

@@ -19,6 +19,7 @@
 #include <QString>
 
 class SampleRecords;
+class SessionPages;
 class TSessionSamples;
 struct SealVerdict;
 
@@ -112,4 +113,8 @@ public:
     // "sealed later" and signed with the station's key. False, sealing nothing, on
     // failure and for a session that has a seal or has not ended (then lastError()).
     virtual bool SealSessionLater(const QString &sReportID) = 0;
+
+    // The store's session list in pages, for a store that lists in pages; null for one
+    // that lists whole.
+    virtual SessionPages *pages() { return nullptr; }
 };

@@ -2,16 +2,20 @@
 // same bytes and pages the application writes for the same session and options, so
 // a station can export its sessions from a script; and judges one session, or every
 // session of a database, against a loudness profile. The sessions come from a
-// database file or from the station's database server.
+// database file or from the station's database server. With --import it brings the
+// sessions of a database file into the server.
 //
-// Exit codes: 0 written (or PASS), 1 bad arguments, 2 database missing or unreadable,
+// Exit codes: 0 written (or PASS, or every session imported or already there), 1 bad
+// arguments, 2 database missing or unreadable (or the server lost during an import),
 // 3 unknown or ambiguous session, 4 no samples to export, 5 settings file unreadable,
-// 6 a target file could not be written, 7 FAIL, 8 INCOMPLETE or CANNOT JUDGE.
+// 6 a target file could not be written, 7 FAIL, 8 INCOMPLETE or CANNOT JUDGE,
+// 9 sessions refused by the import.
 
 #include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
 #include "database/PostgresSessionStore.h"
 #include "database/SampleFilter.h"
+#include "database/SessionImport.h"
 #include "database/SessionLoader.h"
 #include "database/SessionRow.h"
 #include "database/SessionStore.h"
@@ -38,6 +42,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +55,8 @@ enum ExitCode {
     BadSettings = 5,
     NotWritten = 6,
     Failed = 7,
-    NotPassed = 8
+    NotPassed = 8,
+    Refused = 9
 };
 
 int fail(ExitCode code, const QString &sMessage)
@@ -153,6 +159,37 @@ bool writeFile(const QString &sFile, const QByteArray &contents, QString &sError
     return true;
 }
 
+// Copies the sessions of the file into the server: a progress line on stderr (one
+// line rewritten on a terminal), then the summary and each refused session on stdout.
+int importSessions(const QString &sFile, const QString &sConnInfo)
+{
+    SessionImport import;
+    if (!import.OpenFile(sFile))
+        return fail(NoDatabase, import.lastError());
+    if (!import.OpenServer(sConnInfo))
+        return fail(NoDatabase, QStringLiteral("Cannot use the database server: %1").arg(import.lastError()));
+    const bool bTerminal = isatty(fileno(stderr));
+    const bool bDone = import.Run([bTerminal](int iSession, int iTotal, const QString &sReportID) {
+        std::fprintf(stderr, "%sImporting session %d of %d: %s%s", bTerminal ? "\r\033[K" : "", iSession, iTotal,
+                     qPrintable(sReportID), bTerminal ? "" : "\n");
+        std::fflush(stderr);
+    });
+    if (bTerminal)
+        std::fputc('\n', stderr);
+    using Result = SessionImport::Result;
+    std::printf("Copied: %d\nAlready there: %d\nRefused: %d\n", import.count(Result::Copied),
+                import.count(Result::AlreadyThere), import.count(Result::Refused));
+    for (const SessionImport::Outcome &outcome : import.outcomes()) {
+        if (outcome.result == Result::Refused)
+            std::printf("Refused %s (%s): %s\n", qPrintable(outcome.sReportID), qPrintable(outcome.sTitle),
+                        qPrintable(outcome.sReason));
+    }
+    std::fflush(stdout);
+    if (!bDone)
+        return fail(NoDatabase, import.lastError());
+    return import.count(Result::Refused) > 0 ? Refused : Written;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -220,8 +257,12 @@ int main(int argc, char *argv[])
                                     QStringLiteral("With --verdict or --all: a record with a gap of more than this "
                                                    "many missing seconds is INCOMPLETE."),
                                     QStringLiteral("seconds"));
-    parser.addOptions({database, server, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf, verdict,
-                       all, json, maxGap});
+    const QCommandLineOption import(QStringLiteral("import"),
+                                    QStringLiteral("Copy every session of this database file into --server, skipping "
+                                                   "those already there. Exit 0 all there, 9 sessions refused."),
+                                    QStringLiteral("file"));
+    parser.addOptions({database, server, import, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf,
+                       verdict, all, json, maxGap});
     parser.addPositionalArgument(QStringLiteral("profile"),
                                  QStringLiteral("With --verdict or --all: the id of the profile to judge against."),
                                  QStringLiteral("[profile]"));
@@ -230,6 +271,11 @@ int main(int argc, char *argv[])
             QCommandLineOption(QLatin1String(bound.name), QLatin1String(bound.description), QStringLiteral("level")));
     parser.process(app);
 
+    if (parser.isSet(import)) {
+        if (!parser.isSet(server) || parser.optionNames().size() != 2 || !parser.positionalArguments().isEmpty())
+            return fail(BadArguments, QStringLiteral("--import takes the file and --server, and nothing else."));
+        return importSessions(parser.value(import), parser.value(server));
+    }
     if (parser.isSet(database) == parser.isSet(server))
         return fail(BadArguments, QStringLiteral("Give the sessions' database as --database or as --server."));
     const bool bJudging = parser.isSet(verdict) || parser.isSet(all);

@@ -157,7 +157,7 @@ void TSessionBrowser::showFilterState()
     QStringList parts;
     if (m_iSessionsInFile >= 0)
         parts << tr("Sessions filtered: %1 of %2")
-                     .arg(locale.toString(m_page.sessionList->rowCount()), locale.toString(m_iSessionsInFile));
+                     .arg(locale.toString(m_page.sessionList->sessionCount()), locale.toString(m_iSessionsInFile));
     const TSessionSamples *shown = m_page.sessionData->samples();
     if (shown && !m_loaded.rDataFilter.isEmpty())
         parts << tr("Filtered: %1 of %2 samples")

@@ -46,7 +46,9 @@ void TSessionListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QString sReportID = model->index(index.row(), TSessionListModel::ReportIdColumn).data().toString();
     const bool bSelectedFocused = option.state.testFlag(QStyle::State_Selected)
                                   && option.state.testFlag(QStyle::State_HasFocus);
-    const TSessionListLook look = SessionListCellLook(bSelectedFocused, !sLogged.isEmpty() && sReportID == sLogged);
+    const bool bLogged = (!sLogged.isEmpty() && sReportID == sLogged)
+                         || model->index(index.row(), TSessionListModel::BeingLoggedColumn).data().toBool();
+    const TSessionListLook look = SessionListCellLook(bSelectedFocused, bLogged);
 
     painter->save();
     painter->fillRect(option.rect, Qt::white);

@@ -1,8 +1,9 @@
 #pragma once
 
-// How the session list draws its rows: the session being logged in a light green
-// tint, the focused row in a light blue one, and beside each title, at the right of
-// the cell, the session's date and time in small bold figures.
+// How the session list draws its rows: a session being logged (here, or on a server
+// by another logger) in a light green tint, the focused row in a light blue one, and
+// beside each title, at the right of the cell, the session's date and time in small
+// bold figures.
 
 #include "core/OptionRecords.h"
 

@@ -1,0 +1,267 @@
+// scripts/station-roles.sql on a real server: a logger's login stores, updates and ends
+// its own sessions, a browsing login lists, filters, loads and exports, and every write
+// beyond a role is refused and leaves the archive as it was.
+
+#include "PostgresCluster.h"
+
+#include "database/PostgresSessionStore.h"
+#include "database/SessionLoader.h"
+#include "database/SessionRow.h"
+#include "database/SessionSamples.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pqxx/pqxx>
+
+#include <functional>
+
+namespace {
+
+constexpr const char *kPassword = "desk-password";
+
+// A write as one login; the server's refusal, empty when it was allowed.
+using Write = std::function<QString(const QString &sConnInfo)>;
+
+TSessionInfo session(const QString &sReportID, const QString &sTitle)
+{
+    TSessionInfo info;
+    info.sReportID = sReportID;
+    info.sReportVersion = QStringLiteral("1");
+    info.sShowTitle = sTitle;
+    return info;
+}
+
+bool storeSamples(SessionStore &store, const QString &sReportID, int iCount)
+{
+    for (int i = 0; i < iCount; ++i) {
+        if (!store.InsertSessionData(sReportID, QStringLiteral("1"), QStringLiteral("10:00:0%1:00").arg(i), 0, -60,
+                                     -20.0 - i, -30.0, -3.0, -23.0, 100, 1))
+            return false;
+    }
+    return true;
+}
+
+// Runs one statement; the server's message when it refuses it.
+QString refusal(const QString &sConnInfo, const char *sql)
+{
+    try {
+        pqxx::connection connection(sConnInfo.toStdString());
+        pqxx::work work(connection);
+        work.exec0(sql);
+        work.commit();
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QStringList rowsOf(const QString &sConnInfo, const char *sql)
+{
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::read_transaction work(connection);
+    QStringList rows;
+    for (const pqxx::row &row : work.exec(sql)) {
+        QStringList cells;
+        for (const pqxx::field &field : row)
+            cells << (field.is_null() ? QStringLiteral("NULL") : QString::fromUtf8(field.c_str()));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+class TestStationRoles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void loggerStoresAndEndsItsOwnSessions();
+    void writesBeyondTheRoleAreRefused_data();
+    void writesBeyondTheRoleAreRefused();
+    void browserListsLoadsAndExports();
+
+private:
+    QString loginAs(const QString &sUser) const;
+    QStringList archive() const;
+
+    PostgresCluster m_cluster;
+    QString m_sOwner;
+};
+
+QString TestStationRoles::loginAs(const QString &sUser) const
+{
+    QStringList parts = m_sOwner.split(QLatin1Char(' '));
+    for (QString &part : parts) {
+        if (part.startsWith(QLatin1String("user=")))
+            part = QStringLiteral("user=") + sUser;
+        else if (part.startsWith(QLatin1String("password=")))
+            part = QStringLiteral("password=") + QLatin1String(kPassword);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList TestStationRoles::archive() const
+{
+    return rowsOf(m_sOwner, "SELECT * FROM kst_sessions ORDER BY nId")
+           + rowsOf(m_sOwner, "SELECT * FROM kst_loudness_levels ORDER BY nId");
+}
+
+void TestStationRoles::initTestCase()
+{
+    QVERIFY2(m_cluster.failure().isEmpty(), qPrintable(m_cluster.failure()));
+    m_sOwner = m_cluster.createDatabase(QStringLiteral("station"));
+    {
+        PostgresSessionStore owner;
+        QVERIFY2(owner.Open(m_sOwner), qPrintable(owner.lastError()));
+    }
+    // Twice, as a station runs it again after an upgrade.
+    for (int run = 0; run < 2; ++run) {
+        QProcess psql;
+        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), m_sOwner, QStringLiteral("-f"),
+                                            QStringLiteral(VEXO_STATION_ROLES)});
+        QVERIFY(psql.waitForFinished(60000));
+        QVERIFY2(psql.exitCode() == 0, psql.readAllStandardError().constData());
+    }
+    const QString sLogins = QStringLiteral(
+                                "DO $$BEGIN "
+                                "IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='desk_a') THEN "
+                                "CREATE ROLE desk_a LOGIN PASSWORD '%1' IN ROLE vexo_logger; "
+                                "CREATE ROLE desk_b LOGIN PASSWORD '%1' IN ROLE vexo_logger; "
+                                "CREATE ROLE review LOGIN PASSWORD '%1' IN ROLE vexo_browser; END IF; END$$")
+                                .arg(QLatin1String(kPassword));
+    QCOMPARE(refusal(m_sOwner, sLogins.toUtf8().constData()), QString());
+
+    // The other desk's session, which desk_a must leave alone.
+    PostgresSessionStore deskB;
+    QVERIFY2(deskB.Open(loginAs(QStringLiteral("desk_b"))), qPrintable(deskB.lastError()));
+    QVERIFY2(deskB.InsertSession(session(QStringLiteral("B-1"), QStringLiteral("Morning"))),
+             qPrintable(deskB.lastError()));
+    QVERIFY(storeSamples(deskB, QStringLiteral("B-1"), 2));
+}
+
+void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
+{
+    PostgresSessionStore desk;
+    QVERIFY2(desk.Open(loginAs(QStringLiteral("desk_a"))), qPrintable(desk.lastError()));
+    TSessionInfo news = session(QStringLiteral("A-1"), QStringLiteral("Evening news"));
+    QVERIFY2(desk.InsertSession(news), qPrintable(desk.lastError()));
+    QVERIFY2(storeSamples(desk, news.sReportID, 3), qPrintable(desk.lastError()));
+    news.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    QVERIFY2(desk.UpdateSession(news), qPrintable(desk.lastError()));
+    news.sOperatorName = QStringLiteral("Åse");
+    QVERIFY2(desk.EditSessionInformation(news), qPrintable(desk.lastError()));
+    news.sTimeCodeEnd = QStringLiteral("10:00:02:00");
+    QVERIFY2(desk.EndSession(news), qPrintable(desk.lastError()));
+
+    // A session left without its end by a crash, finished at the next start.
+    QVERIFY(desk.InsertSession(session(QStringLiteral("A-2"), QStringLiteral("Crashed"))));
+    QVERIFY(storeSamples(desk, QStringLiteral("A-2"), 2));
+    QList<FinishedSession> finished;
+    QVERIFY2(desk.FinishInterruptedSessions({}, finished), qPrintable(desk.lastError()));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).sReportID, QStringLiteral("A-2"));
+
+    QCOMPARE(
+        rowsOf(m_sOwner,
+               "SELECT sReportId,sLoggerRole,sOperator,sTimeCodeStart,sTimeCodeEnd FROM "
+               "kst_sessions ORDER BY nId"),
+        (QStringList{QStringLiteral("B-1|desk_b||NULL|NULL"), QStringLiteral("A-1|desk_a|Åse|10:00:00:00|10:00:02:00"),
+                     QStringLiteral("A-2|desk_a||10:00:00:00|10:00:01:00")}));
+    QCOMPARE(rowsOf(m_sOwner, "SELECT iSampleNumber FROM kst_loudness_levels WHERE sReportId='A-1' ORDER BY nId"),
+             (QStringList{"1", "2", "3"}));
+}
+
+void TestStationRoles::writesBeyondTheRoleAreRefused_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<Write>("write");
+    const auto sql = [](const char *statement) {
+        return Write([statement](const QString &c) { return refusal(c, statement); });
+    };
+    const auto throughStore = [](std::function<bool(PostgresSessionStore &)> operation) {
+        return Write([operation](const QString &c) {
+            PostgresSessionStore store;
+            if (!store.Open(c))
+                return store.lastError();
+            return operation(store) ? QString() : store.lastError();
+        });
+    };
+    // clang-format off
+    QTest::newRow("logger deletes its own session") << "desk_a"
+        << throughStore([](PostgresSessionStore &s) { return s.DeleteSessionData(QStringLiteral("A-1")); });
+    QTest::newRow("logger changes a sample") << "desk_a"
+        << sql("UPDATE kst_loudness_levels SET fLoudnessHi=0 WHERE sReportId='A-1'");
+    QTest::newRow("logger deletes a sample") << "desk_a"
+        << sql("DELETE FROM kst_loudness_levels WHERE sReportId='A-1'");
+    QTest::newRow("logger ends another desk's session") << "desk_a"
+        << throughStore([](PostgresSessionStore &s) { return s.EndSession(session("B-1", "Taken")); });
+    QTest::newRow("logger edits another desk's session") << "desk_a"
+        << throughStore([](PostgresSessionStore &s) { return s.EditSessionInformation(session("B-1", "Taken")); });
+    QTest::newRow("logger stores a session in another's name") << "desk_a"
+        << sql("INSERT INTO kst_sessions (sReportId,sLoggerRole) VALUES ('A-9','desk_b')");
+    QTest::newRow("logger takes another desk's session") << "desk_a"
+        << sql("UPDATE kst_sessions SET sLoggerRole='desk_a' WHERE sReportId='B-1'");
+    QTest::newRow("logger changes a report id") << "desk_a"
+        << sql("UPDATE kst_sessions SET sReportId='A-8' WHERE sReportId='A-1'");
+    QTest::newRow("browser stores a session") << "review"
+        << throughStore([](PostgresSessionStore &s) { return s.InsertSession(session("R-1", "Mine")); });
+    QTest::newRow("browser stores a sample") << "review"
+        << throughStore([](PostgresSessionStore &s) { return storeSamples(s, QStringLiteral("A-1"), 1); });
+    QTest::newRow("browser edits a session") << "review"
+        << throughStore([](PostgresSessionStore &s) { return s.EditSessionInformation(session("A-1", "Edited")); });
+    QTest::newRow("browser deletes a session") << "review"
+        << throughStore([](PostgresSessionStore &s) { return s.DeleteSessionData(QStringLiteral("A-1")); });
+    // clang-format on
+}
+
+void TestStationRoles::writesBeyondTheRoleAreRefused()
+{
+    QFETCH(QString, login);
+    QFETCH(Write, write);
+    if (rowsOf(m_sOwner, "SELECT 1 FROM kst_sessions WHERE sReportId='A-1'").isEmpty()) {
+        PostgresSessionStore desk;
+        QVERIFY2(desk.Open(loginAs(QStringLiteral("desk_a"))), qPrintable(desk.lastError()));
+        QVERIFY(desk.InsertSession(session(QStringLiteral("A-1"), QStringLiteral("Evening news"))));
+        QVERIFY(storeSamples(desk, QStringLiteral("A-1"), 2));
+    }
+    const QStringList before = archive();
+    const QString sRefusal = write(loginAs(login));
+    QVERIFY2(!sRefusal.isEmpty(), "the write was allowed");
+    QCOMPARE(archive(), before);
+}
+
+void TestStationRoles::browserListsLoadsAndExports()
+{
+    const QString sReview = loginAs(QStringLiteral("review"));
+    PostgresSessionStore browser;
+    QVERIFY2(browser.Open(sReview), qPrintable(browser.lastError()));
+    TdbResultSet listed;
+    QVERIFY2(browser.RetreiveSessionList(listed, {QStringLiteral("sTitle LIKE ?"), {QStringLiteral("%MORN%")}}),
+             qPrintable(browser.lastError()));
+    QCOMPARE(listed.rowCount(), 1);
+    listed.first();
+    QCOMPARE(SessionRow::Read(listed).sReportID, QStringLiteral("B-1"));
+    const TSessionLoad load = SessionLoader::Load(browser, QStringLiteral("B-1"), {});
+    QVERIFY2(load.sError.isEmpty(), qPrintable(load.sError));
+    QCOMPARE(load.samples.size(), 2);
+
+    QTemporaryDir dir;
+    const QString sCsv = dir.filePath(QStringLiteral("b1.csv"));
+    QProcess tool;
+    tool.start(QStringLiteral(VEXO_EXPORT_TOOL), {QStringLiteral("--server"), sReview, QStringLiteral("--report-id"),
+                                                  QStringLiteral("B-1"), QStringLiteral("--csv"), sCsv});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(QFile(sCsv).size() > 0);
+}
+
+QTEST_GUILESS_MAIN(TestStationRoles)
+#include "tst_stationroles.moc"
