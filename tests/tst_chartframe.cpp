@@ -205,6 +205,25 @@ private slots:
         }
         QVERIFY2(partial.count > kFrames / 2, qPrintable(QString::number(partial.count)));
     }
+
+    // A frame draws the curves it laid out without working them out again; a picture
+    // made between frames (a sample added, its frame not yet drawn) must show the
+    // curves as they are, not as the last frame laid them out.
+    void pictureBetweenFramesShowsTheLatestSample()
+    {
+        LiveRig rig(8 * 3600);
+        rig.add(kFrames, true);
+        const auto picture = [&rig] {
+            QImage image(rig.chart.size(), QImage::Format_ARGB32_Premultiplied);
+            QCPPainter painter(&image);
+            rig.chart.toPainter(&painter);
+            return image;
+        };
+        rig.add(1, false, 2.0);
+        const QImage between = picture();
+        QCoreApplication::processEvents();
+        QCOMPARE(between, picture());
+    }
 };
 
 QTEST_MAIN(TestChartFrame)

@@ -121,6 +121,8 @@ void TLiveChart::frameLaidOut()
     if (!mReplotting)
         return;
     m_laidOut = TChartFrame::Capture(*this);
+    for (int i = 0; i < graphCount(); ++i)
+        series(i)->setLaidOutTrace(&m_laidOut->curves.at(std::size_t(i)));
     m_damage.reset();
     TImagePaintBuffer *picture = keptPicture();
     if (m_bSampleFrame && m_drawn && picture && picture->generation() == m_iDrawnGeneration)
@@ -131,6 +133,8 @@ void TLiveChart::frameLaidOut()
 
 void TLiveChart::frameDrawn()
 {
+    for (int i = 0; i < graphCount(); ++i)
+        series(i)->setLaidOutTrace(nullptr);
     TImagePaintBuffer *picture = keptPicture();
     // A picture made anew while drawing holds only this frame, drawn whole.
     if (!picture || picture->generation() != m_iDrawnGeneration)

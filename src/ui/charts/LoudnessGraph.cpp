@@ -237,7 +237,7 @@ TPixelColumns TLoudnessGraph::columnsOf(const QVector<QPointF> &lines, const QPo
     return TPixelColumns::FromPolyline(points, qRound(pen.widthF()), clip.left(), clip.width());
 }
 
-bool TLoudnessGraph::drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const
+std::optional<QRect> TLoudnessGraph::pixelClip(QCPPainter *painter) const
 {
     // Only a picture in memory, at one pixel per unit and only shifted, takes pixels
     // straight; a document or a scaled screen is drawn with strokes.
@@ -245,23 +245,57 @@ bool TLoudnessGraph::drawPixelColumns(QCPPainter *painter, const QVector<QPointF
     const QTransform &transform = painter->transform();
     if (!device || device->devType() != QInternal::Image || transform.type() > QTransform::TxTranslate
         || keyAxis()->orientation() != Qt::Horizontal || painter->pen().style() != Qt::SolidLine)
-        return false;
-    QImage &image = *static_cast<QImage *>(device);
+        return std::nullopt;
+    const QImage &image = *static_cast<const QImage *>(device);
     if ((image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         || image.devicePixelRatio() != 1.0)
+        return std::nullopt;
+    return painter->hasClipping() ? transform.mapRect(painter->clipBoundingRect()).toAlignedRect() : image.rect();
+}
+
+bool TLoudnessGraph::drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const
+{
+    const std::optional<QRect> clip = pixelClip(painter);
+    if (!clip)
         return false;
-    const QRect clip = painter->hasClipping() ? transform.mapRect(painter->clipBoundingRect()).toAlignedRect()
-                                              : image.rect();
-    const TPixelColumns columns = columnsOf(lines, QPointF(transform.dx(), transform.dy()), clip, painter->pen());
+    const QTransform &transform = painter->transform();
+    paintColumns(painter, columnsOf(lines, QPointF(transform.dx(), transform.dy()), *clip, painter->pen()), *clip);
+    return true;
+}
+
+void TLoudnessGraph::paintColumns(QCPPainter *painter, const TPixelColumns &columns, const QRect &clip) const
+{
+    QImage &image = *static_cast<QImage *>(painter->device());
     // A drawing limited to the pixels that changed (ImagePaintBuffer) leaves the rest.
     const QRegion limit = painter->paintEngine()->systemClip();
     if (limit.isEmpty()) {
         columns.paint(image, clip, painter->pen().color(), kShadowColour);
-        return true;
+        return;
     }
     for (const QRect &rect : limit.intersected(clip))
         columns.paint(image, rect, painter->pen().color(), kShadowColour);
-    return true;
+}
+
+void TLoudnessGraph::setLaidOutTrace(const TScreenTrace *trace)
+{
+    m_laidOut = trace;
+}
+
+void TLoudnessGraph::draw(QCPPainter *painter)
+{
+    // The curve as QCPGraph draws it without a selection, fill or point marks: its
+    // line, here the columns already worked out for the layout.
+    if (m_laidOut && m_laidOut->columns && mSelection.isEmpty() && brush().style() == Qt::NoBrush
+        && scatterStyle().isNone()) {
+        painter->setPen(pen());
+        const std::optional<QRect> clip = pixelClip(painter);
+        const QTransform &transform = painter->transform();
+        if (clip && *clip == m_laidOut->clip && QPointF(transform.dx(), transform.dy()) == m_laidOut->shift) {
+            paintColumns(painter, *m_laidOut->columns, *clip);
+            return;
+        }
+    }
+    QCPGraph::draw(painter);
 }
 
 TLoudnessGraph::TScreenTrace TLoudnessGraph::screenTrace() const
@@ -282,8 +316,9 @@ TLoudnessGraph::TScreenTrace TLoudnessGraph::screenTrace() const
         const QCP::AntialiasedElements smoothed = parentPlot()->antialiasedElements();
         const bool bSmoothed = !parentPlot()->notAntialiasedElements().testFlag(QCP::aePlottables)
                                && (smoothed.testFlag(QCP::aePlottables) || antialiased());
-        trace.columns = columnsOf(trace.lines, bSmoothed ? QPointF(0.5, 0.5) : QPointF(), clipRect().translated(0, -1),
-                                  pen());
+        trace.shift = bSmoothed ? QPointF(0.5, 0.5) : QPointF();
+        trace.clip = clipRect().translated(0, -1);
+        trace.columns = columnsOf(trace.lines, trace.shift, trace.clip, pen());
         trace.lines.clear();
     }
     return trace;

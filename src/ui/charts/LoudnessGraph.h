@@ -51,12 +51,20 @@ public:
     {
         std::optional<TPixelColumns> columns;
         QVector<QPointF> lines;
+        // Where the columns assume the painter: shifted by `shift`, clipped to `clip`.
+        QPointF shift;
+        QRect clip;
     };
     TScreenTrace screenTrace() const;
+    // The trace of the layout about to be drawn, which the caller keeps until it sets
+    // none: its columns are filled in as they are rather than worked out again, where
+    // the painter stands as they assume.
+    void setLaidOutTrace(const TScreenTrace *trace);
 
 protected:
     void getOptimizedLineData(QVector<QCPGraphData> *lineData, const QCPGraphDataContainer::const_iterator &begin,
                               const QCPGraphDataContainer::const_iterator &end) const override;
+    void draw(QCPPainter *painter) override;
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
 private:
@@ -64,9 +72,13 @@ private:
     bool isDense(const QVector<QPointF> &lines) const;
     static TPixelColumns columnsOf(const QVector<QPointF> &lines, const QPointF &shift, const QRect &clip,
                                    const QPen &pen);
+    // The clip of a painter that takes pixel columns straight, in the picture's
+    // pixels; none where the painter's device does not allow it.
+    std::optional<QRect> pixelClip(QCPPainter *painter) const;
     // A dense curve on a picture in memory, as the pixel columns it covers; false
     // where the painter's device does not allow it.
     bool drawPixelColumns(QCPPainter *painter, const QVector<QPointF> &lines) const;
+    void paintColumns(QCPPainter *painter, const TPixelColumns &columns, const QRect &clip) const;
     struct TSpan
     {
         float fMin;
@@ -85,4 +97,5 @@ private:
     // m_blocks[level]: lowest and highest value of each block of 4 << level samples.
     std::vector<std::vector<TSpan>> m_blocks;
     std::vector<int> m_breaks;
+    const TScreenTrace *m_laidOut = nullptr;
 };
