@@ -14,6 +14,7 @@
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "core/StoredPasswords.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
@@ -136,14 +137,15 @@ int main(int argc, char *argv[])
         err << "Cannot create " << file << ": " << db.lastError() << Qt::endl;
         return LoggerExit::Failed;
     }
-    if (!db.OpenSQLiteDB(file)) {
-        err << "Cannot open " << file << ": " << db.lastError() << Qt::endl;
+    CurrentStore store;
+    if (!store.openFile(file)) {
+        err << "Cannot open " << file << ": " << store.store().lastError() << Qt::endl;
         return LoggerExit::Failed;
     }
 
     ApplicationLog log;
     QObject::connect(&log, &ApplicationLog::lineAdded, &app, logLine);
-    TLoggingController controller(settings, db, log);
+    TLoggingController controller(settings, store, log);
     controller.finishInterruptedSessions();
     if (!controller.bindMessageSocket())
         return LoggerExit::Failed;
