@@ -10,6 +10,7 @@
 //   build/bench/bench_session_browser     (needs a display; offscreen is fine)
 
 #include "core/JulianDate.h"
+#include "database/CurrentStore.h"
 #include "database/SessionListModel.h"
 #include "database/SessionLoader.h"
 #include "database/SessionSealStore.h"
@@ -262,7 +263,7 @@ int main(int argc, char **argv)
     const Timing loadMs = bestOf([&] { load = SessionLoader::Load(dayFile, kDayReportId, {}); });
     SessionVerdict verdict;
     const Timing judgeMs = bestOf([&] {
-        const VerdictBasis basis = VerdictBasis::Read(load, {}, dayFile, kDayReportId);
+        const VerdictBasis basis = VerdictBasis::Read(load, {}, StoreLocation::file(dayFile), kDayReportId);
         verdict = SessionVerdict::Judge(window.loadedSession().rSessionInfo.rLoudnessSetup, basis.statistics,
                                         basis.gaps,
                                         *LoudnessProfiles::find(QLatin1String(LoudnessProfiles::kDefaultId)));
@@ -278,7 +279,7 @@ int main(int argc, char **argv)
             sealed = outcome;
             loop.quit();
         });
-        check.start(dayFile, kDayReportId);
+        check.start(StoreLocation::file(dayFile), kDayReportId);
         loop.exec();
     });
     if (!sealed || sealed->state != SealVerdict::State::Intact) {
@@ -286,7 +287,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    window.SQLConnection().OpenSQLiteDB(yearFile);
+    window.currentStore().openFile(yearFile);
     const Timing listMs = bestOf([&] {
         browser.DatabaseChanged();
         page.sgSessions->viewport()->repaint();

@@ -104,7 +104,7 @@ inline TLoadedSession load(const QString &sFile, const QString &sReportId, const
         qFatal("cannot read the test database");
     sessions.first();
     session.rSessionInfo = SessionRow::Read(sessions);
-    session.sFileName = sFile;
+    session.location = StoreLocation::file(sFile);
     session.rDataFilter = filter;
     db.RetreiveSessionSamples(sReportId, filter, session.samples);
     session.statistics = TSessionStatistics::Compute(session.samples);

@@ -9,6 +9,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
@@ -49,9 +50,9 @@ struct Rig
 {
     QTemporaryDir dir;
     TSettings settings;
-    TdbSQLite database;
+    CurrentStore current;
     ApplicationLog log;
-    TLoggingController controller{settings, database, log};
+    TLoggingController controller{settings, current, log};
     QPointer<TLoggingThread> worker;
     QList<int> reports;
     QObject reportContext;
@@ -62,7 +63,7 @@ struct Rig
     bool open()
     {
         const QString file = dir.filePath(QStringLiteral("sessions.db"));
-        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created && database.OpenSQLiteDB(file)
+        return dir.isValid() && TdbSQLite().CreateSQLiteDB(file) == TCreateDBResult::Created && current.openFile(file)
                && controller.bindMessageSocket();
     }
 
@@ -110,7 +111,7 @@ struct Rig
     {
         controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
-        database.RetreiveSessionList(rows);
+        current.store().RetreiveSessionList(rows);
         return rows;
     }
 
@@ -118,7 +119,7 @@ struct Rig
     {
         controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
-        database.RetreiveSessionData(reportId, {}, rows);
+        current.store().RetreiveSessionData(reportId, {}, rows);
         QStringList timecodes;
         for (rows.first(); !rows.atEnd(); rows.next())
             timecodes << rows.text(QStringLiteral("sTimeCode"));

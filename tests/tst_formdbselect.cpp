@@ -2,6 +2,7 @@
 // file choosers and messages are answered through the dialog seam.
 
 #include "core/SettingsFile.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/platform/DialogSeam.h"
@@ -74,7 +75,9 @@ class TestFormDBSelect : public QObject
 
     QTemporaryDir m_dir;
     TSettings m_settings;
+    // Makes and checks files beside the dialog, as the operator's other programs would.
     TdbSQLite m_database;
+    CurrentStore m_current;
     QString m_sCurrent;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -87,13 +90,14 @@ private slots:
         m_sCurrent = path("current.DB3");
         QFile::remove(m_sCurrent);
         QCOMPARE(m_database.CreateSQLiteDB(m_sCurrent), TCreateDBResult::Created);
-        QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
+        QVERIFY(m_current.openFile(m_sCurrent));
         m_settings.sDatabaseFileName = m_sCurrent;
         m_settings.slLocalDB = {m_sCurrent};
     }
     void cleanup()
     {
         m_database.close();
+        m_current.clear();
         for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
             QFile::remove(path(name));
     }
@@ -123,7 +127,7 @@ private slots:
 
     void createsAndSelectsANewDatabase()
     {
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
         MessageScript script{{mbOK, mbYes, mbOK}, {}};
         const QString sNew = path("aaa new");
@@ -145,14 +149,14 @@ private slots:
 
     void notChoosingTheNewDatabaseKeepsTheCurrentConnection()
     {
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
         MessageScript script{{mbOK, mbNo}, {}};
         ScopedAnswerers answer(script.answerer(), {}, chooses(path("other.DB3")));
         dialog.popNewLocalDBClick();
         QCOMPARE(m_settings.sDatabaseFileName, m_sCurrent);
-        QCOMPARE(m_database.fileName(), m_sCurrent);
-        QVERIFY(m_database.Connected());
+        QCOMPARE(m_current.location().sFile, m_sCurrent);
+        QVERIFY(m_current.store().Connected());
         QCOMPARE(m_settings.slLocalDB.size(), 2);
         QCOMPARE(selected.count(), 0);
         // The new file shows in the tree.
@@ -172,7 +176,7 @@ private slots:
         QFETCH(int, answer);
         const QString sFile = path("precious.DB3");
         writeFile(sFile, "the operator's work");
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         MessageScript script{{answer, mbOK, mbNo}, {}};
         ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
         dialog.popNewLocalDBClick();
@@ -187,7 +191,6 @@ private slots:
             QVERIFY(m_settings.slLocalDB.contains(sFile));
             QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
         }
-        m_database.OpenSQLiteDB(m_sCurrent);
     }
 
     // A name that cannot be replaced (a folder) leaves it as it was.
@@ -195,7 +198,7 @@ private slots:
     {
         const QString sFolder = path("folder.DB3");
         QVERIFY(QDir().mkpath(sFolder + "/inside"));
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         MessageScript script{{mbYes, mbOK, mbOK}, {}};
         ScopedAnswerers seam(script.answerer(), {}, chooses(sFolder));
         dialog.popNewLocalDBClick();
@@ -204,7 +207,7 @@ private slots:
         QCOMPARE(script.texts[2], QStringLiteral("Could not create the database \"%1\".").arg(sFolder));
         QVERIFY(QDir(sFolder + "/inside").exists());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"current.DB3"});
-        QCOMPARE(m_database.fileName(), m_sCurrent);
+        QCOMPARE(m_current.location().sFile, m_sCurrent);
         QDir(sFolder).removeRecursively();
     }
 
@@ -213,7 +216,7 @@ private slots:
     {
         m_settings.iLNG = 1;
         const QString sFile = path("no such folder/new.DB3");
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         QSignalSpy logged(&dialog, &TfrmDBSelect::logMessage);
         MessageScript script{{mbOK, mbOK}, {}};
         ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
@@ -234,7 +237,7 @@ private slots:
         QVERIFY(sLine.contains(sCause));
         QVERIFY(sLine.endsWith("|4"));
         QCOMPARE(m_settings.slLocalDB, QStringList{m_sCurrent});
-        QCOMPARE(m_database.fileName(), m_sCurrent);
+        QCOMPARE(m_current.location().sFile, m_sCurrent);
     }
 
     // clang-format off
@@ -251,24 +254,23 @@ private slots:
         const QString sFile = path("Added.DB3");
         if (valid) {
             QCOMPARE(m_database.CreateSQLiteDB(sFile), TCreateDBResult::Created);
-            QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
         } else {
             writeFile(sFile, "text");
         }
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         MessageScript script{{mbNo}, {}};
         ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
         dialog.popOpenLocalDBClick();
         QCOMPARE(m_settings.slLocalDB, valid ? (QStringList{sFile, m_sCurrent}) : (QStringList{m_sCurrent}));
         QCOMPARE(script.texts.value(0).startsWith(valid ? "Would you like" : "Could not open"), true);
-        QCOMPARE(m_database.fileName(), m_sCurrent);
-        QVERIFY(m_database.Connected());
+        QCOMPARE(m_current.location().sFile, m_sCurrent);
+        QVERIFY(m_current.store().Connected());
         QCOMPARE(m_settings.sDatabaseFileName, m_sCurrent);
     }
 
     void cancelledChoosersShowNothing()
     {
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         MessageScript script;
         ScopedAnswerers seam(script.answerer(), {}, chooses(QString()));
         dialog.popNewLocalDBClick();
@@ -297,10 +299,9 @@ private slots:
             writeFile(sFile, "junk");
         if (content == "db") {
             QCOMPARE(m_database.CreateSQLiteDB(sFile), TCreateDBResult::Created);
-            QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
         }
         m_settings.slLocalDB.append(sFile);
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
         MessageScript script;
         ScopedAnswerers seam(script.answerer());
@@ -311,7 +312,7 @@ private slots:
         const bool bChosen = content == "db";
         QCOMPARE(selected.count(), bChosen ? 1 : 0);
         QCOMPARE(m_settings.sDatabaseFileName, bChosen ? sFile : m_sCurrent);
-        QCOMPARE(m_database.fileName(), bChosen ? sFile : m_sCurrent);
+        QCOMPARE(m_current.location().sFile, bChosen ? sFile : m_sCurrent);
     }
 
     // clang-format off
@@ -332,11 +333,10 @@ private slots:
         QFETCH(bool, deleted);
         const QString sOther = path("other.DB3");
         QCOMPARE(m_database.CreateSQLiteDB(sOther), TCreateDBResult::Created);
-        QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
         m_settings.slLocalDB.append(sOther);
         const QString sRemoved = current ? m_sCurrent : sOther;
 
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy closed(&dialog, &TfrmDBSelect::databaseClosed);
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(QFile::exists(sRemoved), !deleted);
         QCOMPARE(closed.count(), current ? 1 : 0);
         QCOMPARE(m_settings.sDatabaseFileName, current ? QString() : m_sCurrent);
-        QCOMPARE(m_database.Connected(), !current);
+        QCOMPARE(m_current.store().Connected(), !current);
         QCOMPARE(script.texts.size(), answers.size());
     }
 
@@ -373,9 +373,8 @@ private slots:
         QFETCH(bool, remove);
         const QString sOther = path("other.DB3");
         QCOMPARE(m_database.CreateSQLiteDB(sOther), TCreateDBResult::Created);
-        QVERIFY(m_database.OpenSQLiteDB(m_sCurrent));
         m_settings.slLocalDB.append(sOther);
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
@@ -407,7 +406,7 @@ private slots:
     // out again.
     void serverJoinsTheTree()
     {
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *popServerDB = dialog.findChild<QAction *>("popServerDB");
@@ -459,7 +458,7 @@ private slots:
 
     void noNodeNoMenu()
     {
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *tree = dialog.findChild<QTreeWidget *>("treeDB");
@@ -470,7 +469,7 @@ private slots:
     void textsFollowTheLanguage()
     {
         m_settings.iLNG = 1;
-        TfrmDBSelect dialog(m_settings, m_database);
+        TfrmDBSelect dialog(m_settings, m_current);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), "Administrer Databaser.");
         QCOMPARE(dialog.findChild<QTreeWidget *>("treeDB")->topLevelItem(0)->text(0), "Lokale databaser");

@@ -6,6 +6,7 @@
 #include "core/ColorMath.h"
 #include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
+#include "database/CurrentStore.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "database/dbSQLite.h"
@@ -525,7 +526,7 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     QVERIFY(completed.count() == 1 || completed.wait());
     QCOMPARE(rig.messages, QStringList{});
     QCOMPARE(rig.dialogs, QStringList{});
-    QVERIFY(rig.window->SQLConnection().Connected());
+    QVERIFY(rig.window->currentStore().store().Connected());
     const QString native = QDir::toNativeSeparators(database);
     // The path is shortened in file mode: its start and the whole file name.
     QCOMPARE(rig.window->statusPanels().text(1), native.left(6) + QStringLiteral("...\\...\\sessions-of-the-week.db"));
@@ -870,7 +871,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
 
     QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
     TdbResultSet rows;
-    QVERIFY(rig.window->SQLConnection().RetreiveSessionList(rows));
+    QVERIFY(rig.window->currentStore().store().RetreiveSessionList(rows));
     QCOMPARE(rows.rowCount(), 1);
     QCOMPARE(rows.text(QStringLiteral("sTimeCodeEnd")), QStringLiteral("10:00:01:00"));
     QCOMPARE(rows.text(QStringLiteral("sTitle")), text(131));
@@ -985,7 +986,7 @@ void tst_FormMain::sessionEditsAreKeptOnlyWhenConfirmed()
     // The session row is written by the store's own thread.
     QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
     TdbResultSet rows;
-    QVERIFY(rig.window->SQLConnection().RetreiveSessionList(rows));
+    QVERIFY(rig.window->currentStore().store().RetreiveSessionList(rows));
     QCOMPARE(rows.text(QStringLiteral("sNotes")), storedNotes);
     // The grid keeps the edit either way.
     QCOMPARE(rig.page().sgSessionInfo->cell(1, 5), QStringLiteral("late change"));
@@ -1288,7 +1289,7 @@ void tst_FormMain::recentDatabasesChangeTheDatabase()
 
     recent.actions().at(1)->trigger();
     QCOMPARE(rig.window->settings().sDatabaseFileName, first);
-    QCOMPARE(rig.window->SQLConnection().fileName(), first);
+    QCOMPARE(rig.window->currentStore().location().sFile, first);
     QVERIFY(rig.window->statusPanels().text(1).endsWith(QStringLiteral("first.DB3")));
     QCOMPARE(entries(), (QStringList{"* " + shown(1, first), shown(2, second), shown(3, missing)}));
 

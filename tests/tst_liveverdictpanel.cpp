@@ -71,7 +71,7 @@ void tst_LiveVerdictPanel::showsTheVerdictSoFar()
     QCOMPARE(sessions.rowCount(), 1);
     sessions.first();
     const TSessionInfo session = SessionRow::Read(sessions);
-    const TSessionLoad load = SessionLoader::Load(rig.database.fileName(), session.sReportID, {});
+    const TSessionLoad load = SessionLoader::Load(rig.current.location(), session.sReportID, {});
     QVERIFY(load.bFound);
     const SessionVerdict verdict = SessionVerdict::Judge(session.rLoudnessSetup, load.statistics,
                                                          SessionGaps::Find(load.samples),

@@ -1,6 +1,7 @@
 #include "core/ApplicationLog.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "logging/DatagramSender.h"
 #include "logging/LoggingController.h"
@@ -84,16 +85,16 @@ struct Rig
 {
     QTemporaryDir dir;
     TSettings settings;
-    TdbSQLite database;
+    CurrentStore current;
     ApplicationLog log{[] { return kLogTime; }};
-    TLoggingController controller{settings, database, log};
+    TLoggingController controller{settings, current, log};
 
     bool open()
     {
         settings.rActiveNetworkCFG.iPort = 4;
         settings.rActiveNetworkCFG.sHostName = QStringLiteral("studio-meter");
         const QString file = dir.filePath(QStringLiteral("sessions.db"));
-        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created && database.OpenSQLiteDB(file)
+        return dir.isValid() && TdbSQLite().CreateSQLiteDB(file) == TCreateDBResult::Created && current.openFile(file)
                && controller.bindMessageSocket();
     }
 
@@ -110,7 +111,7 @@ struct Rig
     {
         controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
-        database.RetreiveSessionList(rows);
+        current.store().RetreiveSessionList(rows);
         return rows;
     }
 
@@ -118,7 +119,7 @@ struct Rig
     {
         controller.waitUntilWritten(std::chrono::seconds(10));
         TdbResultSet rows;
-        database.RetreiveSessionData(reportId, {}, rows);
+        current.store().RetreiveSessionData(reportId, {}, rows);
         return rows;
     }
 };
@@ -600,7 +601,7 @@ private slots:
         TSessionInfo edited = rig.controller.rSessionInfo();
         edited.sShowTitle = QStringLiteral("Retitled");
         TdbSQLite browser;
-        QVERIFY(browser.OpenSQLiteDB(rig.database.fileName()));
+        QVERIFY(browser.OpenSQLiteDB(rig.current.location().sFile));
         QVERIFY(browser.EditSessionInformation(edited));
         browser.close();
 
@@ -610,7 +611,7 @@ private slots:
         header = rig.sessions();
         QCOMPARE(header.rowCount(), 1);
         QCOMPARE(header.text("sTitle"), QStringLiteral("Retitled"));
-        QCOMPARE(rig.database.RetreiveSessionEdits(edited.sReportID).size(), 1);
+        QCOMPARE(rig.current.store().RetreiveSessionEdits(edited.sReportID).size(), 1);
     }
 
     void failedStartLeavesThePreviousSessionAlone()

@@ -12,6 +12,7 @@
 #include "core/CredentialCipher.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
@@ -246,8 +247,8 @@ void tst_MainWindowE2E::operatorLogsASession()
         // No database yet: the window offers the dialog and a new one is made there.
         QVERIFY(started.count() == 1 || started.wait(kWait));
         QCOMPARE(user.dialogs, QStringList{QStringLiteral("frmDBSelect")});
-        QVERIFY(window->SQLConnection().Connected());
-        QCOMPARE(window->SQLConnection().fileName(), sDatabaseFile);
+        QVERIFY(window->currentStore().store().Connected());
+        QCOMPARE(window->currentStore().location().sFile, sDatabaseFile);
         QVERIFY(page.btnConnect->isEnabled());
 
         // Connect without an instrument: the instrument dialog comes first.
@@ -372,8 +373,8 @@ void tst_MainWindowE2E::operatorLogsASession()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY(started.count() == 1 || started.wait(kWait));
     QCOMPARE(user.dialogs, QStringList{});
-    QCOMPARE(again.SQLConnection().fileName(), sDatabaseFile);
-    QVERIFY(again.SQLConnection().Connected());
+    QCOMPARE(again.currentStore().location().sFile, sDatabaseFile);
+    QVERIFY(again.currentStore().store().Connected());
     QCOMPARE(again.geometry(), QRect(10, 40, 780, 540));
     QCOMPARE(again.PageCtrl().currentIndex(), 1);
     const TInstrumentInfo &active = again.settings().rActiveNetworkCFG;

@@ -94,7 +94,7 @@ void tst_SealMark::markSaysWhatTheCheckFound()
     QObject::connect(&check, &SealCheck::checked, &line,
                      [&line](const QString &, const SealCheck::Outcome &outcome) { line.showVerdict(outcome); });
     line.showChecking();
-    check.start(file.path, kReportId);
+    check.start(StoreLocation::file(file.path), kReportId);
     QCOMPARE(line.text(), iLNG == 1 ? QStringLiteral("Segl: kontrolleres…") : QStringLiteral("Seal: checking…"));
     QVERIFY(!line.isHidden());
     QTRY_COMPARE(line.text(), mark);
@@ -120,10 +120,10 @@ void tst_SealMark::resultForASessionNoLongerShownIsDropped()
 
     SealCheck check;
     QSignalSpy results(&check, &SealCheck::checked);
-    check.start(file.path, kReportId);
+    check.start(StoreLocation::file(file.path), kReportId);
     launch();
     if (anotherLoaded)
-        check.start(file.path, kOtherId);
+        check.start(StoreLocation::file(file.path), kOtherId);
     else
         check.cancel();
     settle();
@@ -136,7 +136,7 @@ void tst_SealMark::resultForASessionNoLongerShownIsDropped()
     // The browser closed while its check runs: the check ends unheard.
     auto *closing = new SealCheck;
     QSignalSpy unheard(closing, &SealCheck::checked);
-    closing->start(file.path, kReportId);
+    closing->start(StoreLocation::file(file.path), kReportId);
     launch();
     delete closing;
     settle();

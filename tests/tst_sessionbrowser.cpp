@@ -10,6 +10,7 @@
 #include "core/ColorText.h"
 #include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
+#include "database/CurrentStore.h"
 #include "database/LoadedSession.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
@@ -101,7 +102,7 @@ struct Rig
     {
         window.resize(1200, 800);
         (new QVBoxLayout(&window))->addWidget(page);
-        sessionBrowser = new TSessionBrowser(window, *page, settings, database, loaded, *waitIndicator, *sessionInfo,
+        sessionBrowser = new TSessionBrowser(window, *page, settings, current, loaded, *waitIndicator, *sessionInfo,
                                              [this] { return controller.sCurrentSession(); });
         QObject::connect(sessionBrowser, &TSessionBrowser::guiStateRequested, page, &TDatabasePage::applyState);
         QObject::connect(&controller, &TLoggingController::sessionStarted, sessionBrowser,
@@ -111,7 +112,7 @@ struct Rig
         QObject::connect(&controller, &TLoggingController::sessionStored, sessionBrowser,
                          &TSessionBrowser::SessionStored);
         retranslate();
-        QVERIFY(database.OpenSQLiteDB(file.path));
+        QVERIFY(current.openFile(file.path));
         page->applyState(gsDatabaseOpen);
         sessionBrowser->DatabaseChanged();
         window.show();
@@ -147,10 +148,10 @@ struct Rig
     std::function<int(QDialog &)> onDialog;
     ScopedAnswerers answerers;
     TSettings settings;
-    TdbSQLite database;
+    CurrentStore current;
     TLoadedSession loaded;
     ApplicationLog log;
-    TLoggingController controller{settings, database, log};
+    TLoggingController controller{settings, current, log};
     QWidget window;
     TDatabasePage *page = new TDatabasePage(&window);
     TfrmWaitIndicator *waitIndicator = new TfrmWaitIndicator(&window);

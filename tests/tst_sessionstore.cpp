@@ -10,6 +10,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
+#include "database/CurrentStore.h"
 #include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 #include "logging/LoggingController.h"
@@ -32,16 +33,15 @@ struct Rig
 {
     QTemporaryDir dir;
     TSettings settings;
-    TdbSQLite database;
+    CurrentStore current;
     ApplicationLog log;
-    TLoggingController controller{settings, database, log};
+    TLoggingController controller{settings, current, log};
     QString file;
 
     bool open()
     {
         file = dir.filePath(QStringLiteral("Studio 4.DB3"));
-        return dir.isValid() && database.CreateSQLiteDB(file) == TCreateDBResult::Created
-               && database.OpenSQLiteDB(file);
+        return dir.isValid() && TdbSQLite().CreateSQLiteDB(file) == TCreateDBResult::Created && current.openFile(file);
     }
 
     void startSession()
@@ -365,8 +365,8 @@ private slots:
         const QString media = dir.filePath(QStringLiteral("Media"));
         QVERIFY(QDir().mkpath(media));
         rig.file = QDir(media).filePath(QStringLiteral("Studio 4.DB3"));
-        QVERIFY(rig.database.CreateSQLiteDB(rig.file) == TCreateDBResult::Created);
-        QVERIFY(rig.database.OpenSQLiteDB(rig.file));
+        QVERIFY(TdbSQLite().CreateSQLiteDB(rig.file) == TCreateDBResult::Created);
+        QVERIFY(rig.current.openFile(rig.file));
         QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
 
         rig.startSession();

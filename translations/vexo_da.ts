@@ -235,6 +235,25 @@
     </message>
 </context>
 <context>
+    <name>ServerStatusPanel</name>
+    <message>
+        <source>Server unreachable</source>
+        <translation>Serveren svarer ikke</translation>
+    </message>
+    <message>
+        <source>Connecting to the server...</source>
+        <translation>Forbinder til serveren...</translation>
+    </message>
+    <message>
+        <source>Server reachable</source>
+        <translation>Serveren svarer</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>SessionEditList</name>
     <message>
         <source>Show title</source>
@@ -557,6 +576,20 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
     <message>
         <source>Licenses...</source>
         <translation>Licenser...</translation>
+    </message>
+    <message>
+        <source>Connecting to the database server %1...</source>
+        <translation>Forbinder til databaseserveren %1...</translation>
+    </message>
+    <message>
+        <source>The database server %1 could not be reached:
+%2
+
+The database in use stays as it was.</source>
+        <translation>Databaseserveren %1 kunne ikke nås:
+%2
+
+Databasen i brug forbliver den samme.</translation>
     </message>
 </context>
 <context>

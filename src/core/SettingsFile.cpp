@@ -21,6 +21,7 @@ const QString kPasswordRef = QStringLiteral("PasswordRef");
 const QString kNoTimecode = QStringLiteral("00:00:00:00");
 const QString kDatabaseServer = QStringLiteral("DatabaseServer");
 const QString kUrl = QStringLiteral("URL");
+const QString kInUse = QStringLiteral("InUse");
 
 // Report lines are limited when read, as they always were.
 constexpr qsizetype kMaxUserTextLine = 255;
@@ -275,6 +276,7 @@ bool TSettings::ReadIni(const QString &sINI, int iMonitorCount, const LogSink &l
 
     sDatabaseServer = ini.readString(kDatabaseServer, kUrl, QString());
     sDatabaseServerPassword = readCredential(ini, kDatabaseServer, kPassword, log);
+    bDatabaseServerInUse = !sDatabaseServer.isEmpty() && ini.readBool(kDatabaseServer, kInUse, false);
 
     // As the instruments: the section numbers keep the names apart, the file's order
     // counts. Unlike them the list is replaced, so a second reading adds no copies.
@@ -383,6 +385,8 @@ bool TSettings::WriteIni(const QString &sINI, int iMonitorCount, int iSelectedPa
     if (!sDatabaseServer.isEmpty()) {
         ini.writeString(kDatabaseServer, kUrl, sDatabaseServer);
         ini.writeString(kDatabaseServer, kPassword, cipher.EncryptCredential(sDatabaseServerPassword));
+        if (bDatabaseServerInUse)
+            ini.writeBool(kDatabaseServer, kInUse, true);
     }
 
     {

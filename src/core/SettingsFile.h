@@ -110,6 +110,8 @@ struct TSettings
     // enciphered as the instruments' credentials are.
     QString sDatabaseServer;
     QString sDatabaseServerPassword;
+    // The server, not sDatabaseFileName, is the store in use (and connected to at start).
+    bool bDatabaseServerInUse = false;
 
     // Removed entries stay with bValid false and are not written.
     QList<TInstrumentInfo> aNetworkInstruments;

@@ -1,5 +1,7 @@
 #include "database/DatabaseServer.h"
 
+#include "core/SettingsFile.h"
+
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -119,5 +121,16 @@ bool TDatabaseServer::fromUrl(const QString &sUrl, TDatabaseServer &server, QStr
         read.sSslMode = sValue;
     }
     server = read;
+    return true;
+}
+
+bool TDatabaseServer::fromSettings(const TSettings &settings, TDatabaseServer &server)
+{
+    if (settings.sDatabaseServer.isEmpty())
+        return false;
+    QString sError;
+    if (!fromUrl(settings.sDatabaseServer, server, sError))
+        return false;
+    server.sPassword = settings.sDatabaseServerPassword;
     return true;
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+struct TSettings;
+
 struct TDatabaseServer
 {
     static constexpr int kDefaultPort = 5432;
@@ -45,6 +47,10 @@ struct TDatabaseServer
     // Reads the URL form into a server with an empty password; false with the reason
     // (in English, without the URL) when it is no such URL.
     static bool fromUrl(const QString &sUrl, TDatabaseServer &server, QString &sError);
+
+    // The server the settings set up (sDatabaseServer), with its password; false when
+    // none is, or its URL is not readable.
+    static bool fromSettings(const TSettings &settings, TDatabaseServer &server);
 
     friend bool operator==(const TDatabaseServer &, const TDatabaseServer &) = default;
 };

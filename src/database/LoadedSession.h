@@ -7,14 +7,15 @@
 #include "core/SharedRecords.h"
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
+#include "database/StoreLocation.h"
 #include "database/dbSqlFilter.h"
 
 struct TLoadedSession
 {
     TSessionInfo rSessionInfo;
-    // The database file it was read from, where its seal is checked; empty for a session
-    // not read from a file.
-    QString sFileName;
+    // The store it was read from, where its seal is checked; empty for a session not
+    // read from a store.
+    StoreLocation location;
     // The sample filter the samples were loaded with; empty for all samples.
     TSqlFilter rDataFilter;
     TSessionSamples samples;

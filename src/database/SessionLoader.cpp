@@ -1,5 +1,6 @@
 #include "database/SessionLoader.h"
 
+#include "database/SessionStoreFactory.h"
 #include "database/dbSQLite.h"
 
 namespace SessionLoader {
@@ -15,6 +16,17 @@ TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSq
         return load;
     }
     return Load(connection, sSessionId, filter);
+}
+
+TSessionLoad Load(const StoreLocation &location, const QString &sSessionId, const TSqlFilter &filter)
+{
+    if (!location.isServer())
+        return Load(location.sFile, sSessionId, filter);
+    TSessionLoad load;
+    const std::unique_ptr<SessionStore> connection = SessionStoreFactory::open(location, load.sError);
+    if (!connection)
+        return load;
+    return Load(*connection, sSessionId, filter);
 }
 
 TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter)

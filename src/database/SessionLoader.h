@@ -7,6 +7,7 @@
 
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
+#include "database/StoreLocation.h"
 #include "database/dbSqlFilter.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ struct TSessionLoad
 namespace SessionLoader {
 
 TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter);
+// On a connection of its own to the file or the server.
+TSessionLoad Load(const StoreLocation &location, const QString &sSessionId, const TSqlFilter &filter);
 // On an open connection to any store, used by this thread only.
 TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter);
 

@@ -8,8 +8,8 @@
 #include "core/ThresholdColor.h"
 #include "database/LoadedSession.h"
 #include "database/SessionCells.h"
-#include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
+#include "database/StoreSealCheck.h"
 #include "export/ExportOptions.h"
 #include "export/LevelTexts.h"
 #include "export/PdfCellLayer.h"
@@ -487,8 +487,8 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
     // The stored session as it stands now, checked as the browser checks it, on a
     // thread of its own while the other pages are drawn.
     std::future<std::optional<SealVerdict>> sealCheck = std::async(
-        std::launch::async, [sFile = session.sFileName, sReportID = session.rSessionInfo.sReportID] {
-            return SessionSealStore::verifyFile(sFile, sReportID);
+        std::launch::async, [location = session.location, sReportID = session.rSessionInfo.sReportID] {
+            return StoreSealCheck::verify(location, sReportID);
         });
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())

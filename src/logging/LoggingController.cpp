@@ -5,7 +5,7 @@
 #include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
-#include "database/dbSQLite.h"
+#include "database/CurrentStore.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "logging/StorageTexts.h"
 
@@ -29,10 +29,10 @@ QString newReportId()
 
 } // namespace
 
-TLoggingController::TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log, QObject *parent)
+TLoggingController::TLoggingController(TSettings &settings, CurrentStore &current, ApplicationLog &log, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_database(database)
+    , m_current(current)
     , m_log(log)
 {
     connect(&m_socket, &MessageSocket::datagramReceived, this, [this](const Datagram::Message &message) {
@@ -279,14 +279,16 @@ void TLoggingController::storeOnServer(const TDatabaseServer &server)
 void TLoggingController::finishInterruptedSessions()
 {
     QList<FinishedSession> finished;
-    const bool bDone = m_database.FinishInterruptedSessions(m_sCurrentSession, finished);
+    SessionStore &store = m_current.store();
+    const bool bDone = store.FinishInterruptedSessions(m_sCurrentSession, finished);
     for (const FinishedSession &session : std::as_const(finished)) {
         m_log.AddLog(-1, QStringLiteral("Session %1 \"%2\" had no end stored; finished from its samples: %3 to %4.|3")
                              .arg(session.sReportID, session.sTitle, session.sTimeCodeStart, session.sTimeCodeEnd));
     }
     if (!bDone) {
-        m_log.AddLog(-1, QStringLiteral("Could not finish the interrupted sessions of ") + m_database.fileName()
-                             + QStringLiteral(": ") + m_database.lastError() + QStringLiteral("|3"));
+        m_log.AddLog(-1, QStringLiteral("Could not finish the interrupted sessions of ")
+                             + m_current.location().displayName() + QStringLiteral(": ") + store.lastError()
+                             + QStringLiteral("|3"));
     }
 }
 
@@ -484,7 +486,7 @@ void TLoggingController::startSession(const QString &payload)
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");
-    m_sessionLocation = m_server ? StoreLocation::onServer(*m_server) : StoreLocation::file(m_database.fileName());
+    m_sessionLocation = m_server ? StoreLocation::onServer(*m_server) : m_current.location();
     m_iSessionGeneration = m_workerGeneration;
     m_writer.insertSession(m_sessionLocation, m_rSessionInfo);
     emit sessionStarted(m_rSessionInfo);

@@ -16,8 +16,8 @@
 // the timecode blink) is announced by a signal; the widgets only connect to them and
 // keep no connection state of their own.
 //
-// Ownership: the main window owns the settings, the database object (the controller
-// takes its file name at each session start, and uses its connection only to finish
+// Ownership: the main window owns the settings, the current store (the controller
+// takes its location at each session start, and uses its connection only to finish
 // interrupted sessions) and the log and passes them in; the controller changes the
 // settings fields it is responsible for
 // (rActiveNetworkCFG.iLoggingStatus, sInstrumentName and iSerialNo, TCCtrl.TCPaused)
@@ -45,8 +45,8 @@
 #include <optional>
 
 class ApplicationLog;
+class CurrentStore;
 class ILoggingWorker;
-class TdbSQLite;
 struct TSettings;
 
 class TLoggingController : public QObject
@@ -69,7 +69,7 @@ public:
     // question), so the update stores what it decided.
     using SessionEndCheck = std::function<void(TSessionInfo &session)>;
 
-    TLoggingController(TSettings &settings, TdbSQLite &database, ApplicationLog &log, QObject *parent = nullptr);
+    TLoggingController(TSettings &settings, CurrentStore &current, ApplicationLog &log, QObject *parent = nullptr);
     ~TLoggingController() override;
 
     // Binds the message socket on the first free port from 50001 and logs the port, or
@@ -108,13 +108,14 @@ public:
 
     void setSessionEndCheck(SessionEndCheck check);
     // Sessions started from now on are stored on this server, through the writer's spool,
-    // rather than in the database file.
+    // whatever the current store is: a headless logger logs there even when the server
+    // does not answer at its start.
     void storeOnServer(const TDatabaseServer &server);
 
-    // Each time a database is opened: the sessions in it whose end was never stored
+    // Each time a store is opened: the sessions in it whose end was never stored
     // (the program was killed while logging them), all but the one being logged, get
     // their start and end timecodes from their stored samples, and the log names each
-    // one finished (TdbSQLite::FinishInterruptedSessions). A failure is logged; the
+    // one finished (SessionStore::FinishInterruptedSessions). A failure is logged; the
     // next opening tries again.
     void finishInterruptedSessions();
 
@@ -212,7 +213,7 @@ private:
     void log(const QString &message);
 
     TSettings &m_settings;
-    TdbSQLite &m_database;
+    CurrentStore &m_current;
     ApplicationLog &m_log;
     MessageSocket m_socket;
 

@@ -1,6 +1,6 @@
 #include "verdict/VerdictBasis.h"
 
-VerdictBasis VerdictBasis::Read(const TSessionLoad &load, const TSqlFilter &filter, const QString &sFileName,
+VerdictBasis VerdictBasis::Read(const TSessionLoad &load, const TSqlFilter &filter, const StoreLocation &location,
                                 const QString &sSessionId)
 {
     VerdictBasis basis;
@@ -11,7 +11,7 @@ VerdictBasis VerdictBasis::Read(const TSessionLoad &load, const TSqlFilter &filt
         basis.gaps = basis.loadedGaps;
         return basis;
     }
-    const TSessionLoad whole = SessionLoader::Load(sFileName, sSessionId, {});
+    const TSessionLoad whole = SessionLoader::Load(location, sSessionId, {});
     basis.sError = whole.sError;
     basis.statistics = whole.statistics;
     basis.gaps = SessionGaps::Find(whole.samples);

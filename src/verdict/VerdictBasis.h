@@ -26,6 +26,6 @@ struct VerdictBasis
     QString sError;
 
     // On any thread, as SessionLoader::Load.
-    static VerdictBasis Read(const TSessionLoad &load, const TSqlFilter &filter, const QString &sFileName,
+    static VerdictBasis Read(const TSessionLoad &load, const TSqlFilter &filter, const StoreLocation &location,
                              const QString &sSessionId);
 };

@@ -410,7 +410,7 @@ int main(int argc, char *argv[])
     TLoadedSession session;
     sessions.first();
     session.rSessionInfo = SessionRow::Read(sessions);
-    session.sFileName = sDatabase;
+    session.location = StoreLocation::file(sDatabase);
     // The report id is all that ties the samples to their session. Sessions sharing
     // one (a file put together from copies) cannot be told apart, so any report of
     // one of them would hold the samples of all: none is written.

@@ -17,6 +17,7 @@
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "core/StoredPasswords.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
@@ -140,14 +141,15 @@ int main(int argc, char *argv[])
         err << "Cannot create " << file << ": " << db.lastError() << Qt::endl;
         return LoggerExit::Failed;
     }
-    if (!setup.server && !db.OpenSQLiteDB(file)) {
-        err << "Cannot open " << file << ": " << db.lastError() << Qt::endl;
+    CurrentStore store;
+    if (!setup.server && !store.openFile(file)) {
+        err << "Cannot open " << file << ": " << store.store().lastError() << Qt::endl;
         return LoggerExit::Failed;
     }
 
     ApplicationLog log;
     QObject::connect(&log, &ApplicationLog::lineAdded, &app, logLine);
-    TLoggingController controller(settings, db, log);
+    TLoggingController controller(settings, store, log);
     if (setup.server) {
         // Not finished here: the server's sessions without an end are mostly those other
         // loggers are logging now.

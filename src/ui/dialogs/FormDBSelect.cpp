@@ -5,6 +5,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "core/TextUtils.h"
+#include "database/CurrentStore.h"
 #include "database/dbSQLite.h"
 #include "ui/dialogs/FormServerConnection.h"
 #include "ui/dialogs/MessageDialog.h"
@@ -88,10 +89,10 @@ QIcon drawIcon(TreeIcon icon)
 
 } // namespace
 
-TfrmDBSelect::TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *parent)
+TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
-    , m_database(database)
+    , m_current(current)
     , m_frmServer(new TfrmServerConnection(settings, this))
 {
     setObjectName(QStringLiteral("frmDBSelect"));
@@ -221,7 +222,7 @@ void TfrmDBSelect::BuildTree()
         node->setData(0, kKindRole, nkDatabase);
         node->setIcon(0, drawIcon(TreeIcon::Database));
         node->setToolTip(0, sFile);
-        if (sFile == m_settings.sDatabaseFileName) {
+        if (!m_settings.bDatabaseServerInUse && sFile == m_settings.sDatabaseFileName) {
             QFont font = node->font(0);
             font.setBold(true);
             node->setFont(0, font);
@@ -230,7 +231,7 @@ void TfrmDBSelect::BuildTree()
         }
     }
     root->setExpanded(true);
-    if (TDatabaseServer server; storedServer(server)) {
+    if (TDatabaseServer server; TDatabaseServer::fromSettings(m_settings, server)) {
         auto *serverRoot = new QTreeWidgetItem(treeDB, {tr("Database servers")});
         serverRoot->setData(0, kKindRole, nkServerRoot);
         serverRoot->setIcon(0, drawIcon(TreeIcon::Computer));
@@ -238,21 +239,17 @@ void TfrmDBSelect::BuildTree()
         node->setData(0, kKindRole, nkServer);
         node->setIcon(0, drawIcon(TreeIcon::Server));
         node->setToolTip(0, server.url());
+        if (m_settings.bDatabaseServerInUse) {
+            QFont font = node->font(0);
+            font.setBold(true);
+            node->setFont(0, font);
+            node->setToolTip(0, tr("In use: %1").arg(server.url()));
+            inUse = node;
+        }
         serverRoot->setExpanded(true);
     }
     treeDB->setCurrentItem(inUse);
     updateCommands();
-}
-
-bool TfrmDBSelect::storedServer(TDatabaseServer &server) const
-{
-    if (m_settings.sDatabaseServer.isEmpty())
-        return false;
-    QString sError;
-    if (!TDatabaseServer::fromUrl(m_settings.sDatabaseServer, server, sError))
-        return false;
-    server.sPassword = m_settings.sDatabaseServerPassword;
-    return true;
 }
 
 void TfrmDBSelect::updateCommands()
@@ -297,7 +294,8 @@ void TfrmDBSelect::SelectDatabase(const QString &sFileName)
 void TfrmDBSelect::makeCurrent(const QString &sFileName)
 {
     m_settings.sDatabaseFileName = sFileName;
-    m_database.OpenSQLiteDB(sFileName);
+    m_settings.bDatabaseServerInUse = false;
+    m_current.openFile(sFileName);
     emit databaseSelected(sFileName, TruncateString(sFileName, 30, true));
 }
 
@@ -308,9 +306,8 @@ bool TfrmDBSelect::checkUsable(const QString &sFileName)
         message(Catalogue::Text(Catalogue::DatabaseFileMissing, iLNG), int(TMsgDlgType::Error), mbOK);
         return false;
     }
-    const bool bWasConnected = m_database.Connected();
-    if (!m_database.VerifySQLiteDB(sFileName)) {
-        restoreConnection(bWasConnected);
+    // Checked on a connection of its own: the store in use stays as it is.
+    if (TdbSQLite file; !file.VerifySQLiteDB(sFileName)) {
         message(Catalogue::Text(Catalogue::DatabaseHasNoValidData, iLNG), int(TMsgDlgType::Error), mbOK);
         return false;
     }
@@ -325,24 +322,14 @@ bool TfrmDBSelect::UseDatabase(const QString &sFileName)
     return true;
 }
 
-void TfrmDBSelect::restoreConnection(bool bWasConnected)
-{
-    const QString &sCurrent = m_settings.sDatabaseFileName;
-    if (sCurrent.isEmpty()) {
-        m_database.close();
-        return;
-    }
-    if (m_database.fileName() == sCurrent && m_database.Connected() == bWasConnected)
-        return;
-    if (!m_database.OpenSQLiteDB(sCurrent) || !bWasConnected)
-        m_database.close();
-}
-
 void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
 {
     if (node && node->data(0, kKindRole).toInt() == nkServer) {
-        if (TDatabaseServer server; storedServer(server))
+        if (TDatabaseServer server; TDatabaseServer::fromSettings(m_settings, server)) {
+            // The window connects without waiting and tells how it went.
+            accept();
             emit serverChosen(server);
+        }
         return;
     }
     if (!node || node->data(0, kKindRole).toInt() != nkDatabase)
@@ -359,13 +346,16 @@ bool TfrmDBSelect::replaceDatabase(const QString &sFileName, QString &sError)
     QString sTemporary;
     for (int i = 0; sTemporary.isEmpty() || QFileInfo::exists(sTemporary); ++i)
         sTemporary = sFileName + QStringLiteral(".new%1").arg(i);
-    if (m_database.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created) {
-        sError = m_database.lastError();
-        return false;
+    {
+        TdbSQLite file;
+        if (file.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created) {
+            sError = file.lastError();
+            return false;
+        }
     }
     // Nothing may keep the old file open while it is replaced.
-    if (m_database.fileName() == sFileName)
-        m_database.close();
+    if (m_current.location() == StoreLocation::file(sFileName))
+        m_current.store().close();
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(sTemporary.toStdU16String()),
                             std::filesystem::path(sFileName.toStdU16String()), error);
@@ -382,7 +372,8 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
     const int iLNG = m_settings.iLNG;
     bool bCreated = false;
     QString sError;
-    switch (m_database.CreateSQLiteDB(sFileName)) {
+    TdbSQLite file;
+    switch (file.CreateSQLiteDB(sFileName)) {
     case TCreateDBResult::Created:
         bCreated = true;
         break;
@@ -392,7 +383,7 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
         bCreated = replaceDatabase(sFileName, sError);
         break;
     case TCreateDBResult::Failed:
-        sError = m_database.lastError();
+        sError = file.lastError();
         break;
     }
     if (bCreated)
@@ -410,7 +401,6 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
 void TfrmDBSelect::popNewLocalDBClick()
 {
     const int iLNG = m_settings.iLNG;
-    const bool bWasConnected = m_database.Connected();
     TFileRequest request;
     request.bSave = true;
     request.sCaption = Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG);
@@ -421,7 +411,6 @@ void TfrmDBSelect::popNewLocalDBClick()
         if (QFileInfo(sFile).suffix().isEmpty())
             sFile += u'.' + kDefaultSuffix;
         const bool bCreated = createDatabase(sFile);
-        restoreConnection(bWasConnected);
         if (bCreated) {
             AddToLocalDBList(m_settings.slLocalDB, sFile);
             message(Catalogue::Format(Catalogue::DatabaseCreated, iLNG, {sFile}), int(TMsgDlgType::Information), mbOK);
@@ -448,9 +437,8 @@ void TfrmDBSelect::popOpenLocalDBClick()
     const QString sFile = DialogSeam::chooseFile(this, request);
     if (sFile.isEmpty())
         return;
-    const bool bWasConnected = m_database.Connected();
-    const bool bValid = m_database.VerifySQLiteDB(sFile);
-    restoreConnection(bWasConnected);
+    TdbSQLite file;
+    const bool bValid = file.VerifySQLiteDB(sFile);
     if (!bValid) {
         message(Catalogue::Format(Catalogue::CouldNotOpenDatabase, iLNG, {sFile}), int(TMsgDlgType::Error), mbOK);
         return;
@@ -478,9 +466,11 @@ void TfrmDBSelect::popRemoveDBClick()
         != mbYes)
         return;
     if (sFile == m_settings.sDatabaseFileName) {
-        m_database.close();
         m_settings.sDatabaseFileName.clear();
-        emit databaseClosed();
+        if (!m_settings.bDatabaseServerInUse) {
+            m_current.clear();
+            emit databaseClosed();
+        }
     }
     if (message(Catalogue::Format(Catalogue::AlsoDeleteDatabaseFromDisk, iLNG, {sFile}), int(TMsgDlgType::Confirmation),
                 mbYes | mbNo)
@@ -505,6 +495,10 @@ void TfrmDBSelect::removeServer()
         return;
     m_settings.sDatabaseServer.clear();
     m_settings.sDatabaseServerPassword.clear();
+    if (std::exchange(m_settings.bDatabaseServerInUse, false)) {
+        m_current.clear();
+        emit databaseClosed();
+    }
     emit logMessage(QStringLiteral("Database server removed: ") + sUrl + QStringLiteral("|1"));
     BuildTree();
 }
@@ -512,7 +506,7 @@ void TfrmDBSelect::removeServer()
 void TfrmDBSelect::popServerDBClick()
 {
     TDatabaseServer server;
-    storedServer(server);
+    TDatabaseServer::fromSettings(m_settings, server);
     m_frmServer->PrepareFor(server);
     if (m_frmServer->Run() != QDialog::Accepted)
         return;

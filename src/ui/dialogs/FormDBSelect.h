@@ -7,20 +7,20 @@
 // only where it does something; the database in use is marked in the list.
 //
 // Constructed once by the main window with the settings it edits (slLocalDB, kept
-// sorted without duplicates, sDatabaseFileName, iLNG) and the database object. The
-// connection always ends up on the current database: checking or creating another
-// file never leaves it pointing elsewhere.
+// sorted without duplicates, sDatabaseFileName, bDatabaseServerInUse, iLNG) and the
+// current store. A file chosen becomes the current store here; files are checked and
+// created on connections of their own, so the store in use is never moved elsewhere.
 //
 // The database server of the settings (sDatabaseServer, set up with "Connect to
 // database server...", TfrmServerConnection) is listed under a root of its own beside
-// the local files and removed like them.
+// the local files, marked when it is in use, and removed like them.
 //
 // The main window reacts to the signals: databaseSelected (reload the session list
 // without filter, GUI state 7, sStatusText into the database panel of the status bar),
-// databaseClosed (the current database was removed from the list: GUI state 6, empty
+// databaseClosed (the store in use was removed from the list: GUI state 6, empty
 // database panel) and logMessage (a line for the application log). serverChosen (a
-// double-click on the server) asks for the sessions on the server; the main window
-// has no store for a server yet and leaves it unanswered.
+// double-click on the server) asks for the sessions on the server: the main window
+// connects to it without waiting, and makes it current once it answers.
 
 #include "database/DatabaseServer.h"
 
@@ -33,7 +33,7 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TdbSQLite;
+class CurrentStore;
 class TfrmServerConnection;
 
 class TfrmDBSelect : public QDialog
@@ -44,7 +44,7 @@ public:
     // Node kinds, kept in the nodes' data.
     enum NodeKind : int { nkRoot = 1, nkDatabase = 2, nkServerRoot = 3, nkServer = 4 };
 
-    TfrmDBSelect(TSettings &settings, TdbSQLite &database, QWidget *parent = nullptr);
+    TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *parent = nullptr);
 
     // Shows the dialog modally (the menu command and the start-up offer).
     int Run();
@@ -94,16 +94,11 @@ private:
     bool createDatabase(const QString &sFileName);
     // False with the failure's text in sError.
     bool replaceDatabase(const QString &sFileName, QString &sError);
-    // Puts the connection back on the current database after another file was
-    // checked or created.
-    void restoreConnection(bool bWasConnected);
     int message(const QString &sText, int kind, int buttons);
-    // The server of the settings, with its password; false when none is set up.
-    bool storedServer(TDatabaseServer &server) const;
     void removeServer();
 
     TSettings &m_settings;
-    TdbSQLite &m_database;
+    CurrentStore &m_current;
     TfrmServerConnection *m_frmServer;
     QTreeWidgetItem *SelectedNode = nullptr;
 

@@ -8,9 +8,10 @@
 #include "core/SettingsWriter.h"
 #include "core/StoredPasswords.h"
 #include "core/TextUtils.h"
+#include "database/CurrentStore.h"
+#include "database/ServerReachability.h"
 #include "database/SessionTexts.h"
 #include "database/StationKey.h"
-#include "database/dbSQLite.h"
 #include "instrument/InstrumentInfoRows.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/ReceiveBuffer.h"
@@ -36,6 +37,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/mainwindow/RecentDatabasesMenu.h"
+#include "ui/mainwindow/ServerStatusPanel.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "ui/pages/DatabasePage.h"
@@ -68,6 +70,12 @@ constexpr int kDatabasePanelLength = 30;
 
 // Rows of the live session grid, after the title row.
 constexpr int kSessionInfoRows = 5;
+
+// A server's name is cut at its end, a file's path in its middle.
+QString serverPanelText(const TDatabaseServer &server)
+{
+    return TruncateString(server.displayName(), kDatabasePanelLength, false);
+}
 
 int monitorCount()
 {
@@ -133,7 +141,8 @@ void TfrmMain::FormCreate()
     QApplication::setWindowIcon(Pictures::productIcon());
     setMinimumSize(WindowPlacement::kMinimumSize);
 
-    m_SQLConnection = std::make_unique<TdbSQLite>();
+    m_currentStore = new CurrentStore(this);
+    m_serverReachability = new ServerReachability(this);
     m_log = new ApplicationLog(this);
     m_storedPasswords = new StoredPasswords(
         m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
@@ -151,7 +160,7 @@ void TfrmMain::FormCreate()
     }
     m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
 
-    m_controller = new TLoggingController(m_settings, *m_SQLConnection, *m_log, this);
+    m_controller = new TLoggingController(m_settings, *m_currentStore, *m_log, this);
     // The worker runs once this handler returns, so it is attached before it reports.
     m_workerLauncher = [this](TLoggingController &controller, const TSettings &settings) {
         auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
@@ -180,6 +189,7 @@ void TfrmMain::buildControls()
 {
     m_menu = std::make_unique<TMainMenu>(*this);
     m_statusPanels = std::make_unique<TStatusBarPanels>(*statusBar());
+    m_serverPanel = new ServerStatusPanel(*statusBar());
 
     m_PageCtrl = new QTabWidget(this);
     m_PageCtrl->setObjectName(QStringLiteral("PageCtrl"));
@@ -199,7 +209,7 @@ void TfrmMain::buildDialogs()
     m_Login = new NetworkLogin(*m_Telnet, *m_telnetBuffer, this);
 
     m_frmWaitIndicator = new TfrmWaitIndicator(this);
-    m_frmDBSelect = new TfrmDBSelect(m_settings, *m_SQLConnection, this);
+    m_frmDBSelect = new TfrmDBSelect(m_settings, *m_currentStore, this);
     m_frmSessionInfo = new TfrmSessionInfo(m_settings, this);
     m_frmTCControl = new TfrmTCControl(m_settings, this);
     m_frmAddNetworkInstrument = new TfrmAddNetworkInstrument(m_settings, *m_Telnet, *m_Login, this);
@@ -214,25 +224,42 @@ void TfrmMain::buildDialogs()
                                  {m.popTab, m.popTabClose, m.popExportChart, m.popExportToPDF, m.popExportToPDFFullPage,
                                   m.popCopyChartClipBrd, m.mnuTCControl},
                                  m_settings, m_loadedSession, *m_frmWaitIndicator);
-    m_sessionBrowser = new TSessionBrowser(*this, *m_databasePage, m_settings, *m_SQLConnection, m_loadedSession,
+    m_sessionBrowser = new TSessionBrowser(*this, *m_databasePage, m_settings, *m_currentStore, m_loadedSession,
                                            *m_frmWaitIndicator, *m_frmSessionInfo,
                                            [this] { return m_controller->sCurrentSession(); });
     connect(m_sessionBrowser, &TSessionBrowser::guiStateRequested, this, &TfrmMain::SetMainGUI);
+    connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
     // The row of the session being logged changes colour when logging starts and ends.
     connect(m_controller, &TLoggingController::sessionStarted, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
+    connect(m_controller, &TLoggingController::serverUnreachableChanged, m_serverPanel,
+            [this](bool bUnreachable, const QString &sText) {
+                m_serverPanel->showMessage(bUnreachable ? sText : QString());
+            });
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
+        m_awaitedServer.reset();
         m_statusPanels->setText(1, sStatusText);
+        watchServer();
         SetMainGUI(gsDatabaseOpen);
         databaseOpened();
     });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
+        m_awaitedServer.reset();
         m_statusPanels->setText(1, QString());
+        watchServer();
         SetMainGUI(gsNoDatabase);
+    });
+    connect(m_frmDBSelect, &TfrmDBSelect::serverChosen, this, &TfrmMain::openServer);
+    connect(m_currentStore, &CurrentStore::openedInBackground, this, &TfrmMain::serverOpened);
+    connect(m_currentStore, &CurrentStore::openFailed, this, &TfrmMain::serverOpenFailed);
+    connect(m_serverReachability, &ServerReachability::changed, this, [this](bool bReachable, const QString &sText) {
+        m_serverPanel->setReachable(bReachable, bReachable ? QString() : sText);
+        if (bReachable && m_awaitedServer && !m_currentStore->isOpening())
+            openRememberedServer(*m_awaitedServer);
     });
     const QList<QAction *> fileItems = m.mnuFiles->actions();
     m_recentDatabases = new RecentDatabasesMenu(*m.mnuFiles, fileItems.value(fileItems.indexOf(m.mnuDBSelect) + 1),
@@ -405,8 +432,19 @@ void TfrmMain::applyWindowGeometry()
 
 void TfrmMain::openLastDatabase()
 {
+    if (TDatabaseServer server; m_settings.bDatabaseServerInUse && TDatabaseServer::fromSettings(m_settings, server)) {
+        // No store until the server answers; the panel names the one awaited.
+        SetMainGUI(gsNoDatabase);
+        m_statusPanels->setText(1, serverPanelText(server));
+        m_bShowDBSelectWindow = false;
+        m_awaitedServer = server;
+        m_serverPanel->setServer(server.displayName());
+        m_serverReachability->watch(server);
+        openRememberedServer(server);
+        return;
+    }
     const QString &sFile = m_settings.sDatabaseFileName;
-    if (!sFile.isEmpty() && m_SQLConnection->OpenSQLiteDB(sFile)) {
+    if (!sFile.isEmpty() && m_currentStore->openFile(sFile)) {
         m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
         m_bShowDBSelectWindow = false;
         databaseOpened();
@@ -419,10 +457,61 @@ void TfrmMain::openLastDatabase()
 
 void TfrmMain::databaseOpened()
 {
-    m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
+    if (!m_currentStore->location().isServer())
+        m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
     // Sessions a crash left open are ended before the list shows them.
     m_controller->finishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
+}
+
+void TfrmMain::openServer(const TDatabaseServer &server)
+{
+    m_awaitedServer.reset();
+    showWait(tr("Connecting to the database server %1...").arg(server.displayName()));
+    m_currentStore->openInBackground(StoreLocation::onServer(server));
+}
+
+void TfrmMain::openRememberedServer(const TDatabaseServer &server)
+{
+    m_currentStore->openInBackground(StoreLocation::onServer(server));
+}
+
+void TfrmMain::serverOpened()
+{
+    m_frmWaitIndicator->CloseWait();
+    m_awaitedServer.reset();
+    const StoreLocation &location = m_currentStore->location();
+    m_settings.bDatabaseServerInUse = true;
+    m_log->AddLog(-1,
+                  QStringLiteral("Connected to the database server ") + location.displayName() + QStringLiteral("|1"));
+    m_statusPanels->setText(1, serverPanelText(*location.server));
+    watchServer();
+    // It has just answered; the watch confirms it in its own time.
+    m_serverPanel->setReachable(true);
+    SetMainGUI(gsDatabaseOpen);
+    databaseOpened();
+}
+
+void TfrmMain::serverOpenFailed(const StoreLocation &location, const QString &sError)
+{
+    m_log->AddLog(-1, QStringLiteral("Could not connect to the database server ") + location.displayName()
+                          + QStringLiteral(": ") + sError + QStringLiteral("|4"));
+    if (m_awaitedServer) {
+        // The window goes on without a store; the watch connects once the server answers.
+        m_serverPanel->setReachable(false, sError);
+        return;
+    }
+    m_frmWaitIndicator->CloseWait();
+    ShowMessage(tr("The database server %1 could not be reached:\n%2\n\nThe database in use stays as it was.")
+                    .arg(location.displayName(), sError),
+                TMsgDlgType::Error, DialogSeam::mbOK);
+}
+
+void TfrmMain::watchServer()
+{
+    const StoreLocation &location = m_currentStore->location();
+    m_serverPanel->setServer(location.isServer() ? location.displayName() : QString());
+    m_serverReachability->watch(location.server);
 }
 
 void TfrmMain::showActiveInstrumentPanels()

@@ -12,7 +12,9 @@
 #include "core/CatalogueRows.h"
 #include "core/MainGuiState.h"
 #include "core/SettingsFile.h"
+#include "database/DatabaseServer.h"
 #include "database/LoadedSession.h"
+#include "database/StoreLocation.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/InterfaceTranslation.h"
@@ -24,8 +26,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ApplicationLog;
+class CurrentStore;
 class NetworkLogin;
 class TReceiveBuffer;
 class TelnetClient;
@@ -48,7 +52,8 @@ class TSessionBrowser;
 class TLoggingController;
 class TLoggingPage;
 class TStatusBarPanels;
-class TdbSQLite;
+class ServerReachability;
+class ServerStatusPanel;
 class SettingsWriter;
 class StoredPasswords;
 struct TLoudnessData;
@@ -106,7 +111,8 @@ public:
     const QString &sINI() const { return m_sINI; }
     // The session loaded on the database page, which its grids, charts and exports read.
     const TLoadedSession &loadedSession() const { return m_loadedSession; }
-    TdbSQLite &SQLConnection() { return *m_SQLConnection; }
+    // The store the browser shows and the logging side writes to, and where it is.
+    CurrentStore &currentStore() { return *m_currentStore; }
     ApplicationLog &log() { return *m_log; }
     TLoggingController &controller() { return *m_controller; }
 
@@ -115,6 +121,10 @@ public:
     TSessionBrowser &sessionBrowser() { return *m_sessionBrowser; }
     TMainMenu &menu() { return *m_menu; }
     TStatusBarPanels &statusPanels() { return *m_statusPanels; }
+    // The database server in use and whether it answers; showMessage() puts another
+    // word about it there (the logging side's, while it logs locally).
+    ServerStatusPanel &serverPanel() { return *m_serverPanel; }
+    ServerReachability &serverReachability() { return *m_serverReachability; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
@@ -170,8 +180,19 @@ private:
     void connectControls();
     void applyWindowGeometry();
     void openLastDatabase();
-    // Another database file is open: the session list shows its sessions.
+    // Another store is open: the session list shows its sessions.
     void databaseOpened();
+    // Connects to the server chosen in the database dialog without waiting for it: it
+    // becomes the store in use once it answers; otherwise the operator is told and the
+    // store in use stays.
+    void openServer(const TDatabaseServer &server);
+    // The remembered server at start, connected to without waiting; while it does not
+    // answer the window goes on without a store, and connects once it does.
+    void openRememberedServer(const TDatabaseServer &server);
+    void serverOpened();
+    void serverOpenFailed(const StoreLocation &location, const QString &sError);
+    // Watches the server of the store in use, or stops watching when it is a file.
+    void watchServer();
     void showActiveInstrumentPanels();
     // The auto-start box and the timecode control menu entry are there exactly when
     // the feature is offered; a hidden box is switched off.
@@ -193,7 +214,11 @@ private:
     // there before it writes the settings file.
     StoredPasswords *m_storedPasswords = nullptr;
     SettingsWriter *m_settingsWriter = nullptr;
-    std::unique_ptr<TdbSQLite> m_SQLConnection;
+    CurrentStore *m_currentStore = nullptr;
+    ServerReachability *m_serverReachability = nullptr;
+    // The remembered server while it has not answered since the start: it is connected
+    // to as soon as it does, and a failure is not put to the operator.
+    std::optional<TDatabaseServer> m_awaitedServer;
     TLoadedSession m_loadedSession;
     ApplicationLog *m_log = nullptr;
     TLoggingController *m_controller = nullptr;
@@ -229,6 +254,7 @@ private:
 
     std::unique_ptr<TMainMenu> m_menu;
     std::unique_ptr<TStatusBarPanels> m_statusPanels;
+    ServerStatusPanel *m_serverPanel = nullptr;
     QTabWidget *m_PageCtrl = nullptr;
     TLoggingPage *m_loggingPage = nullptr;
     TDatabasePage *m_databasePage = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/pages/SealCheck.h"
 
-#include "database/SessionSealStore.h"
+#include "database/StoreSealCheck.h"
 
 #include <QFutureWatcher>
 #include <QPromise>
@@ -16,17 +16,17 @@ SealCheck::SealCheck(QObject *parent)
     connect(&m_launch, &QTimer::timeout, this, &SealCheck::launch);
 }
 
-void SealCheck::start(const QString &sFileName, const QString &sReportID)
+void SealCheck::start(const StoreLocation &location, const QString &sReportID)
 {
     cancel();
-    m_sFileName = sFileName;
+    m_location = location;
     m_sReportID = sReportID;
     m_launch.start();
 }
 
 void SealCheck::launch()
 {
-    const QString sFileName = m_sFileName;
+    const StoreLocation location = m_location;
     const QString sReportID = m_sReportID;
     // The task holds nothing of this object: it may outlive it, and the pool is waited
     // for when the program ends.
@@ -40,8 +40,8 @@ void SealCheck::launch()
     });
     m_pending->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, sFileName, sReportID] {
-        promise->addResult(SessionSealStore::verifyFile(sFileName, sReportID));
+    QThreadPool::globalInstance()->start([promise, location, sReportID] {
+        promise->addResult(StoreSealCheck::verify(location, sReportID));
         promise->finish();
     });
 }

@@ -9,6 +9,7 @@
 // result then never arrives.
 
 #include "database/SealVerdict.h"
+#include "database/StoreLocation.h"
 
 #include <QObject>
 #include <QString>
@@ -24,13 +25,13 @@ class SealCheck : public QObject
     Q_OBJECT
 
 public:
-    // What a check found; no verdict when the file could not be read for it.
+    // What a check found; no verdict when the store could not be read for it.
     using Outcome = std::optional<SealVerdict>;
 
     explicit SealCheck(QObject *parent = nullptr);
 
-    // Checks the session with the report id in the database file; checked() follows.
-    void start(const QString &sFileName, const QString &sReportID);
+    // Checks the session with the report id in the store; checked() follows.
+    void start(const StoreLocation &location, const QString &sReportID);
     // The session shown is no longer the one being checked.
     void cancel();
 
@@ -41,7 +42,7 @@ private:
     void launch();
 
     QTimer m_launch;
-    QString m_sFileName;
+    StoreLocation m_location;
     QString m_sReportID;
     QFutureWatcher<Outcome> *m_pending = nullptr;
 };

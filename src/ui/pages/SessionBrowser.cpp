@@ -5,13 +5,13 @@
 #include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
+#include "database/CurrentStore.h"
 #include "database/LoadedSession.h"
 #include "database/SampleFilter.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "database/SessionLoader.h"
 #include "database/SessionTexts.h"
-#include "database/dbSQLite.h"
 #include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/FormFilter.h"
 #include "ui/dialogs/FormFilterSessions.h"
@@ -59,14 +59,14 @@ void runInBackground(Work &&work)
 
 } // namespace
 
-TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, TdbSQLite &database,
+TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, CurrentStore &current,
                                  TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
                                  CurrentSession currentSession)
     : QObject(&window)
     , m_window(window)
     , m_page(page)
     , m_settings(settings)
-    , m_database(database)
+    , m_current(current)
     , m_loaded(loaded)
     , m_waitIndicator(waitIndicator)
     , m_frmSessionInfo(sessionInfo)
@@ -111,7 +111,7 @@ void TSessionBrowser::CurrentSessionChanged()
 void TSessionBrowser::SessionStored()
 {
     // A load holds the window; the list follows with the next session row.
-    if (m_database.Connected() && !m_bLoading)
+    if (m_current.store().Connected() && !m_bLoading)
         RefreshSessions(m_sessionFilter);
 }
 
@@ -127,12 +127,13 @@ int TSessionBrowser::showMessage(const QString &sText, TMsgDlgType kind, int but
 
 void TSessionBrowser::showException(const QString &sMessage)
 {
+    emit storeFailed();
     showMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
 }
 
 bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
 {
-    TdbSQLite &database = m_database;
+    SessionStore &database = m_current.store();
     const bool bFound = m_page.sessionList->Refresh(database, filter);
     if (!database.lastError().isEmpty())
         showException(database.lastError());
@@ -218,7 +219,7 @@ void TSessionBrowser::checkSeal()
 {
     m_seal.reset();
     m_page.lblSeal->showChecking();
-    m_sealCheck->start(m_database.fileName(), m_loaded.rSessionInfo.sReportID);
+    m_sealCheck->start(m_current.location(), m_loaded.rSessionInfo.sReportID);
 }
 
 void TSessionBrowser::sealChecked(const QString &sReportID, const std::optional<SealVerdict> &outcome)
@@ -257,7 +258,7 @@ void TSessionBrowser::SelectSession(int row)
     m_rSelectedSessionInfo = m_page.sessionList->session(row);
     m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
     showSessionTexts(m_rSelectedSessionInfo, nullptr);
-    m_page.sessionEdits->showEdits(m_database.RetreiveSessionEdits(m_sSelectedSession));
+    m_page.sessionEdits->showEdits(m_current.store().RetreiveSessionEdits(m_sSelectedSession));
 }
 
 void TSessionBrowser::ShowSelectionAgain()
@@ -283,18 +284,18 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     VerdictBasis basis;
     {
         const BusyWindow busy(m_window, m_waitIndicator, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
-        const QString sFileName = m_database.fileName();
+        const StoreLocation location = m_current.location();
         const QString sSessionId = m_sSelectedSession;
         hideData();
-        runInBackground([&loaded, &basis, sFileName, sSessionId, filter] {
-            loaded = SessionLoader::Load(sFileName, sSessionId, filter);
-            basis = VerdictBasis::Read(loaded, filter, sFileName, sSessionId);
+        runInBackground([&loaded, &basis, location, sSessionId, filter] {
+            loaded = SessionLoader::Load(location, sSessionId, filter);
+            basis = VerdictBasis::Read(loaded, filter, location, sSessionId);
         });
     }
     m_bLoading = false;
 
     m_loaded.rSessionInfo = m_rSelectedSessionInfo;
-    m_loaded.sFileName = m_database.fileName();
+    m_loaded.location = m_current.location();
     m_loaded.rDataFilter = filter;
     if (!loaded.sError.isEmpty()) {
         emit guiStateRequested(gsNoSessionData);
@@ -344,7 +345,7 @@ void TSessionBrowser::btnSortSessionsClick()
     if (!m_frmFilterSessions->Run())
         return;
     m_sessionFilter = SessionSearch::Filter(m_frmFilterSessions->Search());
-    if (!RefreshSessions(m_sessionFilter) && m_database.lastError().isEmpty())
+    if (!RefreshSessions(m_sessionFilter) && m_current.store().lastError().isEmpty())
         showMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
     m_page.sgDBData->setFocus(Qt::OtherFocusReason);
 }
@@ -373,8 +374,8 @@ void TSessionBrowser::popSessionSealClick()
                     TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return;
-    if (!m_database.SealSessionLater(m_sSelectedSession)) {
-        showException(m_database.lastError());
+    if (!m_current.store().SealSessionLater(m_sSelectedSession)) {
+        showException(m_current.store().lastError());
         return;
     }
     if (m_loaded.hasData() && m_loaded.rSessionInfo.sReportID == m_sSelectedSession)
@@ -394,7 +395,7 @@ void TSessionBrowser::popSessionDeleteClick()
     // The session being logged keeps its rows, whatever enabled the command.
     if (m_sSelectedSession == m_currentSession())
         return;
-    TdbSQLite &database = m_database;
+    SessionStore &database = m_current.store();
     if (!database.DeleteSessionData(m_sSelectedSession))
         showException(database.lastError());
     btnRefreshSessionsClick();
@@ -411,7 +412,7 @@ void TSessionBrowser::popSessionInfoEditClick()
     m_frmSessionInfo.UpdateTexts(iLNG());
     if (!m_frmSessionInfo.RunEditMode(slGridColumn1, edited))
         return;
-    TdbSQLite &database = m_database;
+    SessionStore &database = m_current.store();
     if (!database.EditSessionInformation(edited))
         showException(database.lastError());
     RefreshSessions(m_sessionFilter);
@@ -423,7 +424,7 @@ void TSessionBrowser::popSessionInfoEditClick()
 
 void TSessionBrowser::sgSessionsDblClick()
 {
-    if (!m_database.Connected() || m_page.sessionList->rowCount() == 0)
+    if (!m_current.store().Connected() || m_page.sessionList->rowCount() == 0)
         return;
     LoadDataToGrid({});
 }

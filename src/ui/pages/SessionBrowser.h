@@ -24,13 +24,13 @@
 #include <functional>
 #include <optional>
 
+class CurrentStore;
 class QWidget;
 class SealCheck;
 class SessionVerdictView;
 class TDatabasePage;
 class TSessionBrowserHints;
 class TSessionDataDelegate;
-class TdbSQLite;
 class TfrmFilter;
 class TfrmFilterSessions;
 class TfrmSessionInfo;
@@ -47,7 +47,7 @@ public:
     // The id of the session being logged; empty when none is.
     using CurrentSession = std::function<QString()>;
 
-    TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, TdbSQLite &database,
+    TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, CurrentStore &current,
                     TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
                     CurrentSession currentSession);
 
@@ -107,6 +107,8 @@ public:
 signals:
     // gsSessionData when samples are shown, gsNoSessionData when none are.
     void guiStateRequested(int iState);
+    // The store refused a statement; a server may have gone away.
+    void storeFailed();
 
 private:
     enum class LoadResult { Loaded, Empty, Failed };
@@ -128,7 +130,7 @@ private:
     QWidget &m_window;
     TDatabasePage &m_page;
     TSettings &m_settings;
-    TdbSQLite &m_database;
+    CurrentStore &m_current;
     TLoadedSession &m_loaded;
     TfrmWaitIndicator &m_waitIndicator;
     TfrmSessionInfo &m_frmSessionInfo;

@@ -1,0 +1,399 @@
+// The window on a PostgreSQL server of the test's own: the session browser gives the
+// file's results on the server, the database dialog's server becomes the store in use
+// without holding the window (a wrong password leaves the store as it was), a server
+// remembered from the last start that is down leaves the window usable and is used once
+// it answers, and a session logged from the simulator arrives on the server whole.
+
+#include "EventLoopWatch.h"
+#include "LoggingRig.h"
+#include "PostgresCluster.h"
+
+#include "core/MessageCatalogue.h"
+#include "database/CurrentStore.h"
+#include "database/LoadedSession.h"
+#include "database/ServerReachability.h"
+#include "database/SessionListModel.h"
+#include "database/dbSQLite.h"
+#include "ui/dialogs/FormDBSelect.h"
+#include "ui/dialogs/FormSessionInfo.h"
+#include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/mainwindow/ServerStatusPanel.h"
+#include "ui/mainwindow/StatusBarPanels.h"
+#include "ui/pages/DatabasePage.h"
+#include "ui/pages/SessionBrowser.h"
+#include "ui/platform/DialogSeam.h"
+#include "ui/widgets/InformationGrid.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace DialogSeam;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMorning = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString kEvening = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+const QString kQuiet = QStringLiteral("CCCCCCCC-0000-4000-8000-000000000003");
+
+TSessionInfo session(const QString &sReportID, const QString &sTitle, const QString &sNumber)
+{
+    TSessionInfo info;
+    info.sReportID = sReportID;
+    info.sReportVersion = QStringLiteral("1");
+    info.sShowTitle = sTitle;
+    info.sShowNumber = sNumber;
+    info.sOperatorName = QStringLiteral("Ærø Østergård");
+    info.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    info.sTimeCodeEnd = QStringLiteral("10:01:00:00");
+    return info;
+}
+
+// Three sessions through the store's own operations, so that file and server hold the
+// same rows: sixty samples with one peak, one sample, and none.
+bool fill(SessionStore &store)
+{
+    bool bDone = store.InsertSession(session(kMorning, QStringLiteral("Morning show"), QStringLiteral("M1")))
+                 && store.InsertSession(session(kEvening, QStringLiteral("Evening news"), QStringLiteral("E2")))
+                 && store.InsertSession(session(kQuiet, QStringLiteral("Nothing logged"), QString()));
+    for (int i = 0; bDone && i < 60; ++i) {
+        const QString timeCode = QStringLiteral("10:00:%1:00").arg(i, 2, 10, QLatin1Char('0'));
+        bDone = store.InsertSessionData(kMorning, QStringLiteral("1"), timeCode, 0, 0, -18.0 - i % 7, -30.0,
+                                        i == 40 ? -1.0 : -20.0 - i * 0.1, -24.0 + i * 0.01, 1, i == 40 ? 2 : 0);
+    }
+    return bDone
+           && store.InsertSessionData(kEvening, QStringLiteral("1"), QStringLiteral("20:00:00:00"), 0, 0, -22.0, -33.0,
+                                      -3.0, -23.0, 1, 0);
+}
+
+// The session browser on the current store with its page, wired as the window wires it;
+// every message answered yes and kept.
+struct BrowserRig
+{
+    explicit BrowserRig(CurrentStore &current)
+        : answerers(
+            [this](const TMessageRequest &request) {
+                messages << request.sText;
+                return request.buttons & mbYes ? mbYes : mbOK;
+            },
+            [this](QDialog &dialog) {
+                if (onDialog)
+                    return onDialog(dialog);
+                dialog.reject();
+                return int(QDialog::Rejected);
+            })
+    {
+        (new QVBoxLayout(&window))->addWidget(page);
+        browser = new TSessionBrowser(window, *page, settings, current, loaded, *waitIndicator, *sessionInfo,
+                                      [] { return QString(); });
+        QObject::connect(browser, &TSessionBrowser::guiStateRequested, page, &TDatabasePage::applyState);
+        page->retranslate(settings.iLNG, settings.DataOptions, settings.rTableIntColorOptions);
+        page->applyState(gsDatabaseOpen);
+    }
+
+    QStringList titles() const
+    {
+        QStringList result;
+        for (int row = 0; row < page->sessionList->rowCount(); ++row)
+            result << page->sessionList->cellText(row, TSessionListModel::TitleColumn) + u'/'
+                          + page->sessionList->cellText(row, TSessionListModel::NumberColumn);
+        return result;
+    }
+    void select(const QString &sReportID)
+    {
+        page->sgSessions->setCurrentIndex(page->sessionList->index(page->sessionList->rowOf(sReportID), 0));
+    }
+
+    QStringList messages;
+    std::function<int(QDialog &)> onDialog;
+    ScopedAnswerers answerers;
+    TSettings settings;
+    TLoadedSession loaded;
+    QWidget window;
+    TDatabasePage *page = new TDatabasePage(&window);
+    TfrmWaitIndicator *waitIndicator = new TfrmWaitIndicator(&window);
+    TfrmSessionInfo *sessionInfo = new TfrmSessionInfo(settings, &window);
+    TSessionBrowser *browser = nullptr;
+};
+
+// What an operator sees browsing the store: the list, a filter, a session loaded with
+// its statistics, an edit and a delete.
+QStringList browse(CurrentStore &current)
+{
+    BrowserRig rig(current);
+    QStringList seen;
+    rig.browser->DatabaseChanged();
+    seen << QStringLiteral("all: ") + rig.titles().join(u',');
+    rig.browser->RefreshSessions({QStringLiteral("sTitle LIKE ?"), {QStringLiteral("%NEWS%")}});
+    seen << QStringLiteral("filtered: ") + rig.titles().join(u',');
+    rig.browser->RefreshSessions({});
+
+    rig.select(kMorning);
+    seen << QStringLiteral("loaded: %1").arg(rig.browser->LoadDataToGrid({}));
+    seen << QStringLiteral("samples: %1").arg(rig.loaded.samples.size());
+    for (int row = 1; row < rig.page->sgDBLoudnessMax->rowCount(); ++row)
+        seen << rig.page->sgDBLoudnessMax->cell(0, row) + u'=' + rig.page->sgDBLoudnessMax->cell(1, row) + u'@'
+                    + rig.page->sgDBLoudnessMax->cell(2, row);
+    rig.select(kQuiet);
+    seen << QStringLiteral("empty session loaded: %1").arg(rig.browser->LoadDataToGrid({}));
+
+    rig.select(kEvening);
+    rig.onDialog = [](QDialog &dialog) {
+        dialog.show();
+        dialog.findChild<QLineEdit *>(QStringLiteral("editShowTitle"))->setText(QStringLiteral("Evening news, late"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    rig.browser->popSessionInfoEditClick();
+    seen << QStringLiteral("edited: ") + rig.titles().join(u',');
+    rig.select(kQuiet);
+    rig.browser->popSessionDeleteClick();
+    seen << QStringLiteral("deleted: ") + rig.titles().join(u',');
+    seen << QStringLiteral("messages: ") + rig.messages.join(u'|');
+    return seen;
+}
+
+} // namespace
+
+class tst_StoreOnServer : public QObject
+{
+    Q_OBJECT
+
+    PostgresCluster m_cluster;
+    QString m_sUser;
+    QString m_sPassword;
+
+    // The server's new empty database, as the connection dialog would set it up.
+    TDatabaseServer server(const QString &sDatabase, const QString &sPassword = {})
+    {
+        m_cluster.createDatabase(sDatabase);
+        TDatabaseServer s;
+        s.sHost = QStringLiteral("127.0.0.1");
+        s.iPort = m_cluster.port();
+        s.sDatabase = sDatabase;
+        s.sUser = m_sUser;
+        s.sPassword = sPassword.isEmpty() ? m_sPassword : sPassword;
+        s.sSslMode = QStringLiteral("disable");
+        return s;
+    }
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void browserGivesTheFilesResults();
+    void choosingTheServer_data();
+    void choosingTheServer();
+    void rememberedServerThatIsDown();
+    void loggingIntoTheServer();
+};
+
+void tst_StoreOnServer::initTestCase()
+{
+    QVERIFY2(m_cluster.failure().isEmpty(), qPrintable(m_cluster.failure()));
+    for (const QString &sPart : m_cluster.connInfo().split(u' ')) {
+        if (sPart.startsWith(QStringLiteral("user=")))
+            m_sUser = sPart.section(u'=', 1);
+        else if (sPart.startsWith(QStringLiteral("password=")))
+            m_sPassword = sPart.section(u'=', 1);
+    }
+    QVERIFY(!m_sUser.isEmpty() && !m_sPassword.isEmpty());
+}
+
+void tst_StoreOnServer::cleanup()
+{
+    // Connections a case left on the pool end before the next case drops its database.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void tst_StoreOnServer::browserGivesTheFilesResults()
+{
+    QTemporaryDir dir;
+    const QString sFile = dir.filePath(QStringLiteral("sessions.DB3"));
+    QCOMPARE(TdbSQLite().CreateSQLiteDB(sFile), TCreateDBResult::Created);
+    CurrentStore onFile;
+    QVERIFY(onFile.openFile(sFile));
+    QVERIFY(fill(onFile.store()));
+
+    CurrentStore onServer;
+    QSignalSpy opened(&onServer, &CurrentStore::openedInBackground);
+    onServer.openInBackground(StoreLocation::onServer(server(QStringLiteral("browsed"))));
+    QVERIFY(opened.wait(15000));
+    QVERIFY(fill(onServer.store()));
+
+    const QStringList fromFile = browse(onFile);
+    QCOMPARE(fromFile.value(1), QStringLiteral("filtered: Evening news/E2"));
+    QCOMPARE(fromFile.value(3), QStringLiteral("samples: 60"));
+    QCOMPARE(fromFile.last(),
+             QStringLiteral("messages: ")
+                 + Catalogue::Format(Catalogue::DeleteSessionQuestion, 0, {QStringLiteral("Nothing logged")}));
+    QCOMPARE(browse(onServer), fromFile);
+}
+
+// clang-format off
+void tst_StoreOnServer::choosingTheServer_data()
+{
+    QTest::addColumn<QString>("password"); // empty: the right one
+    QTest::newRow("server answers") << QString();
+    QTest::newRow("wrong password") << "not the password";
+}
+// clang-format on
+
+// Chosen in the database dialog, the server is connected to while the window goes on;
+// it becomes the store in use and is remembered, or the operator is told why not and
+// the file stays.
+void tst_StoreOnServer::choosingTheServer()
+{
+    QFETCH(QString, password);
+    const TDatabaseServer chosen = server(QStringLiteral("chosen"), password);
+    if (password.isEmpty()) {
+        CurrentStore seeded;
+        QSignalSpy opened(&seeded, &CurrentStore::openedInBackground);
+        seeded.openInBackground(StoreLocation::onServer(chosen));
+        QVERIFY(opened.wait(15000));
+        QVERIFY(fill(seeded.store()));
+    }
+    QTemporaryDir dir;
+    const QString sFile = dir.filePath(QStringLiteral("desk.DB3"));
+    QCOMPARE(TdbSQLite().CreateSQLiteDB(sFile), TCreateDBResult::Created);
+    TSettings saved;
+    saved.sDatabaseFileName = sFile;
+    saved.slLocalDB = {sFile};
+    saved.sDatabaseServer = chosen.url();
+    saved.sDatabaseServerPassword = chosen.sPassword;
+    QVERIFY(saved.WriteIni(dir.filePath(QStringLiteral("VexoLogging.INI")), 1, 1));
+
+    QStringList messages;
+    ScopedAnswerers answerers(
+        [&messages](const TMessageRequest &request) {
+            messages << request.sText;
+            return int(mbOK);
+        },
+        [](QDialog &dialog) {
+            auto &select = dynamic_cast<TfrmDBSelect &>(dialog);
+            // Shown as the window shows it, so that it lists the server of the settings.
+            select.show();
+            auto *tree = select.findChild<QTreeWidget *>(QStringLiteral("treeDB"));
+            if (QTreeWidgetItem *servers = tree->topLevelItem(1))
+                select.treeDBDblClick(servers->child(0));
+            return select.result();
+        });
+    TfrmMain window(dir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.currentStore().location(), StoreLocation::file(sFile));
+
+    EventLoopWatch watch;
+    QTRY_VERIFY(watch.ticks() > 0);
+    window.mnuDBSelectClick();
+    // The dialog is back before the server could have answered.
+    QCOMPARE(window.currentStore().location(), StoreLocation::file(sFile));
+    QVERIFY(window.currentStore().isOpening());
+
+    if (password.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(chosen), 15000);
+        QVERIFY(window.settings().bDatabaseServerInUse);
+        QCOMPARE(window.databasePage().sessionList->rowCount(), 3);
+        QCOMPARE(window.statusPanels().text(1), chosen.displayName());
+        QCOMPARE(window.serverPanel().text(), QStringLiteral("Server reachable"));
+        QVERIFY(window.serverPanel().isVisible());
+        QVERIFY(messages.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.currentStore().isOpening(), 15000);
+        QCOMPARE(window.currentStore().location(), StoreLocation::file(sFile));
+        QVERIFY(window.currentStore().store().Connected());
+        QVERIFY(!window.settings().bDatabaseServerInUse);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(chosen.displayName()) && messages[0].contains("password authentication failed"),
+                 qPrintable(messages[0]));
+        QVERIFY(!window.serverPanel().isVisible());
+    }
+    QVERIFY2(watch.longestGapMs() < 1000, qPrintable(QString::number(watch.longestGapMs())));
+}
+
+// A server remembered from the last start that does not answer: the window opens at
+// once without a store and says so; once the server answers it is the store in use.
+void tst_StoreOnServer::rememberedServerThatIsDown()
+{
+    const TDatabaseServer remembered = server(QStringLiteral("remembered"));
+    QTemporaryDir dir;
+    TSettings saved;
+    saved.sDatabaseServer = remembered.url();
+    saved.sDatabaseServerPassword = remembered.sPassword;
+    saved.bDatabaseServerInUse = true;
+    QVERIFY(saved.WriteIni(dir.filePath(QStringLiteral("VexoLogging.INI")), 1, 1));
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+
+    QStringList messages;
+    ScopedAnswerers answerers(
+        [&messages](const TMessageRequest &request) {
+            messages << request.sText;
+            return int(mbOK);
+        },
+        [](QDialog &dialog) {
+            dialog.reject();
+            return int(QDialog::Rejected);
+        });
+    TfrmMain window(dir.path());
+    window.serverReachability().setInterval(100ms);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.settings().sDatabaseServerPassword, remembered.sPassword);
+    QVERIFY(window.statusPanels().text(1).startsWith(m_sUser + QStringLiteral("@127.0.0.1:")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server unreachable"), 15000);
+    QVERIFY(!window.currentStore().location().isServer());
+    QVERIFY(window.menuBar()->isEnabled() && window.centralWidget()->isEnabled());
+    // Nothing to answer: the window does not put the server's absence to the operator.
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
+    QCOMPARE(window.databasePage().sessionList->rowCount(), 0);
+    QVERIFY(messages.isEmpty());
+}
+
+// A session logged through the controller from the simulator into the server: every
+// sample arrives, in order, and the session's end is stored.
+void tst_StoreOnServer::loggingIntoTheServer()
+{
+    const TDatabaseServer logged = server(QStringLiteral("logged"));
+    SimulatorProcess sim(QStringList{"--network", "--speed", "20"});
+    QVERIFY(sim.isRunning());
+    LoggingRig::Rig rig;
+    QSignalSpy opened(&rig.current, &CurrentStore::openedInBackground);
+    rig.current.openInBackground(StoreLocation::onServer(logged));
+    QVERIFY(opened.wait(15000));
+    QVERIFY(rig.controller.bindMessageSocket());
+    rig.useNetwork(sim.networkPort());
+    rig.connectInstrument();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (QList<int>{1, 3, 5}), 10000);
+
+    QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+    rig.controller.startLogging();
+    QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 40, 20000);
+    rig.controller.stopLogging();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.reports.size(), 7, 10000);
+    rig.controller.disconnectWorker();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+
+    TdbResultSet sessions = rig.sessions();
+    QCOMPARE(sessions.rowCount(), 1);
+    sessions.first();
+    const QStringList timecodes = rig.sampleTimecodes(sessions.text(QStringLiteral("sReportId")));
+    QVERIFY(timecodes.size() >= 40);
+    QCOMPARE(LoggingRig::timecodeGaps(timecodes), QList<int>{});
+    QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), timecodes.first());
+    QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
+    QTRY_COMPARE(stored.count(), timecodes.size());
+}
+
+QTEST_MAIN(tst_StoreOnServer)
+#include "tst_storeonserver.moc"
