@@ -106,7 +106,7 @@ TLoadedSession load(const QString &sFile)
     db.RetreiveSessionList(sessions);
     sessions.first();
     session.rSessionInfo = SessionRow::Read(sessions);
-    session.sFileName = sFile;
+    session.location = StoreLocation::file(sFile);
     db.RetreiveSessionSamples(kReportId, {}, session.samples);
     session.statistics = TSessionStatistics::Compute(session.samples);
     return session;
