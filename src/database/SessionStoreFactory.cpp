@@ -7,7 +7,7 @@ std::unique_ptr<SessionStore> SessionStoreFactory::open(const StoreLocation &loc
 {
     if (location.isServer()) {
         auto server = std::make_unique<PostgresSessionStore>();
-        if (server->Open(location.server->connectionString(kServerConnectTimeoutS)))
+        if (server->Open(location.server->connectionString()))
             return server;
         sError = server->lastError();
         return nullptr;

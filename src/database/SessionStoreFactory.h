@@ -12,11 +12,9 @@
 class SessionStoreFactory
 {
 public:
-    // How long connecting to a server waits before the server counts as unreachable.
-    static constexpr int kServerConnectTimeoutS = 10;
-
     // The store of the location, opened: an existing SQLite file (never created here),
-    // or the server, whose tables are made when its database is empty. Null on failure,
-    // with the store's message in sError.
+    // or the server (waiting PostgresSessionStore::kConnectTimeoutS for it), whose tables
+    // are made when its database is empty. Null on failure, with the store's message
+    // in sError.
     static std::unique_ptr<SessionStore> open(const StoreLocation &location, QString &sError);
 };

@@ -23,7 +23,6 @@
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
-#include "database/SessionStoreFactory.h"
 #include "database/StationKey.h"
 #include "database/dbSQLite.h"
 #include "export/PdfDocumentInfo.h"
@@ -156,7 +155,7 @@ int verifyServer(const QString &sUrl, const QString &sReportID, const QList<QByt
     if (!TDatabaseServer::fromUrl(sUrl, server, sError))
         return fail(BadArguments, sError);
     PostgresSessionStore store;
-    if (!store.Open(server.connectionString(SessionStoreFactory::kServerConnectTimeoutS))
+    if (!store.Open(server.connectionString())
         || !store.VerifySeals(sReportID, keys, verdicts))
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(server.displayName(), store.lastError()));
     return AllIntact;
