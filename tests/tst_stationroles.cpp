@@ -217,12 +217,12 @@ void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
     QVERIFY(later.bSealedLater);
     QCOMPARE(later.text(), QStringLiteral("intact"));
 
-    QCOMPARE(rowsOf(m_sOwner,
-                    "SELECT sReportId,sLoggerRole,sOperator,sTimeCodeStart,sTimeCodeEnd FROM "
-                    "kst_sessions WHERE sReportId IN ('B-1','A-1','A-2') ORDER BY nId"),
-             (QStringList{QStringLiteral("B-1|desk_b||NULL|NULL"),
-                          QStringLiteral("A-1|desk_a|Åse|10:00:00:00|10:00:02:00"),
-                          QStringLiteral("A-2|desk_a||10:00:00:00|10:00:01:00")}));
+    QCOMPARE(
+        rowsOf(m_sOwner,
+               "SELECT sReportId,sLoggerRole,sOperator,sTimeCodeStart,sTimeCodeEnd FROM "
+               "kst_sessions WHERE sReportId IN ('B-1','A-1','A-2') ORDER BY nId"),
+        (QStringList{QStringLiteral("B-1|desk_b||NULL|NULL"), QStringLiteral("A-1|desk_a|Åse|10:00:00:00|10:00:02:00"),
+                     QStringLiteral("A-2|desk_a||10:00:00:00|10:00:01:00")}));
     QCOMPARE(rowsOf(m_sOwner, "SELECT iSampleNumber FROM kst_loudness_levels WHERE sReportId='A-1' ORDER BY nId"),
              (QStringList{"1", "2", "3"}));
 }
