@@ -13,6 +13,7 @@
 #include "database/PostgresSessionStore.h"
 #include "database/SampleRecords.h"
 #include "database/SealVerdict.h"
+#include "database/ServerValueEncoding.h"
 #include "database/SessionLoader.h"
 #include "database/SessionRow.h"
 #include "database/SessionTexts.h"
@@ -256,6 +257,8 @@ private slots:
     void changesMadeElsewhereAreFound();
     void sameRowsChainToTheSameHead_data();
     void sameRowsChainToTheSameHead();
+    void valuesEncodeAsTheFileQuotesThem_data();
+    void valuesEncodeAsTheFileQuotesThem();
     void sampleTheWriterDidNotKeepIsSealedToo();
     void editsAfterTheSealAreRecorded_data();
     void editsAfterTheSealAreRecorded();
@@ -364,6 +367,55 @@ void TestServerSeal::sameRowsChainToTheSameHead()
     QVERIFY(!onServer.bSealedAfterInterruption && !onServer.bSealedLater);
     QVERIFY(!onServer.publicKey.isEmpty());
     QCOMPARE(onServer.publicKey, onFile.publicKey);
+}
+
+void TestServerSeal::valuesEncodeAsTheFileQuotesThem_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("column");
+
+    // The value as the server gives it back, and as a file holds it in a column of the
+    // file's type (a level that is no number is NULL there).
+    // clang-format off
+    QTest::newRow("one decimal")         << "-23.4::float8"                  << "-23.4"                         << "REAL";
+    QTest::newRow("a digit more")        << "-23.4::float8+1e-13::float8"    << "-23.4+1e-13"                   << "REAL";
+    QTest::newRow("no 15-digit form")    << "0.1::float8+0.2::float8"        << "0.1+0.2"                       << "REAL";
+    QTest::newRow("whole")               << "3::float8"                      << "3.0"                           << "REAL";
+    QTest::newRow("exponent from 1e15")  << "1e15::float8"                   << "1e15"                          << "REAL";
+    QTest::newRow("beyond 15 digits")    << "123456789012345678::float8"     << "123456789012345678.0"          << "REAL";
+    QTest::newRow("small")               << "1.5e-7::float8"                 << "1.5e-7"                        << "REAL";
+    QTest::newRow("largest")             << "1.7976931348623157e308::float8" << "1.7976931348623157e308"        << "REAL";
+    QTest::newRow("negative zero")       << "'-0'::float8"                   << "-0.0"                          << "REAL";
+    QTest::newRow("infinity")            << "'Infinity'::float8"             << "9e999"                         << "REAL";
+    QTest::newRow("minus infinity")      << "'-Infinity'::float8"            << "-9e999"                        << "REAL";
+    QTest::newRow("not a number")        << "'NaN'::float8"                  << "NULL"                          << "REAL";
+    QTest::newRow("NULL level")          << "NULL::float8"                   << "NULL"                          << "REAL";
+    QTest::newRow("integer")             << "-7::integer"                    << "-7"                            << "INTEGER";
+    QTest::newRow("largest bigint")      << "9223372036854775807::bigint"    << "9223372036854775807"           << "INTEGER";
+    QTest::newRow("text with quotes")    << "'It''s ''late'''::text"         << "'It''s ''late'''"              << "TEXT";
+    QTest::newRow("empty text")          << "''::text"                       << "''"                            << "TEXT";
+    QTest::newRow("letters, line break") << "E'S\\u00f8ren\\nline two'"      << "'Søren'||char(10)||'line two'" << "TEXT";
+    QTest::newRow("NULL text")           << "NULL::text"                     << "NULL"                          << "TEXT";
+    // clang-format on
+}
+
+void TestServerSeal::valuesEncodeAsTheFileQuotesThem()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, file);
+    QFETCH(QString, column);
+
+    pqxx::connection connection(m_cluster.connInfo().toStdString());
+    pqxx::read_transaction work(connection);
+    const pqxx::result rows = work.exec(QStringLiteral("SELECT %1,%1").arg(server).toStdString());
+    SQLite::Database held(":memory:", SQLite::OPEN_READWRITE);
+    held.exec(QStringLiteral("CREATE TABLE t (v %1); INSERT INTO t VALUES (%2)").arg(column, file).toStdString());
+    const QByteArray quoted = QByteArray::fromStdString(held.execAndGet("SELECT quote(v) FROM t").getString());
+
+    ServerValueEncoding encoding;
+    QCOMPARE(encoding.of(rows[0][0]), quoted);
+    QCOMPARE(QByteArray::fromStdString(encoding.joined(rows[0], 0, 2)), quoted + ',' + quoted);
 }
 
 void TestServerSeal::sampleTheWriterDidNotKeepIsSealedToo()
