@@ -13,10 +13,13 @@
 // --report-id names), marked "sealed later" and signed with the station's key, and
 // prints "sealed later" for each.
 //
-// With --report FILE.pdf it checks a session report against the database (or the
-// server) instead and prints one line: "report matches", "report does not match: <what>" (exit 9), "report
+// With --report FILE.pdf it checks a session report against the database instead and
+// prints one line: "report matches", "report does not match: <what>" (exit 9), "report
 // not sealed" (exit 10), or that it matches but nothing vouches for it (exit 10); a
 // report that cannot be read exits 2.
+//
+// --seal and --report work on the server as on a file, with the same lines and exit
+// codes; a seal the server refuses the login exits 2, as a file that cannot be written.
 
 #include "database/DatabaseServer.h"
 #include "database/PostgresSessionStore.h"
@@ -168,6 +171,7 @@ struct Request
 // are left to be printed.
 using Ended = std::optional<int>;
 
+// Checks, seals later or checks the report in the database file.
 Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict> &verdicts)
 {
     if (!request.sReport.isEmpty()) {
