@@ -7,7 +7,8 @@
 --
 -- vexo_logger   stores sessions and their samples, and updates the sessions it stored
 --               itself; it never deletes them, and never changes a stored sample. It
---               keeps the seals and the edit history of the sessions it ends.
+--               keeps the seals and the edit history of its own sessions, and of no
+--               other login's.
 -- vexo_browser  reads the sessions and their samples, nothing else.
 -- Neither can rewrite samples. Desks log in with roles of their own, members of one of
 -- these two; the database's owner is the administrator's and no desk uses it.
@@ -54,12 +55,66 @@ CREATE POLICY kst_sessions_store ON kst_sessions FOR INSERT TO vexo_logger WITH 
 CREATE POLICY kst_sessions_update_own ON kst_sessions FOR UPDATE TO vexo_logger
     USING (sLoggerRole = current_user) WITH CHECK (sLoggerRole = current_user);
 
--- The seals and the edit history: a logger seals the sessions it ends and records the
--- edits made to them (a seal made again replaces its row and starts its history anew).
--- What it writes there is checked against the samples and signed with the station's key,
--- so a changed seal shows when the session is verified.
+-- The seals and the edit history of its own sessions: a logger seals the sessions it
+-- ends, finishes after a crash or seals later, and records the operator's edits of them.
+-- The program never removes a seal; a session sealed anew starts its edit history anew,
+-- the one removal it makes. What a logger writes here is checked against the samples
+-- and signed with the station's key, so a seal changed by hand shows when the session
+-- is verified; these rules keep it from writing for sessions that are not its own.
 REVOKE ALL ON kst_session_seals, kst_seal_signatures, kst_session_edits FROM PUBLIC, vexo_logger, vexo_browser;
 GRANT SELECT ON kst_session_seals, kst_seal_signatures, kst_session_edits TO vexo_logger, vexo_browser;
-GRANT INSERT, UPDATE, DELETE ON kst_session_seals, kst_seal_signatures, kst_session_edits TO vexo_logger;
+GRANT INSERT ON kst_session_seals, kst_seal_signatures, kst_session_edits TO vexo_logger;
+GRANT UPDATE (sAlgorithm, iSamples, sChainHead, sSealedAt, sHost, bAfterInterruption, bFieldMarks, bChainMarks)
+    ON kst_session_seals TO vexo_logger;
+GRANT UPDATE (iEdits, sEditHead, sPublicKey, sSignature) ON kst_seal_signatures TO vexo_logger;
+GRANT UPDATE (sLink) ON kst_session_edits TO vexo_logger;
+GRANT DELETE ON kst_session_edits TO vexo_logger;
+
+-- A logger's own seal rows are those of the sessions stored under its login. Each policy
+-- names kst_sessions itself rather than through a function, so the table is bound when
+-- the policy is made and no table a login makes later (a temporary one) can stand in.
+ALTER TABLE kst_session_seals ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kst_seal_signatures ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kst_session_edits ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS kst_session_seals_read ON kst_session_seals;
+DROP POLICY IF EXISTS kst_session_seals_store_own ON kst_session_seals;
+DROP POLICY IF EXISTS kst_session_seals_update_own ON kst_session_seals;
+DROP POLICY IF EXISTS kst_seal_signatures_read ON kst_seal_signatures;
+DROP POLICY IF EXISTS kst_seal_signatures_store_own ON kst_seal_signatures;
+DROP POLICY IF EXISTS kst_seal_signatures_update_own ON kst_seal_signatures;
+DROP POLICY IF EXISTS kst_session_edits_read ON kst_session_edits;
+DROP POLICY IF EXISTS kst_session_edits_store_own ON kst_session_edits;
+DROP POLICY IF EXISTS kst_session_edits_update_own ON kst_session_edits;
+DROP POLICY IF EXISTS kst_session_edits_forget_own ON kst_session_edits;
+CREATE POLICY kst_session_seals_read ON kst_session_seals FOR SELECT TO vexo_logger, vexo_browser USING (true);
+CREATE POLICY kst_session_seals_store_own ON kst_session_seals FOR INSERT TO vexo_logger
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_session_seals.sReportId AND s.sLoggerRole = current_user));
+CREATE POLICY kst_session_seals_update_own ON kst_session_seals FOR UPDATE TO vexo_logger
+    USING (EXISTS (SELECT FROM kst_sessions s
+                   WHERE s.sReportId = kst_session_seals.sReportId AND s.sLoggerRole = current_user))
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_session_seals.sReportId AND s.sLoggerRole = current_user));
+CREATE POLICY kst_seal_signatures_read ON kst_seal_signatures FOR SELECT TO vexo_logger, vexo_browser USING (true);
+CREATE POLICY kst_seal_signatures_store_own ON kst_seal_signatures FOR INSERT TO vexo_logger
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_seal_signatures.sReportId AND s.sLoggerRole = current_user));
+CREATE POLICY kst_seal_signatures_update_own ON kst_seal_signatures FOR UPDATE TO vexo_logger
+    USING (EXISTS (SELECT FROM kst_sessions s
+                   WHERE s.sReportId = kst_seal_signatures.sReportId AND s.sLoggerRole = current_user))
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_seal_signatures.sReportId AND s.sLoggerRole = current_user));
+CREATE POLICY kst_session_edits_read ON kst_session_edits FOR SELECT TO vexo_logger, vexo_browser USING (true);
+CREATE POLICY kst_session_edits_store_own ON kst_session_edits FOR INSERT TO vexo_logger
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_session_edits.sReportId AND s.sLoggerRole = current_user));
+CREATE POLICY kst_session_edits_update_own ON kst_session_edits FOR UPDATE TO vexo_logger
+    USING (EXISTS (SELECT FROM kst_sessions s
+                   WHERE s.sReportId = kst_session_edits.sReportId AND s.sLoggerRole = current_user))
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_session_edits.sReportId AND s.sLoggerRole = current_user));
+CREATE POLICY kst_session_edits_forget_own ON kst_session_edits FOR DELETE TO vexo_logger
+    USING (EXISTS (SELECT FROM kst_sessions s
+                   WHERE s.sReportId = kst_session_edits.sReportId AND s.sLoggerRole = current_user));
 
 COMMIT;

@@ -3,14 +3,23 @@
 // file ("sqlite" and "postgresql" rows); the same rows chain to the same head in either
 // store; an interrupted session is sealed after interruption, an older one later on
 // request; a database of the first layout gets the seal's tables and keeps its
-// sessions; and vexo-verify --server checks the server as it checks a file.
+// sessions; and vexo-verify --server checks, seals later and checks a session report on
+// the server as it does on a file.
 
 #include "PostgresCluster.h"
 
+#include "database/DatabaseServer.h"
+#include "database/LoadedSession.h"
 #include "database/PostgresSessionStore.h"
 #include "database/SampleRecords.h"
 #include "database/SealVerdict.h"
+#include "database/ServerValueEncoding.h"
+#include "database/SessionLoader.h"
+#include "database/SessionRow.h"
+#include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
+#include "export/ExportOptions.h"
+#include "export/PdfReport.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -26,6 +35,8 @@ namespace {
 
 const QString kSealed = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000AAAA");
 const QString kOther = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000BBBB");
+const QString kUnsealed = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000CCCC");
+const QString kOpen = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000DDDD");
 
 TSessionInfo sessionInfo(const QString &sReportID)
 {
@@ -72,6 +83,17 @@ bool logSession(SessionStore &store, const QString &sReportID, bool bKeepRecords
     return store.EndSession(session, bKeepRecords ? &records : nullptr);
 }
 
+// A session ended without a seal, as an older program stored it.
+bool logUnsealedSession(SessionStore &store, const QString &sReportID)
+{
+    TSessionInfo session = sessionInfo(sReportID);
+    if (!store.InsertSession(session) || !logSamples(store, sReportID, nullptr))
+        return false;
+    session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    session.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+    return store.UpdateSession(session);
+}
+
 bool editNotes(SessionStore &store, const QString &sReportID, const QString &sNotes)
 {
     TSessionInfo session = sessionInfo(sReportID);
@@ -110,6 +132,28 @@ bool psql(const QString &sConnInfo, const QString &sql)
     return true;
 }
 
+struct VerifierRun
+{
+    int iExitCode = -1;
+    QString sOutput;
+    QByteArray errors;
+};
+
+// vexo-verify with the arguments, and PGPASSWORD when given.
+VerifierRun runVerifier(const QStringList &arguments, const QString &sPassword = {})
+{
+    QProcess verifier;
+    if (!sPassword.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), sPassword);
+        verifier.setProcessEnvironment(environment);
+    }
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), arguments);
+    if (!verifier.waitForFinished(60000) || verifier.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {verifier.exitCode(), QString::fromUtf8(verifier.readAllStandardOutput()), verifier.readAllStandardError()};
+}
+
 // The store named by a data row, open on an empty database of its own; sql() changes it
 // by other means (sqlite3's library, or psql).
 class StoreUnderTest
@@ -137,6 +181,24 @@ public:
     SessionStore *operator->() const { return m_store.get(); }
     QString failure() const { return m_sFailure; }
     QString connInfo() const { return m_sConnInfo; }
+
+    // vexo-verify on the file, or with --server on the server, with the options.
+    VerifierRun verify(const QStringList &options, const PostgresCluster &cluster) const
+    {
+        if (m_sConnInfo.isEmpty())
+            return runVerifier(options + QStringList{m_sFile});
+        return runVerifier(QStringList{QStringLiteral("--server"), url(cluster)} + options,
+                           valueIn(m_sConnInfo, QStringLiteral("password")));
+    }
+
+    // The server as the settings keep it, without its password.
+    QString url(const PostgresCluster &cluster) const
+    {
+        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable")
+            .arg(valueIn(m_sConnInfo, QStringLiteral("user")))
+            .arg(cluster.port())
+            .arg(valueIn(m_sConnInfo, QStringLiteral("dbname")));
+    }
 
     bool sql(const QString &statements)
     {
@@ -195,6 +257,8 @@ private slots:
     void changesMadeElsewhereAreFound();
     void sameRowsChainToTheSameHead_data();
     void sameRowsChainToTheSameHead();
+    void valuesEncodeAsTheFileQuotesThem_data();
+    void valuesEncodeAsTheFileQuotesThem();
     void sampleTheWriterDidNotKeepIsSealedToo();
     void editsAfterTheSealAreRecorded_data();
     void editsAfterTheSealAreRecorded();
@@ -204,6 +268,10 @@ private slots:
     void firstLayoutGetsTheSealsAndKeepsItsSessions();
     void verifierChecksTheServer_data();
     void verifierChecksTheServer();
+    void verifierSealsLaterAsInAFile_data();
+    void verifierSealsLaterAsInAFile();
+    void reportOfAServerSessionIsChecked_data();
+    void reportOfAServerSessionIsChecked();
 
 private:
     PostgresCluster m_cluster;
@@ -299,6 +367,55 @@ void TestServerSeal::sameRowsChainToTheSameHead()
     QVERIFY(!onServer.bSealedAfterInterruption && !onServer.bSealedLater);
     QVERIFY(!onServer.publicKey.isEmpty());
     QCOMPARE(onServer.publicKey, onFile.publicKey);
+}
+
+void TestServerSeal::valuesEncodeAsTheFileQuotesThem_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("column");
+
+    // The value as the server gives it back, and as a file holds it in a column of the
+    // file's type (a level that is no number is NULL there).
+    // clang-format off
+    QTest::newRow("one decimal")         << "-23.4::float8"                  << "-23.4"                         << "REAL";
+    QTest::newRow("a digit more")        << "-23.4::float8+1e-13::float8"    << "-23.4+1e-13"                   << "REAL";
+    QTest::newRow("no 15-digit form")    << "0.1::float8+0.2::float8"        << "0.1+0.2"                       << "REAL";
+    QTest::newRow("whole")               << "3::float8"                      << "3.0"                           << "REAL";
+    QTest::newRow("exponent from 1e15")  << "1e15::float8"                   << "1e15"                          << "REAL";
+    QTest::newRow("beyond 15 digits")    << "123456789012345678::float8"     << "123456789012345678.0"          << "REAL";
+    QTest::newRow("small")               << "1.5e-7::float8"                 << "1.5e-7"                        << "REAL";
+    QTest::newRow("largest")             << "1.7976931348623157e308::float8" << "1.7976931348623157e308"        << "REAL";
+    QTest::newRow("negative zero")       << "'-0'::float8"                   << "-0.0"                          << "REAL";
+    QTest::newRow("infinity")            << "'Infinity'::float8"             << "9e999"                         << "REAL";
+    QTest::newRow("minus infinity")      << "'-Infinity'::float8"            << "-9e999"                        << "REAL";
+    QTest::newRow("not a number")        << "'NaN'::float8"                  << "NULL"                          << "REAL";
+    QTest::newRow("NULL level")          << "NULL::float8"                   << "NULL"                          << "REAL";
+    QTest::newRow("integer")             << "-7::integer"                    << "-7"                            << "INTEGER";
+    QTest::newRow("largest bigint")      << "9223372036854775807::bigint"    << "9223372036854775807"           << "INTEGER";
+    QTest::newRow("text with quotes")    << "'It''s ''late'''::text"         << "'It''s ''late'''"              << "TEXT";
+    QTest::newRow("empty text")          << "''::text"                       << "''"                            << "TEXT";
+    QTest::newRow("letters, line break") << "E'S\\u00f8ren\\nline two'"      << "'Søren'||char(10)||'line two'" << "TEXT";
+    QTest::newRow("NULL text")           << "NULL::text"                     << "NULL"                          << "TEXT";
+    // clang-format on
+}
+
+void TestServerSeal::valuesEncodeAsTheFileQuotesThem()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, file);
+    QFETCH(QString, column);
+
+    pqxx::connection connection(m_cluster.connInfo().toStdString());
+    pqxx::read_transaction work(connection);
+    const pqxx::result rows = work.exec(QStringLiteral("SELECT %1,%1").arg(server).toStdString());
+    SQLite::Database held(":memory:", SQLite::OPEN_READWRITE);
+    held.exec(QStringLiteral("CREATE TABLE t (v %1); INSERT INTO t VALUES (%2)").arg(column, file).toStdString());
+    const QByteArray quoted = QByteArray::fromStdString(held.execAndGet("SELECT quote(v) FROM t").getString());
+
+    ServerValueEncoding encoding;
+    QCOMPARE(encoding.of(rows[0][0]), quoted);
+    QCOMPARE(QByteArray::fromStdString(encoding.joined(rows[0], 0, 2)), quoted + ',' + quoted);
 }
 
 void TestServerSeal::sampleTheWriterDidNotKeepIsSealedToo()
@@ -498,18 +615,121 @@ void TestServerSeal::verifierChecksTheServer()
     const QString sUrl =
         QStringLiteral("postgresql://%1@127.0.0.1:%2/verifier?sslmode=disable").arg(sUserInfo).arg(iPort);
 
-    QProcess verifier;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGPASSWORD"), sPassword);
-    verifier.setProcessEnvironment(environment);
-    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), QStringList{QStringLiteral("--server"), sUrl} + options);
-    QVERIFY(verifier.waitForFinished(60000));
-    QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(verifier.exitCode(), exitCode);
-    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+    const VerifierRun run = runVerifier(QStringList{QStringLiteral("--server"), sUrl} + options, sPassword);
+    QCOMPARE(run.iExitCode, exitCode);
+    QCOMPARE(run.sOutput, output);
     // A refusal never repeats the password.
-    QVERIFY(!verifier.readAllStandardError().contains(valueIn(sConnInfo, QStringLiteral("password")).toUtf8()));
+    QVERIFY(!run.errors.contains(valueIn(sConnInfo, QStringLiteral("password")).toUtf8()));
 }
 
-QTEST_GUILESS_MAIN(TestServerSeal)
+void TestServerSeal::verifierSealsLaterAsInAFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("after");
+
+    // A session sealed at its end, one ended without a seal and one still open.
+    const QString sealedLater = kSealed + " intact\n" + kUnsealed + " intact\n" + kOpen + " unsealed\n";
+    const QString unchanged = kSealed + " intact\n" + kUnsealed + " unsealed\n" + kOpen + " unsealed\n";
+    // clang-format off
+    QTest::newRow("every ended session") << QStringList{"--seal"}                            << 0 << kUnsealed + " sealed later\n" << sealedLater;
+    QTest::newRow("the one named")       << QStringList{"--seal", "--report-id", kUnsealed}  << 0 << kUnsealed + " sealed later\n" << sealedLater;
+    QTest::newRow("one sealed already")  << QStringList{"--seal", "--report-id", kSealed}    << 1 << QString()                      << unchanged;
+    QTest::newRow("one not ended")       << QStringList{"--seal", "--report-id", kOpen}      << 1 << QString()                      << unchanged;
+    QTest::newRow("an unknown one")      << QStringList{"--seal", "--report-id", "none"}     << 1 << QString()                      << unchanged;
+    // clang-format on
+}
+
+void TestServerSeal::verifierSealsLaterAsInAFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, after);
+
+    for (const QString &kind : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        StoreUnderTest db(kind, m_cluster);
+        QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+        QVERIFY2(logSession(*db, kSealed), qPrintable(db->lastError()));
+        QVERIFY2(logUnsealedSession(*db, kUnsealed), qPrintable(db->lastError()));
+        QVERIFY(db->InsertSession(sessionInfo(kOpen)) && logSamples(*db, kOpen, nullptr));
+        db->close();
+
+        const VerifierRun sealing = db.verify(options, m_cluster);
+        QVERIFY2(sealing.iExitCode == exitCode, qPrintable(kind + QLatin1String(": ") + sealing.errors));
+        QCOMPARE(sealing.sOutput, output);
+        const VerifierRun checking = db.verify({}, m_cluster);
+        QVERIFY2(checking.iExitCode == 10, qPrintable(kind + QLatin1String(": ") + checking.errors));
+        QCOMPARE(checking.sOutput, after);
+    }
+}
+
+void TestServerSeal::reportOfAServerSessionIsChecked_data()
+{
+    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("exitCode");
+
+    // %1 is the column that numbers the samples in logging order.
+    // clang-format off
+    QTest::newRow("intact")          << true  << QString()                                                  << "report matches" << 0;
+    QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE %1=3" << "report does not match: session altered: sample 3" << 9;
+    QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                  << "report does not match: session altered: field sTitle" << 9;
+    QTest::newRow("samples removed") << true  << "DELETE FROM kst_loudness_levels WHERE %1>3"                << "report does not match: session altered: sample 4" << 9;
+    QTest::newRow("session removed") << true  << "DELETE FROM kst_sessions"                                  << "report does not match: no session with report id " + kSealed << 9;
+    QTest::newRow("not sealed")      << false << QString()                                                  << "report not sealed" << 10;
+    // clang-format on
+}
+
+void TestServerSeal::reportOfAServerSessionIsChecked()
+{
+    QFETCH(bool, sealed);
+    QFETCH(QString, sql);
+    QFETCH(QString, line);
+    QFETCH(int, exitCode);
+
+    // The same session on the server and in a file; the report is made of the server's.
+    StoreUnderTest server(QStringLiteral("postgresql"), m_cluster);
+    StoreUnderTest file(QStringLiteral("sqlite"), m_cluster);
+    QVERIFY2(server.failure().isEmpty() && file.failure().isEmpty(), qPrintable(server.failure() + file.failure()));
+    for (const StoreUnderTest *db : {&server, &file})
+        QVERIFY2(sealed ? logSession(**db, kSealed) : logUnsealedSession(**db, kSealed),
+                 qPrintable((*db)->lastError()));
+
+    TDatabaseServer location;
+    QString sError;
+    QVERIFY2(TDatabaseServer::fromUrl(server.url(m_cluster), location, sError), qPrintable(sError));
+    location.sPassword = valueIn(server.connInfo(), QStringLiteral("password"));
+    TLoadedSession session;
+    session.location = StoreLocation::onServer(location);
+    TdbResultSet header;
+    QVERIFY2(server->RetreiveSessionList(header, {QStringLiteral("sReportId=?"), {kSealed}}),
+             qPrintable(server->lastError()));
+    header.first();
+    session.rSessionInfo = SessionRow::Read(header);
+    const TSessionLoad load = SessionLoader::Load(session.location, kSealed, {});
+    QVERIFY2(load.bFound, qPrintable(load.sError));
+    session.samples = load.samples;
+    session.statistics = load.statistics;
+    QTemporaryDir folder;
+    const QString sReport = folder.filePath(QStringLiteral("report.pdf"));
+    const TExportOptions options;
+    QVERIFY(PdfReport::ExportSessionPDF(
+        sReport, session,
+        SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions, options.iLNG), options));
+
+    if (!sql.isEmpty()) {
+        QVERIFY(server.sql(QString(sql).replace(QStringLiteral("%1"), QStringLiteral("iSampleNumber"))));
+        QVERIFY(file.sql(QString(sql).replace(QStringLiteral("%1"), QStringLiteral("nId"))));
+    }
+    for (const StoreUnderTest *db : {&server, &file}) {
+        const VerifierRun run = db->verify({QStringLiteral("--report"), sReport}, m_cluster);
+        QCOMPARE(run.sOutput, line + QLatin1Char('\n'));
+        QVERIFY2(run.iExitCode == exitCode, run.errors.constData());
+    }
+}
+
+QTEST_MAIN(TestServerSeal)
 #include "tst_serverseal.moc"

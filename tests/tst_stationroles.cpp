@@ -1,10 +1,12 @@
-// scripts/station-roles.sql on a real server: a logger's login stores, updates and ends
-// its own sessions, a browsing login lists, filters, loads and exports, and every write
-// beyond a role is refused and leaves the archive as it was.
+// scripts/station-roles.sql on a real server: a logger's login stores, updates, ends,
+// seals and edits its own sessions, a browsing login lists, filters, loads, exports and
+// verifies, and every write beyond a role, seals and edit history included, is refused
+// and leaves the archive as it was.
 
 #include "PostgresCluster.h"
 
 #include "database/PostgresSessionStore.h"
+#include "database/SealVerdict.h"
 #include "database/SessionLoader.h"
 #include "database/SessionRow.h"
 #include "database/SessionSamples.h"
@@ -44,18 +46,40 @@ bool storeSamples(SessionStore &store, const QString &sReportID, int iCount)
     return true;
 }
 
-// Runs one statement; the server's message when it refuses it.
-QString refusal(const QString &sConnInfo, const char *sql)
+// Runs one statement; the server's message when it refuses it. Row-level security
+// hides the rows a login may not change rather than refusing, so a change that reaches
+// no row counts as refused when bChange is set.
+QString refusal(const QString &sConnInfo, const char *sql, bool bChange = false)
 {
     try {
         pqxx::connection connection(sConnInfo.toStdString());
         pqxx::work work(connection);
-        work.exec0(sql);
+        const pqxx::result result = work.exec(sql);
         work.commit();
-        return {};
+        return bChange && result.affected_rows() == 0 ? QStringLiteral("no row was changed") : QString();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+// A session logged and ended, as the writer ends it (sealed), or with its end stored
+// but no seal, as a session of an older program.
+bool logEndedSession(PostgresSessionStore &store, const QString &sReportID, bool bSealed)
+{
+    TSessionInfo info = session(sReportID, QStringLiteral("Ended"));
+    if (!store.InsertSession(info) || !storeSamples(store, sReportID, 2))
+        return false;
+    info.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    info.sTimeCodeEnd = QStringLiteral("10:00:01:00");
+    return bSealed ? store.EndSession(info) : store.UpdateSession(info);
+}
+
+QString verdictOf(SessionStore &store, const QString &sReportID)
+{
+    SealVerdict verdict;
+    if (!store.VerifySessionSeal(sReportID, verdict))
+        return QStringLiteral("failed: ") + store.lastError();
+    return verdict.text();
 }
 
 QStringList rowsOf(const QString &sConnInfo, const char *sql)
@@ -111,7 +135,10 @@ QString TestStationRoles::loginAs(const QString &sUser) const
 QStringList TestStationRoles::archive() const
 {
     return rowsOf(m_sOwner, "SELECT * FROM kst_sessions ORDER BY nId")
-           + rowsOf(m_sOwner, "SELECT * FROM kst_loudness_levels ORDER BY nId");
+           + rowsOf(m_sOwner, "SELECT * FROM kst_loudness_levels ORDER BY nId")
+           + rowsOf(m_sOwner, "SELECT * FROM kst_session_seals ORDER BY nId")
+           + rowsOf(m_sOwner, "SELECT * FROM kst_seal_signatures ORDER BY nId")
+           + rowsOf(m_sOwner, "SELECT * FROM kst_session_edits ORDER BY nId");
 }
 
 void TestStationRoles::initTestCase()
@@ -139,12 +166,18 @@ void TestStationRoles::initTestCase()
                                 .arg(QLatin1String(kPassword));
     QCOMPARE(refusal(m_sOwner, sLogins.toUtf8().constData()), QString());
 
-    // The other desk's session, which desk_a must leave alone.
+    // The other desk's sessions, which desk_a must leave alone: one being logged, one
+    // ended without a seal, one sealed with an edit.
     PostgresSessionStore deskB;
     QVERIFY2(deskB.Open(loginAs(QStringLiteral("desk_b"))), qPrintable(deskB.lastError()));
     QVERIFY2(deskB.InsertSession(session(QStringLiteral("B-1"), QStringLiteral("Morning"))),
              qPrintable(deskB.lastError()));
     QVERIFY(storeSamples(deskB, QStringLiteral("B-1"), 2));
+    QVERIFY2(logEndedSession(deskB, QStringLiteral("B-2"), false), qPrintable(deskB.lastError()));
+    QVERIFY2(logEndedSession(deskB, QStringLiteral("B-3"), true), qPrintable(deskB.lastError()));
+    QVERIFY2(deskB.EditSessionInformation(session(QStringLiteral("B-3"), QStringLiteral("Checked"))),
+             qPrintable(deskB.lastError()));
+    QCOMPARE(verdictOf(deskB, QStringLiteral("B-3")), QStringLiteral("intact (1 edit)"));
 }
 
 void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
@@ -160,19 +193,34 @@ void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
     QVERIFY2(desk.EditSessionInformation(news), qPrintable(desk.lastError()));
     news.sTimeCodeEnd = QStringLiteral("10:00:02:00");
     QVERIFY2(desk.EndSession(news), qPrintable(desk.lastError()));
+    QCOMPARE(verdictOf(desk, news.sReportID), QStringLiteral("intact"));
+    // The operator's edit of the sealed session, recorded in its history.
+    news.sNotes = QStringLiteral("Checked");
+    QVERIFY2(desk.EditSessionInformation(news), qPrintable(desk.lastError()));
+    QCOMPARE(desk.RetreiveSessionEdits(news.sReportID).size(), 1);
+    QCOMPARE(verdictOf(desk, news.sReportID), QStringLiteral("intact (1 edit)"));
 
-    // A session left without its end by a crash, finished at the next start.
+    // A session left without its end by a crash, finished and sealed at the next start.
     QVERIFY(desk.InsertSession(session(QStringLiteral("A-2"), QStringLiteral("Crashed"))));
     QVERIFY(storeSamples(desk, QStringLiteral("A-2"), 2));
     QList<FinishedSession> finished;
     QVERIFY2(desk.FinishInterruptedSessions({}, finished), qPrintable(desk.lastError()));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).sReportID, QStringLiteral("A-2"));
+    QCOMPARE(verdictOf(desk, QStringLiteral("A-2")), QStringLiteral("intact"));
+
+    // An ended session without a seal, sealed later on the operator's request.
+    QVERIFY2(logEndedSession(desk, QStringLiteral("A-3"), false), qPrintable(desk.lastError()));
+    QVERIFY2(desk.SealSessionLater(QStringLiteral("A-3")), qPrintable(desk.lastError()));
+    SealVerdict later;
+    QVERIFY(desk.VerifySessionSeal(QStringLiteral("A-3"), later));
+    QVERIFY(later.bSealedLater);
+    QCOMPARE(later.text(), QStringLiteral("intact"));
 
     QCOMPARE(
         rowsOf(m_sOwner,
                "SELECT sReportId,sLoggerRole,sOperator,sTimeCodeStart,sTimeCodeEnd FROM "
-               "kst_sessions ORDER BY nId"),
+               "kst_sessions WHERE sReportId IN ('B-1','A-1','A-2') ORDER BY nId"),
         (QStringList{QStringLiteral("B-1|desk_b||NULL|NULL"), QStringLiteral("A-1|desk_a|Åse|10:00:00:00|10:00:02:00"),
                      QStringLiteral("A-2|desk_a||10:00:00:00|10:00:01:00")}));
     QCOMPARE(rowsOf(m_sOwner, "SELECT iSampleNumber FROM kst_loudness_levels WHERE sReportId='A-1' ORDER BY nId"),
@@ -185,6 +233,9 @@ void TestStationRoles::writesBeyondTheRoleAreRefused_data()
     QTest::addColumn<Write>("write");
     const auto sql = [](const char *statement) {
         return Write([statement](const QString &c) { return refusal(c, statement); });
+    };
+    const auto sqlChanging = [](const char *statement) {
+        return Write([statement](const QString &c) { return refusal(c, statement, true); });
     };
     const auto throughStore = [](std::function<bool(PostgresSessionStore &)> operation) {
         return Write([operation](const QString &c) {
@@ -211,6 +262,22 @@ void TestStationRoles::writesBeyondTheRoleAreRefused_data()
         << sql("UPDATE kst_sessions SET sLoggerRole='desk_a' WHERE sReportId='B-1'");
     QTest::newRow("logger changes a report id") << "desk_a"
         << sql("UPDATE kst_sessions SET sReportId='A-8' WHERE sReportId='A-1'");
+    QTest::newRow("logger seals another desk's session later") << "desk_a"
+        << throughStore([](PostgresSessionStore &s) { return s.SealSessionLater(QStringLiteral("B-2")); });
+    QTest::newRow("logger seals another desk's session by hand") << "desk_a"
+        << sql("INSERT INTO kst_session_seals (sReportId,sAlgorithm,iSamples) VALUES ('B-2','SHA-256',2)");
+    QTest::newRow("logger records an edit of another desk's session") << "desk_a"
+        << sql("INSERT INTO kst_session_edits (sReportId,sField,sNewValue) VALUES ('B-3','sTitle','Taken')");
+    QTest::newRow("logger changes another desk's seal") << "desk_a"
+        << sqlChanging("UPDATE kst_session_seals SET sHost='elsewhere' WHERE sReportId='B-3'");
+    QTest::newRow("logger signs another desk's history anew") << "desk_a"
+        << sqlChanging("UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL WHERE sReportId='B-3'");
+    QTest::newRow("logger removes another desk's edit history") << "desk_a"
+        << sqlChanging("DELETE FROM kst_session_edits WHERE sReportId='B-3'");
+    QTest::newRow("logger removes its own seal") << "desk_a"
+        << sql("DELETE FROM kst_session_seals WHERE sReportId='A-1'");
+    QTest::newRow("logger moves its seal to another desk's session") << "desk_a"
+        << sql("UPDATE kst_session_seals SET sReportId='B-2' WHERE sReportId='A-1'");
     QTest::newRow("browser stores a session") << "review"
         << throughStore([](PostgresSessionStore &s) { return s.InsertSession(session("R-1", "Mine")); });
     QTest::newRow("browser stores a sample") << "review"
@@ -219,6 +286,8 @@ void TestStationRoles::writesBeyondTheRoleAreRefused_data()
         << throughStore([](PostgresSessionStore &s) { return s.EditSessionInformation(session("A-1", "Edited")); });
     QTest::newRow("browser deletes a session") << "review"
         << throughStore([](PostgresSessionStore &s) { return s.DeleteSessionData(QStringLiteral("A-1")); });
+    QTest::newRow("browser seals a session later") << "review"
+        << throughStore([](PostgresSessionStore &s) { return s.SealSessionLater(QStringLiteral("B-2")); });
     // clang-format on
 }
 
@@ -229,8 +298,7 @@ void TestStationRoles::writesBeyondTheRoleAreRefused()
     if (rowsOf(m_sOwner, "SELECT 1 FROM kst_sessions WHERE sReportId='A-1'").isEmpty()) {
         PostgresSessionStore desk;
         QVERIFY2(desk.Open(loginAs(QStringLiteral("desk_a"))), qPrintable(desk.lastError()));
-        QVERIFY(desk.InsertSession(session(QStringLiteral("A-1"), QStringLiteral("Evening news"))));
-        QVERIFY(storeSamples(desk, QStringLiteral("A-1"), 2));
+        QVERIFY2(logEndedSession(desk, QStringLiteral("A-1"), true), qPrintable(desk.lastError()));
     }
     const QStringList before = archive();
     const QString sRefusal = write(loginAs(login));
@@ -261,6 +329,20 @@ void TestStationRoles::browserListsLoadsAndExports()
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
     QVERIFY(QFile(sCsv).size() > 0);
+
+    // Verifying only reads, in the store and in vexo-verify.
+    QCOMPARE(verdictOf(browser, QStringLiteral("B-3")), QStringLiteral("intact (1 edit)"));
+    QProcess verifier;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), QLatin1String(kPassword));
+    verifier.setProcessEnvironment(environment);
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL),
+                   {QStringLiteral("--server"),
+                    QStringLiteral("postgresql://review@127.0.0.1:%1/station?sslmode=disable").arg(m_cluster.port()),
+                    QStringLiteral("--report-id"), QStringLiteral("B-3")});
+    QVERIFY(verifier.waitForFinished(60000));
+    QVERIFY2(verifier.exitCode() == 0, verifier.readAllStandardError().constData());
+    QCOMPARE(verifier.readAllStandardOutput(), QByteArray("B-3 intact (1 edit)\n"));
 }
 
 QTEST_GUILESS_MAIN(TestStationRoles)

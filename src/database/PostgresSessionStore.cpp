@@ -791,24 +791,37 @@ bool PostgresSessionStore::VerifySessionSeal(const QString &sReportID, SealVerdi
     return true;
 }
 
-bool PostgresSessionStore::SealSessionLater(const QString &sReportID)
+bool PostgresSessionStore::SealLater(const QString &sReportID, const StationKey &key,
+                                     SessionSealStore::LaterSeal &result)
 {
     return attempt([&] {
         ensureOpen();
         pqxx::work work(m_connection->link);
         PostgresSealTables tables(work, encoding());
         lockSession(work, sReportID);
-        switch (SessionSealStore::sealLater(tables, sReportID, StationKey::station())) {
-        case SessionSealStore::LaterSeal::Sealed:
+        result = SessionSealStore::sealLater(tables, sReportID, key);
+        if (result == SessionSealStore::LaterSeal::Sealed)
             work.commit();
-            return true;
-        case SessionSealStore::LaterSeal::SealedAlready:
-            throw std::runtime_error("The session is sealed already.");
-        case SessionSealStore::LaterSeal::NotEnded:
-            break;
-        }
-        throw std::runtime_error("The session has not ended: only an ended session can be sealed.");
+        return true;
     });
+}
+
+bool PostgresSessionStore::SealSessionLater(const QString &sReportID)
+{
+    SessionSealStore::LaterSeal result = SessionSealStore::LaterSeal::NotEnded;
+    if (!SealLater(sReportID, StationKey::station(), result))
+        return false;
+    switch (result) {
+    case SessionSealStore::LaterSeal::Sealed:
+        return true;
+    case SessionSealStore::LaterSeal::SealedAlready:
+        m_sLastError = QStringLiteral("The session is sealed already.");
+        return false;
+    case SessionSealStore::LaterSeal::NotEnded:
+        break;
+    }
+    m_sLastError = QStringLiteral("The session has not ended: only an ended session can be sealed.");
+    return false;
 }
 
 namespace {

@@ -31,6 +31,7 @@
 
 #include "database/ServerConnInfo.h"
 #include "database/SessionPages.h"
+#include "database/SessionSealStore.h"
 #include "database/SessionStore.h"
 
 #include <QByteArray>
@@ -42,6 +43,7 @@
 struct SpooledWrite;
 class PostgresSealTables;
 class ServerValueEncoding;
+class StationKey;
 namespace pqxx {
 class transaction_base;
 }
@@ -97,6 +99,11 @@ public:
     // seal, trusting the given raw public keys; all in one snapshot of the database, as
     // vexo-verify does for a file. An id that matches no session gives no verdict.
     bool VerifySeals(const QString &sReportID, const QList<QByteArray> &trustedKeys, QList<SealVerdict> &verdicts);
+    // Seals the ended session that has no seal yet, marked "sealed later" and signed with
+    // the key, in a transaction of its own, as vexo-verify --seal does in a file;
+    // `result` says whether it was sealed or why not (then nothing was written). False
+    // on failure, a refusal of the server included (then lastError()).
+    bool SealLater(const QString &sReportID, const StationKey &key, SessionSealStore::LaterSeal &result);
 
     // A logger's spooled session starts and samples, in one transaction and in order,
     // each with the time it was handed over and the sample's number from the spool. A

@@ -3,6 +3,7 @@
 #include <pqxx/field>
 
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -13,10 +14,41 @@ constexpr pqxx::oid kInteger = 23;
 constexpr pqxx::oid kReal = 700;
 constexpr pqxx::oid kDoublePrecision = 701;
 
-void bindField(SQLite::Statement &statement, int index, const pqxx::field &field)
+// More distinct reals than a session's levels hold start the memory anew.
+constexpr std::size_t kRealsKept = 1 << 16;
+
+} // namespace
+
+ServerValueEncoding::ServerValueEncoding()
+    : m_memory(":memory:", SQLite::OPEN_READWRITE)
+    , m_quote(m_memory, "SELECT quote(?1)")
+{
+}
+
+ServerValueEncoding::~ServerValueEncoding() = default;
+
+const std::string &ServerValueEncoding::real(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (const auto found = m_reals.find(bits); found != m_reals.end())
+        return found->second;
+    if (m_reals.size() >= kRealsKept)
+        m_reals.clear();
+    // SQLite stores a NaN bound to it as NULL, as the file holds it.
+    m_quote.reset();
+    m_quote.bind(1, value);
+    m_quote.executeStep();
+    const SQLite::Column encoding = m_quote.getColumn(0);
+    return m_reals
+        .emplace(bits, std::string(static_cast<const char *>(encoding.getBlob()), size_t(encoding.getBytes())))
+        .first->second;
+}
+
+void ServerValueEncoding::append(std::string &encoding, const pqxx::field &field)
 {
     if (field.is_null()) {
-        statement.bind(index);
+        encoding += "NULL";
         return;
     }
     const char *text = field.c_str();
@@ -24,64 +56,45 @@ void bindField(SQLite::Statement &statement, int index, const pqxx::field &field
     switch (field.type()) {
     case kBigint:
     case kSmallint:
-    case kInteger: {
-        long long value = 0;
-        std::from_chars(text, end, value);
-        statement.bind(index, static_cast<int64_t>(value));
+    case kInteger:
+        // The server writes an integer as quote() does: its digits, after a minus sign
+        // when it is negative.
+        encoding.append(text, end);
         return;
-    }
     case kReal:
     case kDoublePrecision: {
         // The server writes the shortest text that reads back as the same number.
         double value = 0.0;
         std::from_chars(text, end, value);
-        statement.bind(index, value);
+        encoding += real(value);
         return;
     }
     default:
-        statement.bind(index, std::string(text, field.size()));
+        encoding += '\'';
+        for (const char *c = text; c != end; ++c) {
+            encoding += *c;
+            if (*c == '\'')
+                encoding += '\'';
+        }
+        encoding += '\'';
         return;
     }
-}
-
-} // namespace
-
-ServerValueEncoding::ServerValueEncoding()
-    : m_memory(":memory:", SQLite::OPEN_READWRITE)
-{
-}
-
-ServerValueEncoding::~ServerValueEncoding() = default;
-
-SQLite::Statement &ServerValueEncoding::statementFor(pqxx::row::size_type count)
-{
-    std::unique_ptr<SQLite::Statement> &statement = m_statements[count];
-    if (!statement) {
-        std::string sql = "SELECT quote(?1)";
-        for (pqxx::row::size_type i = 2; i <= count; ++i)
-            sql += "||','||quote(?" + std::to_string(i) + ")";
-        statement = std::make_unique<SQLite::Statement>(m_memory, sql);
-    }
-    return *statement;
 }
 
 std::string ServerValueEncoding::joined(const pqxx::row &row, pqxx::row::size_type first, pqxx::row::size_type count)
 {
-    SQLite::Statement &statement = statementFor(count);
-    statement.reset();
-    for (pqxx::row::size_type i = 0; i < count; ++i)
-        bindField(statement, int(i) + 1, row[first + i]);
-    statement.executeStep();
-    const SQLite::Column encoding = statement.getColumn(0);
-    return std::string(static_cast<const char *>(encoding.getBlob()), size_t(encoding.getBytes()));
+    std::string encoding;
+    for (pqxx::row::size_type i = 0; i < count; ++i) {
+        if (i > 0)
+            encoding += ',';
+        append(encoding, row[first + i]);
+    }
+    return encoding;
 }
 
 QByteArray ServerValueEncoding::of(const pqxx::field &field)
 {
-    SQLite::Statement &statement = statementFor(1);
-    statement.reset();
-    bindField(statement, 1, field);
-    statement.executeStep();
-    const SQLite::Column encoding = statement.getColumn(0);
-    return QByteArray(static_cast<const char *>(encoding.getBlob()), encoding.getBytes());
+    std::string encoding;
+    append(encoding, field);
+    return QByteArray::fromStdString(encoding);
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 // The seal's encoding of values read from the server: SQLite's quote() of the value the
-// session file would hold in its place (docs/session-seal.md), rendered by SQLite itself
-// on a database in memory, so that a session chains to the same bytes on either store.
-// The server's integers are the file's integers, its double precision the file's REAL
-// (a real keeps its ".0" and its fifteen significant digits), its texts the file's TEXT,
-// and NULL is NULL. Throws SQLite::Exception should SQLite fail.
+// session file would hold in its place (docs/session-seal.md), so that a session chains
+// to the same bytes on either store. The server's integers are the file's integers, its
+// double precision the file's REAL, its texts the file's TEXT, and NULL is NULL.
+//
+// NULL, integers and texts are rendered here, as quote() renders them: NULL, the
+// decimal digits, the text between single quotes with each quote doubled. A real is
+// rendered by SQLite itself, on a database in memory, once for each value met: its
+// digits come from SQLite's own formatting (fifteen significant digits when they read
+// back as the same number, else twenty in exponent form), which no other formatting
+// repeats to the last digit, and a meter's levels repeat, so a day of samples renders
+// a few hundred reals. Throws SQLite::Exception should SQLite fail.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -14,9 +20,9 @@
 
 #include <QByteArray>
 
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class ServerValueEncoding
 {
@@ -32,9 +38,11 @@ public:
     QByteArray of(const pqxx::field &field);
 
 private:
-    SQLite::Statement &statementFor(pqxx::row::size_type count);
+    void append(std::string &encoding, const pqxx::field &field);
+    const std::string &real(double value);
 
     SQLite::Database m_memory;
-    // One statement per count of values: a sample's six are encoded in one step.
-    std::map<pqxx::row::size_type, std::unique_ptr<SQLite::Statement>> m_statements;
+    SQLite::Statement m_quote;
+    // The reals rendered so far, by their bits (so 0.0 and -0.0 stay apart).
+    std::unordered_map<std::uint64_t, std::string> m_reals;
 };

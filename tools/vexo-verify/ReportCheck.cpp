@@ -2,11 +2,12 @@
 
 #include "database/SealKeyText.h"
 #include "database/SessionLoader.h"
-#include "database/SessionSealStore.h"
-
-#include <SQLiteCpp/Statement.h>
+#include "database/SessionRow.h"
+#include "database/SessionStore.h"
 
 #include <QStringList>
+
+#include <stdexcept>
 
 namespace ReportCheck {
 
@@ -17,26 +18,23 @@ Result mismatch(const QString &sWhat)
     return {Outcome::Mismatch, QStringLiteral("report does not match: ") + sWhat};
 }
 
-QString textOf(const SQLite::Column &column)
-{
-    return QString::fromUtf8(column.getText());
-}
-
 // What of the report's session and statistics differs from the stored session's, as
 // the report prints them.
-QStringList differences(const TReportSeal &report, SQLite::Database &database, const QString &sFileName)
+QStringList differences(const TReportSeal &report, SessionStore &store)
 {
     QStringList differ;
-    SQLite::Statement header(database,
-                             "SELECT sTitle,sTimeCodeStart,sTimeCodeEnd FROM kst_sessions "
-                             "WHERE sReportId=? ORDER BY nId LIMIT 1;");
-    header.bind(1, report.sReportID.toUtf8().toStdString());
-    if (header.executeStep()) {
-        if (report.sTitle != textOf(header.getColumn(0)))
+    TdbResultSet header;
+    if (!store.RetreiveSessionList(header, {QStringLiteral("sReportId=?"), {report.sReportID}})
+        && !store.lastError().isEmpty())
+        throw std::runtime_error(store.lastError().toStdString());
+    if (!header.isEmpty()) {
+        header.first();
+        const TSessionInfo stored = SessionRow::Read(header);
+        if (report.sTitle != stored.sShowTitle)
             differ << QStringLiteral("title");
-        if (report.sTimeCodeStart != textOf(header.getColumn(1)))
+        if (report.sTimeCodeStart != stored.sTimeCodeStart)
             differ << QStringLiteral("start timecode");
-        if (report.sTimeCodeEnd != textOf(header.getColumn(2)))
+        if (report.sTimeCodeEnd != stored.sTimeCodeEnd)
             differ << QStringLiteral("end timecode");
     }
     // A part of the session has figures of its own, which the stored session cannot
@@ -44,9 +42,9 @@ QStringList differences(const TReportSeal &report, SQLite::Database &database, c
     if (report.bFiltered)
         return differ;
 
-    const TSessionLoad stored = SessionLoader::Load(sFileName, report.sReportID, {});
+    const TSessionLoad stored = SessionLoader::Load(store, report.sReportID, {});
     if (!stored.sError.isEmpty())
-        throw SQLite::Exception(stored.sError.toStdString());
+        throw std::runtime_error(stored.sError.toStdString());
     if (report.iSamples != stored.samples.size())
         differ << QStringLiteral("sample count");
     // Every report prints the final integrated loudness: a report without it has lost
@@ -70,36 +68,33 @@ QStringList differences(const TReportSeal &report, SQLite::Database &database, c
 
 } // namespace
 
-Result Check(const TReportSeal &report, SQLite::Database &database, const QString &sFileName,
-             const QList<QByteArray> &trustedKeys)
+Result Check(const TReportSeal &report, const std::optional<SealVerdict> &session, SessionStore &store)
 {
     if (report.sChainHead.isEmpty())
         return {Outcome::NotSealed, QStringLiteral("report not sealed")};
-    const QList<SealVerdict> verdicts = SessionSealStore::verify(database, report.sReportID, trustedKeys);
-    if (verdicts.isEmpty())
+    if (!session)
         return mismatch(QStringLiteral("no session with report id %1").arg(report.sReportID));
-    const SealVerdict &session = verdicts.first();
     // The report shows a seal: a session without one has lost it.
-    if (session.state == SealVerdict::State::Unsealed)
+    if (session->state == SealVerdict::State::Unsealed)
         return mismatch(QStringLiteral("the session is not sealed"));
-    if (session.state != SealVerdict::State::Intact)
-        return mismatch(QStringLiteral("session ") + session.text());
+    if (session->state != SealVerdict::State::Intact)
+        return mismatch(QStringLiteral("session ") + session->text());
 
     QStringList differ;
     // A report made of a session that did not verify proves nothing, whatever it holds.
     if (!report.sStatus.startsWith(QLatin1String("intact")))
         differ << QStringLiteral("seal status (%1)").arg(report.sStatus);
-    if (report.sChainHead != session.sChainHead)
+    if (report.sChainHead != session->sChainHead)
         differ << QStringLiteral("chain head");
-    if (report.sPublicKey != (session.publicKey.isEmpty() ? QString() : SealKeyText::publicKey(session.publicKey)))
+    if (report.sPublicKey != (session->publicKey.isEmpty() ? QString() : SealKeyText::publicKey(session->publicKey)))
         differ << QStringLiteral("key");
-    differ << differences(report, database, sFileName);
+    differ << differences(report, store);
     if (!differ.isEmpty())
         return mismatch(differ.join(QStringLiteral(", ")));
     if (report.bFiltered)
         return {Outcome::MatchesUnvouched,
                 QStringLiteral("report matches, but it shows a part of the session: its figures are not checked")};
-    if (session.isUnsigned())
+    if (session->isUnsigned())
         return {Outcome::MatchesUnvouched, QStringLiteral("report matches, but the seal is unsigned")};
     return {Outcome::Matches, QStringLiteral("report matches")};
 }

@@ -1,16 +1,18 @@
 #pragma once
 
-// Checking a session report against the database file it came from: the seal, session
-// and statistics its document information says it printed (TReportSeal) against the
-// session as stored, which is first checked against its seal.
+// Checking a session report against the store it came from, a database file or the
+// station's server: the seal, session and statistics its document information says it
+// printed (TReportSeal) against the session as stored, which is first checked against
+// its seal.
 
+#include "database/SealVerdict.h"
 #include "export/ReportSeal.h"
 
-#include <SQLiteCpp/Database.h>
-
-#include <QByteArray>
-#include <QList>
 #include <QString>
+
+#include <optional>
+
+class SessionStore;
 
 namespace ReportCheck {
 
@@ -34,10 +36,10 @@ struct Result
     QString sLine;
 };
 
-// Checks the report against the database, opened on `database` and named `sFileName`
-// (its samples are read on a connection of their own); a seal's signature counts when
-// it is by one of the trusted keys. Throws SQLite::Exception when the file cannot be read.
-Result Check(const TReportSeal &report, SQLite::Database &database, const QString &sFileName,
-             const QList<QByteArray> &trustedKeys);
+// Checks the report against the session with its report id in the store (the first
+// such row), whose check against its seal is `session` (none when the store holds no
+// session with the id); the store is a connection this thread alone uses. Throws
+// std::runtime_error with the store's message when the session cannot be read.
+Result Check(const TReportSeal &report, const std::optional<SealVerdict> &session, SessionStore &store);
 
 } // namespace ReportCheck

@@ -17,6 +17,9 @@
 // prints one line: "report matches", "report does not match: <what>" (exit 9), "report
 // not sealed" (exit 10), or that it matches but nothing vouches for it (exit 10); a
 // report that cannot be read exits 2.
+//
+// --seal and --report work on the server as on a file, with the same lines and exit
+// codes; a seal the server refuses the login exits 2, as a file that cannot be written.
 
 #include "database/DatabaseServer.h"
 #include "database/PostgresSessionStore.h"
@@ -41,6 +44,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -82,27 +88,27 @@ bool trustedKeys(const QString &sFile, QList<QByteArray> &keys, QString &sError)
     return true;
 }
 
-// Seals later what has no seal: every ended session, or the one named, which then must
-// be one that can be sealed.
-int sealLater(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &keys)
+// Seals one session later in the store at hand, in a transaction of its own; throws
+// std::exception with the store's message when the store fails.
+using SealOne = std::function<SessionSealStore::LaterSeal(const QString &sReportID, const StationKey &key)>;
+
+// Seals later what has no seal among the sessions checked: every ended session, or the
+// one named, which then must be one that can be sealed.
+int sealLater(const QList<SealVerdict> &sessions, const QString &sReportID, const SealOne &sealOne)
 {
-    const QList<SealVerdict> sessions = SessionSealStore::verify(database, sReportID, keys);
     if (sessions.isEmpty() && !sReportID.isEmpty())
         return fail(BadArguments, QStringLiteral("No session with report id %1.").arg(sReportID));
     QString sError;
     const StationKey key = StationKey::open(StationKey::defaultFolder(), sError);
     if (!key.isValid())
         return fail(NoStationKey, sError);
-    for (const SealVerdict &session : std::as_const(sessions)) {
+    for (const SealVerdict &session : sessions) {
         if (session.state != SealVerdict::State::Unsealed) {
             if (!sReportID.isEmpty())
                 return fail(BadArguments, QStringLiteral("The session %1 is sealed already.").arg(sReportID));
             continue;
         }
-        SQLite::Transaction transaction(database);
-        const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, session.sReportID, key);
-        transaction.commit();
-        if (result == SessionSealStore::LaterSeal::Sealed)
+        if (sealOne(session.sReportID, key) == SessionSealStore::LaterSeal::Sealed)
             std::printf("%s sealed later\n", qPrintable(session.sReportID));
         else if (!sReportID.isEmpty())
             return fail(BadArguments, QStringLiteral("The session %1 has not ended.").arg(sReportID));
@@ -110,8 +116,11 @@ int sealLater(SQLite::Database &database, const QString &sReportID, const QList<
     return AllIntact;
 }
 
-// Checks the report against the database: one line, and the exit code of what it found.
-int checkReport(const QString &sReport, const QString &sDatabase, const QList<QByteArray> &keys)
+// Checks the report against the store named sStore: one line, and the exit code of what
+// it found. `check` compares it with the stored session and throws std::exception with
+// the store's message when the store cannot be read.
+int checkReport(const QString &sReport, const QString &sStore,
+                const std::function<ReportCheck::Result(const TReportSeal &printed)> &check)
 {
     QFile file(sReport);
     if (!file.open(QIODevice::ReadOnly))
@@ -123,11 +132,9 @@ int checkReport(const QString &sReport, const QString &sDatabase, const QList<QB
     ReportCheck::Result result;
     if (printed) {
         try {
-            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY,
-                                      TdbSQLite::kBusyTimeoutMs);
-            result = ReportCheck::Check(*printed, database, sDatabase, keys);
-        } catch (const SQLite::Exception &e) {
-            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
+            result = check(*printed);
+        } catch (const std::exception &e) {
+            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sStore, QString::fromUtf8(e.what())));
         }
     } else {
         result.sLine = QStringLiteral("report not sealed");
@@ -145,20 +152,103 @@ int checkReport(const QString &sReport, const QString &sDatabase, const QList<QB
     return SomeUnsealed;
 }
 
-// Checks the server's sessions, or the one named. The password comes from PGPASSWORD
-// or ~/.pgpass, as the server's client library finds it.
-int verifyServer(const QString &sUrl, const QString &sReportID, const QList<QByteArray> &keys,
-                 QList<SealVerdict> &verdicts)
+std::optional<SealVerdict> firstOf(const QList<SealVerdict> &verdicts)
+{
+    return verdicts.isEmpty() ? std::nullopt : std::optional<SealVerdict>(verdicts.first());
+}
+
+// What the command line asks of the store.
+struct Request
+{
+    QString sReportID;
+    bool bSeal = false;
+    // The report to check; empty when the sessions are checked.
+    QString sReport;
+    QList<QByteArray> keys;
+};
+
+// The exit code when the request ends in the store; none when the sessions' verdicts
+// are left to be printed.
+using Ended = std::optional<int>;
+
+// Checks, seals later or checks the report in the database file.
+Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict> &verdicts)
+{
+    if (!request.sReport.isEmpty()) {
+        return checkReport(request.sReport, sDatabase, [&](const TReportSeal &printed) {
+            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY,
+                                      TdbSQLite::kBusyTimeoutMs);
+            const std::optional<SealVerdict> session = firstOf(
+                SessionSealStore::verify(database, printed.sReportID, request.keys));
+            TdbSQLite store;
+            if (!store.OpenSQLiteDB(sDatabase))
+                throw std::runtime_error(store.lastError().toStdString());
+            return ReportCheck::Check(printed, session, store);
+        });
+    }
+    try {
+        SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
+                                  request.bSeal ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+                                  TdbSQLite::kBusyTimeoutMs);
+        SQLite::Statement probe(database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
+        if (!probe.executeStep())
+            return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
+        probe.reset();
+        verdicts = SessionSealStore::verify(database, request.sReportID, request.keys);
+        if (request.bSeal) {
+            return sealLater(verdicts, request.sReportID, [&database](const QString &sReportID, const StationKey &key) {
+                SQLite::Transaction transaction(database);
+                const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, sReportID, key);
+                transaction.commit();
+                return result;
+            });
+        }
+    } catch (const SQLite::Exception &e) {
+        return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+// The same on the server. The password comes from PGPASSWORD or ~/.pgpass, as the
+// server's client library finds it.
+Ended onServer(const QString &sUrl, const Request &request, QList<SealVerdict> &verdicts)
 {
     TDatabaseServer server;
     QString sError;
     if (!TDatabaseServer::fromUrl(sUrl, server, sError))
         return fail(BadArguments, sError);
     PostgresSessionStore store;
-    if (!store.Open(server.connectionString())
-        || !store.VerifySeals(sReportID, keys, verdicts))
+    const auto unreadable = [&store, &server] {
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(server.displayName(), store.lastError()));
-    return AllIntact;
+    };
+    if (!store.Open(server.connectionString()))
+        return unreadable();
+    if (!request.sReport.isEmpty()) {
+        return checkReport(request.sReport, server.displayName(), [&](const TReportSeal &printed) {
+            QList<SealVerdict> session;
+            if (!store.VerifySeals(printed.sReportID, request.keys, session))
+                throw std::runtime_error(store.lastError().toStdString());
+            return ReportCheck::Check(printed, firstOf(session), store);
+        });
+    }
+    if (!store.VerifySeals(request.sReportID, request.keys, verdicts))
+        return unreadable();
+    if (request.bSeal) {
+        try {
+            return sealLater(verdicts, request.sReportID, [&store](const QString &sReportID, const StationKey &key) {
+                SessionSealStore::LaterSeal result = SessionSealStore::LaterSeal::NotEnded;
+                if (!store.SealLater(sReportID, key, result))
+                    throw std::runtime_error(store.lastError().toStdString());
+                return result;
+            });
+        } catch (const std::exception &e) {
+            // A seal the server refuses (a login that may not write it) ends the run; the
+            // sessions sealed before it stay sealed, as in a file.
+            return fail(NoDatabase,
+                        QStringLiteral("Cannot seal on %1: %2").arg(server.displayName(), QString::fromUtf8(e.what())));
+        }
+    }
+    return std::nullopt;
 }
 
 // One line per session, and the exit code of the worst.
@@ -199,7 +289,8 @@ int main(int argc, char *argv[])
         "row of the edit history changed or removed by other means), \"signature invalid\", \"unknown key\" (signed by "
         "a key not trusted) or \"unsealed\". An intact session may add \"(unsigned)\" and \"(N edits)\".\n\n"
         "--public-key alone prints the station's public key (base64 of its 32 bytes), made on first use.\n\n"
-        "--report FILE.pdf checks a session report against the session stored in DB instead: its seal, the session "
+        "--report FILE.pdf checks a session report against the session stored in DB (or on the server) instead: its "
+        "seal, the session "
         "it names and the statistics it prints. It prints \"report matches\", \"report does not match: <what>\" "
         "(exit 9), \"report not sealed\" (exit 10) or, with exit 10, that the report matches but its seal is unsigned "
         "or it shows a part of the session.\n\n"
@@ -225,7 +316,7 @@ int main(int argc, char *argv[])
         QStringLiteral("seal"),
         QStringLiteral("Seal the ended sessions that have no seal yet (or only the session --report-id names) and "
                        "print \"sealed later\" for each. Such a seal vouches only for the session as it is stored "
-                       "now, and says so."));
+                       "now, and says so. On a server, a seal the login may not write ends the run (exit 2)."));
     parser.addOption(seal);
     const QCommandLineOption publicKey(
         QStringLiteral("public-key"),
@@ -237,7 +328,7 @@ int main(int argc, char *argv[])
                                                    "the old one stays known, so its seals keep verifying."));
     parser.addOption(newKey);
     const QCommandLineOption report(QStringLiteral("report"),
-                                    QStringLiteral("Check the session report <file> (PDF) against DB."),
+                                    QStringLiteral("Check the session report <file> (PDF) against DB or the server."),
                                     QStringLiteral("file"));
     parser.addOption(report);
     parser.process(app);
@@ -251,47 +342,28 @@ int main(int argc, char *argv[])
     if (parser.isSet(reportId) && parser.value(reportId).isEmpty())
         return fail(BadArguments, QStringLiteral("The report id is empty."));
     const QString sDatabase = parser.positionalArguments().value(0);
-    if (parser.isSet(server)) {
-        if (!parser.positionalArguments().isEmpty() || parser.isSet(seal) || parser.isSet(report))
-            return fail(BadArguments,
-                        QStringLiteral("--server takes no database file, and neither --seal nor --report."));
-    } else {
-        if (parser.positionalArguments().size() != 1)
-            return fail(BadArguments, QStringLiteral("Name one database file."));
-        if (parser.isSet(report) && (parser.value(report).isEmpty() || parser.isSet(seal) || parser.isSet(reportId)))
-            return fail(BadArguments, QStringLiteral("--report takes a file, and neither --seal nor --report-id."));
-        if (!QFileInfo(sDatabase).isFile())
-            return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
-    }
+    if (parser.isSet(server) && !parser.positionalArguments().isEmpty())
+        return fail(BadArguments, QStringLiteral("--server takes no database file."));
+    if (!parser.isSet(server) && parser.positionalArguments().size() != 1)
+        return fail(BadArguments, QStringLiteral("Name one database file."));
+    if (parser.isSet(report) && (parser.value(report).isEmpty() || parser.isSet(seal) || parser.isSet(reportId)))
+        return fail(BadArguments, QStringLiteral("--report takes a file, and neither --seal nor --report-id."));
+    if (!parser.isSet(server) && !QFileInfo(sDatabase).isFile())
+        return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
 
-    QList<QByteArray> keys;
+    Request request;
+    request.sReportID = parser.value(reportId);
+    request.bSeal = parser.isSet(seal);
+    request.sReport = parser.value(report);
     QString sKeysError;
-    if (!trustedKeys(parser.value(publicKey), keys, sKeysError))
+    if (!trustedKeys(parser.value(publicKey), request.keys, sKeysError))
         return fail(parser.isSet(publicKey) ? BadArguments : NoStationKey, sKeysError);
-    if (parser.isSet(report))
-        return checkReport(parser.value(report), sDatabase, keys);
 
     QList<SealVerdict> verdicts;
-    if (parser.isSet(server)) {
-        if (const int iFailure = verifyServer(parser.value(server), parser.value(reportId), keys, verdicts))
-            return iFailure;
-    } else {
-        try {
-            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
-                                      parser.isSet(seal) ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
-                                      TdbSQLite::kBusyTimeoutMs);
-            SQLite::Statement probe(database,
-                                    "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
-            if (!probe.executeStep())
-                return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
-            probe.reset();
-            if (parser.isSet(seal))
-                return sealLater(database, parser.value(reportId), keys);
-            verdicts = SessionSealStore::verify(database, parser.value(reportId), keys);
-        } catch (const SQLite::Exception &e) {
-            return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
-        }
-    }
+    const Ended ended = parser.isSet(server) ? onServer(parser.value(server), request, verdicts)
+                                             : inFile(sDatabase, request, verdicts);
+    if (ended)
+        return *ended;
     if (verdicts.isEmpty() && parser.isSet(reportId))
         return fail(BadArguments, QStringLiteral("No session with report id %1.").arg(parser.value(reportId)));
     return printVerdicts(verdicts);
