@@ -1,13 +1,14 @@
 #include "logging/SpoolForwarder.h"
 
 #include "database/PostgresSessionStore.h"
+#include "database/ServerConnInfo.h"
 #include "database/SessionSpool.h"
 
 #include <algorithm>
 
 SpoolForwarder::SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks)
     : m_spool(spool)
-    , m_sConnInfo(server.connectionString(kConnectTimeoutS))
+    , m_sConnInfo(server.connectionString(ServerConnInfo::kForwardingConnectTimeoutS))
     , m_callbacks(std::move(callbacks))
     , m_server(std::make_unique<PostgresSessionStore>())
     , m_thread([this] { run(); })

@@ -32,9 +32,6 @@ class SpoolForwarder
 public:
     static constexpr std::chrono::milliseconds kFirstPause{100};
     static constexpr std::chrono::milliseconds kLongestPause{5000};
-    // How long connecting waits before the server counts as unreachable this round; short,
-    // as the next round comes soon and the end of the program waits for a round to end.
-    static constexpr int kConnectTimeoutS = 5;
     // The most writes one transaction carries while the spool catches up.
     static constexpr int kBatchSize = 500;
 
