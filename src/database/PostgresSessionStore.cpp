@@ -8,6 +8,7 @@
 #include "database/SealVerdict.h"
 #include "database/ServerArchiveLayout.h"
 #include "database/ServerConnInfo.h"
+#include "database/ServerRefusal.h"
 #include "database/ServerSessionColumns.h"
 #include "database/ServerValueEncoding.h"
 #include "database/SessionEditHistory.h"
@@ -135,6 +136,15 @@ constexpr const char *kFinishSessions =
     "sReportId=i.sReportId) "
     "RETURNING s.sReportId,s.sTitle,s.sTimeCodeStart,s.sTimeCodeEnd,f.nId";
 
+// A value refused before it reaches the server, which would refuse it as well; it
+// fails with the state the server gives it (character_not_in_repertoire, as for a NUL
+// byte in a text).
+struct RefusedValue : std::invalid_argument
+{
+    using std::invalid_argument::invalid_argument;
+    static constexpr const char *kSqlState = "22021";
+};
+
 // Values bound as text in the server's input forms; a null pointer is NULL.
 class Parameters
 {
@@ -144,7 +154,7 @@ public:
     void add(const QString &text)
     {
         if (text.contains(QChar(0)))
-            throw std::invalid_argument("A text holds a NUL character, which the server cannot store.");
+            throw RefusedValue("A text holds a NUL character, which the server cannot store.");
         append(text.toStdString());
     }
     void add(int value) { append(std::to_string(value)); }
@@ -373,6 +383,11 @@ bool PostgresSessionStore::lastErrorWasBusy() const
            || m_sLastState == QLatin1String("40P01");
 }
 
+bool PostgresSessionStore::lastErrorRefusesForGood() const
+{
+    return ServerRefusal::isForGood(m_sLastState);
+}
+
 template <typename Work>
 bool PostgresSessionStore::attempt(Work &&work)
 {
@@ -391,6 +406,9 @@ bool PostgresSessionStore::attempt(Work &&work)
     } catch (const pqxx::sql_error &e) {
         m_sLastError = messageOf(e);
         m_sLastState = QString::fromStdString(e.sqlstate());
+    } catch (const RefusedValue &e) {
+        m_sLastError = messageOf(e);
+        m_sLastState = QLatin1String(RefusedValue::kSqlState);
     } catch (const std::exception &e) {
         m_sLastError = messageOf(e);
     }

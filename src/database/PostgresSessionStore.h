@@ -71,6 +71,9 @@ public:
     void close() override;
     QString lastError() const override { return m_sLastError; }
     bool lastErrorWasBusy() const override;
+    // The last failure refused the values the statement carried, and would again
+    // (ServerRefusal): sending them again never stores them.
+    bool lastErrorRefusesForGood() const;
 
     bool InsertSession(const TSessionInfo &session) override;
     bool UpdateSession(const TSessionInfo &session) override;

@@ -42,6 +42,14 @@ QString ServerUnreachable(int iLNG)
                         : QStringLiteral("Server unreachable - logging locally");
 }
 
+QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sError)
+{
+    const QString sReason = sError.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return (danish(iLNG) ? QStringLiteral("Serveren afviste rækker - de ligger i \"%1\": %2")
+                         : QStringLiteral("The server refused rows - they are in \"%1\": %2"))
+        .arg(QFileInfo(sRecoveryFile).fileName(), sReason);
+}
+
 QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError, const QString &sRecoveryFile)
 {
     const QString sFailure = (danish(iLNG) ? QStringLiteral("Sessionen kan ikke gemmes i databasen %1:\r\r%2\r\r"
