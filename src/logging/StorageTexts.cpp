@@ -44,9 +44,12 @@ QString ServerUnreachable(int iLNG)
 
 QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sError)
 {
-    const QString sReason = sError.section(QLatin1Char('\n'), 0, 0).trimmed();
-    return (danish(iLNG) ? QStringLiteral("Serveren afviste rækker - de ligger i \"%1\": %2")
-                         : QStringLiteral("The server refused rows - they are in \"%1\": %2"))
+    // Short first, as the panel may be narrow; the server's "ERROR:" says nothing here.
+    QString sReason = sError.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (sReason.startsWith(QLatin1String("ERROR:")))
+        sReason = sReason.mid(6).trimmed();
+    return (danish(iLNG) ? QStringLiteral("Serveren afviste rækker, gemt i \"%1\": %2")
+                         : QStringLiteral("Server refused rows, kept in \"%1\": %2"))
         .arg(QFileInfo(sRecoveryFile).fileName(), sReason);
 }
 
