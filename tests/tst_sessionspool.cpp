@@ -4,17 +4,25 @@
 // locked by another session, a login refused until the password is mended, TLS
 // required of a server that offers none. Every sample reaches the server exactly once
 // and in order, the session's end after them, and handing a row over never holds the
-// thread that does it. The spool's own file keeps its writes in order across owners.
+// thread that does it. A row the server refuses for good goes to a session file beside
+// the spool, and the rows behind it go on. The spool's own file keeps its writes in
+// order across owners.
 
 #include "PostgresCluster.h"
 
 #include "core/JulianDate.h"
 #include "database/DatabaseServer.h"
+#include "database/PostgresSessionStore.h"
+#include "database/SessionSamples.h"
 #include "database/SessionSpool.h"
+#include "database/SpoolRecovery.h"
+#include "database/dbSQLite.h"
 #include "logging/SessionWriter.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -152,6 +160,52 @@ void execute(const QString &sConnInfo, const std::string &sql)
     work.exec(sql);
 }
 
+QStringList timeCodes(const QList<int> &samples)
+{
+    QStringList codes;
+    for (const int iSample : samples)
+        codes << timeCode(iSample);
+    return codes;
+}
+
+SpooledWrite sampleWrite(const QString &sReportID, int iSample, double dtHandedOver)
+{
+    SpooledWrite write;
+    write.sample.sReportID = sReportID;
+    write.sample.sReportVersion = QStringLiteral("1");
+    write.sample.sTimeCode = timeCode(iSample);
+    write.sample.fLoudnessHi = -20.0 - iSample;
+    write.iSampleNumber = iSample;
+    write.dtHandedOver = dtHandedOver;
+    return write;
+}
+
+// A session of a session file: its end's timecode and its samples' timecodes.
+struct FileSession
+{
+    QString sTimeCodeEnd;
+    QStringList timeCodes;
+};
+
+QMap<QString, FileSession> readFile(const QString &sFile)
+{
+    QMap<QString, FileSession> sessions;
+    TdbSQLite file;
+    if (!file.VerifySQLiteDB(sFile))
+        return sessions;
+    TdbResultSet headers;
+    file.RetreiveSessionList(headers);
+    for (headers.first(); !headers.atEnd(); headers.next()) {
+        FileSession &session = sessions[headers.text(QStringLiteral("sReportId"))];
+        session.sTimeCodeEnd = headers.text(QStringLiteral("sTimeCodeEnd"));
+        TSessionSamples samples;
+        file.RetreiveSessionSamples(headers.text(QStringLiteral("sReportId")), {}, samples);
+        for (int i = 0; i < samples.size(); ++i)
+            session.timeCodes << samples.timeCode(i).toString();
+    }
+    return sessions;
+}
+
 } // namespace
 
 class TestSessionSpool : public QObject
@@ -163,6 +217,9 @@ private slots:
     void everySampleArrivesOnceInOrder_data();
     void everySampleArrivesOnceInOrder();
     void spoolLeftBehindIsForwardedOnce();
+    void rowRefusedForGoodIsKeptAside_data();
+    void rowRefusedForGoodIsKeptAside();
+    void keptRowIsStoredOnceAfterACrash();
     void spoolKeepsItsWritesAcrossOwners();
 
 private:
@@ -376,6 +433,169 @@ void TestSessionSpool::spoolLeftBehindIsForwardedOnce()
     const ServerRows rows = readServer(sConnInfo, start.session.sReportID);
     QCOMPARE(rows.sessions, 1);
     QCOMPARE(rows.numbers, (QList<int>{1, 2, 3, 4, 5}));
+}
+
+// Two sessions logged at once; the server refuses one of their rows for good. That row
+// (with the rest of its session when it is the start) goes to a session file beside the
+// spool, and everything else reaches the server once and in order, though the whole
+// spool went in one batch that the refusal turned back.
+void TestSessionSpool::rowRefusedForGoodIsKeptAside_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("titleB");
+    QTest::addColumn<QList<int>>("serverA");
+    QTest::addColumn<QList<int>>("serverB");
+    QTest::addColumn<bool>("serverEndsB");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QList<int>>("keptSamples");
+    QTest::addColumn<bool>("keptEnded");
+    const QList<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const QList<int> allBut5{1, 2, 3, 4, 6, 7, 8, 9, 10};
+    const QString sNul = QStringLiteral("Late ") + QChar(0) + QStringLiteral("Show");
+    // clang-format off
+    QTest::newRow("a sample, by a check constraint")
+        << QStringLiteral("ALTER TABLE kst_loudness_levels ADD CONSTRAINT refused CHECK "
+                          "(sReportId<>'SESSION-A' OR sTimeCode<>'10:00:05:00')")
+        << QStringLiteral("News") << allBut5 << all << true << QStringLiteral("SESSION-A") << QList<int>{5} << false;
+    QTest::newRow("a session's start, by a trigger")
+        << QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF "
+                          "NEW.sTitle='Refused' THEN RAISE EXCEPTION 'no such show'; END IF; RETURN NEW; END$$;"
+                          "CREATE TRIGGER refuse BEFORE INSERT ON kst_sessions FOR EACH ROW EXECUTE FUNCTION refuse()")
+        << QStringLiteral("Refused") << all << QList<int>{} << false << QStringLiteral("SESSION-B") << all << true;
+    QTest::newRow("a session's start, a text the server cannot hold")
+        << QString() << sNul << all << QList<int>{} << false << QStringLiteral("SESSION-B") << all << true;
+    QTest::newRow("a session's end, by a check constraint")
+        << QStringLiteral("ALTER TABLE kst_sessions ADD CONSTRAINT refused CHECK "
+                          "(sReportId<>'SESSION-B' OR COALESCE(sTimeCodeEnd,'')='')")
+        << QStringLiteral("News") << all << all << false << QStringLiteral("SESSION-B") << QList<int>{} << true;
+    // clang-format on
+}
+
+void TestSessionSpool::rowRefusedForGoodIsKeptAside()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, titleB);
+    QFETCH(QList<int>, serverA);
+    QFETCH(QList<int>, serverB);
+    QFETCH(bool, serverEndsB);
+    QFETCH(QString, kept);
+    QFETCH(QList<int>, keptSamples);
+    QFETCH(bool, keptEnded);
+
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spool_refused"));
+    {
+        PostgresSessionStore layout;
+        QVERIFY2(layout.Open(sConnInfo), qPrintable(layout.lastError()));
+    }
+    if (!refusal.isEmpty())
+        execute(sConnInfo, refusal.toStdString());
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("spool_refused");
+    server.sUser = QStringLiteral("vexo");
+    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+    server.sSslMode = QStringLiteral("disable");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    const double dtHandedOver = JulianDate::now();
+    QList<SpooledWrite> writes;
+    for (const QString &sTitle : {QStringLiteral("News"), titleB}) {
+        SpooledWrite start;
+        start.kind = SpooledWrite::Kind::InsertSession;
+        start.session.sReportID = writes.isEmpty() ? QStringLiteral("SESSION-A") : QStringLiteral("SESSION-B");
+        start.session.sReportVersion = QStringLiteral("1");
+        start.session.sShowTitle = sTitle;
+        start.dtHandedOver = dtHandedOver;
+        writes << start;
+    }
+    for (int iSample = 1; iSample <= 10; ++iSample) {
+        writes << sampleWrite(QStringLiteral("SESSION-A"), iSample, dtHandedOver);
+        writes << sampleWrite(QStringLiteral("SESSION-B"), iSample, dtHandedOver);
+    }
+    for (int iSession = 0; iSession < 2; ++iSession) {
+        SpooledWrite end = writes[iSession];
+        end.kind = SpooledWrite::Kind::EndSession;
+        end.session.sTimeCodeStart = timeCode(1);
+        end.session.sTimeCodeEnd = timeCode(10);
+        writes << end;
+    }
+    {
+        SessionSpool spool;
+        QString sError;
+        QVERIFY2(spool.open(folder.path(), server.displayName(), sError), qPrintable(sError));
+        for (SpooledWrite write : std::as_const(writes))
+            QVERIFY2(spool.append(write, sError), qPrintable(sError));
+    }
+
+    TSessionWriter writer;
+    writer.setSpoolFolder(folder.path());
+    QSignalSpy refused(&writer, &TSessionWriter::writeRefused);
+    QSignalSpy locally(&writer, &TSessionWriter::loggingLocally);
+    QSignalSpy failed(&writer, &TSessionWriter::writeFailed);
+    writer.forwardSpoolOf(StoreLocation::onServer(server));
+    QTRY_VERIFY_WITH_TIMEOUT(writer.waitUntilWritten(100ms), 20000);
+    QCOMPARE(spooledWrites(folder.path()), 0);
+
+    const ServerRows a = readServer(sConnInfo, QStringLiteral("SESSION-A"));
+    QCOMPARE(a.sessions, 1);
+    QCOMPARE(a.numbers, serverA);
+    QCOMPARE(a.timeCodes, timeCodes(serverA));
+    QCOMPARE(a.sTimeCodeEnd, timeCode(10));
+    const ServerRows b = readServer(sConnInfo, QStringLiteral("SESSION-B"));
+    QCOMPARE(b.sessions, serverB.isEmpty() ? 0 : 1);
+    QCOMPARE(b.numbers, serverB);
+    QCOMPARE(b.timeCodes, timeCodes(serverB));
+    QCOMPARE(b.sTimeCodeEnd, serverEndsB ? timeCode(10) : QString());
+
+    // One session file beside the spool, named after the server and the day, holds
+    // what the server refused; the operator is told where it is and why.
+    const QString sKept = QDir(folder.path())
+                              .filePath(SessionSpool::safeFileName(server.displayName()) + QStringLiteral(" - refused ")
+                                        + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".DB3"));
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.DB3")}), QStringList{QFileInfo(sKept).fileName()});
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().at(2).toString(), sKept);
+    QVERIFY(!refused.first().at(1).toString().isEmpty());
+    const QMap<QString, FileSession> file = readFile(sKept);
+    QCOMPARE(file.keys(), QStringList{kept});
+    QCOMPARE(file[kept].timeCodes, timeCodes(keptSamples));
+    QCOMPARE(file[kept].sTimeCodeEnd, keptEnded ? timeCode(10) : QString());
+    QVERIFY(failed.isEmpty());
+    for (const QList<QVariant> &change : std::as_const(locally))
+        QVERIFY2(!change.at(1).toBool(), qPrintable(change.at(2).toString()));
+}
+
+// The recovery file took a sample and the program died before the spool forgot it: the
+// next forwarder keeps it again, and the file still holds it once.
+void TestSessionSpool::keptRowIsStoredOnceAfterACrash()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SessionSpool::Refusal refusal;
+    refusal.sRecoveryFile = folder.filePath(QStringLiteral("refused.DB3"));
+    refusal.bStartRefused = true;
+    const SessionSpool::Refusal before = refusal;
+    SpooledWrite start;
+    start.kind = SpooledWrite::Kind::InsertSession;
+    start.session.sReportID = QStringLiteral("R1");
+    const SpooledWrite sample = sampleWrite(QStringLiteral("R1"), 1, JulianDate::now());
+    const auto noHeader = [](const QString &, TSessionInfo &, QString &) { return false; };
+    QString sError;
+    {
+        SpoolRecovery first;
+        QVERIFY2(first.keep(start, refusal, noHeader, sError), qPrintable(sError));
+        QVERIFY2(first.keep(sample, refusal, noHeader, sError), qPrintable(sError));
+        QCOMPARE(refusal.iSamples, 1);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SpoolRecovery next;
+        refusal = before;
+        QVERIFY2(next.keep(sample, refusal, noHeader, sError), qPrintable(sError));
+        QCOMPARE(refusal.iSamples, 1);
+    }
+    QCOMPARE(readFile(refusal.sRecoveryFile).value(QStringLiteral("R1")).timeCodes, timeCodes({1}));
 }
 
 void TestSessionSpool::spoolKeepsItsWritesAcrossOwners()

@@ -8,6 +8,8 @@
 #include "database/SealVerdict.h"
 #include "database/ServerArchiveLayout.h"
 #include "database/ServerConnInfo.h"
+#include "database/ServerRefusal.h"
+#include "database/ServerSessionColumns.h"
 #include "database/ServerValueEncoding.h"
 #include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
@@ -97,11 +99,6 @@ constexpr const char *kLevelColumns =
     "sTimeCode AS \"sTimeCode\",iPeakChannel AS \"iPeakChannel\",fInstantaneousPeak AS \"fInstantaneousPeak\","
     "fLoudnessHi AS \"fLoudnessHi\",fLoudnessLo AS \"fLoudnessLo\",fLoudnessInt AS \"fLoudnessInt\"";
 
-constexpr const char *kInsertSession =
-    "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
-    "iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,iLoudnessSlidingWindow,"
-    "fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter) "
-    "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19)";
 constexpr const char *kUpdateSession =
     "UPDATE kst_sessions SET iVersion=$1,dtDateTime=$2,sTimeCodeStart=$3,sTimeCodeEnd=$4,sInstrument=$5,"
     "sTitle=$6,sNo=$7,sOperator=$8,sFormat=$9,sNotes=$10,iLoudnessPeakMode=$11,iLoudnessCaptureMode=$12,"
@@ -139,6 +136,15 @@ constexpr const char *kFinishSessions =
     "sReportId=i.sReportId) "
     "RETURNING s.sReportId,s.sTitle,s.sTimeCodeStart,s.sTimeCodeEnd,f.nId";
 
+// A value refused before it reaches the server, which would refuse it as well; it
+// fails with the state the server gives it (character_not_in_repertoire, as for a NUL
+// byte in a text).
+struct RefusedValue : std::invalid_argument
+{
+    using std::invalid_argument::invalid_argument;
+    static constexpr const char *kSqlState = "22021";
+};
+
 // Values bound as text in the server's input forms; a null pointer is NULL.
 class Parameters
 {
@@ -148,7 +154,7 @@ public:
     void add(const QString &text)
     {
         if (text.contains(QChar(0)))
-            throw std::invalid_argument("A text holds a NUL character, which the server cannot store.");
+            throw RefusedValue("A text holds a NUL character, which the server cannot store.");
         append(text.toStdString());
     }
     void add(int value) { append(std::to_string(value)); }
@@ -377,6 +383,11 @@ bool PostgresSessionStore::lastErrorWasBusy() const
            || m_sLastState == QLatin1String("40P01");
 }
 
+bool PostgresSessionStore::lastErrorRefusesForGood() const
+{
+    return ServerRefusal::isForGood(m_sLastState);
+}
+
 template <typename Work>
 bool PostgresSessionStore::attempt(Work &&work)
 {
@@ -395,6 +406,9 @@ bool PostgresSessionStore::attempt(Work &&work)
     } catch (const pqxx::sql_error &e) {
         m_sLastError = messageOf(e);
         m_sLastState = QString::fromStdString(e.sqlstate());
+    } catch (const RefusedValue &e) {
+        m_sLastError = messageOf(e);
+        m_sLastState = QLatin1String(RefusedValue::kSqlState);
     } catch (const std::exception &e) {
         m_sLastError = messageOf(e);
     }
@@ -464,7 +478,7 @@ void PostgresSessionStore::ensureSchema()
 
 void PostgresSessionStore::prepareStatements()
 {
-    m_connection->link.prepare("insert_session", kInsertSession);
+    m_connection->link.prepare("insert_session", ServerSessionColumns::insert(ServerSessionColumns::atStart()));
     m_connection->link.prepare("update_session", kUpdateSession);
     m_connection->link.prepare("update_session_information", kUpdateSessionInformation);
     m_connection->link.prepare("insert_sample", kInsertSample);
@@ -827,12 +841,16 @@ bool PostgresSessionStore::SealSessionLater(const QString &sReportID)
 namespace {
 
 // A forwarded write that is already on the server stays as it is there.
-constexpr const char *kForwardSession =
-    "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
-    "iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,iLoudnessSlidingWindow,"
-    "fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter,sLoggerHost) "
-    "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20) ON CONFLICT (sReportId) DO "
-    "NOTHING";
+const std::string &forwardSession()
+{
+    static const std::string sql = [] {
+        std::vector<std::string_view> columns = ServerSessionColumns::atStart();
+        columns.push_back("sLoggerHost");
+        return ServerSessionColumns::insert(columns, "ON CONFLICT (sReportId) DO NOTHING");
+    }();
+    return sql;
+}
+
 constexpr const char *kForwardSample =
     "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,iPeakChannel,"
     "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10) "
@@ -854,7 +872,7 @@ bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
                 parameters.add(write.dtHandedOver);
                 addSetupAndTexts(parameters, write.session);
                 parameters.add(write.sLoggerHost);
-                execBound(work, kForwardSession, parameters);
+                execBound(work, forwardSession(), parameters);
                 break;
             case SpooledWrite::Kind::InsertSample:
                 if (write.iSampleNumber <= 0)

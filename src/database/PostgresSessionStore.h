@@ -29,7 +29,6 @@
 // (TSqlFilter) is the same text as for the file, its "?" placeholders numbered for the
 // server, and LIKE compares ignoring case with no escape character, as the file does.
 
-#include "database/ServerConnInfo.h"
 #include "database/SessionPages.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionStore.h"
@@ -53,9 +52,6 @@ class PostgresSessionStore : public SessionStore, public SessionPages
 public:
     // The layout of the tables this program writes and reads.
     static constexpr int kSchemaVersion = 2;
-    // How long connecting waits for the server, when the connection string sets no
-    // connect_timeout of its own.
-    static constexpr int kConnectTimeoutS = ServerConnInfo::kConnectTimeoutS;
     // How long a statement waits for a lock another connection holds before it gives
     // up with a busy failure, as the file's busy time-out does.
     static constexpr int kLockTimeoutMs = 5000;
@@ -77,6 +73,9 @@ public:
     void close() override;
     QString lastError() const override { return m_sLastError; }
     bool lastErrorWasBusy() const override;
+    // The last failure refused the values the statement carried, and would again
+    // (ServerRefusal): sending them again never stores them.
+    bool lastErrorRefusesForGood() const;
 
     bool InsertSession(const TSessionInfo &session) override;
     bool UpdateSession(const TSessionInfo &session) override;

@@ -1,15 +1,25 @@
 #pragma once
 
 // What every connection of the program to the station's server adds to the connection
-// string it was given.
+// string it was given, and how long each kind of connection waits for the server to
+// answer. libpq waits for ever for a server that does not answer, so every connection
+// gives one of these; each differs on purpose, after what waits for it.
 
 #include <QString>
 
 namespace ServerConnInfo {
 
-// How long connecting waits for the server, when the connection string sets no
-// connect_timeout of its own: libpq waits for ever for a server that does not answer.
+// The store in use (the browser, loading, the seal check, vexo-export and vexo-verify):
+// a statement the operator asked for, or a tool's run, fails only when the server
+// cannot be had at all, so it rides out a server that is slow to accept, as one busy
+// with many loggers or starting up is. The default when the string sets none.
 constexpr int kConnectTimeoutS = 10;
+// The spool's forwarder: a failed round is tried again soon anyway, the logger goes on
+// meanwhile, and the end of the program waits for a round under way to end.
+constexpr int kForwardingConnectTimeoutS = 5;
+// The operator's "Test connection" and the status bar's reachability check: an answer
+// the operator waits for, or one tried again every few seconds.
+constexpr int kProbeConnectTimeoutS = 5;
 
 // The connection string (keyword=value or a postgresql:// URL) with kConnectTimeoutS
 // added unless it sets a connect_timeout.

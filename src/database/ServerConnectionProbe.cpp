@@ -1,5 +1,7 @@
 #include "database/ServerConnectionProbe.h"
 
+#include "database/ServerConnInfo.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
@@ -54,7 +56,7 @@ void ServerConnectionProbe::start(const TDatabaseServer &server)
     promise->start();
     // The attempt holds nothing of this object, which may be gone when it ends.
     QThreadPool::globalInstance()->start(
-        [promise, sConnection = server.connectionString(kConnectTimeoutS).toStdString()] {
+        [promise, sConnection = server.connectionString(ServerConnInfo::kProbeConnectTimeoutS).toStdString()] {
             promise->addResult(connectOnce(sConnection));
             promise->finish();
         });

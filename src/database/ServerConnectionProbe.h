@@ -3,8 +3,8 @@
 // Tries once whether a database server takes a connection with given settings,
 // as the server connection dialog's "Test connection" does. The attempt runs on
 // a thread of the pool, never on the caller's, and gives up after
-// kConnectTimeoutS seconds per address of the host (a host name the resolver
-// does not answer for may take longer). Its outcome arrives as finished() on
+// ServerConnInfo::kProbeConnectTimeoutS seconds per address of the host (a host
+// name the resolver does not answer for may take longer). Its outcome arrives as finished() on
 // the caller's thread. One attempt at a time: a new start() or abandon() drops
 // the one running, whose outcome is then never announced (the attempt itself
 // ends on its own, within its time-out).
@@ -30,8 +30,6 @@ class ServerConnectionProbe : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kConnectTimeoutS = 5;
-
     explicit ServerConnectionProbe(QObject *parent = nullptr);
     ~ServerConnectionProbe() override;
 

@@ -3,6 +3,7 @@
 #include "core/ExceptionText.h"
 #include "database/PostgresSessionStore.h"
 #include "database/ServerConnInfo.h"
+#include "database/ServerSessionColumns.h"
 
 #include <QFile>
 #include <QHash>
@@ -23,16 +24,12 @@
 namespace {
 
 // The header columns copied, under the names both layouts share.
-constexpr const char *kSessionColumns =
-    "sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,sTimeCodeStart,sTimeCodeEnd,"
-    "iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,iLoudnessSlidingWindow,"
-    "fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter";
-constexpr int kSessionColumnCount = 21;
-constexpr const char *kInsertSession =
-    "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
-    "sTimeCodeStart,sTimeCodeEnd,iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,iLoudnessReferenceMode,"
-    "iLoudnessSlidingWindow,fLoudnessGateLevel,iLoudnessGateMode,fLoudnessReferenceLevel,fLoudnessPeakLevel,"
-    "iLoudnessFilter) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20,$21)";
+constexpr std::size_t kSessionColumnCount = ServerSessionColumns::kHeader.size();
+// Where the report id and the title lie among them.
+constexpr std::size_t kReportIdColumn = 0;
+constexpr std::size_t kTitleColumn = 4;
+static_assert(ServerSessionColumns::kHeader[kReportIdColumn] == "sReportId"
+              && ServerSessionColumns::kHeader[kTitleColumn] == "sTitle");
 // The file's samples without their number, which the server's copy gets from their order.
 constexpr const char *kFileSamples =
     "SELECT iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt "
@@ -163,18 +160,18 @@ bool SessionImport::Run(const Progress &progress)
     std::vector<FileSession> sessions;
     QHash<QString, int> sharing;
     try {
-        SQLite::Statement headers(m_source->file,
-                                  std::string("SELECT ") + kSessionColumns + " FROM kst_sessions ORDER BY nId");
+        SQLite::Statement headers(m_source->file, "SELECT " + ServerSessionColumns::list(ServerSessionColumns::header())
+                                                      + " FROM kst_sessions ORDER BY nId");
         while (headers.executeStep()) {
             FileSession session;
             try {
-                for (int i = 0; i < kSessionColumnCount; ++i)
-                    session.cells[std::size_t(i)] = cell(headers.getColumn(i));
+                for (std::size_t i = 0; i < kSessionColumnCount; ++i)
+                    session.cells[i] = cell(headers.getColumn(int(i)));
             } catch (const std::invalid_argument &e) {
                 session.sUnreadable = QString::fromUtf8(e.what());
             }
-            session.sReportID = QString::fromStdString(session.cells[0].value_or(std::string()));
-            session.sTitle = QString::fromStdString(session.cells[4].value_or(std::string()));
+            session.sReportID = QString::fromStdString(session.cells[kReportIdColumn].value_or(std::string()));
+            session.sTitle = QString::fromStdString(session.cells[kTitleColumn].value_or(std::string()));
             ++sharing[session.sReportID];
             sessions.push_back(std::move(session));
         }
@@ -222,7 +219,7 @@ SessionImport::Outcome SessionImport::copy(const FileSession &session, int iShar
                               .arg(iSharing);
         return outcome;
     }
-    const std::string sReportID = *session.cells[0];
+    const std::string sReportID = *session.cells[kReportIdColumn];
 
     pqxx::work work(m_target->link);
     const pqxx::row counts = work.exec_params1(kServerCounts, sReportID);
@@ -251,7 +248,8 @@ SessionImport::Outcome SessionImport::copy(const FileSession &session, int iShar
     header.reserve(session.cells.size());
     for (const Cell &value : session.cells)
         header.push_back(pointer(value));
-    work.exec_params0(kInsertSession, pqxx::prepare::make_dynamic_params(header));
+    work.exec_params0(ServerSessionColumns::insert(ServerSessionColumns::header()),
+                      pqxx::prepare::make_dynamic_params(header));
 
     SQLite::Statement samples(m_source->file, kFileSamples);
     samples.bind(1, sReportID);

@@ -16,8 +16,9 @@
 
 namespace {
 
-// A later program may read the spool an earlier one left.
-constexpr int kSpoolLayout = 1;
+// A later program may read the spool an earlier one left. Layout 2 adds kst_refused,
+// which an earlier program would not heed.
+constexpr int kSpoolLayout = 2;
 constexpr int kStreamVersion = QDataStream::Qt_6_0;
 // Another thread of the same program may be between two statements.
 constexpr int kBusyTimeoutMs = 5000;
@@ -28,6 +29,9 @@ constexpr const char *kCreateQueue =
     "CREATE TABLE IF NOT EXISTS kst_spool (nSeq INTEGER PRIMARY KEY AUTOINCREMENT,iKind INTEGER NOT NULL,"
     "sReportId TEXT NOT NULL,iSampleNumber INTEGER NOT NULL,dtHandedOver REAL NOT NULL,sLoggerHost TEXT,"
     "bRecord BLOB NOT NULL)";
+constexpr const char *kCreateRefused =
+    "CREATE TABLE IF NOT EXISTS kst_refused (sReportId TEXT PRIMARY KEY,sRecoveryFile TEXT NOT NULL,"
+    "bStartRefused INTEGER NOT NULL,iSamples INTEGER NOT NULL)";
 
 QDataStream &operator<<(QDataStream &out, const TLoudnessSetup &s)
 {
@@ -171,6 +175,7 @@ bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QStr
                                              .arg(QDir::toNativeSeparators(sFile))
                                              .toStdString());
             durable->exec(kCreateQueue);
+            durable->exec(kCreateRefused);
             durable->exec("PRAGMA user_version=" + std::to_string(kSpoolLayout));
             m_forwarding.database = connect("NORMAL");
             m_durable.database = std::move(durable);
@@ -238,6 +243,38 @@ bool SessionSpool::removeThrough(qint64 nSeq, QString &sError)
         SQLite::Statement remove(database, "DELETE FROM kst_spool WHERE nSeq<=?");
         remove.bind(1, static_cast<int64_t>(nSeq));
         remove.exec();
+    });
+}
+
+bool SessionSpool::refusals(QHash<QString, Refusal> &refusals, QString &sError)
+{
+    refusals.clear();
+    return attempt(m_forwarding, sError, [&refusals](SQLite::Database &database) {
+        SQLite::Statement select(database, "SELECT sReportId,sRecoveryFile,bStartRefused,iSamples FROM kst_refused");
+        while (select.executeStep()) {
+            refusals.insert(QString::fromStdString(select.getColumn(0).getString()),
+                            {QString::fromStdString(select.getColumn(1).getString()), select.getColumn(2).getInt() != 0,
+                             select.getColumn(3).getInt()});
+        }
+    });
+}
+
+bool SessionSpool::removeKept(qint64 nSeq, const QString &sReportID, const Refusal &refusal, QString &sError)
+{
+    return attempt(m_forwarding, sError, [&](SQLite::Database &database) {
+        SQLite::Transaction transaction(database);
+        SQLite::Statement record(database,
+                                 "INSERT OR REPLACE INTO kst_refused (sReportId,sRecoveryFile,bStartRefused,"
+                                 "iSamples) VALUES (?,?,?,?)");
+        record.bind(1, sReportID.toStdString());
+        record.bind(2, refusal.sRecoveryFile.toStdString());
+        record.bind(3, refusal.bStartRefused ? 1 : 0);
+        record.bind(4, refusal.iSamples);
+        record.exec();
+        SQLite::Statement remove(database, "DELETE FROM kst_spool WHERE nSeq=?");
+        remove.bind(1, static_cast<int64_t>(nSeq));
+        remove.exec();
+        transaction.commit();
     });
 }
 

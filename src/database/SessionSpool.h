@@ -19,6 +19,11 @@
 // "<name> (2).spool", and so on. The lock of a program that died is taken over,
 // together with its rows.
 //
+// Beside the queue it keeps the sessions some of whose writes the server refused for
+// good: where those went (SpoolRecovery), whether the session's start was among them
+// (then every later write of the session follows it), and how many of its samples are
+// kept there, so that a write kept again after a crash is seen to be there already.
+//
 // Safe to use from several threads: the writer appends while the forwarder reads and
 // removes, each through a connection of its own. An append or a numbering is on the
 // disk when it returns; a removal need not be, as forwarding a write again stores
@@ -26,6 +31,7 @@
 
 #include "database/SpooledWrite.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -41,6 +47,16 @@ class Database;
 class SessionSpool
 {
 public:
+    // A session some of whose writes the server refused for good.
+    struct Refusal
+    {
+        // The session file that keeps them.
+        QString sRecoveryFile;
+        bool bStartRefused = false;
+        // How many of the session's samples that file holds.
+        int iSamples = 0;
+    };
+
     // The server's name as a file name: characters other than letters, digits and
     // "@._-" become "_".
     static QString safeFileName(const QString &sServerName);
@@ -61,6 +77,11 @@ public:
     bool oldest(int iMax, QList<SpooledWrite> &writes, QString &sError);
     // Forgets the writes up to and including nSeq: the server has committed them.
     bool removeThrough(qint64 nSeq, QString &sError);
+    // The sessions some of whose writes were refused for good, by report id.
+    bool refusals(QHash<QString, Refusal> &refusals, QString &sError);
+    // Forgets the write nSeq, which the refusal of its session (sReportID) now counts
+    // among those kept, and records that refusal, in one transaction.
+    bool removeKept(qint64 nSeq, const QString &sReportID, const Refusal &refusal, QString &sError);
     // Gives the session's samples that have no number yet numbers from iFirst on, in
     // order, so that forwarding them again uses the same ones.
     bool numberSamples(const QString &sReportID, int iFirst, QString &sError);

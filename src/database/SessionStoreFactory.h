@@ -13,7 +13,7 @@ class SessionStoreFactory
 {
 public:
     // The store of the location, opened: an existing SQLite file (never created here),
-    // or the server (waiting PostgresSessionStore::kConnectTimeoutS for it), whose tables
+    // or the server (waiting ServerConnInfo::kConnectTimeoutS for it), whose tables
     // are made when its database is empty. Null on failure, with the store's message
     // in sError.
     static std::unique_ptr<SessionStore> open(const StoreLocation &location, QString &sError);

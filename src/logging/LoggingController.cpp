@@ -68,6 +68,13 @@ void TLoggingController::connectWriter()
                 emit serverUnreachableChanged(bLocally,
                                               bLocally ? StorageTexts::ServerUnreachable(m_settings.iLNG) : QString());
             });
+    connect(&m_writer, &TSessionWriter::writeRefused, this,
+            [this](const QString &sServer, const QString &sError, const QString &sRecoveryFile) {
+                log(QStringLiteral("The server ") + sServer + QStringLiteral(" refused a row for good (") + sError
+                    + QStringLiteral("): it is kept in the session file ") + sRecoveryFile
+                    + QStringLiteral(", and the rows behind it go on.|4"));
+                emit serverRefusedRows(StorageTexts::ServerRefused(m_settings.iLNG, sRecoveryFile, sError));
+            });
     connect(&m_writer, &TSessionWriter::writeFailed, this,
             [this](const QString &sFileName, const QString &sError, const QString &sRecoveryFile) {
                 log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError

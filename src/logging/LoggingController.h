@@ -191,6 +191,9 @@ signals:
     // The database server does not take the session's rows, which wait in the local
     // spool (the status bar says so with sText), or it takes them again (sText empty).
     void serverUnreachableChanged(bool bUnreachable, const QString &sText);
+    // The database server refused rows for good; sText, for the status bar, says which
+    // session file keeps them and why.
+    void serverRefusedRows(const QString &sText);
 
 private:
     void onWorkerReport(quint64 generation, int code);

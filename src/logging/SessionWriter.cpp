@@ -358,6 +358,10 @@ TSessionWriter::ServerSpool *TSessionWriter::spoolOf(const TDatabaseServer &serv
     callbacks.serverAnswers = [this, sServer](bool bAnswers, const QString &sServerError) {
         emit loggingLocally(sServer, !bAnswers, sServerError);
     };
+    callbacks.refused = [this, sServer](const SpooledWrite &, const QString &sServerError,
+                                        const QString &sRecoveryFile) {
+        emit writeRefused(sServer, sServerError, sRecoveryFile);
+    };
     auto forwarder = std::make_unique<SpoolForwarder>(*spool, server, std::move(callbacks));
     const std::lock_guard lock(m_spoolsLock);
     ServerSpool &added = m_spools[sServer];

@@ -21,13 +21,18 @@
 // spool of that server (SessionSpool, in the spool folder), and a forwarder of its own
 // (SpoolForwarder) takes the rows from there to the server in order, each sample with
 // its number in its session, and drops them from the spool once the server has
-// committed them. A server that is away, slow, refuses a write or drops the connection
-// only delays them (loggingLocally tells the window); a logger started while it is away
-// logs into the spool from the first row. A spool a crash left behind is forwarded when
-// the writer first meets its server again. Only the spool failing (the disk full, the
-// folder gone) is a failure for good, handled as a file's is. sampleStored and
-// sessionStored tell of rows the server has committed. The session's end reaches the
-// server after all its samples, and the server seals the session as it holds it.
+// committed them. A server that is away or slow, drops the connection, or refuses the
+// login or a write for a reason that passes only delays them (loggingLocally tells the
+// window); a logger started while it is away logs into the spool from the first row. A
+// row the server refuses for good (a value it cannot take, a constraint or trigger of
+// the station's) does not hold up the rows behind it: it goes to the spool's recovery
+// file, a session file beside the spool, with the later rows of its session when it
+// was the session's start (writeRefused tells the window). A spool a crash left behind
+// is forwarded when the writer first meets its server again. Only the spool failing
+// (the disk full, the folder gone) is a failure for good, handled as a file's is.
+// sampleStored and sessionStored tell of rows the server has committed. The session's
+// end reaches the server after all its samples, and the server seals the session as it
+// holds it.
 //
 // Call everything on the thread that created the writer; its signals arrive there,
 // queued.
@@ -118,6 +123,10 @@ signals:
     // message: they are kept in its spool until it answers (bLocally true); or it took
     // them again (false, sError empty).
     void loggingLocally(const QString &sServer, bool bLocally, const QString &sError);
+    // The server (sServer) refused a row for good with sError: it is in the session file
+    // sRecoveryFile, with the later rows of its session when it was the session's
+    // start, and the rows behind it go on to the server.
+    void writeRefused(const QString &sServer, const QString &sError, const QString &sRecoveryFile);
 
 private:
     struct Operation

@@ -1,13 +1,18 @@
 #include "logging/SpoolForwarder.h"
 
 #include "database/PostgresSessionStore.h"
-#include "database/SessionSpool.h"
+#include "database/ServerConnInfo.h"
+#include "database/SessionRow.h"
+#include "database/dbResultSet.h"
+#include "database/dbSqlFilter.h"
+
+#include <QDate>
 
 #include <algorithm>
 
 SpoolForwarder::SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks)
     : m_spool(spool)
-    , m_sConnInfo(server.connectionString(kConnectTimeoutS))
+    , m_sConnInfo(server.connectionString(ServerConnInfo::kForwardingConnectTimeoutS))
     , m_callbacks(std::move(callbacks))
     , m_server(std::make_unique<PostgresSessionStore>())
     , m_thread([this] { run(); })
@@ -93,6 +98,12 @@ bool SpoolForwarder::forwardAll(QString &sError)
         sError = m_server->lastError();
         return false;
     }
+    if (!m_refusals) {
+        QHash<QString, SessionSpool::Refusal> refusals;
+        if (!m_spool.refusals(refusals, sError))
+            return false;
+        m_refusals = std::move(refusals);
+    }
     for (;;) {
         {
             const std::lock_guard lock(m_lock);
@@ -111,19 +122,19 @@ bool SpoolForwarder::forwardAll(QString &sError)
             m_changed.notify_all();
             return true;
         }
-        if (!forwardBatch(writes, sError))
-            return false;
-        if (!m_spool.removeThrough(writes.constLast().nSeq, sError))
-            return false;
-        bool bWasFailing = false;
-        {
-            const std::lock_guard lock(m_lock);
-            bWasFailing = std::exchange(m_bFailing, false);
+        if (followsRefusedStart(writes.constFirst())) {
+            if (!keep(writes.constFirst(), QString(), sError))
+                return false;
+            continue;
         }
-        if (bWasFailing)
-            m_callbacks.serverAnswers(true, QString());
-        for (const SpooledWrite &write : std::as_const(writes))
-            m_callbacks.forwarded(write);
+        if (forwardBatch(writes, sError)) {
+            if (!removeForwarded(writes.constLast().nSeq, sError))
+                return false;
+            for (const SpooledWrite &write : std::as_const(writes))
+                m_callbacks.forwarded(write);
+        } else if (!m_server->lastErrorRefusesForGood() || !forwardOneByOne(writes, sError)) {
+            return false;
+        }
     }
 }
 
@@ -137,8 +148,9 @@ bool SpoolForwarder::forwardBatch(QList<SpooledWrite> &writes, QString &sError)
         sError = m_server->lastError();
         return false;
     }
-    const auto end = std::find_if(writes.cbegin(), writes.cend(), [](const SpooledWrite &write) {
-        return write.kind == SpooledWrite::Kind::EndSession;
+    // Up to the first end, and up to the first write that follows a refused start.
+    const auto end = std::find_if(writes.cbegin(), writes.cend(), [this](const SpooledWrite &write) {
+        return write.kind == SpooledWrite::Kind::EndSession || followsRefusedStart(write);
     });
     writes.resize(end - writes.cbegin());
     const auto unnumbered = std::find_if(writes.cbegin(), writes.cend(), [](const SpooledWrite &write) {
@@ -160,6 +172,90 @@ bool SpoolForwarder::forwardBatch(QList<SpooledWrite> &writes, QString &sError)
         return true;
     sError = m_server->lastError();
     return false;
+}
+
+bool SpoolForwarder::forwardOneByOne(const QList<SpooledWrite> &writes, QString &sError)
+{
+    for (const SpooledWrite &write : writes) {
+        // A start refused a moment ago takes its session's later writes with it.
+        if (followsRefusedStart(write)) {
+            if (!keep(write, QString(), sError))
+                return false;
+            continue;
+        }
+        const bool bSent = write.kind == SpooledWrite::Kind::EndSession ? m_server->EndSession(write.session)
+                                                                        : m_server->ForwardWrites({write});
+        if (bSent) {
+            if (!removeForwarded(write.nSeq, sError))
+                return false;
+            m_callbacks.forwarded(write);
+            continue;
+        }
+        sError = m_server->lastError();
+        if (!m_server->lastErrorRefusesForGood() || !keep(write, m_server->lastError(), sError))
+            return false;
+    }
+    return true;
+}
+
+bool SpoolForwarder::removeForwarded(qint64 nThroughSeq, QString &sError)
+{
+    if (!m_spool.removeThrough(nThroughSeq, sError))
+        return false;
+    serverAnswered();
+    return true;
+}
+
+void SpoolForwarder::serverAnswered()
+{
+    bool bWasFailing = false;
+    {
+        const std::lock_guard lock(m_lock);
+        bWasFailing = std::exchange(m_bFailing, false);
+    }
+    if (bWasFailing)
+        m_callbacks.serverAnswers(true, QString());
+}
+
+bool SpoolForwarder::followsRefusedStart(const SpooledWrite &write) const
+{
+    if (write.kind == SpooledWrite::Kind::InsertSession)
+        return false;
+    const auto refusal = m_refusals->constFind(write.reportId());
+    return refusal != m_refusals->cend() && refusal->bStartRefused;
+}
+
+bool SpoolForwarder::keep(const SpooledWrite &write, const QString &sRefusal, QString &sError)
+{
+    const QString sReportID = write.reportId();
+    SessionSpool::Refusal refusal = m_refusals->value(sReportID);
+    if (refusal.sRecoveryFile.isEmpty())
+        refusal.sRecoveryFile = SpoolRecovery::fileName(m_spool.fileName(), QDate::currentDate());
+    if (write.kind == SpooledWrite::Kind::InsertSession)
+        refusal.bStartRefused = true;
+    // A sample's session started on the server: its header comes from there.
+    const auto header = [this](const QString &sSession, TSessionInfo &session, QString &sHeaderError) {
+        TdbResultSet sessions;
+        if (m_server->RetreiveSessionList(sessions, TSqlFilter{QStringLiteral("sReportId=?"), {sSession}})) {
+            sessions.first();
+            session = SessionRow::Read(sessions);
+            return true;
+        }
+        sHeaderError = m_server->lastError();
+        // A header the server does not hold is written bare, with the report id.
+        return sHeaderError.isEmpty();
+    };
+    if (!m_recovery.keep(write, refusal, header, sError))
+        return false;
+    if (!m_spool.removeKept(write.nSeq, sReportID, refusal, sError))
+        return false;
+    m_refusals->insert(sReportID, refusal);
+    if (!sRefusal.isEmpty()) {
+        // Refusing is answering: the writes behind it go on.
+        serverAnswered();
+        m_callbacks.refused(write, sRefusal, refusal.sRecoveryFile);
+    }
+    return true;
 }
 
 bool SpoolForwarder::numberSamples(const QString &sReportID, QString &sError)

@@ -11,30 +11,37 @@
 // kLongestPause; meanwhile the spool takes whatever the writer hands over, behind what it
 // holds, so the order stays the order of hand-over.
 //
+// A write the server refuses for good (ServerRefusal: a value it cannot take, a
+// constraint or trigger of the station's) would hold every write behind it: it goes to
+// the spool's recovery file instead (SpoolRecovery), and so do the later writes of a
+// session whose start was refused, which depend on it. A batch refused so is sent
+// again write by write, to find the writes refused; each write reaches either the
+// server or the file, once.
+//
 // The callbacks run on the forwarder's thread.
 
 #include "database/DatabaseServer.h"
+#include "database/SessionSpool.h"
+#include "database/SpoolRecovery.h"
 #include "database/SpooledWrite.h"
 
+#include <QHash>
 #include <QString>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class PostgresSessionStore;
-class SessionSpool;
 
 class SpoolForwarder
 {
 public:
     static constexpr std::chrono::milliseconds kFirstPause{100};
     static constexpr std::chrono::milliseconds kLongestPause{5000};
-    // How long connecting waits before the server counts as unreachable this round; short,
-    // as the next round comes soon and the end of the program waits for a round to end.
-    static constexpr int kConnectTimeoutS = 5;
     // The most writes one transaction carries while the spool catches up.
     static constexpr int kBatchSize = 500;
 
@@ -44,6 +51,9 @@ public:
         std::function<void(const SpooledWrite &write)> forwarded;
         // The server took writes again (true), or failed to (false, with its message).
         std::function<void(bool bAnswers, const QString &sError)> serverAnswers;
+        // The server refused the write for good, with its message; it is kept in
+        // sRecoveryFile, with the later writes of its session when it was the start.
+        std::function<void(const SpooledWrite &write, const QString &sError, const QString &sRecoveryFile)> refused;
     };
 
     // Starts forwarding what the spool holds. The spool must outlive the forwarder.
@@ -65,7 +75,22 @@ private:
     void run();
     // Forwards until the spool is empty (true) or a write fails (false, sError).
     bool forwardAll(QString &sError);
+    // Sends the batch, or as much of its head as goes in one transaction (writes is cut
+    // to that); false with sError when the server did not commit it.
     bool forwardBatch(QList<SpooledWrite> &writes, QString &sError);
+    // The batch the server refused for good, write by write: the writes it takes are
+    // forwarded, those it refuses for good kept aside.
+    bool forwardOneByOne(const QList<SpooledWrite> &writes, QString &sError);
+    // Forgets the writes up to nThroughSeq, which the server committed.
+    bool removeForwarded(qint64 nThroughSeq, QString &sError);
+    // Tells of a server that failed before and answers now.
+    void serverAnswered();
+    // The write belongs to a session whose start went to the recovery file.
+    bool followsRefusedStart(const SpooledWrite &write) const;
+    // Keeps the write in the recovery file, and forgets it in the spool. sRefusal is
+    // the server's message when the server refused it, empty when it follows its
+    // session's start.
+    bool keep(const SpooledWrite &write, const QString &sRefusal, QString &sError);
     // Numbers the spooled samples of a session begun by another writer after those the
     // server holds.
     bool numberSamples(const QString &sReportID, QString &sError);
@@ -76,6 +101,9 @@ private:
     const Callbacks m_callbacks;
     std::unique_ptr<PostgresSessionStore> m_server;
     std::chrono::milliseconds m_pause = kFirstPause;
+    SpoolRecovery m_recovery;
+    // The spool's refused sessions, read once it is first forwarded.
+    std::optional<QHash<QString, SessionSpool::Refusal>> m_refusals;
 
     std::mutex m_lock;
     std::condition_variable m_changed;

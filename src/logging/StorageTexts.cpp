@@ -42,6 +42,17 @@ QString ServerUnreachable(int iLNG)
                         : QStringLiteral("Server unreachable - logging locally");
 }
 
+QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sError)
+{
+    // Short first, as the panel may be narrow; the server's "ERROR:" says nothing here.
+    QString sReason = sError.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (sReason.startsWith(QLatin1String("ERROR:")))
+        sReason = sReason.mid(6).trimmed();
+    return (danish(iLNG) ? QStringLiteral("Serveren afviste rækker, gemt i \"%1\": %2")
+                         : QStringLiteral("Server refused rows, kept in \"%1\": %2"))
+        .arg(QFileInfo(sRecoveryFile).fileName(), sReason);
+}
+
 QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError, const QString &sRecoveryFile)
 {
     const QString sFailure = (danish(iLNG) ? QStringLiteral("Sessionen kan ikke gemmes i databasen %1:\r\r%2\r\r"

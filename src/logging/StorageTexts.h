@@ -13,6 +13,10 @@ QString DatabaseBusy(int iLNG);
 // The status bar's text while the rows bound for the database server wait in the local
 // spool because the server does not take them.
 QString ServerUnreachable(int iLNG);
+// The status bar's text once the database server refused rows for good with sError:
+// they are in sRecoveryFile, named without its folder (the settings folder), and the
+// reason is the first line of the server's.
+QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sError);
 // Writes to sFileName failed for good with sError; logging goes on into memory, and
 // the rows go to sRecoveryFile, its folder named, when the session ends. An empty
 // sRecoveryFile (none could be made yet) names no place.

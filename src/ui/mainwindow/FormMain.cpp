@@ -340,6 +340,7 @@ void TfrmMain::connectController()
     // Panel 0 is otherwise empty.
     connect(c, &C::databaseBusyChanged, this,
             [this](bool, const QString &sText) { m_statusPanels->setText(0, sText); });
+    connect(c, &C::serverRefusedRows, this, [this](const QString &sText) { m_statusPanels->setText(0, sText); });
     c->setSessionEndCheck([this](TSessionInfo &session) { SessionEndCheck(session); });
 }
 
