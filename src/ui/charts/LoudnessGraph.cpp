@@ -268,12 +268,8 @@ void TLoudnessGraph::paintColumns(QCPPainter *painter, const TPixelColumns &colu
     QImage &image = *static_cast<QImage *>(painter->device());
     // A drawing limited to the pixels that changed (ImagePaintBuffer) leaves the rest.
     const QRegion limit = painter->paintEngine()->systemClip();
-    if (limit.isEmpty()) {
-        columns.paint(image, clip, painter->pen().color(), kShadowColour);
-        return;
-    }
-    for (const QRect &rect : limit.intersected(clip))
-        columns.paint(image, rect, painter->pen().color(), kShadowColour);
+    columns.paint(image, limit.isEmpty() ? QRegion(clip) : limit.intersected(clip), painter->pen().color(),
+                  kShadowColour);
 }
 
 void TLoudnessGraph::setLaidOutTrace(const TScreenTrace *trace)
