@@ -6,12 +6,15 @@
 #include "core/SharedRecords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/charts/ProfileMarks.h"
 #include "verdict/LoudnessProfile.h"
 
 #include <QPaintEvent>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -204,6 +207,70 @@ private slots:
             }
         }
         QVERIFY2(partial.count > kFrames / 2, qPrintable(QString::number(partial.count)));
+    }
+
+    // clang-format off
+    void limitedDrawingSetsItsPixelsAsAWholeOne_data()
+    {
+        QTest::addColumn<QString>("sPart");
+        QTest::newRow("left axis and its ticks")  << QStringLiteral("left");
+        QTest::newRow("right axis and its ticks") << QStringLiteral("right");
+        QTest::newRow("a time label")             << QStringLiteral("label");
+        QTest::newRow("the legend")               << QStringLiteral("legend");
+        QTest::newRow("strips of curves")         << QStringLiteral("curves");
+    }
+    // clang-format on
+
+    // What a drawing limited to some pixels skips (the level axes, the time labels, the
+    // legend) must be only what lies outside them: inside, every pixel is the one a
+    // whole drawing sets.
+    void limitedDrawingSetsItsPixelsAsAWholeOne()
+    {
+        QFETCH(QString, sPart);
+        LiveRig rig(8 * 3600);
+        rig.chart.replot();
+        const QRect plot = rig.chart.axisRect()->rect();
+        const QRect view = rig.chart.rect();
+        const double tick = rig.chart.xAxis->coordToPixel(rig.chart.xAxis->tickVector().value(1));
+        QRegion limit;
+        if (sPart == QLatin1String("left"))
+            limit = QRegion(plot.left() - 2, plot.top(), 6, plot.height());
+        else if (sPart == QLatin1String("right"))
+            limit = QRegion(plot.right() - 3, plot.top(), 6, plot.height());
+        else if (sPart == QLatin1String("label"))
+            limit = QRegion(int(tick) - 2, plot.bottom() + 8, 4, view.bottom() - plot.bottom() - 8);
+        else if (sPart == QLatin1String("legend"))
+            limit = QRegion(rig.chart.legend->outerRect().adjusted(20, 4, -20, -4));
+        else
+            limit = QRegion(plot.left() + 40, plot.top(), 3, plot.height())
+                    + QRegion(plot.center().x(), plot.top(), 2, plot.height());
+
+        const auto drawn = [&rig](const std::optional<QRegion> &damage) {
+            TImagePaintBuffer buffer(rig.chart.size(), 1.0, true);
+            QCPPainter *fill = buffer.startPainting();
+            fill->fillRect(rig.chart.rect(), Qt::magenta);
+            delete fill;
+            buffer.donePainting();
+            buffer.setDamage(damage);
+            QCPPainter *painter = buffer.startPainting();
+            rig.chart.toPainter(painter);
+            delete painter;
+            buffer.donePainting();
+            QImage image(rig.chart.size(), QImage::Format_RGB32);
+            QCPPainter reader(&image);
+            buffer.draw(&reader);
+            return image;
+        };
+        const QImage whole = drawn(std::nullopt);
+        const QImage limited = drawn(limit);
+        for (const QRect &rect : limit) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    if (limited.pixel(x, y) != whole.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("pixel %1, %2 not drawn").arg(x).arg(y)));
+                }
+            }
+        }
     }
 
     // A frame draws the curves it laid out without working them out again; a picture

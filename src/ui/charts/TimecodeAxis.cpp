@@ -1,9 +1,17 @@
 #include "ui/charts/TimecodeAxis.h"
 
+#include "ui/charts/ImagePaintBuffer.h"
+
+#include <QFontMetrics>
+
+#include <cmath>
+
 namespace {
 
 // Pictures kept: more labels than the widest chart shows at once.
 constexpr int kKeptLabels = 512;
+// The painter's rounding beside a label's text line.
+constexpr int kLabelSlack = 3;
 
 class TLabelKeepingPainter : public QCPAxisPainterPrivate
 {
@@ -38,6 +46,23 @@ public:
         abbreviateDecimalPowers = settings.abbreviateDecimalPowers;
         reversedEndings = settings.reversedEndings;
         mLabelCache.setMaxCost(kKeptLabels);
+    }
+
+protected:
+    void placeTickLabel(QCPPainter *painter, double position, int distanceToAxis, const QString &text,
+                        QSize *tickLabelsSize) override
+    {
+        // A drawing limited to the pixels a sample changed leaves the labels it does
+        // not reach as they are; their size still counts for the axis's extent. A
+        // turned label is a text line wide, centred on its tick, below the curves.
+        const int reach = QFontMetrics(painter->font()).height() / 2 + kLabelSlack;
+        const QRect strip(QPoint(int(std::floor(position)) - reach, axisRect.bottom()),
+                          QPoint(int(std::floor(position)) + reach + 1, viewportRect.bottom()));
+        if (type == QCPAxis::atBottom && !TImagePaintBuffer::Reaches(*painter, strip)) {
+            getMaxTickLabelSize(painter->font(), text, tickLabelsSize);
+            return;
+        }
+        QCPAxisPainterPrivate::placeTickLabel(painter, position, distanceToAxis, text, tickLabelsSize);
     }
 };
 
