@@ -210,6 +210,49 @@ private slots:
     }
 
     // clang-format off
+    void framesDrawTheCurvesAsThePainterDoes_data()
+    {
+        QTest::addColumn<bool>("bSmoothed");
+        QTest::addColumn<int>("iPenWidth");
+        QTest::newRow("smoothed")          << true  << 1;
+        QTest::newRow("not smoothed")      << false << 1;
+        QTest::newRow("smoothed, wide")    << true  << 3;
+        QTest::newRow("not smoothed, wide") << false << 3;
+    }
+    // clang-format on
+
+    // A frame works a dense curve's pixel columns out from its blocks rather than from
+    // the line the chart's painter draws; the picture must be the one that line gives.
+    void framesDrawTheCurvesAsThePainterDoes()
+    {
+        QFETCH(bool, bSmoothed);
+        QFETCH(int, iPenWidth);
+        LiveRig rig(8 * 3600);
+        rig.options.iPeakLineWidth = iPenWidth;
+        rig.options.iSTMaxLineWidth = iPenWidth;
+        rig.chart.RefreshSettings(1, rig.iLNG);
+        rig.chart.setNotAntialiasedElements(bSmoothed ? QCP::aeNone : QCP::aePlottables);
+        rig.chart.replot();
+        rig.add(kFrames, true);
+
+        const QImage framed = rig.picture().convertToFormat(QImage::Format_RGB32);
+        QImage painted(rig.chart.size(), QImage::Format_RGB32);
+        QCPPainter painter(&painted);
+        rig.chart.toPainter(&painter);
+        painter.end();
+        QCOMPARE(framed.size(), painted.size());
+        // Only the curves' area: drawn into a document, the axes set their labels as
+        // text rather than as the pictures a chart on screen keeps.
+        const QRect curves = rig.chart.axisRect()->rect();
+        for (int y = curves.top(); y <= curves.bottom(); ++y) {
+            for (int x = curves.left(); x <= curves.right(); ++x) {
+                if (framed.pixel(x, y) != painted.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
+    // clang-format off
     void limitedDrawingSetsItsPixelsAsAWholeOne_data()
     {
         QTest::addColumn<QString>("sPart");
