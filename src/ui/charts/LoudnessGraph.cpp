@@ -352,14 +352,15 @@ std::optional<TPixelColumns> TLoudnessGraph::blockTrace(const QPointF &shift, co
         return std::nullopt;
     const QCPAxis *keys = keyAxis();
     const QCPAxis *values = valueAxis();
-    QVector<QPointF> points;
-    points.reserve(qsizetype(columns.size()) * 2 + 2);
-    points.append(QPointF(keys->coordToPixel(begin->key), values->coordToPixel(begin->value)) + shift);
+    // Written in place: appending point by point cost as much as working them out.
+    QVector<QPointF> points(qsizetype(columns.size()) * 2 + 2);
+    QPointF *point = points.data();
+    *point++ = QPointF(keys->coordToPixel(begin->key), values->coordToPixel(begin->value)) + shift;
     for (const TColumnExtent &column : columns) {
-        points.append(QPointF(column.x + 0.25, values->coordToPixel(column.fLow)) + shift);
-        points.append(QPointF(column.x + 0.75, values->coordToPixel(column.fHigh)) + shift);
+        *point++ = QPointF(column.x + 0.25, values->coordToPixel(column.fLow)) + shift;
+        *point++ = QPointF(column.x + 0.75, values->coordToPixel(column.fHigh)) + shift;
     }
-    points.append(QPointF(keys->coordToPixel((end - 1)->key), values->coordToPixel((end - 1)->value)) + shift);
+    *point = QPointF(keys->coordToPixel((end - 1)->key), values->coordToPixel((end - 1)->value)) + shift;
     if (!isDense(points))
         return std::nullopt;
     return TPixelColumns::FromPolyline(points, qRound(pen().widthF()), clip.left(), clip.width());
