@@ -258,6 +258,7 @@ private slots:
         QTest::addColumn<QString>("sPart");
         QTest::newRow("left axis and its ticks")  << QStringLiteral("left");
         QTest::newRow("right axis and its ticks") << QStringLiteral("right");
+        QTest::newRow("a level label")            << QStringLiteral("level");
         QTest::newRow("a time label")             << QStringLiteral("label");
         QTest::newRow("the legend")               << QStringLiteral("legend");
         QTest::newRow("strips of curves")         << QStringLiteral("curves");
@@ -275,11 +276,14 @@ private slots:
         const QRect plot = rig.chart.axisRect()->rect();
         const QRect view = rig.chart.rect();
         const double tick = rig.chart.xAxis->coordToPixel(rig.chart.xAxis->tickVector().value(1));
+        const double level = rig.chart.yAxis->coordToPixel(rig.chart.yAxis->tickVector().value(1));
         QRegion limit;
         if (sPart == QLatin1String("left"))
             limit = QRegion(plot.left() - 2, plot.top(), 6, plot.height());
         else if (sPart == QLatin1String("right"))
             limit = QRegion(plot.right() - 3, plot.top(), 6, plot.height());
+        else if (sPart == QLatin1String("level"))
+            limit = QRegion(view.left(), int(level) - 3, plot.left() - view.left() - 8, 6);
         else if (sPart == QLatin1String("label"))
             limit = QRegion(int(tick) - 2, plot.bottom() + 8, 4, view.bottom() - plot.bottom() - 8);
         else if (sPart == QLatin1String("legend"))

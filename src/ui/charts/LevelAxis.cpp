@@ -1,5 +1,6 @@
 #include "ui/charts/LevelAxis.h"
 
+#include "ui/charts/AxisPainter.h"
 #include "ui/charts/ImagePaintBuffer.h"
 
 namespace {
@@ -7,11 +8,49 @@ namespace {
 // Pen widths and the painter's rounding beyond the tick marks' length.
 constexpr int kTickSlack = 3;
 
+// Most drawings limited to the pixels a sample changed reach only the ends of the
+// ticks at the curves' edge: the axis line and the ticks are drawn, the labels and
+// the title beyond them are left as they are.
+class TTickOnlyPainter : public TAxisPainter
+{
+public:
+    using TAxisPainter::TAxisPainter;
+
+    void draw(QCPPainter *painter) override
+    {
+        const int outward = offset + qMax(tickLengthOut, subTickLengthOut) + kTickSlack;
+        const QRect beyond = type == QCPAxis::atLeft ? QRect(QPoint(viewportRect.left(), viewportRect.top()),
+                                                             QPoint(axisRect.left() - outward, viewportRect.bottom()))
+                                                     : QRect(QPoint(axisRect.right() + outward, viewportRect.top()),
+                                                             QPoint(viewportRect.right(), viewportRect.bottom()));
+        if (tickLabelSide != QCPAxis::lsOutside || TImagePaintBuffer::Reaches(*painter, beyond)) {
+            QCPAxisPainterPrivate::draw(painter);
+            return;
+        }
+        // What the whole axis made of them stays, for the chart's mouse.
+        const QString title = label;
+        const QVector<QString> labels = tickLabels;
+        const QRect boxes[] = {mAxisSelectionBox, mTickLabelsSelectionBox, mLabelSelectionBox};
+        label.clear();
+        tickLabels.clear();
+        QCPAxisPainterPrivate::draw(painter);
+        label = title;
+        tickLabels = labels;
+        mAxisSelectionBox = boxes[0];
+        mTickLabelsSelectionBox = boxes[1];
+        mLabelSelectionBox = boxes[2];
+    }
+};
+
 } // namespace
 
 TLevelAxis::TLevelAxis(QCPAxisRect *rect, AxisType type)
     : QCPAxis(rect, type)
 {
+    // The painter comes with the axis; its replacement takes over every setting.
+    QCPAxisPainterPrivate *painter = new TTickOnlyPainter(rect->parentPlot(), *mAxisPainter);
+    delete mAxisPainter;
+    mAxisPainter = painter;
 }
 
 QCPAxis *TLevelAxis::Install(QCustomPlot &chart, AxisType type)
@@ -47,6 +86,13 @@ QRect TLevelAxis::reach() const
 
 void TLevelAxis::draw(QCPPainter *painter)
 {
-    if (TImagePaintBuffer::Reaches(*painter, reach()))
-        QCPAxis::draw(painter);
+    const QRect area = reach();
+    if (!TImagePaintBuffer::Reaches(*painter, area))
+        return;
+    // Clipped to its side too: within a drawing limited to dozens of narrow
+    // rectangles, the painter clips each tick to every one of them.
+    painter->save();
+    painter->setClipRect(area, Qt::IntersectClip);
+    QCPAxis::draw(painter);
+    painter->restore();
 }

@@ -18,6 +18,9 @@ public:
     // with its grid shown, and returns it; the chart's xAxis then names it.
     static QCPAxis *Install(QCustomPlot &chart);
 
+protected:
+    void draw(QCPPainter *painter) override;
+
 private:
     explicit TTimecodeAxis(QCPAxisRect *rect);
 };
