@@ -28,9 +28,11 @@ void TChartBackground::draw(QCPPainter *painter)
 {
     const QRect area = parentPlot()->viewport();
     if (m_look == TLook::Plain) {
-        // Set straight into a picture in memory: a drawing limited to the pixels a
-        // sample changed clips to dozens of narrow rectangles.
-        if (const std::optional<TPixelTarget> target = TPixelTarget::Of(painter)) {
+        // Set straight into a picture in memory where a drawing limited to the pixels
+        // a sample changed clips to many narrow rectangles; the painter fills one
+        // rectangle faster.
+        const std::optional<TPixelTarget> target = TPixelTarget::Of(painter);
+        if (target && target->clip.rectCount() > 1) {
             const QRgb white = qRgb(255, 255, 255);
             uchar *const bits = target->image->bits();
             const qsizetype stride = target->image->bytesPerLine();
