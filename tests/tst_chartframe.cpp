@@ -6,12 +6,15 @@
 #include "core/SharedRecords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/charts/ProfileMarks.h"
 #include "verdict/LoudnessProfile.h"
 
 #include <QPaintEvent>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -204,6 +207,117 @@ private slots:
             }
         }
         QVERIFY2(partial.count > kFrames / 2, qPrintable(QString::number(partial.count)));
+    }
+
+    // clang-format off
+    void framesDrawTheCurvesAsThePainterDoes_data()
+    {
+        QTest::addColumn<bool>("bSmoothed");
+        QTest::addColumn<int>("iPenWidth");
+        QTest::newRow("smoothed")          << true  << 1;
+        QTest::newRow("not smoothed")      << false << 1;
+        QTest::newRow("smoothed, wide")    << true  << 3;
+        QTest::newRow("not smoothed, wide") << false << 3;
+    }
+    // clang-format on
+
+    // A frame works a dense curve's pixel columns out from its blocks rather than from
+    // the line the chart's painter draws; the picture must be the one that line gives.
+    void framesDrawTheCurvesAsThePainterDoes()
+    {
+        QFETCH(bool, bSmoothed);
+        QFETCH(int, iPenWidth);
+        LiveRig rig(8 * 3600);
+        rig.options.iPeakLineWidth = iPenWidth;
+        rig.options.iSTMaxLineWidth = iPenWidth;
+        rig.chart.RefreshSettings(1, rig.iLNG);
+        rig.chart.setNotAntialiasedElements(bSmoothed ? QCP::aeNone : QCP::aePlottables);
+        rig.chart.replot();
+        rig.add(kFrames, true);
+
+        const QImage framed = rig.picture().convertToFormat(QImage::Format_RGB32);
+        QImage painted(rig.chart.size(), QImage::Format_RGB32);
+        QCPPainter painter(&painted);
+        rig.chart.toPainter(&painter);
+        painter.end();
+        QCOMPARE(framed.size(), painted.size());
+        // Only the curves' area: drawn into a document, the axes set their labels as
+        // text rather than as the pictures a chart on screen keeps.
+        const QRect curves = rig.chart.axisRect()->rect();
+        for (int y = curves.top(); y <= curves.bottom(); ++y) {
+            for (int x = curves.left(); x <= curves.right(); ++x) {
+                if (framed.pixel(x, y) != painted.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
+    // clang-format off
+    void limitedDrawingSetsItsPixelsAsAWholeOne_data()
+    {
+        QTest::addColumn<QString>("sPart");
+        QTest::newRow("left axis and its ticks")  << QStringLiteral("left");
+        QTest::newRow("right axis and its ticks") << QStringLiteral("right");
+        QTest::newRow("a level label")            << QStringLiteral("level");
+        QTest::newRow("a time label")             << QStringLiteral("label");
+        QTest::newRow("the legend")               << QStringLiteral("legend");
+        QTest::newRow("strips of curves")         << QStringLiteral("curves");
+    }
+    // clang-format on
+
+    // What a drawing limited to some pixels skips (the level axes, the time labels, the
+    // legend) must be only what lies outside them: inside, every pixel is the one a
+    // whole drawing sets.
+    void limitedDrawingSetsItsPixelsAsAWholeOne()
+    {
+        QFETCH(QString, sPart);
+        LiveRig rig(8 * 3600);
+        rig.chart.replot();
+        const QRect plot = rig.chart.axisRect()->rect();
+        const QRect view = rig.chart.rect();
+        const double tick = rig.chart.xAxis->coordToPixel(rig.chart.xAxis->tickVector().value(1));
+        const double level = rig.chart.yAxis->coordToPixel(rig.chart.yAxis->tickVector().value(1));
+        QRegion limit;
+        if (sPart == QLatin1String("left"))
+            limit = QRegion(plot.left() - 2, plot.top(), 6, plot.height());
+        else if (sPart == QLatin1String("right"))
+            limit = QRegion(plot.right() - 3, plot.top(), 6, plot.height());
+        else if (sPart == QLatin1String("level"))
+            limit = QRegion(view.left(), int(level) - 3, plot.left() - view.left() - 8, 6);
+        else if (sPart == QLatin1String("label"))
+            limit = QRegion(int(tick) - 2, plot.bottom() + 8, 4, view.bottom() - plot.bottom() - 8);
+        else if (sPart == QLatin1String("legend"))
+            limit = QRegion(rig.chart.legend->outerRect().adjusted(20, 4, -20, -4));
+        else
+            limit = QRegion(plot.left() + 40, plot.top(), 3, plot.height())
+                    + QRegion(plot.center().x(), plot.top(), 2, plot.height());
+
+        const auto drawn = [&rig](const std::optional<QRegion> &damage) {
+            TImagePaintBuffer buffer(rig.chart.size(), 1.0, true);
+            QCPPainter *fill = buffer.startPainting();
+            fill->fillRect(rig.chart.rect(), Qt::magenta);
+            delete fill;
+            buffer.donePainting();
+            buffer.setDamage(damage);
+            QCPPainter *painter = buffer.startPainting();
+            rig.chart.toPainter(painter);
+            delete painter;
+            buffer.donePainting();
+            QImage image(rig.chart.size(), QImage::Format_RGB32);
+            QCPPainter reader(&image);
+            buffer.draw(&reader);
+            return image;
+        };
+        const QImage whole = drawn(std::nullopt);
+        const QImage limited = drawn(limit);
+        for (const QRect &rect : limit) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    if (limited.pixel(x, y) != whole.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("pixel %1, %2 not drawn").arg(x).arg(y)));
+                }
+            }
+        }
     }
 
     // A frame draws the curves it laid out without working them out again; a picture

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QTest>
 
 #include <climits>
@@ -38,10 +39,10 @@ QImage patterned(QImage::Format format)
 }
 
 // What the painter makes of the same columns.
-QImage paintedByThePainter(QImage image, const QRect &clip, const QColor &colour, const QColor &shadow)
+QImage paintedByThePainter(QImage image, const QRegion &clip, const QColor &colour, const QColor &shadow)
 {
     QPainter painter(&image);
-    painter.setClipRect(clip);
+    painter.setClipRegion(clip);
     for (const TColumn &column : kColumns)
         painter.fillRect(QRect(QPoint(column.x + 1, column.iTop + 1), QPoint(column.x + 1, column.iBottom + 1)), shadow);
     for (const TColumn &column : kColumns)
@@ -79,27 +80,31 @@ private slots:
     void fillsAsThePainter_data()
     {
         QTest::addColumn<QImage::Format>("format");
-        QTest::addColumn<QRect>("clip");
+        QTest::addColumn<QRegion>("clip");
         QTest::addColumn<QColor>("colour");
         const QRect whole(0, 0, 40, 30);
         const QRect inside(6, 4, 20, 18);
         const QRect beyond(-5, -5, 60, 60);
+        // Narrow strips, as a frame after a sample redraws: spans cut at their top and
+        // bottom, a shadow whose curve lies outside, strips side by side.
+        const QRegion strips = QRegion(5, 0, 2, 30) + QRegion(8, 12, 1, 9) + QRegion(21, 26, 3, 4) + QRegion(9, 0, 1, 30);
         const QColor opaque(200, 30, 30);
         const QColor translucent(0, 0, 255, 128);
-        QTest::newRow("see-through picture, opaque curve")       << QImage::Format_ARGB32_Premultiplied << whole  << opaque;
-        QTest::newRow("see-through picture, translucent curve")  << QImage::Format_ARGB32_Premultiplied << whole  << translucent;
-        QTest::newRow("opaque picture, opaque curve")            << QImage::Format_RGB32                << whole  << opaque;
-        QTest::newRow("opaque picture, translucent curve")       << QImage::Format_RGB32                << whole  << translucent;
-        QTest::newRow("clip inside the picture")                 << QImage::Format_RGB32                << inside << opaque;
-        QTest::newRow("clip inside, translucent curve")          << QImage::Format_ARGB32_Premultiplied << inside << translucent;
-        QTest::newRow("clip beyond the picture")                 << QImage::Format_RGB32                << beyond << opaque;
+        QTest::newRow("see-through picture, opaque curve")       << QImage::Format_ARGB32_Premultiplied  << QRegion(whole)   << opaque;
+        QTest::newRow("see-through picture, translucent curve")  << QImage::Format_ARGB32_Premultiplied  << QRegion(whole)   << translucent;
+        QTest::newRow("opaque picture, opaque curve")            << QImage::Format_RGB32                 << QRegion(whole)   << opaque;
+        QTest::newRow("opaque picture, translucent curve")       << QImage::Format_RGB32                 << QRegion(whole)   << translucent;
+        QTest::newRow("clip inside the picture")                 << QImage::Format_RGB32                 << QRegion(inside)  << opaque;
+        QTest::newRow("clip inside, translucent curve")          << QImage::Format_ARGB32_Premultiplied  << QRegion(inside)  << translucent;
+        QTest::newRow("clip beyond the picture")                 << QImage::Format_RGB32                 << QRegion(beyond)  << opaque;
+        QTest::newRow("clip of narrow strips")                   << QImage::Format_RGB32                 << strips           << translucent;
     }
     // clang-format on
 
     void fillsAsThePainter()
     {
         QFETCH(QImage::Format, format);
-        QFETCH(QRect, clip);
+        QFETCH(QRegion, clip);
         QFETCH(QColor, colour);
         const QColor shadow(0, 0, 0, 70);
         TPixelColumns columns(-1, 42);

@@ -1,5 +1,11 @@
 #include "ui/charts/ChartBackground.h"
 
+#include "ui/charts/PixelTarget.h"
+
+#include <QImage>
+
+#include <algorithm>
+
 namespace {
 
 const QColor kGradientTop(0xDA, 0xDA, 0xDA);
@@ -22,6 +28,20 @@ void TChartBackground::draw(QCPPainter *painter)
 {
     const QRect area = parentPlot()->viewport();
     if (m_look == TLook::Plain) {
+        // Set straight into a picture in memory where a drawing limited to the pixels
+        // a sample changed clips to many narrow rectangles; the painter fills one
+        // rectangle faster.
+        const std::optional<TPixelTarget> target = TPixelTarget::Of(painter);
+        if (target && target->clip.rectCount() > 1) {
+            const QRgb white = qRgb(255, 255, 255);
+            uchar *const bits = target->image->bits();
+            const qsizetype stride = target->image->bytesPerLine();
+            for (const QRect &rect : target->clip.intersected(area.translated(target->shift))) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    std::fill_n(reinterpret_cast<QRgb *>(bits + y * stride) + rect.left(), rect.width(), white);
+            }
+            return;
+        }
         painter->fillRect(area, Qt::white);
         return;
     }

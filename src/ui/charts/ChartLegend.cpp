@@ -4,6 +4,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/SharedRecords.h"
 
+#include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LoudnessGraph.h"
 #include "ui/charts/ProfileMarks.h"
 
@@ -29,7 +30,9 @@ public:
 protected:
     void draw(QCPPainter *painter) override
     {
-        if (!mPlottable)
+        // The item draws inside its own rectangle, which a drawing limited to the
+        // pixels a sample changed does not reach.
+        if (!mPlottable || !TImagePaintBuffer::Reaches(*painter, mOuterRect))
             return;
         const QRect box = DrawCheckBox(painter, mRect, mPlottable->visible());
         const QSize iconSize = mParentLegend->iconSize();

@@ -1,7 +1,8 @@
 #include "ui/charts/GridLines.h"
 
+#include "ui/charts/PixelTarget.h"
+
 #include <QImage>
-#include <QPaintEngine>
 
 #include <cmath>
 #include <optional>
@@ -13,40 +14,6 @@ const QString kStockGridLayer = QStringLiteral("stockGrid");
 // A one-pixel dotted pen draws one pixel and leaves out two, counted from where the
 // line starts.
 constexpr int kDotPitch = 3;
-
-// The picture under a painter, where lines can be set pixel by pixel inside `clip`.
-struct TPixelTarget
-{
-    QImage *image;
-    QPoint shift;
-    QRegion clip;
-};
-
-std::optional<TPixelTarget> pixelTarget(QCPPainter *painter)
-{
-    QPaintDevice *device = painter->device();
-    const QTransform &transform = painter->transform();
-    if (!device || device->devType() != QInternal::Image || transform.type() > QTransform::TxTranslate
-        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
-    auto *image = static_cast<QImage *>(device);
-    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
-        || image->devicePixelRatio() != 1.0)
-        return std::nullopt;
-    const QPointF shift(transform.dx(), transform.dy());
-    if (shift != QPointF(shift.toPoint()))
-        return std::nullopt;
-    QRect area = image->rect();
-    if (painter->hasClipping()) {
-        const QRegion region = painter->clipRegion();
-        if (region.rectCount() != 1)
-            return std::nullopt;
-        area &= region.boundingRect().translated(shift.toPoint());
-    }
-    // A drawing limited to the pixels that changed (ImagePaintBuffer) leaves the rest.
-    const QRegion limit = painter->paintEngine()->systemClip();
-    return TPixelTarget{image, shift.toPoint(), limit.isEmpty() ? QRegion(area) : limit.intersected(area)};
-}
 
 // Sets `line` into the picture as the painter's raster engine draws an aliased
 // one-pixel line: ends rounded to whole pixels, both ends drawn, the dots of a dotted
@@ -119,7 +86,7 @@ void TGridLines::applyDefaultAntialiasingHint(QCPPainter *painter) const
 
 void TGridLines::draw(QCPPainter *painter)
 {
-    const std::optional<TPixelTarget> target = pixelTarget(painter);
+    const std::optional<TPixelTarget> target = TPixelTarget::Of(painter);
     // In the order the grids were drawn in, each as the grid itself draws: the zero
     // line first, then a line per tick but the zero line's.
     const QList<QCPLayerable *> stock = m_stockGrids->children();

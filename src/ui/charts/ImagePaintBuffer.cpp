@@ -26,6 +26,13 @@ void TImagePaintBuffer::setDamage(std::optional<QRegion> damage)
     m_damage = std::move(damage);
 }
 
+bool TImagePaintBuffer::Reaches(const QPainter &painter, const QRect &rect)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    const QRegion limit = engine ? engine->systemClip() : QRegion();
+    return limit.isEmpty() || limit.intersects(painter.deviceTransform().mapRect(QRectF(rect)).toAlignedRect());
+}
+
 QCPPainter *TImagePaintBuffer::startPainting()
 {
     // The engine limits every painter to its system clip, whatever clip the chart's

@@ -31,6 +31,11 @@ public:
     // empty); without, they reach every pixel. Only an opaque buffer keeps the rest.
     void setDamage(std::optional<QRegion> damage);
 
+    // Whether a drawing through `painter` may change pixels of `rect` (in the
+    // painter's coordinates): not when a limit such as setDamage's leaves them out.
+    // Whatever draws only there may skip the work.
+    static bool Reaches(const QPainter &painter, const QRect &rect);
+
     QCPPainter *startPainting() override;
     void donePainting() override;
     void draw(QCPPainter *painter) const override;

@@ -8,8 +8,9 @@
 // whole day still costs more than drawing its first minutes (a pair of extremes per
 // pixel column, for every curve), but the chart keeps its picture between samples and
 // draws again only the pixels a sample changed: the curves' pixel columns that moved
-// and the time ticks that jumped a pixel (ChartFrame). Any other replot draws it
-// whole. Zoomed in, the
+// and the time ticks that jumped a pixel (ChartFrame). What those pixels miss (the
+// level axes, the legend, the time labels elsewhere) is not drawn again. Any other
+// replot draws it whole. Zoomed in, the
 // chart stays where the operator put it until the zoom is reset. The curves break
 // where the timecode skips seconds (a pause, a stall), as the session chart breaks
 // over the gaps of the stored session.

@@ -8,6 +8,7 @@
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/GridLines.h"
 #include "ui/charts/ImagePaintBuffer.h"
+#include "ui/charts/LevelAxis.h"
 #include "ui/charts/LevelTicker.h"
 #include "ui/charts/LoudnessGraph.h"
 #include "ui/charts/ProfileMarks.h"
@@ -108,6 +109,8 @@ TLoudnessChart::TLoudnessChart(const TLoudnessChart &source, const QSize &size)
 
 void TLoudnessChart::setUp(TLegendStrip strip)
 {
+    TLevelAxis::Install(*this, QCPAxis::atLeft);
+    TLevelAxis::Install(*this, QCPAxis::atRight);
     TTimecodeAxis::Install(*this);
     new TGridLines(*this);
 

@@ -3,7 +3,6 @@
 #include <QPaintEngine>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -144,21 +143,13 @@ void TLoudnessGraph::addToBlocks(qsizetype iSample, double fValue)
     }
 }
 
-void TLoudnessGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
-                                          const QCPGraphDataContainer::const_iterator &begin,
-                                          const QCPGraphDataContainer::const_iterator &end) const
+bool TLoudnessGraph::blockColumns(qsizetype first, qsizetype last, std::vector<TColumnExtent> &columns) const
 {
-    const qsizetype first = begin - data()->constBegin();
-    const qsizetype last = end - data()->constBegin() - 1;
     const QCPAxis *keys = keyAxis();
     const double pixels = keys ? qAbs(keys->coordToPixel(double(last)) - keys->coordToPixel(double(first))) : 0.0;
     const double perPixel = double(last - first + 1) / qMax(1.0, pixels);
-    if (!lineData || !adaptiveSampling() || !m_bSampleKeys || m_blocks.empty() || last <= first
-        || perPixel < 2.0 * kFirstBlock) {
-        QCPGraph::getOptimizedLineData(lineData, begin, end);
-        breakLine(lineData);
-        return;
-    }
+    if (!adaptiveSampling() || !m_bSampleKeys || m_blocks.empty() || last <= first || perPixel < 2.0 * kFirstBlock)
+        return false;
     // The largest blocks of which at least two fall into each pixel column.
     std::size_t level = 0;
     while (level + 1 < m_blocks.size() && double(kFirstBlock << (level + 1)) * 2.0 <= perPixel)
@@ -166,34 +157,43 @@ void TLoudnessGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
     const qsizetype size = kFirstBlock << level;
     const std::vector<TSpan> &spans = m_blocks[level];
 
-    lineData->clear();
-    lineData->reserve(int(pixels) * 2 + 4);
-    lineData->append(*begin);
-    int column = INT_MIN;
-    float low = 0.0f;
-    float high = 0.0f;
-    const auto flush = [&] {
-        if (column == INT_MIN)
-            return;
-        // Lowest, then highest, inside the column, as a pixel column of samples looks.
-        lineData->append(QCPGraphData(keys->pixelToCoord(column + 0.25), low));
-        lineData->append(QCPGraphData(keys->pixelToCoord(column + 0.75), high));
-    };
+    columns.clear();
+    columns.reserve(std::size_t(pixels) + 2);
     const std::size_t lastBlock = qMin(std::size_t(last / size), spans.size() - 1);
     for (std::size_t block = std::size_t(first / size); block <= lastBlock; ++block) {
         const TSpan &span = spans[block];
         const int x = int(keys->coordToPixel(double(qsizetype(block) * size)));
-        if (x != column) {
-            flush();
-            column = x;
-            low = span.fMin;
-            high = span.fMax;
+        if (columns.empty() || columns.back().x != x) {
+            columns.push_back({x, span.fMin, span.fMax});
         } else {
-            low = qMin(low, span.fMin);
-            high = qMax(high, span.fMax);
+            columns.back().fLow = qMin(columns.back().fLow, span.fMin);
+            columns.back().fHigh = qMax(columns.back().fHigh, span.fMax);
         }
     }
-    flush();
+    return true;
+}
+
+void TLoudnessGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
+                                          const QCPGraphDataContainer::const_iterator &begin,
+                                          const QCPGraphDataContainer::const_iterator &end) const
+{
+    const qsizetype first = begin - data()->constBegin();
+    const qsizetype last = end - data()->constBegin() - 1;
+    std::vector<TColumnExtent> columns;
+    if (!lineData || !blockColumns(first, last, columns)) {
+        QCPGraph::getOptimizedLineData(lineData, begin, end);
+        breakLine(lineData);
+        return;
+    }
+    const QCPAxis *keys = keyAxis();
+    lineData->clear();
+    lineData->reserve(qsizetype(columns.size()) * 2 + 2);
+    lineData->append(*begin);
+    for (const TColumnExtent &column : columns) {
+        // Lowest, then highest, inside the column, as a pixel column of samples looks.
+        lineData->append(QCPGraphData(keys->pixelToCoord(column.x + 0.25), column.fLow));
+        lineData->append(QCPGraphData(keys->pixelToCoord(column.x + 0.75), column.fHigh));
+    }
     // The last block may still be filling; the curve ends on its last sample exactly.
     lineData->append(*(end - 1));
     breakLine(lineData);
@@ -268,12 +268,8 @@ void TLoudnessGraph::paintColumns(QCPPainter *painter, const TPixelColumns &colu
     QImage &image = *static_cast<QImage *>(painter->device());
     // A drawing limited to the pixels that changed (ImagePaintBuffer) leaves the rest.
     const QRegion limit = painter->paintEngine()->systemClip();
-    if (limit.isEmpty()) {
-        columns.paint(image, clip, painter->pen().color(), kShadowColour);
-        return;
-    }
-    for (const QRect &rect : limit.intersected(clip))
-        columns.paint(image, rect, painter->pen().color(), kShadowColour);
+    columns.paint(image, limit.isEmpty() ? QRegion(clip) : limit.intersected(clip), painter->pen().color(),
+                  kShadowColour);
 }
 
 void TLoudnessGraph::setLaidOutTrace(const TScreenTrace *trace)
@@ -305,12 +301,8 @@ TLoudnessGraph::TScreenTrace TLoudnessGraph::screenTrace() const
     if (!realVisibility() || !keyAxis() || !valueAxis() || keyAxis()->range().size() <= 0 || data()->isEmpty()
         || lineStyle() == lsNone || pen().style() == Qt::NoPen || pen().color().alpha() == 0)
         return trace;
-    getLines(&trace.lines, QCPDataRange(0, dataCount()).adjusted(-1, 1));
-    if (trace.lines.size() < 2) {
-        trace.lines.clear();
-        return trace;
-    }
-    if (isDense(trace.lines) && keyAxis()->orientation() == Qt::Horizontal && pen().style() == Qt::SolidLine) {
+    const bool bColumns = keyAxis()->orientation() == Qt::Horizontal && pen().style() == Qt::SolidLine;
+    if (bColumns) {
         // The layer clips each curve to its axis rect, one pixel higher; a smoothed
         // curve is drawn half a pixel right and down.
         const QCP::AntialiasedElements smoothed = parentPlot()->antialiasedElements();
@@ -318,8 +310,58 @@ TLoudnessGraph::TScreenTrace TLoudnessGraph::screenTrace() const
                                && (smoothed.testFlag(QCP::aePlottables) || antialiased());
         trace.shift = bSmoothed ? QPointF(0.5, 0.5) : QPointF();
         trace.clip = clipRect().translated(0, -1);
+        if (std::optional<TPixelColumns> columns = blockTrace(trace.shift, trace.clip)) {
+            trace.columns = std::move(columns);
+            return trace;
+        }
+    }
+    getLines(&trace.lines, QCPDataRange(0, dataCount()).adjusted(-1, 1));
+    if (trace.lines.size() < 2) {
+        trace.lines.clear();
+        return trace;
+    }
+    if (bColumns && isDense(trace.lines)) {
         trace.columns = columnsOf(trace.lines, trace.shift, trace.clip, pen());
         trace.lines.clear();
+    } else {
+        trace.shift = QPointF();
+        trace.clip = QRect();
     }
     return trace;
+}
+
+std::optional<TPixelColumns> TLoudnessGraph::blockTrace(const QPointF &shift, const QRect &clip) const
+{
+    // The line getLines gives, in its pixels, made straight from the blocks' pixel
+    // columns. Its points inside a column stand a quarter pixel from the column's
+    // edges, where only the column they fall in counts, so they are not taken
+    // through the key axis and back. A break in view is left to getLines.
+    QCPGraphDataContainer::const_iterator begin;
+    QCPGraphDataContainer::const_iterator end;
+    getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()).adjusted(-1, 1));
+    if (end - begin < 2 || keyAxis()->rangeReversed())
+        return std::nullopt;
+    const qsizetype first = begin - data()->constBegin();
+    const qsizetype last = end - data()->constBegin() - 1;
+    const auto breakInView = std::upper_bound(m_breaks.begin(), m_breaks.end(), double(first),
+                                              [](double key, int row) { return key < double(row); });
+    if (breakInView != m_breaks.end() && *breakInView <= last)
+        return std::nullopt;
+    std::vector<TColumnExtent> columns;
+    if (!blockColumns(first, last, columns))
+        return std::nullopt;
+    const QCPAxis *keys = keyAxis();
+    const QCPAxis *values = valueAxis();
+    // Written in place: appending point by point cost as much as working them out.
+    QVector<QPointF> points(qsizetype(columns.size()) * 2 + 2);
+    QPointF *point = points.data();
+    *point++ = QPointF(keys->coordToPixel(begin->key), values->coordToPixel(begin->value)) + shift;
+    for (const TColumnExtent &column : columns) {
+        *point++ = QPointF(column.x + 0.25, values->coordToPixel(column.fLow)) + shift;
+        *point++ = QPointF(column.x + 0.75, values->coordToPixel(column.fHigh)) + shift;
+    }
+    *point = QPointF(keys->coordToPixel((end - 1)->key), values->coordToPixel((end - 1)->value)) + shift;
+    if (!isDense(points))
+        return std::nullopt;
+    return TPixelColumns::FromPolyline(points, qRound(pen().widthF()), clip.left(), clip.width());
 }

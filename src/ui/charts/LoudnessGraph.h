@@ -68,6 +68,22 @@ protected:
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
 private:
+    // The lowest and highest value in each pixel column that holds samples, in
+    // column order.
+    struct TColumnExtent
+    {
+        int x;
+        float fLow;
+        float fHigh;
+    };
+    // The columns of samples first .. last read from the blocks; false where the
+    // blocks do not serve (too few samples per column, keys that are not sample
+    // numbers).
+    bool blockColumns(qsizetype first, qsizetype last, std::vector<TColumnExtent> &columns) const;
+    // The pixel columns of a dense curve read from its blocks, as the line getLines
+    // gives would cover them, shifted by `shift` and clipped to `clip`; none where the
+    // blocks do not serve or the line is not dense.
+    std::optional<TPixelColumns> blockTrace(const QPointF &shift, const QRect &clip) const;
     // Whether the curve through `lines` is drawn as the pixel columns it covers.
     bool isDense(const QVector<QPointF> &lines) const;
     static TPixelColumns columnsOf(const QVector<QPointF> &lines, const QPointF &shift, const QRect &clip,

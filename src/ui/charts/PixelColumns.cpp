@@ -1,9 +1,10 @@
 #include "ui/charts/PixelColumns.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <algorithm>
-
+#include <array>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -105,10 +106,10 @@ bool TPixelColumns::sameColumn(const TPixelColumns &other, int x) const
     return mine.empty() ? theirs.empty() : mine.iTop == theirs.iTop && mine.iBottom == theirs.iBottom;
 }
 
-void TPixelColumns::paint(QImage &image, const QRect &clip, const QColor &colour, const QColor &shadow) const
+void TPixelColumns::paint(QImage &image, const QRegion &clip, const QColor &colour, const QColor &shadow) const
 {
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32);
-    const QRect area = clip.intersected(image.rect());
+    const QRegion area = clip.intersected(image.rect());
     if (area.isEmpty())
         return;
     const QRgb curve = qPremultiply(colour.rgba());
@@ -118,53 +119,75 @@ void TPixelColumns::paint(QImage &image, const QRect &clip, const QColor &colour
     // Under an opaque curve its own shadow never shows.
     const bool bOpaque = curveInverse == 0;
 
-    // The picture is filled row by row in strips of 64 columns, a bit per column
+    // The picture is filled row by row in strips of up to 64 columns, a bit per column
     // saying which columns cover the row: a column at a time would touch another
-    // memory page with every pixel.
-    const int height = area.height();
-    // Per row of the area: the columns whose curve or shadow starts there, and those
-    // whose curve or shadow ended the row before.
-    std::vector<quint64> curveStarts(std::size_t(height) + 1);
-    std::vector<quint64> curveEnds(std::size_t(height) + 1);
-    std::vector<quint64> shadowStarts(std::size_t(height) + 1);
-    std::vector<quint64> shadowEnds(std::size_t(height) + 1);
-    const auto mark = [&](std::vector<quint64> &starts, std::vector<quint64> &ends, TSpan span, quint64 bit) {
-        span.iTop = qMax(span.iTop, area.top());
-        span.iBottom = qMin(span.iBottom, area.bottom());
-        if (span.empty())
-            return;
-        starts[std::size_t(span.iTop - area.top())] |= bit;
-        ends[std::size_t(span.iBottom + 1 - area.top())] |= bit;
-    };
+    // memory page with every pixel. Per row of the picture: the columns whose curve or
+    // shadow starts there, and those whose curve or shadow ended the row before. The
+    // rows are shared by every rectangle of the clip (a frame after a sample clips to
+    // dozens of narrow ones), and only the rows the strip's spans reach are visited.
+    const std::size_t rows = std::size_t(image.height()) + 1;
+    std::vector<quint64> curveStarts(rows);
+    std::vector<quint64> curveEnds(rows);
+    std::vector<quint64> shadowStarts(rows);
+    std::vector<quint64> shadowEnds(rows);
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (int left = area.left(); left <= area.right(); left += 64) {
-        const int count = qMin(64, area.right() - left + 1);
-        std::fill(curveStarts.begin(), curveStarts.end(), 0);
-        std::fill(curveEnds.begin(), curveEnds.end(), 0);
-        std::fill(shadowStarts.begin(), shadowStarts.end(), 0);
-        std::fill(shadowEnds.begin(), shadowEnds.end(), 0);
-        for (int i = 0; i < count; ++i) {
-            const quint64 bit = quint64(1) << i;
-            mark(curveStarts, curveEnds, span(left + i), bit);
-            const TSpan cast = span(left + i - 1);
-            if (!cast.empty())
-                mark(shadowStarts, shadowEnds, TSpan{cast.iTop + 1, cast.iBottom + 1}, bit);
-        }
-        quint64 curveColumns = 0;
-        quint64 shadowColumns = 0;
-        for (int r = 0; r < height; ++r) {
-            curveColumns = (curveColumns & ~curveEnds[std::size_t(r)]) | curveStarts[std::size_t(r)];
-            shadowColumns = (shadowColumns & ~shadowEnds[std::size_t(r)]) | shadowStarts[std::size_t(r)];
-            QRgb *const row = reinterpret_cast<QRgb *>(bits + (area.top() + r) * stride) + left;
-            for (quint64 columns = bOpaque ? shadowColumns & ~curveColumns : shadowColumns; columns;
-                 columns &= columns - 1) {
-                QRgb &pixel = row[qCountTrailingZeroBits(columns)];
-                pixel = dark + byteMultiplied(pixel, darkInverse);
+    for (const QRect &rect : area) {
+        const auto inRect = [&rect](TSpan span) {
+            return TSpan{qMax(span.iTop, rect.top()), qMin(span.iBottom, rect.bottom())};
+        };
+        for (int left = rect.left(); left <= rect.right(); left += 64) {
+            const int count = qMin(64, rect.right() - left + 1);
+            // The curve's and the shadow's rows in each column of the strip, and the
+            // rows they reach together.
+            std::array<TSpan, 64> curves;
+            std::array<TSpan, 64> shadows;
+            int first = INT_MAX;
+            int last = INT_MIN;
+            for (int i = 0; i < count; ++i) {
+                curves[std::size_t(i)] = inRect(span(left + i));
+                const TSpan cast = span(left + i - 1);
+                shadows[std::size_t(i)] = cast.empty() ? cast : inRect(TSpan{cast.iTop + 1, cast.iBottom + 1});
+                for (const TSpan &s : {curves[std::size_t(i)], shadows[std::size_t(i)]}) {
+                    if (!s.empty()) {
+                        first = qMin(first, s.iTop);
+                        last = qMax(last, s.iBottom);
+                    }
+                }
             }
-            for (quint64 columns = curveColumns; columns; columns &= columns - 1) {
-                QRgb &pixel = row[qCountTrailingZeroBits(columns)];
-                pixel = bOpaque ? curve : curve + byteMultiplied(pixel, curveInverse);
+            if (first > last)
+                continue;
+            const auto rowsFrom = [first](std::vector<quint64> &marks) { return marks.begin() + first; };
+            for (std::vector<quint64> *marks : {&curveStarts, &curveEnds, &shadowStarts, &shadowEnds})
+                std::fill(rowsFrom(*marks), rowsFrom(*marks) + (last - first + 2), 0);
+            for (int i = 0; i < count; ++i) {
+                const quint64 bit = quint64(1) << i;
+                const TSpan &c = curves[std::size_t(i)];
+                if (!c.empty()) {
+                    curveStarts[std::size_t(c.iTop)] |= bit;
+                    curveEnds[std::size_t(c.iBottom + 1)] |= bit;
+                }
+                const TSpan &s = shadows[std::size_t(i)];
+                if (!s.empty()) {
+                    shadowStarts[std::size_t(s.iTop)] |= bit;
+                    shadowEnds[std::size_t(s.iBottom + 1)] |= bit;
+                }
+            }
+            quint64 curveColumns = 0;
+            quint64 shadowColumns = 0;
+            for (int y = first; y <= last; ++y) {
+                curveColumns = (curveColumns & ~curveEnds[std::size_t(y)]) | curveStarts[std::size_t(y)];
+                shadowColumns = (shadowColumns & ~shadowEnds[std::size_t(y)]) | shadowStarts[std::size_t(y)];
+                QRgb *const row = reinterpret_cast<QRgb *>(bits + y * stride) + left;
+                for (quint64 columns = bOpaque ? shadowColumns & ~curveColumns : shadowColumns; columns;
+                     columns &= columns - 1) {
+                    QRgb &pixel = row[qCountTrailingZeroBits(columns)];
+                    pixel = dark + byteMultiplied(pixel, darkInverse);
+                }
+                for (quint64 columns = curveColumns; columns; columns &= columns - 1) {
+                    QRgb &pixel = row[qCountTrailingZeroBits(columns)];
+                    pixel = bOpaque ? curve : curve + byteMultiplied(pixel, curveInverse);
+                }
             }
         }
     }

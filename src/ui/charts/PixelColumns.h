@@ -16,6 +16,7 @@
 #include <vector>
 
 class QImage;
+class QRegion;
 
 class TPixelColumns
 {
@@ -41,7 +42,7 @@ public:
     // Draws into `image` (premultiplied 32-bit ARGB, or opaque 32-bit RGB) inside `clip`: the shadow in
     // `shadow` first, then the curve in `colour`, each blended as the painter blends a
     // solid colour. Covered rows are taken in image coordinates.
-    void paint(QImage &image, const QRect &clip, const QColor &colour, const QColor &shadow) const;
+    void paint(QImage &image, const QRegion &clip, const QColor &colour, const QColor &shadow) const;
 
 private:
     struct TSpan
