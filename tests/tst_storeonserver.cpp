@@ -3,16 +3,20 @@
 // without holding the window (a wrong password leaves the store as it was), a server
 // remembered from the last start that is down leaves the window usable and is used once
 // it answers, and a session logged from the simulator arrives on the server whole.
+// The window's list follows what other loggers store there.
 
 #include "EventLoopWatch.h"
 #include "LoggingRig.h"
 #include "PostgresCluster.h"
 
+#include "core/ColorText.h"
 #include "core/MessageCatalogue.h"
 #include "database/CurrentStore.h"
 #include "database/LoadedSession.h"
+#include "database/PostgresSessionStore.h"
 #include "database/ServerReachability.h"
 #include "database/SessionListModel.h"
+#include "database/SessionListWatcher.h"
 #include "database/dbSQLite.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/dialogs/FormSessionInfo.h"
@@ -22,6 +26,7 @@
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SessionBrowser.h"
+#include "ui/pages/SessionListDelegate.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/InformationGrid.h"
 
@@ -30,6 +35,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QThreadPool>
 #include <QTreeWidget>
@@ -161,6 +167,39 @@ QStringList browse(CurrentStore &current)
     return seen;
 }
 
+// Settings that remember the server as the store in use.
+bool rememberServer(const TDatabaseServer &server, const QString &sFolder)
+{
+    TSettings saved;
+    saved.sDatabaseServer = server.url();
+    saved.sDatabaseServerPassword = server.sPassword;
+    saved.bDatabaseServerInUse = true;
+    return saved.WriteIni(QDir(sFolder).filePath(QStringLiteral("VexoLogging.INI")), 1, 1);
+}
+
+// Every message answered with OK and kept, every dialog rejected.
+struct Answers
+{
+    QStringList messages;
+    ScopedAnswerers answerers{[this](const TMessageRequest &request) {
+                                  messages << request.sText;
+                                  return int(mbOK);
+                              },
+                              [](QDialog &dialog) {
+                                  dialog.reject();
+                                  return int(QDialog::Rejected);
+                              }};
+};
+
+QStringList listedTitles(TfrmMain &window)
+{
+    const TSessionListModel &list = *window.databasePage().sessionList;
+    QStringList titles;
+    for (int row = 0; row < list.rowCount(); ++row)
+        titles << list.cellText(row, TSessionListModel::TitleColumn);
+    return titles;
+}
+
 } // namespace
 
 class tst_StoreOnServer : public QObject
@@ -193,6 +232,7 @@ private slots:
     void choosingTheServer();
     void rememberedServerThatIsDown();
     void loggingIntoTheServer();
+    void listFollowsOtherLoggers();
 };
 
 void tst_StoreOnServer::initTestCase()
@@ -393,6 +433,58 @@ void tst_StoreOnServer::loggingIntoTheServer()
     QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), timecodes.first());
     QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
     QTRY_COMPARE(stored.count(), timecodes.size());
+}
+
+// Another logger's sessions appear in the window's list as they are stored, without
+// being asked for: one being logged there in light green, and left unfinished. After
+// the server was away, a session stored before the window listens again is listed too.
+void tst_StoreOnServer::listFollowsOtherLoggers()
+{
+    const TDatabaseServer station = server(QStringLiteral("station"));
+    PostgresSessionStore other;
+    QVERIFY2(other.Open(station.connectionString()), qPrintable(other.lastError()));
+    TSessionInfo live = session(kMorning, QStringLiteral("Studio 2 live"), QStringLiteral("S2"));
+    live.sTimeCodeStart.clear();
+    live.sTimeCodeEnd.clear();
+    QVERIFY(other.InsertSession(live));
+    QVERIFY(other.InsertSessionData(kMorning, QStringLiteral("1"), QStringLiteral("10:00:00:00"), 0, 0, -20.0, -30.0,
+                                    -3.0, -23.0, 1, 0));
+
+    QTemporaryDir dir;
+    QVERIFY(rememberServer(station, dir.path()));
+    Answers answers;
+    TfrmMain window(dir.path());
+    window.sessionListWatcher().setRetryWaits(100, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.PageCtrl().setCurrentWidget(&window.databasePage());
+    QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(station), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.sessionListWatcher().isListening(), 15000);
+    QCOMPARE(listedTitles(window), QStringList{"Studio 2 live"});
+
+    // Still being logged by the other logger: not finished from its samples, and tinted.
+    TSessionListModel &list = *window.databasePage().sessionList;
+    QCOMPARE(list.cellText(0, TSessionListModel::TimeCodeEndColumn), QString());
+    QTableView &view = *window.databasePage().sgSessions;
+    const QImage image = view.viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(view.visualRect(list.index(0, 0)).topLeft() + QPoint(4, 4)),
+             ColorText::toQColor(SessionListCellLook(false, true).clFill));
+
+    QVERIFY(other.InsertSession(session(kEvening, QStringLiteral("Evening news"), QStringLiteral("E2"))));
+    QTRY_COMPARE_WITH_TIMEOUT(listedTitles(window), (QStringList{"Studio 2 live", "Evening news"}), 10000);
+
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.sessionListWatcher().isListening(), 10000);
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+    // Stored before the window can listen again, so its announcement is not heard. The
+    // window's own connection to the server went with the restart too.
+    QVERIFY2(other.Open(station.connectionString()), qPrintable(other.lastError()));
+    QVERIFY2(other.InsertSession(session(kQuiet, QStringLiteral("Night news"), QStringLiteral("N3"))),
+             qPrintable(other.lastError()));
+    QVERIFY(!window.sessionListWatcher().isListening());
+    QTRY_COMPARE_WITH_TIMEOUT(listedTitles(window), (QStringList{"Studio 2 live", "Evening news", "Night news"}),
+                              15000);
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
 }
 
 QTEST_MAIN(tst_StoreOnServer)

@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "database/CurrentStore.h"
 #include "database/ServerReachability.h"
+#include "database/SessionListWatcher.h"
 #include "database/SessionTexts.h"
 #include "database/StationKey.h"
 #include "instrument/InstrumentInfoRows.h"
@@ -143,6 +144,7 @@ void TfrmMain::FormCreate()
 
     m_currentStore = new CurrentStore(this);
     m_serverReachability = new ServerReachability(this);
+    m_sessionListWatcher = new SessionListWatcher(this);
     m_log = new ApplicationLog(this);
     m_storedPasswords = new StoredPasswords(
         m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
@@ -235,20 +237,25 @@ void TfrmMain::buildDialogs()
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
+    // What other loggers store on the server in use, and, on listening again, whatever
+    // changed while the watcher could not hear it.
+    connect(m_sessionListWatcher, &SessionListWatcher::sessionsChanged, m_sessionBrowser,
+            &TSessionBrowser::SessionStored);
+    connect(m_sessionListWatcher, &SessionListWatcher::listening, m_sessionBrowser, &TSessionBrowser::SessionStored);
     connect(m_controller, &TLoggingController::serverUnreachableChanged, m_serverPanel,
             [this](bool bUnreachable, const QString &sText) {
                 m_serverPanel->showMessage(bUnreachable ? sText : QString());
             });
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
-        m_awaitedServer.reset();
+        awaitServer(std::nullopt);
         m_statusPanels->setText(1, sStatusText);
         watchServer();
         SetMainGUI(gsDatabaseOpen);
         databaseOpened();
     });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
-        m_awaitedServer.reset();
+        awaitServer(std::nullopt);
         m_statusPanels->setText(1, QString());
         watchServer();
         SetMainGUI(gsNoDatabase);
@@ -437,7 +444,7 @@ void TfrmMain::openLastDatabase()
         SetMainGUI(gsNoDatabase);
         m_statusPanels->setText(1, serverPanelText(server));
         m_bShowDBSelectWindow = false;
-        m_awaitedServer = server;
+        awaitServer(server);
         m_serverPanel->setServer(server.displayName());
         m_serverReachability->watch(server);
         openRememberedServer(server);
@@ -457,16 +464,20 @@ void TfrmMain::openLastDatabase()
 
 void TfrmMain::databaseOpened()
 {
-    if (!m_currentStore->location().isServer())
+    const bool bServer = m_currentStore->location().isServer();
+    if (!bServer)
         m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
-    // Sessions a crash left open are ended before the list shows them.
-    m_controller->finishInterruptedSessions();
+    // Sessions a crash left open are ended before the list shows them. Not on a server:
+    // there a session without its end is mostly being logged now, by another logger or
+    // from this window's spool, and finishing it would seal it half stored.
+    if (!bServer)
+        m_controller->finishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
 }
 
 void TfrmMain::openServer(const TDatabaseServer &server)
 {
-    m_awaitedServer.reset();
+    awaitServer(std::nullopt);
     showWait(tr("Connecting to the database server %1...").arg(server.displayName()));
     m_currentStore->openInBackground(StoreLocation::onServer(server));
 }
@@ -476,10 +487,15 @@ void TfrmMain::openRememberedServer(const TDatabaseServer &server)
     m_currentStore->openInBackground(StoreLocation::onServer(server));
 }
 
+void TfrmMain::awaitServer(const std::optional<TDatabaseServer> &server)
+{
+    m_awaitedServer = server;
+}
+
 void TfrmMain::serverOpened()
 {
     m_frmWaitIndicator->CloseWait();
-    m_awaitedServer.reset();
+    awaitServer(std::nullopt);
     const StoreLocation &location = m_currentStore->location();
     m_settings.bDatabaseServerInUse = true;
     m_log->AddLog(-1,
@@ -512,6 +528,10 @@ void TfrmMain::watchServer()
     const StoreLocation &location = m_currentStore->location();
     m_serverPanel->setServer(location.isServer() ? location.displayName() : QString());
     m_serverReachability->watch(location.server);
+    if (location.isServer())
+        m_sessionListWatcher->watch(location.server->connectionString());
+    else
+        m_sessionListWatcher->stop();
 }
 
 void TfrmMain::showActiveInstrumentPanels()
