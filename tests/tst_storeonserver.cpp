@@ -3,7 +3,8 @@
 // without holding the window (a wrong password leaves the store as it was), a server
 // remembered from the last start that is down leaves the window usable and is used once
 // it answers, and a session logged from the simulator arrives on the server whole.
-// The window's list follows what other loggers store there.
+// The window's list follows what other loggers store there, and a window whose server
+// is down logs into its spool and forwards every sample once it answers.
 
 #include "EventLoopWatch.h"
 #include "LoggingRig.h"
@@ -18,6 +19,7 @@
 #include "database/SessionListModel.h"
 #include "database/SessionListWatcher.h"
 #include "database/dbSQLite.h"
+#include "logging/StorageTexts.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/FormWaitIndicator.h"
@@ -25,6 +27,7 @@
 #include "ui/mainwindow/ServerStatusPanel.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/pages/SessionListDelegate.h"
 #include "ui/platform/DialogSeam.h"
@@ -38,6 +41,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -200,6 +204,16 @@ QStringList listedTitles(TfrmMain &window)
     return titles;
 }
 
+QStringList serverTimecodes(PostgresSessionStore &store, const QString &sReportID)
+{
+    TdbResultSet rows;
+    store.RetreiveSessionData(sReportID, {}, rows);
+    QStringList timecodes;
+    for (rows.first(); !rows.atEnd(); rows.next())
+        timecodes << rows.text(QStringLiteral("sTimeCode"));
+    return timecodes;
+}
+
 } // namespace
 
 class tst_StoreOnServer : public QObject
@@ -233,6 +247,7 @@ private slots:
     void rememberedServerThatIsDown();
     void loggingIntoTheServer();
     void listFollowsOtherLoggers();
+    void windowLogsIntoTheServerItAwaits();
 };
 
 void tst_StoreOnServer::initTestCase()
@@ -484,6 +499,70 @@ void tst_StoreOnServer::listFollowsOtherLoggers()
     QVERIFY(!window.sessionListWatcher().isListening());
     QTRY_COMPARE_WITH_TIMEOUT(listedTitles(window), (QStringList{"Studio 2 live", "Evening news", "Night news"}),
                               15000);
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
+}
+
+// The server remembered from the last start is down: an instrument can be connected all
+// the same, and the session logged goes to the server's spool, the status bar saying so.
+// Once the server answers, every sample is there, once and in order, with the end.
+void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
+{
+    const TDatabaseServer remembered = server(QStringLiteral("awaited"));
+    QTemporaryDir dir;
+    QVERIFY(rememberServer(remembered, dir.path()));
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+    SimulatorProcess sim(QStringList{"--network", "--speed", "20"});
+    QVERIFY(sim.isRunning());
+
+    Answers answers;
+    TfrmMain window(dir.path());
+    window.serverReachability().setInterval(100ms);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TSettings &settings = window.settings();
+    settings.bAskForSessionInfo = false;
+    settings.rActiveNetworkCFG.bComPort = false;
+    settings.rActiveNetworkCFG.sHostName = QStringLiteral("127.0.0.1");
+    settings.rActiveNetworkCFG.iPort = sim.networkPort();
+    settings.rActiveNetworkCFG.sUserName = QStringLiteral("operator");
+    settings.rActiveNetworkCFG.sPassword = QStringLiteral("secret");
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server unreachable"), 15000);
+
+    TLoggingPage &page = window.loggingPage();
+    QVERIFY(page.btnConnect->isEnabled());
+    window.btnConnectClick();
+    QTRY_VERIFY_WITH_TIMEOUT(page.btnStartLog->isEnabled(), 15000);
+    QStringList handedOver;
+    connect(&window.controller(), &TLoggingController::liveValuesUpdated, this,
+            [&handedOver](const TLoudnessData &data) {
+                if (TLoggingController::StoresSampleAt(data.sTimeCode))
+                    handedOver << data.sTimeCode;
+            });
+    window.btnStartLogClick();
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), StorageTexts::ServerUnreachable(0), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(handedOver.size() >= 30, 20000);
+    window.btnStopLogClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.controller().bLoggingInProgress(), 10000);
+    const QString sReportID = window.controller().rSessionInfo().sReportID;
+    const QString sEnd = window.controller().rSessionInfo().sTimeCodeEnd;
+    QVERIFY(!sEnd.isEmpty());
+    QVERIFY(!window.currentStore().location().isServer());
+
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
+    PostgresSessionStore check;
+    QVERIFY2(check.Open(remembered.connectionString()), qPrintable(check.lastError()));
+    // The session's end is forwarded after all its samples.
+    const auto sessionEnd = [&check] {
+        TdbResultSet sessions;
+        check.RetreiveSessionList(sessions);
+        sessions.first();
+        return sessions.rowCount() == 1 ? sessions.text(QStringLiteral("sTimeCodeEnd")) : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sessionEnd(), sEnd, 15000);
+    QCOMPARE(serverTimecodes(check, sReportID), handedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
+    QTRY_COMPARE(window.databasePage().sessionList->rowCount(), 1);
     QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
 }
 

@@ -163,6 +163,7 @@ void TfrmMain::FormCreate()
     m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
 
     m_controller = new TLoggingController(m_settings, *m_currentStore, *m_log, this);
+    m_controller->setSpoolFolder(m_sDataFolder);
     // The worker runs once this handler returns, so it is attached before it reports.
     m_workerLauncher = [this](TLoggingController &controller, const TSettings &settings) {
         auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
@@ -440,8 +441,10 @@ void TfrmMain::applyWindowGeometry()
 void TfrmMain::openLastDatabase()
 {
     if (TDatabaseServer server; m_settings.bDatabaseServerInUse && TDatabaseServer::fromSettings(m_settings, server)) {
-        // No store until the server answers; the panel names the one awaited.
+        // No store to browse until the server answers; the panel names the one awaited.
+        // Sessions are logged into its spool meanwhile, so an instrument can be connected.
         SetMainGUI(gsNoDatabase);
+        m_loggingPage->applyState(gsDatabaseOpen, IsPauseAvailable());
         m_statusPanels->setText(1, serverPanelText(server));
         m_bShowDBSelectWindow = false;
         awaitServer(server);
@@ -490,6 +493,7 @@ void TfrmMain::openRememberedServer(const TDatabaseServer &server)
 void TfrmMain::awaitServer(const std::optional<TDatabaseServer> &server)
 {
     m_awaitedServer = server;
+    m_controller->storeOnServer(server);
 }
 
 void TfrmMain::serverOpened()
@@ -521,6 +525,10 @@ void TfrmMain::serverOpenFailed(const StoreLocation &location, const QString &sE
     ShowMessage(tr("The database server %1 could not be reached:\n%2\n\nThe database in use stays as it was.")
                     .arg(location.displayName(), sError),
                 TMsgDlgType::Error, DialogSeam::mbOK);
+    // The remembered server, chosen again while it is still down, stays the one awaited.
+    if (TDatabaseServer server; m_settings.bDatabaseServerInUse && m_currentStore->location().isEmpty()
+                                && TDatabaseServer::fromSettings(m_settings, server))
+        awaitServer(server);
 }
 
 void TfrmMain::watchServer()

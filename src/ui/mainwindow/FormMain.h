@@ -191,10 +191,11 @@ private:
     // store in use stays.
     void openServer(const TDatabaseServer &server);
     // The remembered server at start, connected to without waiting; while it does not
-    // answer the window goes on without a store, and connects once it does.
+    // answer the window goes on without a store to browse, logs into the server's
+    // spool, and connects once it does.
     void openRememberedServer(const TDatabaseServer &server);
     // The server chosen that has not answered yet (none: the store in use is the chosen
-    // one).
+    // one); sessions started meanwhile are logged for it.
     void awaitServer(const std::optional<TDatabaseServer> &server);
     void serverOpened();
     void serverOpenFailed(const StoreLocation &location, const QString &sError);
