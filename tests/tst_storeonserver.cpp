@@ -375,6 +375,8 @@ void tst_StoreOnServer::choosingTheServer()
 
 // A server remembered from the last start that does not answer: the window opens at
 // once without a store and says so; once the server answers it is the store in use.
+// Chosen again in the database dialog meanwhile, it fails with a message and stays the
+// one awaited.
 void tst_StoreOnServer::rememberedServerThatIsDown()
 {
     const TDatabaseServer remembered = server(QStringLiteral("remembered"));
@@ -393,8 +395,11 @@ void tst_StoreOnServer::rememberedServerThatIsDown()
             return int(mbOK);
         },
         [](QDialog &dialog) {
-            dialog.reject();
-            return int(QDialog::Rejected);
+            auto &select = dynamic_cast<TfrmDBSelect &>(dialog);
+            select.show();
+            auto *tree = select.findChild<QTreeWidget *>(QStringLiteral("treeDB"));
+            select.treeDBDblClick(tree->topLevelItem(1)->child(0));
+            return select.result();
         });
     TfrmMain window(dir.path());
     window.serverReachability().setInterval(100ms);
@@ -407,6 +412,12 @@ void tst_StoreOnServer::rememberedServerThatIsDown()
     QVERIFY(window.menuBar()->isEnabled() && window.centralWidget()->isEnabled());
     // Nothing to answer: the window does not put the server's absence to the operator.
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+
+    window.mnuDBSelectClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.currentStore().isOpening(), 15000);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(remembered.displayName()), qPrintable(messages[0]));
+    messages.clear();
 
     QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
     QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
