@@ -313,6 +313,7 @@ private slots:
     void keysReachTheCommands_data();
     void keysReachTheCommands();
     void recentDatabasesChangeTheDatabase();
+    void recentDatabasesWhileTheServerIsInUse();
     void everyWindowShowsTheLogo();
 
 private:
@@ -1297,6 +1298,48 @@ void tst_FormMain::recentDatabasesChangeTheDatabase()
     recent.actions().at(2)->trigger();
     QCOMPARE(rig.messages, QStringList{text(Catalogue::DatabaseFileMissing)});
     QCOMPARE(rig.window->settings().sDatabaseFileName, first);
+}
+
+// With the database server in use the last file is no longer ticked, and choosing it
+// makes it the database in use again.
+void tst_FormMain::recentDatabasesWhileTheServerIsInUse()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.DB3"));
+    const QString last = dir.filePath(QStringLiteral("last.DB3"));
+    for (const QString &file : {first, last}) {
+        TdbSQLite db;
+        QCOMPARE(db.CreateSQLiteDB(file), TCreateDBResult::Created);
+    }
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), last);
+        ini.setValue(QStringLiteral("LocalDB/0"), first);
+        ini.setValue(QStringLiteral("LocalDB/1"), last);
+        // Nothing listens there: the window waits for the server it remembers.
+        ini.setValue(QStringLiteral("DatabaseServer/URL"), QStringLiteral("postgresql://station@127.0.0.1:1/archive"));
+        ini.setValue(QStringLiteral("DatabaseServer/InUse"), 1);
+    }
+    Rig rig(dir.path());
+    rig.show();
+    QVERIFY(rig.window->settings().bDatabaseServerInUse);
+    QMenu &recent = *rig.window->recentDatabases().menu();
+    const auto ticked = [&] {
+        emit rig.window->menu().mnuFiles->aboutToShow();
+        QStringList files;
+        for (QAction *entry : recent.actions()) {
+            if (entry->isChecked())
+                files << entry->text();
+        }
+        return files;
+    };
+    QCOMPARE(ticked(), QStringList());
+    QCOMPARE(recent.actions().size(), 2);
+
+    recent.actions().at(0)->trigger();
+    QCOMPARE(rig.window->currentStore().location(), StoreLocation::file(last));
+    QVERIFY(!rig.window->settings().bDatabaseServerInUse);
+    QCOMPARE(ticked(), QStringList{QStringLiteral("&1  ") + QDir::toNativeSeparators(last)});
 }
 
 void tst_FormMain::everyWindowShowsTheLogo()

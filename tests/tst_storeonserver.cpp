@@ -3,17 +3,23 @@
 // without holding the window (a wrong password leaves the store as it was), a server
 // remembered from the last start that is down leaves the window usable and is used once
 // it answers, and a session logged from the simulator arrives on the server whole.
+// The window's list follows what other loggers store there, and a window whose server
+// is down logs into its spool and forwards every sample once it answers.
 
 #include "EventLoopWatch.h"
 #include "LoggingRig.h"
 #include "PostgresCluster.h"
 
+#include "core/ColorText.h"
 #include "core/MessageCatalogue.h"
 #include "database/CurrentStore.h"
 #include "database/LoadedSession.h"
+#include "database/PostgresSessionStore.h"
 #include "database/ServerReachability.h"
 #include "database/SessionListModel.h"
+#include "database/SessionListWatcher.h"
 #include "database/dbSQLite.h"
+#include "logging/StorageTexts.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/FormWaitIndicator.h"
@@ -21,7 +27,9 @@
 #include "ui/mainwindow/ServerStatusPanel.h"
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/DatabasePage.h"
+#include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
+#include "ui/pages/SessionListDelegate.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/InformationGrid.h"
 
@@ -30,8 +38,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -161,6 +171,49 @@ QStringList browse(CurrentStore &current)
     return seen;
 }
 
+// Settings that remember the server as the store in use.
+bool rememberServer(const TDatabaseServer &server, const QString &sFolder)
+{
+    TSettings saved;
+    saved.sDatabaseServer = server.url();
+    saved.sDatabaseServerPassword = server.sPassword;
+    saved.bDatabaseServerInUse = true;
+    return saved.WriteIni(QDir(sFolder).filePath(QStringLiteral("VexoLogging.INI")), 1, 1);
+}
+
+// Every message answered with OK and kept, every dialog rejected.
+struct Answers
+{
+    QStringList messages;
+    ScopedAnswerers answerers{[this](const TMessageRequest &request) {
+                                  messages << request.sText;
+                                  return int(mbOK);
+                              },
+                              [](QDialog &dialog) {
+                                  dialog.reject();
+                                  return int(QDialog::Rejected);
+                              }};
+};
+
+QStringList listedTitles(TfrmMain &window)
+{
+    const TSessionListModel &list = *window.databasePage().sessionList;
+    QStringList titles;
+    for (int row = 0; row < list.rowCount(); ++row)
+        titles << list.cellText(row, TSessionListModel::TitleColumn);
+    return titles;
+}
+
+QStringList serverTimecodes(PostgresSessionStore &store, const QString &sReportID)
+{
+    TdbResultSet rows;
+    store.RetreiveSessionData(sReportID, {}, rows);
+    QStringList timecodes;
+    for (rows.first(); !rows.atEnd(); rows.next())
+        timecodes << rows.text(QStringLiteral("sTimeCode"));
+    return timecodes;
+}
+
 } // namespace
 
 class tst_StoreOnServer : public QObject
@@ -193,6 +246,8 @@ private slots:
     void choosingTheServer();
     void rememberedServerThatIsDown();
     void loggingIntoTheServer();
+    void listFollowsOtherLoggers();
+    void windowLogsIntoTheServerItAwaits();
 };
 
 void tst_StoreOnServer::initTestCase()
@@ -320,6 +375,8 @@ void tst_StoreOnServer::choosingTheServer()
 
 // A server remembered from the last start that does not answer: the window opens at
 // once without a store and says so; once the server answers it is the store in use.
+// Chosen again in the database dialog meanwhile, it fails with a message and stays the
+// one awaited.
 void tst_StoreOnServer::rememberedServerThatIsDown()
 {
     const TDatabaseServer remembered = server(QStringLiteral("remembered"));
@@ -338,8 +395,11 @@ void tst_StoreOnServer::rememberedServerThatIsDown()
             return int(mbOK);
         },
         [](QDialog &dialog) {
-            dialog.reject();
-            return int(QDialog::Rejected);
+            auto &select = dynamic_cast<TfrmDBSelect &>(dialog);
+            select.show();
+            auto *tree = select.findChild<QTreeWidget *>(QStringLiteral("treeDB"));
+            select.treeDBDblClick(tree->topLevelItem(1)->child(0));
+            return select.result();
         });
     TfrmMain window(dir.path());
     window.serverReachability().setInterval(100ms);
@@ -352,6 +412,12 @@ void tst_StoreOnServer::rememberedServerThatIsDown()
     QVERIFY(window.menuBar()->isEnabled() && window.centralWidget()->isEnabled());
     // Nothing to answer: the window does not put the server's absence to the operator.
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+
+    window.mnuDBSelectClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.currentStore().isOpening(), 15000);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(remembered.displayName()), qPrintable(messages[0]));
+    messages.clear();
 
     QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
     QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
@@ -393,6 +459,122 @@ void tst_StoreOnServer::loggingIntoTheServer()
     QCOMPARE(sessions.text(QStringLiteral("sTimeCodeStart")), timecodes.first());
     QCOMPARE(sessions.text(QStringLiteral("sTimeCodeEnd")), timecodes.last());
     QTRY_COMPARE(stored.count(), timecodes.size());
+}
+
+// Another logger's sessions appear in the window's list as they are stored, without
+// being asked for: one being logged there in light green, and left unfinished. After
+// the server was away, a session stored before the window listens again is listed too.
+void tst_StoreOnServer::listFollowsOtherLoggers()
+{
+    const TDatabaseServer station = server(QStringLiteral("station"));
+    PostgresSessionStore other;
+    QVERIFY2(other.Open(station.connectionString()), qPrintable(other.lastError()));
+    TSessionInfo live = session(kMorning, QStringLiteral("Studio 2 live"), QStringLiteral("S2"));
+    live.sTimeCodeStart.clear();
+    live.sTimeCodeEnd.clear();
+    QVERIFY(other.InsertSession(live));
+    QVERIFY(other.InsertSessionData(kMorning, QStringLiteral("1"), QStringLiteral("10:00:00:00"), 0, 0, -20.0, -30.0,
+                                    -3.0, -23.0, 1, 0));
+
+    QTemporaryDir dir;
+    QVERIFY(rememberServer(station, dir.path()));
+    Answers answers;
+    TfrmMain window(dir.path());
+    window.sessionListWatcher().setRetryWaits(100, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.PageCtrl().setCurrentWidget(&window.databasePage());
+    QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(station), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.sessionListWatcher().isListening(), 15000);
+    QCOMPARE(listedTitles(window), QStringList{"Studio 2 live"});
+
+    // Still being logged by the other logger: not finished from its samples, and tinted.
+    TSessionListModel &list = *window.databasePage().sessionList;
+    QCOMPARE(list.cellText(0, TSessionListModel::TimeCodeEndColumn), QString());
+    QTableView &view = *window.databasePage().sgSessions;
+    const QImage image = view.viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(view.visualRect(list.index(0, 0)).topLeft() + QPoint(4, 4)),
+             ColorText::toQColor(SessionListCellLook(false, true).clFill));
+
+    QVERIFY(other.InsertSession(session(kEvening, QStringLiteral("Evening news"), QStringLiteral("E2"))));
+    QTRY_COMPARE_WITH_TIMEOUT(listedTitles(window), (QStringList{"Studio 2 live", "Evening news"}), 10000);
+
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.sessionListWatcher().isListening(), 10000);
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+    // Stored before the window can listen again, so its announcement is not heard. The
+    // window's own connection to the server went with the restart too.
+    QVERIFY2(other.Open(station.connectionString()), qPrintable(other.lastError()));
+    QVERIFY2(other.InsertSession(session(kQuiet, QStringLiteral("Night news"), QStringLiteral("N3"))),
+             qPrintable(other.lastError()));
+    QVERIFY(!window.sessionListWatcher().isListening());
+    QTRY_COMPARE_WITH_TIMEOUT(listedTitles(window), (QStringList{"Studio 2 live", "Evening news", "Night news"}),
+                              15000);
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
+}
+
+// The server remembered from the last start is down: an instrument can be connected all
+// the same, and the session logged goes to the server's spool, the status bar saying so.
+// Once the server answers, every sample is there, once and in order, with the end.
+void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
+{
+    const TDatabaseServer remembered = server(QStringLiteral("awaited"));
+    QTemporaryDir dir;
+    QVERIFY(rememberServer(remembered, dir.path()));
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+    SimulatorProcess sim(QStringList{"--network", "--speed", "20"});
+    QVERIFY(sim.isRunning());
+
+    Answers answers;
+    TfrmMain window(dir.path());
+    window.serverReachability().setInterval(100ms);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TSettings &settings = window.settings();
+    settings.bAskForSessionInfo = false;
+    settings.rActiveNetworkCFG.bComPort = false;
+    settings.rActiveNetworkCFG.sHostName = QStringLiteral("127.0.0.1");
+    settings.rActiveNetworkCFG.iPort = sim.networkPort();
+    settings.rActiveNetworkCFG.sUserName = QStringLiteral("operator");
+    settings.rActiveNetworkCFG.sPassword = QStringLiteral("secret");
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server unreachable"), 15000);
+
+    TLoggingPage &page = window.loggingPage();
+    QVERIFY(page.btnConnect->isEnabled());
+    window.btnConnectClick();
+    QTRY_VERIFY_WITH_TIMEOUT(page.btnStartLog->isEnabled(), 15000);
+    QStringList handedOver;
+    connect(&window.controller(), &TLoggingController::liveValuesUpdated, this,
+            [&handedOver](const TLoudnessData &data) {
+                if (TLoggingController::StoresSampleAt(data.sTimeCode))
+                    handedOver << data.sTimeCode;
+            });
+    window.btnStartLogClick();
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), StorageTexts::ServerUnreachable(0), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(handedOver.size() >= 30, 20000);
+    window.btnStopLogClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.controller().bLoggingInProgress(), 10000);
+    const QString sReportID = window.controller().rSessionInfo().sReportID;
+    const QString sEnd = window.controller().rSessionInfo().sTimeCodeEnd;
+    QVERIFY(!sEnd.isEmpty());
+    QVERIFY(!window.currentStore().location().isServer());
+
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
+    PostgresSessionStore check;
+    QVERIFY2(check.Open(remembered.connectionString()), qPrintable(check.lastError()));
+    // The session's end is forwarded after all its samples.
+    const auto sessionEnd = [&check] {
+        TdbResultSet sessions;
+        check.RetreiveSessionList(sessions);
+        sessions.first();
+        return sessions.rowCount() == 1 ? sessions.text(QStringLiteral("sTimeCodeEnd")) : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sessionEnd(), sEnd, 15000);
+    QCOMPARE(serverTimecodes(check, sReportID), handedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
+    QTRY_COMPARE(window.databasePage().sessionList->rowCount(), 1);
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
 }
 
 QTEST_MAIN(tst_StoreOnServer)

@@ -29,6 +29,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -391,6 +392,10 @@ bool PostgresSessionStore::lastErrorRefusesForGood() const
 template <typename Work>
 bool PostgresSessionStore::attempt(Work &&work)
 {
+    // A connection the server dropped while it was idle (a restart, a terminated backend)
+    // is found out only by the next statement, of which nothing was committed: that one
+    // runs once more on a new connection, so a server that came back answers at once.
+    const bool bWasConnected = Connected();
     m_sLastError.clear();
     m_sLastState.clear();
     try {
@@ -399,6 +404,8 @@ bool PostgresSessionStore::attempt(Work &&work)
         // The next statement connects again.
         close();
         m_sLastError = messageOf(e);
+        if (bWasConnected)
+            return attempt(std::forward<Work>(work));
     } catch (const pqxx::in_doubt_error &e) {
         // The link went while a commit was under way; a new one starts afresh.
         close();

@@ -278,9 +278,14 @@ void TLoggingController::setSessionEndCheck(SessionEndCheck check)
     m_sessionEndCheck = std::move(check);
 }
 
-void TLoggingController::storeOnServer(const TDatabaseServer &server)
+void TLoggingController::storeOnServer(const std::optional<TDatabaseServer> &server)
 {
     m_server = server;
+}
+
+void TLoggingController::setSpoolFolder(const QString &sFolder)
+{
+    m_writer.setSpoolFolder(sFolder);
 }
 
 void TLoggingController::finishInterruptedSessions()

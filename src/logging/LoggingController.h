@@ -108,9 +108,12 @@ public:
 
     void setSessionEndCheck(SessionEndCheck check);
     // Sessions started from now on are stored on this server, through the writer's spool,
-    // whatever the current store is: a headless logger logs there even when the server
-    // does not answer at its start.
-    void storeOnServer(const TDatabaseServer &server);
+    // whatever the current store is: a logger logs there even when the server does not
+    // answer at its start. None: they go to the current store again.
+    void storeOnServer(const std::optional<TDatabaseServer> &server);
+    // Where the spools of servers lie (by default the per-user data folder); set before
+    // the first session for a server.
+    void setSpoolFolder(const QString &sFolder);
 
     // Each time a store is opened: the sessions in it whose end was never stored
     // (the program was killed while logging them), all but the one being logged, get

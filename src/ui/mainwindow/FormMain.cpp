@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "database/CurrentStore.h"
 #include "database/ServerReachability.h"
+#include "database/SessionListWatcher.h"
 #include "database/SessionTexts.h"
 #include "database/StationKey.h"
 #include "instrument/InstrumentInfoRows.h"
@@ -143,6 +144,7 @@ void TfrmMain::FormCreate()
 
     m_currentStore = new CurrentStore(this);
     m_serverReachability = new ServerReachability(this);
+    m_sessionListWatcher = new SessionListWatcher(this);
     m_log = new ApplicationLog(this);
     m_storedPasswords = new StoredPasswords(
         m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
@@ -161,6 +163,7 @@ void TfrmMain::FormCreate()
     m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
 
     m_controller = new TLoggingController(m_settings, *m_currentStore, *m_log, this);
+    m_controller->setSpoolFolder(m_sDataFolder);
     // The worker runs once this handler returns, so it is attached before it reports.
     m_workerLauncher = [this](TLoggingController &controller, const TSettings &settings) {
         auto *worker = new TLoggingThread(0, settings, controller.udpPort(), controller.rSessionInfo());
@@ -235,20 +238,25 @@ void TfrmMain::buildDialogs()
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
+    // What other loggers store on the server in use, and, on listening again, whatever
+    // changed while the watcher could not hear it.
+    connect(m_sessionListWatcher, &SessionListWatcher::sessionsChanged, m_sessionBrowser,
+            &TSessionBrowser::SessionStored);
+    connect(m_sessionListWatcher, &SessionListWatcher::listening, m_sessionBrowser, &TSessionBrowser::SessionStored);
     connect(m_controller, &TLoggingController::serverUnreachableChanged, m_serverPanel,
             [this](bool bUnreachable, const QString &sText) {
                 m_serverPanel->showMessage(bUnreachable ? sText : QString());
             });
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
-        m_awaitedServer.reset();
+        awaitServer(std::nullopt);
         m_statusPanels->setText(1, sStatusText);
         watchServer();
         SetMainGUI(gsDatabaseOpen);
         databaseOpened();
     });
     connect(m_frmDBSelect, &TfrmDBSelect::databaseClosed, this, [this] {
-        m_awaitedServer.reset();
+        awaitServer(std::nullopt);
         m_statusPanels->setText(1, QString());
         watchServer();
         SetMainGUI(gsNoDatabase);
@@ -434,11 +442,13 @@ void TfrmMain::applyWindowGeometry()
 void TfrmMain::openLastDatabase()
 {
     if (TDatabaseServer server; m_settings.bDatabaseServerInUse && TDatabaseServer::fromSettings(m_settings, server)) {
-        // No store until the server answers; the panel names the one awaited.
+        // No store to browse until the server answers; the panel names the one awaited.
+        // Sessions are logged into its spool meanwhile, so an instrument can be connected.
         SetMainGUI(gsNoDatabase);
+        m_loggingPage->applyState(gsDatabaseOpen, IsPauseAvailable());
         m_statusPanels->setText(1, serverPanelText(server));
         m_bShowDBSelectWindow = false;
-        m_awaitedServer = server;
+        awaitServer(server);
         m_serverPanel->setServer(server.displayName());
         m_serverReachability->watch(server);
         openRememberedServer(server);
@@ -458,16 +468,20 @@ void TfrmMain::openLastDatabase()
 
 void TfrmMain::databaseOpened()
 {
-    if (!m_currentStore->location().isServer())
+    const bool bServer = m_currentStore->location().isServer();
+    if (!bServer)
         m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
-    // Sessions a crash left open are ended before the list shows them.
-    m_controller->finishInterruptedSessions();
+    // Sessions a crash left open are ended before the list shows them. Not on a server:
+    // there a session without its end is mostly being logged now, by another logger or
+    // from this window's spool, and finishing it would seal it half stored.
+    if (!bServer)
+        m_controller->finishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
 }
 
 void TfrmMain::openServer(const TDatabaseServer &server)
 {
-    m_awaitedServer.reset();
+    awaitServer(std::nullopt);
     showWait(tr("Connecting to the database server %1...").arg(server.displayName()));
     m_currentStore->openInBackground(StoreLocation::onServer(server));
 }
@@ -477,10 +491,16 @@ void TfrmMain::openRememberedServer(const TDatabaseServer &server)
     m_currentStore->openInBackground(StoreLocation::onServer(server));
 }
 
+void TfrmMain::awaitServer(const std::optional<TDatabaseServer> &server)
+{
+    m_awaitedServer = server;
+    m_controller->storeOnServer(server);
+}
+
 void TfrmMain::serverOpened()
 {
     m_frmWaitIndicator->CloseWait();
-    m_awaitedServer.reset();
+    awaitServer(std::nullopt);
     const StoreLocation &location = m_currentStore->location();
     m_settings.bDatabaseServerInUse = true;
     m_log->AddLog(-1,
@@ -506,6 +526,10 @@ void TfrmMain::serverOpenFailed(const StoreLocation &location, const QString &sE
     ShowMessage(tr("The database server %1 could not be reached:\n%2\n\nThe database in use stays as it was.")
                     .arg(location.displayName(), sError),
                 TMsgDlgType::Error, DialogSeam::mbOK);
+    // The remembered server, chosen again while it is still down, stays the one awaited.
+    if (TDatabaseServer server; m_settings.bDatabaseServerInUse && m_currentStore->location().isEmpty()
+                                && TDatabaseServer::fromSettings(m_settings, server))
+        awaitServer(server);
 }
 
 void TfrmMain::watchServer()
@@ -513,6 +537,10 @@ void TfrmMain::watchServer()
     const StoreLocation &location = m_currentStore->location();
     m_serverPanel->setServer(location.isServer() ? location.displayName() : QString());
     m_serverReachability->watch(location.server);
+    if (location.isServer())
+        m_sessionListWatcher->watch(location.server->connectionString());
+    else
+        m_sessionListWatcher->stop();
 }
 
 void TfrmMain::showActiveInstrumentPanels()

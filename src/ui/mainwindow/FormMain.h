@@ -54,6 +54,7 @@ class TLoggingPage;
 class TStatusBarPanels;
 class ServerReachability;
 class ServerStatusPanel;
+class SessionListWatcher;
 class SettingsWriter;
 class StoredPasswords;
 struct TLoudnessData;
@@ -125,6 +126,9 @@ public:
     // word about it there (the logging side's, while it logs locally).
     ServerStatusPanel &serverPanel() { return *m_serverPanel; }
     ServerReachability &serverReachability() { return *m_serverReachability; }
+    // Hears the server in use announce changes to its sessions, so that the list shows
+    // what other loggers store without being asked.
+    SessionListWatcher &sessionListWatcher() { return *m_sessionListWatcher; }
     QTabWidget &PageCtrl() { return *m_PageCtrl; }
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
@@ -187,11 +191,16 @@ private:
     // store in use stays.
     void openServer(const TDatabaseServer &server);
     // The remembered server at start, connected to without waiting; while it does not
-    // answer the window goes on without a store, and connects once it does.
+    // answer the window goes on without a store to browse, logs into the server's
+    // spool, and connects once it does.
     void openRememberedServer(const TDatabaseServer &server);
+    // The server chosen that has not answered yet (none: the store in use is the chosen
+    // one); sessions started meanwhile are logged for it.
+    void awaitServer(const std::optional<TDatabaseServer> &server);
     void serverOpened();
     void serverOpenFailed(const StoreLocation &location, const QString &sError);
-    // Watches the server of the store in use, or stops watching when it is a file.
+    // Watches the server of the store in use and its session list, or stops watching
+    // when it is a file.
     void watchServer();
     void showActiveInstrumentPanels();
     // The auto-start box and the timecode control menu entry are there exactly when
@@ -216,6 +225,7 @@ private:
     SettingsWriter *m_settingsWriter = nullptr;
     CurrentStore *m_currentStore = nullptr;
     ServerReachability *m_serverReachability = nullptr;
+    SessionListWatcher *m_sessionListWatcher = nullptr;
     // The remembered server while it has not answered since the start: it is connected
     // to as soon as it does, and a failure is not put to the operator.
     std::optional<TDatabaseServer> m_awaitedServer;

@@ -48,6 +48,13 @@ QStringList RecentDatabasesMenu::entries() const
     return files.mid(0, kMaxEntries);
 }
 
+QString RecentDatabasesMenu::fileInUse() const
+{
+    // While the server is in use the last file is only a recent one: not ticked, and
+    // chosen like any other.
+    return m_settings.bDatabaseServerInUse ? QString() : m_settings.sDatabaseFileName;
+}
+
 void RecentDatabasesMenu::rebuild()
 {
     m_menu->clear();
@@ -59,9 +66,9 @@ void RecentDatabasesMenu::rebuild()
         sShown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *entry = m_menu->addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(sShown));
         entry->setCheckable(true);
-        entry->setChecked(sFile == m_settings.sDatabaseFileName);
+        entry->setChecked(sFile == fileInUse());
         connect(entry, &QAction::triggered, this, [this, sFile] {
-            if (sFile != m_settings.sDatabaseFileName)
+            if (sFile != fileInUse())
                 emit databaseChosen(sFile);
         });
     }

@@ -2,9 +2,10 @@
 
 // "Recent databases" in the File menu: the known database files (the settings'
 // slLocalDB), so the operator changes database without the management window. The
-// database in use comes first and is checked, then those used before it in this run,
-// latest first, then the other known files in their order; at most kMaxEntries, and
-// files removed from the list are left out. The submenu can be used while "Manage
+// file in use (or the last one, while the database server is in use) comes first, checked
+// only when it is the database in use, then those used before it in this run, latest
+// first, then the other known files in their order; at most kMaxEntries, and files
+// removed from the list are left out. The submenu can be used while "Manage
 // Databases..." can.
 
 #include <QObject>
@@ -39,6 +40,8 @@ signals:
 
 private:
     void rebuild();
+    // The file that is the database in use; empty when none is.
+    QString fileInUse() const;
 
     const TSettings &m_settings;
     const QAction &m_manage;
