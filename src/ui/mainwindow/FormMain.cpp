@@ -229,6 +229,8 @@ void TfrmMain::buildDialogs()
                                            [this] { return m_controller->sCurrentSession(); });
     connect(m_sessionBrowser, &TSessionBrowser::guiStateRequested, this, &TfrmMain::SetMainGUI);
     connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
+    connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, m_controller,
+            &TLoggingController::noteFinishedSessions);
     // The row of the session being logged changes colour when logging starts and ends.
     connect(m_controller, &TLoggingController::sessionStarted, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
@@ -460,7 +462,7 @@ void TfrmMain::databaseOpened()
     if (!m_currentStore->location().isServer())
         m_recentDatabases->noteUsed(m_settings.sDatabaseFileName);
     // Sessions a crash left open are ended before the list shows them.
-    m_controller->finishInterruptedSessions();
+    m_sessionBrowser->FinishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
 }
 
