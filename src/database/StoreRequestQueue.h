@@ -51,6 +51,7 @@ public:
         });
     }
 
+    // Forgets the requests made so far (the store they were for is no longer in use).
     void drop();
     // A request is waiting or under way, or its result has not been handled yet.
     bool isBusy() const { return m_iPending > 0; }

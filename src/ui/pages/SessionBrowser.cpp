@@ -200,8 +200,7 @@ void TSessionBrowser::listSessions(const TSqlFilter &filter, std::function<void(
             if (iListing != m_iListing)
                 return;
             const bool bFound = listing.page.bFound;
-            // A failure empties the list, as the store listed nothing.
-            listing.page.sError = listing.sError;
+            // A failure leaves the list empty: the store listed nothing.
             showListing(filter, std::move(listing.page), listing.iSessionsInFile);
             if (!listing.sError.isEmpty())
                 showException(listing.sError);
@@ -323,7 +322,7 @@ void TSessionBrowser::showBusyLook(bool bShown)
     m_page.setSessionCommandsBusy(bShown);
     enableDelete(m_bDeletable);
     if (bShown) {
-        // A load shows its own, over the whole window.
+        // Another wait (a load, a connection) has it up already.
         if (m_waitIndicator.isVisible())
             return;
         m_waitIndicator.UpdateStrings(iLNG());
