@@ -194,6 +194,14 @@ void writeSettings(const QString &folder, const QString &database)
                   .toUtf8());
 }
 
+// The browser's statements run off the window's thread; their results are part of
+// what is timed.
+void waitForStatements(const TSessionBrowser &browser)
+{
+    while (browser.isBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -223,6 +231,7 @@ int main(int argc, char **argv)
     bool bLoaded = false;
     const Timing browserMs = bestOf([&] {
         browser.SelectSession(0);
+        waitForStatements(browser);
         bLoaded = browser.LoadDataToGrid({});
         grid->viewport()->repaint();
     });
@@ -290,6 +299,7 @@ int main(int argc, char **argv)
     window.currentStore().openFile(yearFile);
     const Timing listMs = bestOf([&] {
         browser.DatabaseChanged();
+        waitForStatements(browser);
         page.sgSessions->viewport()->repaint();
     });
     const int listed = page.sessionList->rowCount();
@@ -301,6 +311,7 @@ int main(int argc, char **argv)
     search.dEnd = QDate(2024, 9, 1);
     const Timing filterMs = bestOf([&] {
         browser.RefreshSessions(SessionSearch::Filter(search));
+        waitForStatements(browser);
         page.sgSessions->viewport()->repaint();
     });
     const int filtered = page.sessionList->rowCount();

@@ -129,6 +129,8 @@ struct Rig
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
+        // The session list of the database opened at start arrives from its own thread.
+        QTRY_VERIFY(!window->sessionBrowser().isBusy());
     }
 
     TLoggingPage &page() { return window->loggingPage(); }
@@ -1141,6 +1143,7 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     QCoreApplication::processEvents();
+    QTRY_VERIFY(!rig.window->sessionBrowser().isBusy());
     TDatabasePage &db = rig.window->databasePage();
     const auto loadSession = [&] {
         db.sgSessions->setCurrentIndex(db.sessionList->index(0, 0));

@@ -117,8 +117,12 @@ struct Rig
         sessionBrowser->DatabaseChanged();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
         QCoreApplication::processEvents();
     }
+
+    // The browser's statements run off this thread: their results are waited for.
+    void settle() { QTRY_VERIFY(!sessionBrowser->isBusy()); }
 
     void retranslate() { page->retranslate(settings.iLNG, settings.DataOptions, settings.rTableIntColorOptions); }
     TDatabasePage &db() { return *page; }
@@ -128,6 +132,7 @@ struct Rig
     {
         db().sgSessions->setFocus();
         db().sgSessions->setCurrentIndex(db().sessionList->index(row, 0));
+        settle();
     }
     void load(int row)
     {
@@ -458,15 +463,18 @@ void tst_SessionBrowser::deleteAsksAndRemovesTheLoadedSession()
     TSessionSearch search;
     search.sTitle = QStringLiteral("o");
     rig.browser().RefreshSessions(SessionSearch::Filter(search));
+    rig.settle();
     rig.load(0);
 
     rig.messageAnswer = mbNo;
     db.popSessionDelete->trigger();
+    rig.settle();
     QCOMPARE(rig.messages, QStringList{Catalogue::Format(114, 0, {QStringLiteral("Morning show")})});
     QCOMPARE(file.count("SELECT count(*) FROM kst_loudness_levels"), 101);
 
     rig.messageAnswer = mbYes;
     db.popSessionDelete->trigger();
+    rig.settle();
     QCOMPARE(file.count("SELECT count(*) FROM kst_sessions"), 2);
     QCOMPARE(file.count("SELECT count(*) FROM kst_loudness_levels"), 1);
     // The whole list again, nothing selected, nothing shown.
@@ -491,6 +499,7 @@ void tst_SessionBrowser::editKeepsTheFilterAndTheSelection()
         return dialog.result();
     };
     rig.browser().btnSortSessionsClick();
+    rig.settle();
     QCOMPARE(db.sessionList->rowCount(), 3);
     const TSqlFilter filter = rig.browser().sessionFilter();
     QVERIFY(!filter.isEmpty());
@@ -503,6 +512,7 @@ void tst_SessionBrowser::editKeepsTheFilterAndTheSelection()
         return dialog.result();
     };
     db.popSessionInfoEdit->trigger();
+    rig.settle();
     QCOMPARE(QString::fromStdString(
                  file.db->execAndGet("SELECT sNotes FROM kst_sessions WHERE sReportId='" + kSecond.toStdString() + "'")
                      .getString()),
@@ -532,6 +542,7 @@ void tst_SessionBrowser::editOfASealedSessionIsRecordedAndListed()
         return dialog.result();
     };
     db.popSessionInfoEdit->trigger();
+    rig.settle();
 
     QCOMPARE(SessionSealStore::verify(*file.db, kFirst).at(0).text(), QStringLiteral("intact (1 edit)"));
     QCOMPARE(file.db->execAndGet("SELECT COUNT(*) FROM kst_session_edits").getInt(), 1);
@@ -573,6 +584,7 @@ void tst_SessionBrowser::sessionFilterDialog()
         return shown.result();
     };
     rig.browser().btnSortSessionsClick();
+    rig.settle();
     QCOMPARE(rig.messages, QStringList{text(186)});
     QCOMPARE(rig.db().sessionList->rowCount(), 3);
 
@@ -580,6 +592,7 @@ void tst_SessionBrowser::sessionFilterDialog()
     dialog.editTCStopMin->setText(QStringLiteral("00"));
     dialog.editOperatorName->setText(QStringLiteral("nobody"));
     rig.browser().btnSortSessionsClick();
+    rig.settle();
     QCOMPARE(rig.messages.last(), text(123));
     QCOMPARE(rig.db().sessionList->rowCount(), 0);
 }
@@ -616,6 +629,7 @@ void tst_SessionBrowser::listFollowsTheLoggedSession()
             return filter.result();
         };
         db.btnSortSessions->click();
+        rig.settle();
         rig.onDialog = {};
     }
     rig.load(0);

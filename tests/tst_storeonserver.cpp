@@ -120,7 +120,10 @@ struct BrowserRig
     void select(const QString &sReportID)
     {
         page->sgSessions->setCurrentIndex(page->sessionList->index(page->sessionList->rowOf(sReportID), 0));
+        settle();
     }
+    // The browser's statements run off this thread: their results are waited for.
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 15000); }
 
     QStringList messages;
     std::function<int(QDialog &)> onDialog;
@@ -141,10 +144,13 @@ QStringList browse(CurrentStore &current)
     BrowserRig rig(current);
     QStringList seen;
     rig.browser->DatabaseChanged();
+    rig.settle();
     seen << QStringLiteral("all: ") + rig.titles().join(u',');
     rig.browser->RefreshSessions({QStringLiteral("sTitle LIKE ?"), {QStringLiteral("%NEWS%")}});
+    rig.settle();
     seen << QStringLiteral("filtered: ") + rig.titles().join(u',');
     rig.browser->RefreshSessions({});
+    rig.settle();
 
     rig.select(kMorning);
     seen << QStringLiteral("loaded: %1").arg(rig.browser->LoadDataToGrid({}));
@@ -163,9 +169,11 @@ QStringList browse(CurrentStore &current)
         return dialog.result();
     };
     rig.browser->popSessionInfoEditClick();
+    rig.settle();
     seen << QStringLiteral("edited: ") + rig.titles().join(u',');
     rig.select(kQuiet);
     rig.browser->popSessionDeleteClick();
+    rig.settle();
     seen << QStringLiteral("deleted: ") + rig.titles().join(u',');
     seen << QStringLiteral("messages: ") + rig.messages.join(u'|');
     return seen;
@@ -355,6 +363,7 @@ void tst_StoreOnServer::choosingTheServer()
     if (password.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(chosen), 15000);
         QVERIFY(window.settings().bDatabaseServerInUse);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.sessionBrowser().isBusy(), 15000);
         QCOMPARE(window.databasePage().sessionList->rowCount(), 3);
         QCOMPARE(window.statusPanels().text(1), chosen.displayName());
         QCOMPARE(window.serverPanel().text(), QStringLiteral("Server reachable"));
@@ -422,6 +431,7 @@ void tst_StoreOnServer::rememberedServerThatIsDown()
     QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
     QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.sessionBrowser().isBusy(), 15000);
     QCOMPARE(window.databasePage().sessionList->rowCount(), 0);
     QVERIFY(messages.isEmpty());
 }

@@ -2,19 +2,9 @@
 
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
-#include "database/SessionPages.h"
-#include "database/SessionRow.h"
-#include "database/SessionStore.h"
 #include "database/SessionTexts.h"
 
 #include <algorithm>
-
-struct TSessionListModel::Page
-{
-    QList<TSessionInfo> sessions;
-    QList<bool> beingLogged;
-    bool bFound = false;
-};
 
 QString TSessionListModel::ShownTitle(const QString &sTitle)
 {
@@ -81,57 +71,52 @@ QVariant TSessionListModel::headerData(int section, Qt::Orientation orientation,
 
 bool TSessionListModel::Refresh(SessionStore &database, const TSqlFilter &filter)
 {
-    if (SessionPages *pages = database.pages()) {
-        // As far as the list had been read, so the session shown stays listed.
-        const int iRows = std::max(kPageRows, int(m_sessions.size()));
-        m_pagedStore = &database;
-        m_filter = filter;
-        m_iLastId = 0;
-        Page page = readPage(iRows);
-        m_iSelected = page.bFound || database.lastError().isEmpty() ? pages->CountListedSessions(filter) : 0;
-        setRows(std::move(page.sessions), std::move(page.beingLogged));
-        return page.bFound;
-    }
-    TdbResultSet result;
-    const bool bFound = database.RetreiveSessionList(result, filter);
-    QList<TSessionInfo> sessions;
-    sessions.reserve(result.rowCount());
-    for (result.first(); !result.atEnd(); result.next())
-        sessions.append(SessionRow::Read(result));
-    setSessions(std::move(sessions));
+    SessionListPage page = SessionListPage::first(database, filter, rowsToReread());
+    const bool bFound = page.bFound;
+    showPage(std::move(page), [this, &database, filter](qint64 iAfterId) {
+        appendPage(SessionListPage::next(database, filter, iAfterId, kPageRows));
+    });
     return bFound;
 }
 
-TSessionListModel::Page TSessionListModel::readPage(int iRows)
+int TSessionListModel::rowsToReread() const
 {
-    Page page;
-    TdbResultSet result;
-    page.bFound = m_pagedStore->pages()->RetreiveSessionPage(result, m_filter, m_iLastId, iRows);
-    if (!m_pagedStore->lastError().isEmpty()) {
-        m_bMore = false;
-        return page;
-    }
-    page.sessions.reserve(result.rowCount());
-    page.beingLogged.reserve(result.rowCount());
-    for (result.first(); !result.atEnd(); result.next()) {
-        page.sessions.append(SessionRow::Read(result));
-        page.beingLogged.append(result.integer(QStringLiteral("bBeingLogged")) != 0);
-        m_iLastId = result.integer(QStringLiteral("nId"));
-    }
-    m_bMore = page.sessions.size() == iRows;
-    return page;
+    return std::max(kPageRows, int(m_sessions.size()));
+}
+
+void TSessionListModel::showPage(SessionListPage page, NextPageReader nextPage)
+{
+    m_bPaged = page.bPaged;
+    m_nextPage = page.bPaged ? std::move(nextPage) : NextPageReader();
+    m_iLastId = page.iLastId;
+    m_bMore = page.bMore;
+    m_bReadingPage = false;
+    m_iSelected = page.iSelected;
+    setRows(std::move(page.sessions), std::move(page.beingLogged));
 }
 
 bool TSessionListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_bMore;
+    return !parent.isValid() && m_bMore && !m_bReadingPage;
 }
 
 void TSessionListModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_bMore)
+    if (!canFetchMore(parent))
         return;
-    Page page = readPage(kPageRows);
+    m_bReadingPage = true;
+    m_nextPage(m_iLastId);
+}
+
+void TSessionListModel::appendPage(SessionListPage page)
+{
+    m_bReadingPage = false;
+    if (!page.sError.isEmpty()) {
+        m_bMore = false;
+        return;
+    }
+    m_iLastId = page.iLastId;
+    m_bMore = page.bMore;
     if (page.sessions.isEmpty())
         return;
     const int first = int(m_sessions.size());
@@ -143,15 +128,15 @@ void TSessionListModel::fetchMore(const QModelIndex &parent)
 
 int TSessionListModel::sessionCount() const
 {
-    return m_pagedStore ? m_iSelected : int(m_sessions.size());
+    return m_bPaged ? m_iSelected : int(m_sessions.size());
 }
 
 void TSessionListModel::setSessions(QList<TSessionInfo> sessions)
 {
-    m_pagedStore = nullptr;
-    m_bMore = false;
-    QList<bool> beingLogged(sessions.size(), false);
-    setRows(std::move(sessions), std::move(beingLogged));
+    SessionListPage page;
+    page.beingLogged.fill(false, sessions.size());
+    page.sessions = std::move(sessions);
+    showPage(std::move(page), {});
 }
 
 void TSessionListModel::setRows(QList<TSessionInfo> sessions, QList<bool> beingLogged)

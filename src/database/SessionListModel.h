@@ -9,14 +9,20 @@
 // The headers are held whole; the date text is made only when a row is drawn, so a
 // year of sessions lists at once. A store that lists in pages (a station's server) is
 // read a page at a time as the list is scrolled down (canFetchMore/fetchMore), so its
-// first sessions show at once however many it holds; the store stays in use by the
-// model until the next Refresh or clear.
+// first sessions show at once however many it holds.
+//
+// The model reads no store itself: what it shows is read elsewhere (SessionListPage),
+// and the next page is asked for through the reader given with the first, whose page
+// may arrive later (appendPage); no other page is asked for meanwhile.
 
 #include "core/SharedRecords.h"
+#include "database/SessionListPage.h"
 #include "database/dbSqlFilter.h"
 
 #include <QAbstractTableModel>
 #include <QList>
+
+#include <functional>
 
 class SessionStore;
 
@@ -52,14 +58,26 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
-    // Reads the next page. On a failure of the store the list stays as it is and
-    // reads no further until the next Refresh.
+    // Asks the reader for the next page.
     void fetchMore(const QModelIndex &parent) override;
 
-    // Replaces the rows with the sessions the filter selects (all for an empty one).
-    // True when at least one session came back. On a failure of the store the list is
-    // empty, the result false and the store's lastError() says why. A store that lists
-    // in pages is read again as far as the list had been read, at least one page.
+    // Reads the page after the session with that nId; its page goes to appendPage.
+    using NextPageReader = std::function<void(qint64 iAfterId)>;
+    // Replaces the rows with the first page read (empty when reading failed); the
+    // reader is asked for the pages after it.
+    void showPage(SessionListPage page, NextPageReader nextPage);
+    // Adds the next page. On a failure of the store the list stays as it is and reads
+    // no further until it is shown anew.
+    void appendPage(SessionListPage page);
+    // How many sessions to read for the list read again: as far as it had been read,
+    // so the session shown stays listed; at least one page.
+    int rowsToReread() const;
+
+    // Replaces the rows with the sessions the filter selects (all for an empty one),
+    // read here from a store this thread owns, which stays in use for the next pages
+    // until the next Refresh or clear. True when at least one session came back. On a
+    // failure of the store the list is empty, the result false and the store's
+    // lastError() says why.
     bool Refresh(SessionStore &database, const TSqlFilter &filter);
     // How many sessions the last Refresh selected, those not read yet included.
     int sessionCount() const;
@@ -78,19 +96,18 @@ public:
     QString hintText(int row) const;
 
 private:
-    struct Page;
-
-    Page readPage(int iRows);
     void setRows(QList<TSessionInfo> sessions, QList<bool> beingLogged);
 
     QList<TSessionInfo> m_sessions;
     QList<bool> m_beingLogged;
     int m_iLNG = 0;
-    // The store read in pages, its filter, the nId of the last session read, and how
-    // many sessions the filter selects.
-    SessionStore *m_pagedStore = nullptr;
-    TSqlFilter m_filter;
+    // Read in pages: the next page's reader, the nId of the last session read, whether
+    // more may follow, whether a page is being read, and how many sessions the filter
+    // selects.
+    bool m_bPaged = false;
+    NextPageReader m_nextPage;
     qint64 m_iLastId = 0;
     bool m_bMore = false;
+    bool m_bReadingPage = false;
     int m_iSelected = 0;
 };

@@ -293,13 +293,18 @@ void TLoggingController::finishInterruptedSessions()
     QList<FinishedSession> finished;
     SessionStore &store = m_current.store();
     const bool bDone = store.FinishInterruptedSessions(m_sCurrentSession, finished);
-    for (const FinishedSession &session : std::as_const(finished)) {
+    noteFinishedSessions(finished, bDone ? QString() : store.lastError());
+}
+
+void TLoggingController::noteFinishedSessions(const QList<FinishedSession> &finished, const QString &sFailure)
+{
+    for (const FinishedSession &session : finished) {
         m_log.AddLog(-1, QStringLiteral("Session %1 \"%2\" had no end stored; finished from its samples: %3 to %4.|3")
                              .arg(session.sReportID, session.sTitle, session.sTimeCodeStart, session.sTimeCodeEnd));
     }
-    if (!bDone) {
+    if (!sFailure.isEmpty()) {
         m_log.AddLog(-1, QStringLiteral("Could not finish the interrupted sessions of ")
-                             + m_current.location().displayName() + QStringLiteral(": ") + store.lastError()
+                             + m_current.location().displayName() + QStringLiteral(": ") + sFailure
                              + QStringLiteral("|3"));
     }
 }

@@ -47,6 +47,7 @@
 class ApplicationLog;
 class CurrentStore;
 class ILoggingWorker;
+struct FinishedSession;
 struct TSettings;
 
 class TLoggingController : public QObject
@@ -121,6 +122,9 @@ public:
     // one finished (SessionStore::FinishInterruptedSessions). A failure is logged; the
     // next opening tries again.
     void finishInterruptedSessions();
+    // Logs what finishing them elsewhere came to: the sessions finished, and why it
+    // failed (empty when it did not).
+    void noteFinishedSessions(const QList<FinishedSession> &finished, const QString &sFailure);
 
     // Waits until every session row and sample handed to the writer is stored (or kept
     // in memory after a failure for good); false when the file stayed locked that long,

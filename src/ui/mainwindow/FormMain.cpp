@@ -232,6 +232,8 @@ void TfrmMain::buildDialogs()
                                            [this] { return m_controller->sCurrentSession(); });
     connect(m_sessionBrowser, &TSessionBrowser::guiStateRequested, this, &TfrmMain::SetMainGUI);
     connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
+    connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, m_controller,
+            &TLoggingController::noteFinishedSessions);
     // The row of the session being logged changes colour when logging starts and ends.
     connect(m_controller, &TLoggingController::sessionStarted, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
@@ -475,7 +477,7 @@ void TfrmMain::databaseOpened()
     // there a session without its end is mostly being logged now, by another logger or
     // from this window's spool, and finishing it would seal it half stored.
     if (!bServer)
-        m_controller->finishInterruptedSessions();
+        m_sessionBrowser->FinishInterruptedSessions();
     m_sessionBrowser->DatabaseChanged();
 }
 

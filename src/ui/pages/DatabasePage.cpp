@@ -179,8 +179,10 @@ void TDatabasePage::applyState(int iState)
     case gsNoDatabase:
     case gsDatabaseOpen: {
         const bool bOpen = iState == gsDatabaseOpen;
-        for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnExport, btnChart})
+        for (QToolButton *button : {btnFilterData, btnExport, btnChart})
             button->setEnabled(bOpen);
+        m_bDatabaseOpen = bOpen;
+        enableSessionCommands();
         for (QTableView *grid :
              std::initializer_list<QTableView *>{sgDBData, sgDBSessionInfo, sgDBLoudnessConfig, sgSessions})
             grid->setEnabled(bOpen);
@@ -189,6 +191,20 @@ void TDatabasePage::applyState(int iState)
     default:
         break;
     }
+}
+
+void TDatabasePage::setSessionCommandsBusy(bool bBusy)
+{
+    m_bSessionCommandsBusy = bBusy;
+    enableSessionCommands();
+}
+
+void TDatabasePage::enableSessionCommands()
+{
+    for (QToolButton *button : {btnRefreshSessions, btnSortSessions})
+        button->setEnabled(m_bDatabaseOpen && !m_bSessionCommandsBusy);
+    for (QAction *action : {popSessionRefresh, popSessionFilter})
+        action->setEnabled(!m_bSessionCommandsBusy);
 }
 
 void TDatabasePage::retranslate(int iLNG, const TDataOptions &dataOptions, const TTableColorOptions &intColors)

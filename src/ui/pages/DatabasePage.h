@@ -35,6 +35,9 @@ public:
     // commands for gsNoSessionData and gsSessionData, the commands and grids for
     // gsNoDatabase and gsDatabaseOpen. Other states leave the page as it is.
     void applyState(int iState);
+    // While a statement of the session browser is under way, the commands that would
+    // ask the store for another (refresh, filter) are disabled, whatever the state.
+    void setSessionCommandsBusy(bool bBusy);
     // Every caption, label and grid title in the language; the statistics rows and the
     // data columns follow the chosen fields, the integrated value its colour rules.
     // The samples shown go until a session is loaded again.
@@ -86,4 +89,10 @@ public:
     // Never shown or enabled; kept so the menu's entries keep their places.
     QAction *popExportODS;
     QAction *popExportCSV;
+
+private:
+    void enableSessionCommands();
+
+    bool m_bDatabaseOpen = true;
+    bool m_bSessionCommandsBusy = false;
 };

@@ -10,12 +10,15 @@
 #include "database/SampleFilter.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "database/SessionListPage.h"
 #include "database/SessionLoader.h"
 #include "database/SessionTexts.h"
+#include "database/StoreRequestQueue.h"
 #include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/FormFilter.h"
 #include "ui/dialogs/FormFilterSessions.h"
 #include "ui/dialogs/FormSessionInfo.h"
+#include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/GapStatisticsRows.h"
@@ -39,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 using DialogSeam::TMsgDlgType;
 
@@ -56,6 +60,34 @@ void runInBackground(Work &&work)
     loop.exec();
     thread->wait();
 }
+
+// What the statements of the browser hand back; sError is the store's message when
+// one failed (StoreRequestQueue).
+struct Listing
+{
+    SessionListPage page;
+    // All the sessions of the store when a filter narrows the list; -1 otherwise.
+    int iSessionsInFile = -1;
+    QString sError;
+};
+
+struct Statement
+{
+    bool bDone = false;
+    QString sError;
+};
+
+struct Edits
+{
+    QList<SessionEdit> edits;
+    QString sError;
+};
+
+struct Finishing
+{
+    QList<FinishedSession> finished;
+    QString sError;
+};
 
 } // namespace
 
@@ -78,7 +110,17 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     , m_dataDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData))
     , m_verdictView(new SessionVerdictView(settings, &page))
     , m_sealCheck(new SealCheck(this))
+    , m_requests(new StoreRequestQueue(this))
 {
+    m_busyLook.setSingleShot(true);
+    m_busyLook.setInterval(kBusyLookDelay);
+    connect(&m_busyLook, &QTimer::timeout, this, [this] { showBusyLook(true); });
+    connect(m_requests, &StoreRequestQueue::busyChanged, this, &TSessionBrowser::statementsRunning);
+    // What was asked of the store before belongs to another list.
+    connect(&m_current, &CurrentStore::changed, this, [this] {
+        m_requests->drop();
+        ++m_iListing;
+    });
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
     connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
     connect(page.btnFilterData, &QToolButton::clicked, this, &TSessionBrowser::btnFilterDataClick);
@@ -131,13 +173,50 @@ void TSessionBrowser::showException(const QString &sMessage)
     showMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
 }
 
-bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
+bool TSessionBrowser::isBusy() const
 {
-    SessionStore &database = m_current.store();
-    const bool bFound = m_page.sessionList->Refresh(database, filter);
-    if (!database.lastError().isEmpty())
-        showException(database.lastError());
-    m_iSessionsInFile = filter.isEmpty() || !database.lastError().isEmpty() ? -1 : database.CountSessions();
+    return m_requests->isBusy();
+}
+
+void TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
+{
+    listSessions(filter);
+}
+
+void TSessionBrowser::listSessions(const TSqlFilter &filter, std::function<void(bool bFound)> then)
+{
+    const quint64 iListing = ++m_iListing;
+    const int iRows = m_page.sessionList->rowsToReread();
+    m_requests->run<Listing>(
+        m_current.location(),
+        [filter, iRows](SessionStore &store) {
+            Listing listing;
+            listing.page = SessionListPage::first(store, filter, iRows);
+            listing.sError = listing.page.sError;
+            listing.iSessionsInFile = filter.isEmpty() || !listing.sError.isEmpty() ? -1 : store.CountSessions();
+            return listing;
+        },
+        [this, iListing, filter, then = std::move(then)](Listing listing) {
+            if (iListing != m_iListing)
+                return;
+            const bool bFound = listing.page.bFound;
+            // A failure leaves the list empty: the store listed nothing.
+            showListing(filter, std::move(listing.page), listing.iSessionsInFile);
+            if (!listing.sError.isEmpty())
+                showException(listing.sError);
+            else if (then)
+                then(bFound);
+        });
+}
+
+void TSessionBrowser::showListing(const TSqlFilter &filter, SessionListPage page, int iSessionsInFile)
+{
+    const StoreLocation location = m_current.location();
+    const quint64 iListing = m_iListing;
+    m_page.sessionList->showPage(std::move(page), [this, iListing, location, filter](qint64 iAfterId) {
+        readNextPage(iListing, location, filter, iAfterId);
+    });
+    m_iSessionsInFile = iSessionsInFile;
 
     const int row = m_sSelectedSession.isEmpty() ? -1 : m_page.sessionList->rowOf(m_sSelectedSession);
     if (row < 0) {
@@ -149,7 +228,117 @@ bool TSessionBrowser::RefreshSessions(const TSqlFilter &filter)
         m_bRestoringSelection = false;
     }
     showFilterState();
-    return bFound;
+}
+
+void TSessionBrowser::readNextPage(quint64 iListing, const StoreLocation &location, const TSqlFilter &filter,
+                                   qint64 iAfterId)
+{
+    m_requests->run<SessionListPage>(
+        location,
+        [filter, iAfterId](SessionStore &store) {
+            return SessionListPage::next(store, filter, iAfterId, TSessionListModel::kPageRows);
+        },
+        [this, iListing](SessionListPage page) {
+            if (iListing != m_iListing)
+                return;
+            const QString sError = page.sError;
+            m_page.sessionList->appendPage(std::move(page));
+            if (!sError.isEmpty())
+                showException(sError);
+        });
+}
+
+void TSessionBrowser::runStatement(std::function<bool(SessionStore &)> statement, std::function<void(bool)> done)
+{
+    m_requests->run<Statement>(
+        m_current.location(),
+        [statement = std::move(statement)](SessionStore &store) {
+            Statement result;
+            result.bDone = statement(store);
+            result.sError = store.lastError();
+            return result;
+        },
+        [this, done = std::move(done)](const Statement &result) {
+            if (!result.bDone)
+                showException(result.sError);
+            if (done)
+                done(result.bDone);
+        });
+}
+
+void TSessionBrowser::FinishInterruptedSessions()
+{
+    const QString sLogging = m_currentSession();
+    m_requests->run<Finishing>(
+        m_current.location(),
+        [sLogging](SessionStore &store) {
+            Finishing finishing;
+            if (!store.FinishInterruptedSessions(sLogging, finishing.finished))
+                finishing.sError = store.lastError();
+            return finishing;
+        },
+        [this](const Finishing &finishing) {
+            if (!finishing.sError.isEmpty())
+                emit storeFailed();
+            emit interruptedSessionsFinished(finishing.finished, finishing.sError);
+        });
+}
+
+void TSessionBrowser::readEdits()
+{
+    const QString sSession = m_sSelectedSession;
+    m_requests->run<Edits>(
+        m_current.location(),
+        [sSession](SessionStore &store) {
+            Edits edits;
+            edits.edits = store.RetreiveSessionEdits(sSession);
+            edits.sError = store.lastError();
+            return edits;
+        },
+        [this, sSession](const Edits &edits) {
+            // As before a failure lists no edits and puts nothing to the operator.
+            if (!edits.sError.isEmpty())
+                emit storeFailed();
+            if (m_sSelectedSession == sSession)
+                m_page.sessionEdits->showEdits(edits.edits);
+        });
+}
+
+void TSessionBrowser::statementsRunning(bool bRunning)
+{
+    if (bRunning) {
+        m_busyLook.start();
+        return;
+    }
+    m_busyLook.stop();
+    showBusyLook(false);
+}
+
+void TSessionBrowser::showBusyLook(bool bShown)
+{
+    if (m_bBusyLookShown == bShown)
+        return;
+    m_bBusyLookShown = bShown;
+    m_page.setSessionCommandsBusy(bShown);
+    enableDelete(m_bDeletable);
+    if (bShown) {
+        // Another wait (a load, a connection) has it up already.
+        if (m_waitIndicator.isVisible())
+            return;
+        m_waitIndicator.UpdateStrings(iLNG());
+        m_waitIndicator.ShowWait();
+        m_sBusyText = m_waitIndicator.Text();
+    } else if (!m_sBusyText.isEmpty()) {
+        if (m_waitIndicator.isVisible() && m_waitIndicator.Text() == m_sBusyText)
+            m_waitIndicator.CloseWait();
+        m_sBusyText.clear();
+    }
+}
+
+void TSessionBrowser::enableDelete(bool bEnabled)
+{
+    m_bDeletable = bEnabled;
+    m_page.popSessionDelete->setEnabled(bEnabled && !m_bBusyLookShown);
 }
 
 void TSessionBrowser::showFilterState()
@@ -184,6 +373,7 @@ void TSessionBrowser::DatabaseChanged()
 
 void TSessionBrowser::ClearSessions()
 {
+    ++m_iListing;
     m_page.sessionList->clear();
     m_iSessionsInFile = -1;
     forgetSelection();
@@ -193,7 +383,7 @@ void TSessionBrowser::forgetSelection()
 {
     m_sSelectedSession.clear();
     m_rSelectedSessionInfo = {};
-    m_page.popSessionDelete->setEnabled(false);
+    enableDelete(false);
     hideData();
     emit guiStateRequested(gsNoSessionData);
     for (InformationGrid *grid : {m_page.sgDBSessionInfo, m_page.sgDBLoudnessConfig, m_page.sgDBLoudnessMax})
@@ -250,7 +440,7 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
 
 void TSessionBrowser::SelectSession(int row)
 {
-    m_page.popSessionDelete->setEnabled(false);
+    enableDelete(false);
     if (row < 0 || row >= m_page.sessionList->rowCount())
         return;
     emit guiStateRequested(gsNoSessionData);
@@ -258,7 +448,8 @@ void TSessionBrowser::SelectSession(int row)
     m_rSelectedSessionInfo = m_page.sessionList->session(row);
     m_sSelectedSession = m_rSelectedSessionInfo.sReportID;
     showSessionTexts(m_rSelectedSessionInfo, nullptr);
-    m_page.sessionEdits->showEdits(m_current.store().RetreiveSessionEdits(m_sSelectedSession));
+    m_page.sessionEdits->showEdits({});
+    readEdits();
 }
 
 void TSessionBrowser::ShowSelectionAgain()
@@ -280,12 +471,12 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
     if (m_bLoading || m_sSelectedSession.isEmpty())
         return LoadResult::Failed;
     m_bLoading = true;
+    const QString sSessionId = m_sSelectedSession;
     TSessionLoad loaded;
     VerdictBasis basis;
     {
         const BusyWindow busy(m_window, m_waitIndicator, Catalogue::Text(Catalogue::LoadingData, iLNG()), iLNG());
         const StoreLocation location = m_current.location();
-        const QString sSessionId = m_sSelectedSession;
         hideData();
         runInBackground([&loaded, &basis, location, sSessionId, filter] {
             loaded = SessionLoader::Load(location, sSessionId, filter);
@@ -293,6 +484,12 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
         });
     }
     m_bLoading = false;
+    // The load's indicator is gone; a statement still under way shows its own again.
+    if (std::exchange(m_bBusyLookShown, false))
+        showBusyLook(true);
+    // A list that arrived meanwhile no longer holds the session.
+    if (m_sSelectedSession != sSessionId)
+        return LoadResult::Failed;
 
     m_loaded.rSessionInfo = m_rSelectedSessionInfo;
     m_loaded.location = m_current.location();
@@ -304,7 +501,7 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
         return LoadResult::Failed;
     }
     // Only a session that has been loaded, and is not being logged, can be deleted.
-    m_page.popSessionDelete->setEnabled(m_sSelectedSession != m_currentSession());
+    enableDelete(m_sSelectedSession != m_currentSession());
     if (!loaded.bFound) {
         emit guiStateRequested(gsNoSessionData);
         showSessionTexts(m_rSelectedSessionInfo, nullptr);
@@ -329,42 +526,51 @@ bool TSessionBrowser::LoadDataToGrid(const TSqlFilter &filter)
 
 void TSessionBrowser::btnRefreshSessionsClick()
 {
+    if (isBusy())
+        return;
     m_sessionFilter = {};
     RefreshSessions(m_sessionFilter);
 }
 
 void TSessionBrowser::popSessionRefreshClick()
 {
+    if (isBusy())
+        return;
     // All sessions, while the last filter is kept for the next edit.
     RefreshSessions({});
 }
 
 void TSessionBrowser::btnSortSessionsClick()
 {
+    if (isBusy())
+        return;
     m_frmFilterSessions->UpdateTexts(iLNG());
     if (!m_frmFilterSessions->Run())
         return;
     m_sessionFilter = SessionSearch::Filter(m_frmFilterSessions->Search());
-    if (!RefreshSessions(m_sessionFilter) && m_current.store().lastError().isEmpty())
-        showMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
+    listSessions(m_sessionFilter, [this](bool bFound) {
+        if (!bFound)
+            showMessage(Catalogue::Text(Catalogue::NoMatchingData, iLNG()), TMsgDlgType::Warning, DialogSeam::mbOK);
+    });
     m_page.sgDBData->setFocus(Qt::OtherFocusReason);
 }
 
 void TSessionBrowser::popSessionsPopup()
 {
     const bool bSessions = m_page.sessionList->rowCount() > 0;
-    m_page.popSessionInfoEdit->setEnabled(bSessions && !m_sSelectedSession.isEmpty());
+    const bool bFree = !isBusy();
+    m_page.popSessionInfoEdit->setEnabled(bFree && bSessions && !m_sSelectedSession.isEmpty());
     if (!bSessions)
-        m_page.popSessionDelete->setEnabled(false);
+        enableDelete(false);
     // Known to have no seal once loaded; the session being logged ends sealed anyway.
-    m_page.popSessionSeal->setEnabled(bSessions && m_seal && m_seal->state == SealVerdict::State::Unsealed
+    m_page.popSessionSeal->setEnabled(bFree && bSessions && m_seal && m_seal->state == SealVerdict::State::Unsealed
                                       && m_loaded.rSessionInfo.sReportID == m_sSelectedSession
                                       && m_sSelectedSession != m_currentSession());
 }
 
 void TSessionBrowser::popSessionSealClick()
 {
-    if (m_sSelectedSession.isEmpty() || m_sSelectedSession == m_currentSession())
+    if (isBusy() || m_sSelectedSession.isEmpty() || m_sSelectedSession == m_currentSession())
         return;
     const int row = m_page.sessionList->rowOf(m_sSelectedSession);
     const QString sTitle = m_page.sessionList->cellText(row, TSessionListModel::TitleColumn);
@@ -374,17 +580,17 @@ void TSessionBrowser::popSessionSealClick()
                     TMsgDlgType::Confirmation, DialogSeam::mbYes | DialogSeam::mbNo)
         != DialogSeam::mbYes)
         return;
-    if (!m_current.store().SealSessionLater(m_sSelectedSession)) {
-        showException(m_current.store().lastError());
-        return;
-    }
-    if (m_loaded.hasData() && m_loaded.rSessionInfo.sReportID == m_sSelectedSession)
-        checkSeal();
+    const QString sSession = m_sSelectedSession;
+    runStatement([sSession](SessionStore &store) { return store.SealSessionLater(sSession); },
+                 [this, sSession](bool bDone) {
+                     if (bDone && m_loaded.hasData() && m_loaded.rSessionInfo.sReportID == sSession)
+                         checkSeal();
+                 });
 }
 
 void TSessionBrowser::popSessionDeleteClick()
 {
-    if (m_sSelectedSession.isEmpty())
+    if (isBusy() || m_sSelectedSession.isEmpty())
         return;
     const int row = m_page.sessionList->rowOf(m_sSelectedSession);
     const QString sTitle = m_page.sessionList->cellText(row, TSessionListModel::TitleColumn);
@@ -395,15 +601,16 @@ void TSessionBrowser::popSessionDeleteClick()
     // The session being logged keeps its rows, whatever enabled the command.
     if (m_sSelectedSession == m_currentSession())
         return;
-    SessionStore &database = m_current.store();
-    if (!database.DeleteSessionData(m_sSelectedSession))
-        showException(database.lastError());
-    btnRefreshSessionsClick();
+    const QString sSession = m_sSelectedSession;
+    runStatement([sSession](SessionStore &store) { return store.DeleteSessionData(sSession); });
+    // All sessions again, once the session is gone.
+    m_sessionFilter = {};
+    RefreshSessions(m_sessionFilter);
 }
 
 void TSessionBrowser::popSessionInfoEditClick()
 {
-    if (m_sSelectedSession.isEmpty())
+    if (isBusy() || m_sSelectedSession.isEmpty())
         return;
     QStringList slGridColumn1;
     for (int row = 0; row < m_page.sgDBSessionInfo->rowCount(); ++row)
@@ -412,14 +619,13 @@ void TSessionBrowser::popSessionInfoEditClick()
     m_frmSessionInfo.UpdateTexts(iLNG());
     if (!m_frmSessionInfo.RunEditMode(slGridColumn1, edited))
         return;
-    SessionStore &database = m_current.store();
-    if (!database.EditSessionInformation(edited))
-        showException(database.lastError());
-    RefreshSessions(m_sessionFilter);
-    // The edited session shows its new texts, as when it was selected.
-    const int row = m_page.sessionList->rowOf(edited.sReportID);
-    if (row >= 0)
-        SelectSession(row);
+    runStatement([edited](SessionStore &store) { return store.EditSessionInformation(edited); });
+    listSessions(m_sessionFilter, [this, sSession = edited.sReportID](bool) {
+        // The edited session shows its new texts, as when it was selected.
+        const int row = m_page.sessionList->rowOf(sSession);
+        if (row >= 0)
+            SelectSession(row);
+    });
 }
 
 void TSessionBrowser::sgSessionsDblClick()

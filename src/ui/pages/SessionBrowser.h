@@ -12,19 +12,33 @@
 // session it is given; the models live on the page, the texts come from SessionTexts.
 // The window it is given is disabled while a session loads and owns its dialogs and
 // messages; which commands the loaded data allows it reports by guiStateRequested.
+//
+// Every other statement (the list, its next pages, the edit history, editing, deleting,
+// sealing later, finishing interrupted sessions) runs in order on a connection of the
+// browser's own, off the window's thread (StoreRequestQueue), so a server that is slow
+// or gone never holds the window. While one is under way the commands that would start
+// another refuse, and after a moment they are disabled and the wait indicator shows;
+// the list shows what it showed until the new one arrives. A result that arrives after
+// the store changed, or after a newer list was asked for, is dropped.
 
 #include "core/SharedRecords.h"
 #include "database/SealVerdict.h"
+#include "database/SessionStore.h"
+#include "database/StoreLocation.h"
 #include "database/dbSqlFilter.h"
 #include "ui/platform/DialogSeam.h"
 #include "verdict/VerdictBasis.h"
 
+#include <QList>
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class CurrentStore;
+class StoreRequestQueue;
 class QWidget;
 class SealCheck;
 class SessionVerdictView;
@@ -35,6 +49,7 @@ class TfrmFilter;
 class TfrmFilterSessions;
 class TfrmSessionInfo;
 class TfrmWaitIndicator;
+struct SessionListPage;
 struct TLoadedSession;
 struct TSessionStatistics;
 struct TSettings;
@@ -46,15 +61,22 @@ class TSessionBrowser : public QObject
 public:
     // The id of the session being logged; empty when none is.
     using CurrentSession = std::function<QString()>;
+    // How long a statement runs before the commands look disabled and the wait
+    // indicator shows: a quick one passes without a flicker.
+    static constexpr std::chrono::milliseconds kBusyLookDelay{200};
 
     TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, CurrentStore &current,
                     TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
                     CurrentSession currentSession);
 
-    // Fills the list with the sessions the filter selects (empty: all). True when at
-    // least one was found; a database failure is shown to the operator. The selected
-    // session stays selected when it is still listed; otherwise the page shows none.
-    bool RefreshSessions(const TSqlFilter &filter);
+    // Fills the list with the sessions the filter selects (empty: all); a database
+    // failure is shown to the operator. The selected session stays selected when it is
+    // still listed; otherwise the page shows none.
+    void RefreshSessions(const TSqlFilter &filter);
+    // Finishes the sessions of the store whose end was never stored, all but the one
+    // being logged (SessionStore::FinishInterruptedSessions), before anything asked for
+    // later; interruptedSessionsFinished() says what came of it.
+    void FinishInterruptedSessions();
     // The list of another database file: no session selected, all sessions listed.
     void DatabaseChanged();
     // No database: the list, the session's texts and its data are emptied.
@@ -97,6 +119,8 @@ public:
 
     // A load is running; the window must not close under it.
     bool isLoading() const { return m_bLoading; }
+    // A statement is waiting or under way, or its result is not shown yet.
+    bool isBusy() const;
     const TSqlFilter &sessionFilter() const { return m_sessionFilter; }
     const QString &sSelectedSession() const { return m_sSelectedSession; }
     TfrmFilterSessions &frmFilterSessions() { return *m_frmFilterSessions; }
@@ -109,11 +133,26 @@ signals:
     void guiStateRequested(int iState);
     // The store refused a statement; a server may have gone away.
     void storeFailed();
+    // What finishing the interrupted sessions came to: the sessions finished, and why
+    // it failed (empty when it did not).
+    void interruptedSessionsFinished(const QList<FinishedSession> &finished, const QString &sFailure);
 
 private:
     enum class LoadResult { Loaded, Empty, Failed };
 
     LoadResult load(const TSqlFilter &filter);
+    // Lists the sessions the filter selects; then follows once they are listed, with
+    // whether any was found, unless listing failed or a newer list was asked for.
+    void listSessions(const TSqlFilter &filter, std::function<void(bool bFound)> then = {});
+    void showListing(const TSqlFilter &filter, SessionListPage page, int iSessionsInFile);
+    void readNextPage(quint64 iListing, const StoreLocation &location, const TSqlFilter &filter, qint64 iAfterId);
+    void readEdits();
+    // Runs one statement on the store in use; a failure is shown, then done follows
+    // with whether it succeeded.
+    void runStatement(std::function<bool(SessionStore &)> statement, std::function<void(bool bDone)> done = {});
+    void statementsRunning(bool bRunning);
+    void showBusyLook(bool bShown);
+    void enableDelete(bool bEnabled);
     void showSessionTexts(const TSessionInfo &session, const TSessionStatistics *statistics);
     // Says on the page what the session filter and the data filter leave out.
     void showFilterState();
@@ -141,6 +180,16 @@ private:
     TSessionDataDelegate *m_dataDelegate;
     SessionVerdictView *m_verdictView;
     SealCheck *m_sealCheck;
+    StoreRequestQueue *m_requests;
+    // Counts the lists asked for; a result of any but the last is dropped.
+    quint64 m_iListing = 0;
+    QTimer m_busyLook;
+    bool m_bBusyLookShown = false;
+    // The wait indicator's text while it shows for a statement; the indicator is
+    // closed only when nobody else changed it meanwhile.
+    QString m_sBusyText;
+    // The loaded session may be deleted, once no statement is under way.
+    bool m_bDeletable = false;
     // What checking the loaded session against its seal found; none while it runs.
     std::optional<SealVerdict> m_seal;
     // The gaps and the verdict's statistics of the samples shown.
