@@ -16,6 +16,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace LoggingRig;
 
 namespace {
@@ -98,10 +100,20 @@ private slots:
         QCOMPARE(rig.settings.rActiveNetworkCFG.iSerialNo, 4321);
 
         QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        // Counted by session: the last rows of the session before may be confirmed
+        // after this one has started.
+        const auto storedOf = [&stored](const QString &sReportID) {
+            return std::count_if(stored.cbegin(), stored.cend(), [&sReportID](const QList<QVariant> &row) {
+                return row.at(0).toString() == sReportID;
+            });
+        };
+        QString sSession;
         for (int session = 0; session < 2; ++session) {
-            const qsizetype before = stored.count();
             rig.controller.startLogging();
-            QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= before + 6, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !rig.controller.sCurrentSession().isEmpty() && rig.controller.sCurrentSession() != sSession, 10000);
+            sSession = rig.controller.sCurrentSession();
+            QTRY_VERIFY_WITH_TIMEOUT(storedOf(sSession) >= 6, 10000);
             rig.controller.stopLogging();
             QTRY_COMPARE_WITH_TIMEOUT(rig.reports.size(), 3 + 4 * (session + 1), 10000);
         }
