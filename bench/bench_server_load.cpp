@@ -7,6 +7,7 @@
 //   build/bench/bench_server_load
 
 #include "PostgresCluster.h"
+#include "ServerDayOfSamples.h"
 
 #include "database/PostgresSessionStore.h"
 #include "database/SessionSamples.h"
@@ -14,8 +15,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-
-#include <pqxx/pqxx>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,20 +60,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "The store did not open: %s\n", qPrintable(store.lastError()));
         return 1;
     }
-    // A day of samples, one a second, written in one statement.
-    {
-        pqxx::connection connection(sConnInfo.toStdString());
-        pqxx::work work(connection);
-        work.exec_params(
-            "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,"
-            "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
-            "SELECT $1,n,1,2461000.5+n/86400.0,to_char(make_interval(secs=>n-1),'HH24:MI:SS')||':00',"
-            "n%6,-1.0-(n%70)/10.0,-20.0+(n%30)/10.0,-30.0+(n%20)/10.0,-23.0+(n%10)/100.0 "
-            "FROM generate_series(1,$2) AS n",
-            kReportId.toStdString(), kSamples);
-        work.exec("ANALYZE kst_loudness_levels");
-        work.commit();
-    }
+    insertDayOfSamples(sConnInfo, kReportId, kSamples);
 
     TSessionSamples samples;
     const double loadMs = bestOf(

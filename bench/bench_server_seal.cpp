@@ -7,6 +7,7 @@
 //   build/bench/bench_server_seal
 
 #include "PostgresCluster.h"
+#include "ServerDayOfSamples.h"
 
 #include "database/PostgresSessionStore.h"
 #include "database/ServerValueEncoding.h"
@@ -81,20 +82,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "The store did not open: %s\n", qPrintable(server.lastError()));
         return 1;
     }
-    // A day of samples, one a second, with the one-decimal levels a meter sends.
+    insertDayOfSamples(sConnInfo, kReportId, kSamples);
     pqxx::connection connection(sConnInfo.toStdString());
-    {
-        pqxx::work work(connection);
-        work.exec_params(
-            "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,"
-            "iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) "
-            "SELECT $1,n,1,2461000.5+n/86400.0,to_char(make_interval(secs=>n-1),'HH24:MI:SS')||':00',"
-            "n%6,-1.0-(n%70)/10.0,-20.0+(n%30)/10.0,-30.0+(n%20)/10.0,-23.0+(n%10)/10.0 "
-            "FROM generate_series(1,$2) AS n",
-            kReportId.toStdString(), kSamples);
-        work.exec("ANALYZE kst_loudness_levels");
-        work.commit();
-    }
     if (!server.UpdateSession(dayLong())) {
         std::fprintf(stderr, "The session did not end: %s\n", qPrintable(server.lastError()));
         return 1;
