@@ -3,6 +3,7 @@
 // by the client library's own parser.
 
 #include "database/DatabaseServer.h"
+#include "database/ServerConnInfo.h"
 
 #include <QMap>
 #include <QTest>
@@ -199,6 +200,44 @@ private slots:
         QString sError;
         QVERIFY2(TDatabaseServer::fromUrl(url, read, sError), qPrintable(sError));
         QCOMPARE(read, server);
+    }
+
+    // Every connection of the program's stores waits for a server that vanished no
+    // longer than its own settings say, in either form of the string, and keeps what
+    // the string sets itself.
+    void serverWaitsAreAddedUnlessGiven_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList defaults{"10", "1", "15", "5", "3", "30000"};
+        // clang-format off
+        QTest::newRow("keywords") << "host=db dbname=archive" << defaults;
+        QTest::newRow("URL") << "postgresql://logger@db/archive" << defaults;
+        QTest::newRow("URL with a query") << "postgresql://logger@db/archive?sslmode=disable" << defaults;
+        QTest::newRow("keywords set") << "host=db dbname=archive connect_timeout=3 keepalives_idle=60"
+                                      << QStringList{"3", "1", "60", "5", "3", "30000"};
+        QTest::newRow("URL sets") << "postgres://db/archive?tcp_user_timeout=1000&keepalives=0"
+                                  << QStringList{"10", "0", "15", "5", "3", "1000"};
+        QTest::newRow("unreadable") << "host='unclosed" << QStringList();
+        // clang-format on
+    }
+
+    void serverWaitsAreAddedUnlessGiven()
+    {
+        QFETCH(QString, given);
+        QFETCH(QStringList, expected);
+        const QString sWithWaits = ServerConnInfo::WithConnectTimeout(given);
+        if (expected.isEmpty()) {
+            QCOMPARE(sWithWaits, given);
+            return;
+        }
+        const QMap<QString, QString> read = readByClientLibrary(sWithWaits);
+        QStringList waits;
+        for (const char *keyword : {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                                    "keepalives_count", "tcp_user_timeout"})
+            waits << read.value(QLatin1String(keyword));
+        QCOMPARE(waits, expected);
+        QCOMPARE(read.value(QStringLiteral("dbname")), QStringLiteral("archive"));
     }
 };
 

@@ -21,8 +21,18 @@ constexpr int kForwardingConnectTimeoutS = 5;
 // the operator waits for, or one tried again every few seconds.
 constexpr int kProbeConnectTimeoutS = 5;
 
-// The connection string (keyword=value or a postgresql:// URL) with kConnectTimeoutS
-// added unless it sets a connect_timeout.
+// A server that vanished without closing the connection (its machine lost power, a
+// cable pulled) answers nothing, and a statement sent to it would wait for ever: TCP
+// keepalives find it out within about half a minute when nothing is in flight, and the
+// user time-out when what was sent stays unacknowledged that long.
+constexpr int kKeepalivesIdleS = 15;
+constexpr int kKeepalivesIntervalS = 5;
+constexpr int kKeepalivesCount = 3;
+constexpr int kUnacknowledgedTimeoutMs = 30000;
+
+// The connection string (keyword=value or a postgresql:// URL) with kConnectTimeoutS,
+// the keepalives and the user time-out added, each unless the string sets it; a string
+// libpq cannot read is returned as it is, for the connection to say why.
 QString WithConnectTimeout(const QString &sConnInfo);
 
 } // namespace ServerConnInfo

@@ -13,9 +13,8 @@
 
 namespace {
 
-// A server that vanished without closing the connection (its machine lost power, a
-// cable pulled) sends nothing, so nothing would be read; TCP keepalives find it out
-// within about half a minute.
+// A server that vanished without closing the connection sends nothing, so nothing would
+// be read; the keepalives of every server connection find it out (ServerConnInfo).
 // clang-format off
 constexpr const char *kKeywords[] = {"dbname", "keepalives", "keepalives_idle", "keepalives_interval",
                                      "keepalives_count", nullptr};
@@ -115,7 +114,11 @@ void SessionListWatcher::stop()
 void SessionListWatcher::connectNow()
 {
     const QByteArray conninfo = m_sConnInfo.toUtf8();
-    const char *values[] = {conninfo.constData(), "1", "15", "5", "3", nullptr};
+    const QByteArray idle = QByteArray::number(ServerConnInfo::kKeepalivesIdleS);
+    const QByteArray interval = QByteArray::number(ServerConnInfo::kKeepalivesIntervalS);
+    const QByteArray count = QByteArray::number(ServerConnInfo::kKeepalivesCount);
+    const char *values[] = {conninfo.constData(), "1",    idle.constData(), interval.constData(),
+                            count.constData(),    nullptr};
     m_link = std::make_unique<Link>(PQconnectStartParams(kKeywords, values, 1));
     if (!m_link->connection) {
         fail(QStringLiteral("Out of memory for a connection to the database server."));
