@@ -11,6 +11,7 @@
 // How a store is made, opened or created is the store's own business.
 
 #include "core/SharedRecords.h"
+#include "database/SampleRow.h"
 #include "database/SessionEdit.h"
 #include "database/dbResultSet.h"
 #include "database/dbSqlFilter.h"
@@ -101,6 +102,13 @@ public:
                                    double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi,
                                    double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
                                    int iMeterTimeInterval, int iPeakChannel, SampleRecords *records = nullptr) = 0;
+    // The same for a sample row as the logging hands it over.
+    bool InsertSample(const TSampleRow &s, SampleRecords *records = nullptr)
+    {
+        return InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit, s.fMeterLowLimit,
+                                 s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak, s.fIntegrating,
+                                 s.iMeterTimeInterval, s.iPeakChannel, records);
+    }
 
     // The edits recorded since the session was sealed, oldest first; none for a session
     // without any, and on failure (then lastError()).

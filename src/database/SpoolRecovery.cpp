@@ -50,10 +50,7 @@ bool SpoolRecovery::keep(const SpooledWrite &write, SessionSpool::Refusal &refus
             return true;
         }
     }
-    const TSampleRow &s = write.sample;
-    if (!m_file.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit, s.fMeterLowLimit,
-                                  s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak, s.fIntegrating,
-                                  s.iMeterTimeInterval, s.iPeakChannel))
+    if (!m_file.InsertSample(write.sample))
         return failed(sError);
     ++refusal.iSamples;
     return true;

@@ -268,7 +268,7 @@ bool TSessionWriter::store(const Operation &operation)
     case Operation::Kind::UpdateSession:
         return m_database->EndSession(operation.session, records);
     case Operation::Kind::InsertSample:
-        return insertSample(*m_database, operation.sample, records);
+        return m_database->InsertSample(operation.sample, records);
     case Operation::Kind::ForwardSpool:
         // Only a server has a spool.
         break;
@@ -370,13 +370,6 @@ TSessionWriter::ServerSpool *TSessionWriter::spoolOf(const TDatabaseServer &serv
     return &added;
 }
 
-bool TSessionWriter::insertSample(SessionStore &database, const TSampleRow &s, SampleRecords *records)
-{
-    return database.InsertSessionData(s.sReportID, s.sReportVersion, s.sTimeCode, s.fMeterPeakLimit, s.fMeterLowLimit,
-                                      s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak, s.fIntegrating,
-                                      s.iMeterTimeInterval, s.iPeakChannel, records);
-}
-
 void TSessionWriter::writeRecovery()
 {
     QString sError;
@@ -410,7 +403,7 @@ void TSessionWriter::writeRecovery()
         for (const Operation &operation : std::as_const(m_unstored)) {
             if (operation.kind != Operation::Kind::InsertSample)
                 continue;
-            if (!insertSample(recovery, operation.sample, nullptr))
+            if (!recovery.InsertSample(operation.sample))
                 return false;
             ++iSamples;
         }

@@ -167,8 +167,6 @@ private:
     // The writer's connection, opened on the file unless it is open there; false
     // with the reason in sError, or with the connection busy (lastErrorWasBusy()).
     bool openOn(const StoreLocation &location, QString &sError);
-    // On the connection as it is open; given records, the sample's is appended.
-    static bool insertSample(SessionStore &database, const TSampleRow &sample, SampleRecords *records);
     void writeRecovery();
     // The recovery file, made when there is none (or it has gone); false with the
     // reason in sError when no folder takes one.
