@@ -907,6 +907,43 @@ private slots:
     }
 
     // clang-format off
+    void verifierAddsTheIndexOnlyWhenItSeals_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("checking")            << QStringList{}                                   << 10 << false;
+        QTest::newRow("sealing a session")   << QStringList{"--seal", "--report-id", "A"}       << 0  << true;
+    }
+    // clang-format on
+    void verifierAddsTheIndexOnlyWhenItSeals()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(bool, indexed);
+        const QString name = freshName();
+        writeUnindexedFile(name);
+        {
+            SQLite::Database raw(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("UPDATE kst_sessions SET sTimeCodeStart='10:00:00:00',sTimeCodeEnd='10:00:01:00'");
+        }
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QProcess verifier;
+        verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), options + QStringList{name});
+        QVERIFY(verifier.waitForFinished(60000));
+        QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(verifier.exitCode() == exitCode, verifier.readAllStandardError().constData());
+        QCOMPARE(hasSampleIndex(name), indexed);
+        // A file that is only checked keeps its bytes.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll() == before, !indexed);
+    }
+
+    // clang-format off
     void perSessionStatementsFindTheSamplesThroughTheIndex_data()
     {
         QTest::addColumn<QString>("operation");
