@@ -71,13 +71,14 @@ std::string timeCode(int iSecond)
 void writeSession(SQLite::Database &file, const QString &sReportID, const QString &sTitle, int iStartSecond,
                   int iSamples)
 {
+    // Levels in LUFS (scale mode 1), the scale the verdict judges in.
     SQLite::Statement session(
         file,
         "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,"
         "sNotes,sTimeCodeStart,sTimeCodeEnd,iLoudnessPeakMode,iLoudnessCaptureMode,iLoudnessScaleMode,"
         "iLoudnessReferenceMode,iLoudnessSlidingWindow,fLoudnessGateLevel,iLoudnessGateMode,"
         "fLoudnessReferenceLevel,fLoudnessPeakLevel,iLoudnessFilter) VALUES "
-        "(?,1,2461000.5,'LM6|5|1234|2|1.7|3|',?,'42','Bench','HD 25i','',?,?,1,0,0,0,0,-10.0,1,-24.0,-2.0,0)");
+        "(?,1,2461000.5,'LM6|5|1234|2|1.7|3|',?,'42','Bench','HD 25i','',?,?,1,0,1,0,0,-10.0,1,-24.0,-2.0,0)");
     session.bind(1, sReportID.toStdString());
     session.bind(2, sTitle.toStdString());
     session.bind(3, timeCode(iStartSecond));
