@@ -189,6 +189,40 @@ private slots:
         QCOMPARE(written.readAll(), expected);
     }
 
+    // clang-format off
+    void textsThatWouldSplitAFieldAreQuoted_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("titleLine");
+        QTest::newRow("separator")            << ";"  << "News; late"        << QByteArray("Show Title.:;\"News; late\"");
+        QTest::newRow("double quotes")        << ";"  << "The \"Late\" News" << QByteArray("Show Title.:;\"The \"\"Late\"\" News\"");
+        QTest::newRow("line end")             << ";"  << "News\r\nlate"      << QByteArray("Show Title.:;\"News\r\nlate\"");
+        QTest::newRow("lone line feed")       << ";"  << "News\nlate"         << QByteArray("Show Title.:;\"News\nlate\"");
+        QTest::newRow("another separator's")  << "\t" << "News; late"        << QByteArray("Show Title.:\tNews; late");
+        QTest::newRow("tab separator")        << "\t" << "News\tlate"        << QByteArray("Show Title.:\t\"News\tlate\"");
+    }
+    // clang-format on
+    void textsThatWouldSplitAFieldAreQuoted()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, title);
+        QFETCH(QByteArray, titleLine);
+        TLoadedSession session = ExportFixture::inMemory(1);
+        session.rSessionInfo.sShowTitle = title;
+        TCSVOptions options;
+        options.sCSVSeparationChar = separator;
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, {}, 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.csv"));
+        QVERIFY(CsvExport::ExportSessionCSV(file, session, texts, {}, options, 0));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray contents = written.readAll();
+        QVERIFY2(contents.startsWith(titleLine + "\r\nShow Number.:" + separator.toLatin1() + "42\r\n"),
+                 contents.left(80).constData());
+    }
+
     // Latin-1 whatever the platform: letters it has are one byte, others become "?".
     void latin1OnDisk()
     {

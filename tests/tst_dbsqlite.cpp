@@ -1,6 +1,9 @@
 #include "FileModes.h"
 
 #include "core/JulianDate.h"
+#include "database/SealVerdict.h"
+#include "database/SessionSamples.h"
+#include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
@@ -13,8 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -30,6 +39,8 @@ const QString kStoredLevelsTable = QStringLiteral(
     "CREATE TABLE kst_loudness_levels (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,iVersion INTEGER,"
     "dtDateTime  DATETIME,sTimeCode TEXT,iPeakChannel INTEGER,fInstantaneousPeak REAL,fLoudnessHi REAL,"
     "fLoudnessLo REAL,fLoudnessInt REAL)");
+const QString kStoredSampleIndex = QStringLiteral(
+    "CREATE INDEX kst_loudness_levels_report ON kst_loudness_levels (sReportId,nId)");
 
 const QString kHostileTexts[] = {
     QStringLiteral("say \"hi\""),
@@ -125,6 +136,56 @@ QString runSqlite3(const QString &fileName, const QString &command)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The statements every connection of this process runs while tracing is on, as written.
+std::mutex g_tracedMutex;
+QStringList g_traced;
+std::atomic<bool> g_tracing = false;
+
+int traceStatement(unsigned, void *, void *statement, void *)
+{
+    if (!g_tracing)
+        return 0;
+    const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+    const std::lock_guard lock(g_tracedMutex);
+    if (!g_traced.contains(sql))
+        g_traced.append(sql);
+    return 0;
+}
+
+int traceConnection(sqlite3 *connection, char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// A file as a program without the samples index left it: two sessions whose samples
+// interleave.
+void writeUnindexedFile(const QString &name)
+{
+    SQLite::Database raw(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    raw.exec((kStoredSessionsTable + u';' + kStoredLevelsTable + u';').toStdString());
+    raw.exec(
+        "INSERT INTO kst_sessions (sReportId,sTitle) VALUES ('A','First'),('B','Second');"
+        "INSERT INTO kst_loudness_levels (sReportId,sTimeCode,fInstantaneousPeak) VALUES "
+        "('A','10:00:00:00',-1),('B','11:00:00:00',-2),('A','10:00:01:00',-3),('B','11:00:01:00',-4);");
+}
+
+bool hasSampleIndex(const QString &name)
+{
+    return rawCount(name,
+                    "SELECT count(*) FROM sqlite_master WHERE type='index' AND name='kst_loudness_levels_report' "
+                    "AND sql LIKE '%kst_loudness_levels (sReportId,nId)'")
+           == 1;
+}
+
+QStringList timeCodes(const TSessionSamples &samples)
+{
+    QStringList codes;
+    for (int i = 0; i < samples.size(); ++i)
+        codes << samples.timeCode(i).toString();
+    return codes;
+}
+
 } // namespace
 
 class TestDbSQLite : public QObject
@@ -150,11 +211,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceConnection));
         // Reals must not be written with the user's decimal comma anywhere.
         QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
     }
 
-    void newDatabaseHoldsExactlyTheTwoTables()
+    void newDatabaseHoldsTheTwoTablesAndTheSamplesIndex()
     {
         TdbSQLite db;
         const QString name = freshName();
@@ -171,7 +233,8 @@ private slots:
                         .join(QLatin1Char('|'));
         }
         QCOMPARE(rows, (QStringList{"table|kst_sessions|kst_sessions|" + kStoredSessionsTable,
-                                    "table|kst_loudness_levels|kst_loudness_levels|" + kStoredLevelsTable}));
+                                    "table|kst_loudness_levels|kst_loudness_levels|" + kStoredLevelsTable,
+                                    "index|kst_loudness_levels_report|kst_loudness_levels|" + kStoredSampleIndex}));
         SQLite::Statement journal(raw, "PRAGMA journal_mode");
         QVERIFY(journal.executeStep());
         QCOMPARE(QString::fromUtf8(journal.getColumn(0).getText()), QStringLiteral("delete"));
@@ -179,7 +242,7 @@ private slots:
         if (sqlite3Program().isEmpty())
             QSKIP("the sqlite3 program is not installed; its .schema output was not checked");
         QCOMPARE(runSqlite3(name, QStringLiteral(".schema")),
-                 kStoredSessionsTable + ";\n" + kStoredLevelsTable + ";\n");
+                 kStoredSessionsTable + ";\n" + kStoredLevelsTable + ";\n" + kStoredSampleIndex + ";\n");
     }
 
     // clang-format off
@@ -771,6 +834,223 @@ private slots:
         QVERIFY(rows.isEmpty());
         QVERIFY(!db.RetreiveSessionList(rows, {QStringLiteral("sTitle=?"), {}}));
         QVERIFY(!db.lastError().isEmpty());
+    }
+
+    // clang-format off
+    void openingAFileAddsTheSamplesIndex_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("a file of an older program") << "writable"  << true;
+        QTest::newRow("another reader holds it")    << "read lock" << false;
+        QTest::newRow("a file that may not be written") << "read-only" << false;
+    }
+    // clang-format on
+    void openingAFileAddsTheSamplesIndex()
+    {
+        QFETCH(QString, condition);
+        QFETCH(bool, indexed);
+        const QString name = freshName();
+        writeUnindexedFile(name);
+        QVERIFY(!hasSampleIndex(name));
+
+        std::unique_ptr<SQLite::Database> reader;
+        std::unique_ptr<SQLite::Statement> reading;
+        if (condition == "read lock") {
+            reader = std::make_unique<SQLite::Database>(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE);
+            reader->exec("BEGIN");
+            reading = std::make_unique<SQLite::Statement>(*reader, "SELECT nId FROM kst_loudness_levels");
+            QVERIFY(reading->executeStep());
+        } else if (condition == "read-only") {
+            // A tool's read-only connection: no index, no exception, the rows as before.
+            SQLite::Database readOnly(QFile::encodeName(name).toStdString(), SQLite::OPEN_READONLY);
+            QVERIFY(!TdbSQLite::EnsureSampleIndex(readOnly));
+            SQLite::Statement rows(readOnly, "SELECT count(*) FROM kst_loudness_levels WHERE sReportId='A'");
+            QVERIFY(rows.executeStep());
+            QCOMPARE(rows.getColumn(0).getInt(), 2);
+            QVERIFY(!hasSampleIndex(name));
+
+            QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup));
+            QFile probe(name);
+            if (probe.open(QIODevice::ReadWrite))
+                QSKIP("this user may write a read-only file (root); the file's own mode was not checked");
+        }
+
+        // The file opens and reads the same rows whether or not the index could be made,
+        // and nothing is reported.
+        TdbSQLite db;
+        QElapsedTimer opening;
+        opening.start();
+        QVERIFY(db.VerifySQLiteDB(name));
+        QVERIFY2(db.OpenSQLiteDB(name), qPrintable(db.lastError()));
+        QVERIFY(opening.elapsed() < TdbSQLite::kBusyTimeoutMs);
+        TSessionSamples samples;
+        QVERIFY2(db.RetreiveSessionSamples("A", {}, samples), qPrintable(db.lastError()));
+        QCOMPARE(timeCodes(samples), (QStringList{"10:00:00:00", "10:00:01:00"}));
+        QVERIFY(db.lastError().isEmpty());
+        QCOMPARE(hasSampleIndex(name), indexed);
+
+        if (reader) {
+            // The failed attempt left no lock: the reader may still write, at once.
+            reading.reset();
+            reader->exec("COMMIT");
+            reader->setBusyTimeout(0);
+            reader->exec("INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES ('B','11:00:02:00')");
+            // The next opening makes it.
+            db.close();
+            QVERIFY(db.RetreiveSessionSamples("B", {}, samples));
+            QCOMPARE(timeCodes(samples), (QStringList{"11:00:00:00", "11:00:01:00", "11:00:02:00"}));
+            QVERIFY(hasSampleIndex(name));
+        }
+        if (condition == "read-only")
+            QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    // clang-format off
+    void verifierAddsTheIndexOnlyWhenItSeals_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("checking")            << QStringList{}                                   << 10 << false;
+        QTest::newRow("sealing a session")   << QStringList{"--seal", "--report-id", "A"}       << 0  << true;
+    }
+    // clang-format on
+    void verifierAddsTheIndexOnlyWhenItSeals()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(bool, indexed);
+        const QString name = freshName();
+        writeUnindexedFile(name);
+        {
+            SQLite::Database raw(QFile::encodeName(name).toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("UPDATE kst_sessions SET sTimeCodeStart='10:00:00:00',sTimeCodeEnd='10:00:01:00'");
+        }
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QProcess verifier;
+        verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), options + QStringList{name});
+        QVERIFY(verifier.waitForFinished(60000));
+        QCOMPARE(verifier.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(verifier.exitCode() == exitCode, verifier.readAllStandardError().constData());
+        QCOMPARE(hasSampleIndex(name), indexed);
+        // A file that is only checked keeps its bytes.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll() == before, !indexed);
+    }
+
+    // clang-format off
+    void perSessionStatementsFindTheSamplesThroughTheIndex_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("load a session")           << "load";
+        QTest::newRow("load a filtered session")  << "load filtered";
+        QTest::newRow("read a session's rows")    << "rows";
+        QTest::newRow("verify a seal")            << "verify";
+        QTest::newRow("check a report's seal")    << "verify file";
+        QTest::newRow("end and seal a session")   << "end";
+        QTest::newRow("seal a session later")     << "seal later";
+        QTest::newRow("finish interrupted ones")  << "finish";
+        QTest::newRow("delete a session")         << "delete";
+    }
+    // clang-format on
+    void perSessionStatementsFindTheSamplesThroughTheIndex()
+    {
+        QFETCH(QString, operation);
+        TdbSQLite db;
+        const QString name = openNewDatabase(db);
+        TSessionInfo sealed = makeSession("SEALED");
+        TSessionInfo ended = makeSession("ENDED");
+        TSessionInfo interrupted = makeSession("INTERRUPTED");
+        for (const TSessionInfo &session : {sealed, ended, interrupted})
+            QVERIFY(db.InsertSession(session));
+        for (int i = 0; i < 3; ++i) {
+            const QString timeCode = QStringLiteral("10:00:0%1:00").arg(i);
+            for (const TSessionInfo &session : {sealed, ended, interrupted})
+                QVERIFY(insertSample(db, session.sReportID, {timeCode, 0, -1.0 - i, -20, -21, -22}));
+        }
+        sealed.sTimeCodeStart = ended.sTimeCodeStart = QStringLiteral("10:00:00:00");
+        sealed.sTimeCodeEnd = ended.sTimeCodeEnd = QStringLiteral("10:00:02:00");
+        QVERIFY2(db.EndSession(sealed), qPrintable(db.lastError()));
+        QVERIFY(db.UpdateSession(ended));
+
+        const std::map<QString, std::function<bool()>> operations{
+            {"load",
+             [&] {
+                 TSessionSamples samples;
+                 return db.RetreiveSessionSamples("SEALED", {}, samples) && samples.size() == 3;
+             }},
+            {"load filtered",
+             [&] {
+                 TSessionSamples samples;
+                 return db.RetreiveSessionSamples("SEALED", {"fInstantaneousPeak<=?", {-2.0}}, samples)
+                        && samples.size() == 2;
+             }},
+            {"rows",
+             [&] {
+                 TdbResultSet rows;
+                 return db.RetreiveSessionData("SEALED", {"sTimeCode>=?", {"10:00:01:00"}}, rows)
+                        && rows.rowCount() == 2;
+             }},
+            {"verify",
+             [&] {
+                 SealVerdict verdict;
+                 return db.VerifySessionSeal("SEALED", verdict) && verdict.state == SealVerdict::State::Intact;
+             }},
+            {"verify file",
+             [&] {
+                 const std::optional<SealVerdict> verdict = SessionSealStore::verifyFile(name, "SEALED");
+                 return verdict && verdict->state == SealVerdict::State::Intact;
+             }},
+            {"end",
+             [&] {
+                 interrupted.sTimeCodeStart = QStringLiteral("10:00:00:00");
+                 interrupted.sTimeCodeEnd = QStringLiteral("10:00:02:00");
+                 return db.EndSession(interrupted);
+             }},
+            {"seal later", [&] { return db.SealSessionLater("ENDED"); }},
+            {"finish",
+             [&] {
+                 QList<FinishedSession> finished;
+                 return db.FinishInterruptedSessions({}, finished) && finished.size() == 1;
+             }},
+            {"delete", [&] { return db.DeleteSessionData("SEALED"); }},
+        };
+
+        {
+            const std::lock_guard lock(g_tracedMutex);
+            g_traced.clear();
+        }
+        g_tracing = true;
+        const bool bDone = operations.at(operation)();
+        g_tracing = false;
+        QVERIFY2(bDone, qPrintable(db.lastError()));
+
+        // Every statement that reads or deletes samples searches them; none reads them all.
+        SQLite::Database raw(QFile::encodeName(name).toStdString());
+        int iReadingSamples = 0;
+        const std::lock_guard lock(g_tracedMutex);
+        for (const QString &sql : std::as_const(g_traced)) {
+            if (!sql.contains(QLatin1String("kst_loudness_levels")) || sql.startsWith(QLatin1String("INSERT")))
+                continue;
+            ++iReadingSamples;
+            SQLite::Statement plan(raw, ("EXPLAIN QUERY PLAN " + sql).toStdString());
+            QStringList steps;
+            while (plan.executeStep())
+                steps << QString::fromUtf8(plan.getColumn(3).getText());
+            for (const QString &step : std::as_const(steps)) {
+                if (step.contains(QLatin1String("kst_loudness_levels")))
+                    QVERIFY2(step.startsWith(QLatin1String("SEARCH kst_loudness_levels USING "))
+                                 && (step.contains(QLatin1String("INDEX kst_loudness_levels_report (sReportId=?)"))
+                                     || step.contains(QLatin1String("INTEGER PRIMARY KEY (rowid=?)"))),
+                             qPrintable(sql + u'\n' + steps.join(u'\n')));
+            }
+        }
+        QVERIFY(iReadingSamples > 0);
     }
 
     void lockHeldByAnotherConnectionDelaysAStatement()

@@ -41,6 +41,11 @@ constexpr const char *kCreateLevelsTable =
     "CREATE TABLE IF NOT EXISTS kst_loudness_levels (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,"
     "iVersion INTEGER,dtDateTime  DATETIME,sTimeCode TEXT,iPeakChannel INTEGER,fInstantaneousPeak REAL,"
     "fLoudnessHi REAL,fLoudnessLo REAL,fLoudnessInt REAL);";
+// Every per-session statement finds a session's samples through this index, in logging
+// order, instead of reading every sample of the file. Programs that predate it read and
+// write such a file as before: SQLite keeps an index up to date whoever writes.
+constexpr const char *kCreateSampleIndex =
+    "CREATE INDEX IF NOT EXISTS kst_loudness_levels_report ON kst_loudness_levels (sReportId,nId);";
 
 constexpr const char *kInsertSession =
     "INSERT INTO kst_sessions (sReportId,iVersion,dtDateTime,sInstrument,sTitle,sNo,sOperator,sFormat,sNotes,"
@@ -72,8 +77,7 @@ constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId
 constexpr const char *kInterruptedSessions =
     "SELECT sReportId FROM kst_sessions WHERE (sTimeCodeStart IS NULL OR sTimeCodeStart='' OR "
     "sTimeCodeEnd IS NULL OR sTimeCodeEnd='') AND sReportId<>?";
-// The first and last sample of each, in one pass over the samples: the table has no
-// index, and a year of logging is millions of rows.
+// The first and last sample of each, found through the samples index.
 constexpr const char *kInterruptedSampleRange =
     "SELECT sReportId,MIN(nId),MAX(nId) FROM kst_loudness_levels WHERE sTimeCode<>'' AND sReportId IN (%1) "
     "GROUP BY sReportId;";
@@ -83,6 +87,7 @@ constexpr const char *kFinishSession =
     "sTimeCodeEnd=COALESCE(NULLIF(sTimeCodeEnd,''),?) WHERE sReportId=? AND (sTimeCodeStart IS NULL OR "
     "sTimeCodeStart='' OR sTimeCodeEnd IS NULL OR sTimeCodeEnd='') RETURNING sTitle,sTimeCodeStart,sTimeCodeEnd;";
 constexpr const char *kTableProbe = "SELECT name FROM sqlite_master WHERE type='table' AND name=?;";
+constexpr const char *kObjectProbe = "SELECT name FROM sqlite_master WHERE name=?;";
 
 std::string nativePath(const QString &fileName)
 {
@@ -194,6 +199,37 @@ void TdbSQLite::ensureOpen()
     // Without OPEN_CREATE: a file that has gone away is reported, not silently
     // replaced by an empty database.
     SQLConn = std::make_unique<SQLite::Database>(nativePath(m_sFileName), SQLite::OPEN_READWRITE, m_iBusyTimeoutMs);
+    EnsureSampleIndex(*SQLConn, m_iBusyTimeoutMs);
+}
+
+bool TdbSQLite::EnsureSampleIndex(SQLite::Database &database, int iBusyTimeoutMs)
+{
+    // Made only when nothing else holds the file: the opening is not kept waiting, and a
+    // later one tries again.
+    database.setBusyTimeout(0);
+    bool bIndexed = false;
+    try {
+        SQLite::Statement probe(database, kObjectProbe);
+        const auto has = [&probe](const char *sName) {
+            probe.reset();
+            probe.bind(1, sName);
+            const bool bFound = probe.executeStep();
+            probe.reset();
+            return bFound;
+        };
+        // The usual case reads the schema only, so an opening never takes the write
+        // lock a logger of the file needs.
+        bIndexed = has("kst_loudness_levels_report");
+        if (!bIndexed && has("kst_loudness_levels")) {
+            database.exec(kCreateSampleIndex);
+            bIndexed = true;
+        }
+    } catch (const SQLite::Exception &) {
+        // A file that may not be written, or one busy now, is read without the index:
+        // every statement still gives the same rows.
+    }
+    database.setBusyTimeout(iBusyTimeoutMs);
+    return bIndexed;
 }
 
 template <typename Work>
@@ -240,6 +276,7 @@ TCreateDBResult TdbSQLite::CreateSQLiteDB(const QString &fileName)
         ensureOpen();
         SQLConn->exec(kCreateSessionsTable);
         SQLConn->exec(kCreateLevelsTable);
+        SQLConn->exec(kCreateSampleIndex);
         return true;
     });
     close();

@@ -55,14 +55,22 @@ public:
     // The connection is open.
     bool Connected() const override;
 
-    // Creates a new database file with the two tables and leaves the connection closed
+    // Adds the index that finds a session's samples (on kst_loudness_levels' sReportId and
+    // nId) to the file unless it has it. Opening a file through this class does so.
+    // Never waits for another connection's lock and never throws: false when the file
+    // holds no samples table, may not be written or is busy (then the statements read
+    // the same rows, only slower). The connection's busy timeout is then iBusyTimeoutMs.
+    static bool EnsureSampleIndex(SQLite::Database &database, int iBusyTimeoutMs = kBusyTimeoutMs);
+
+    // Creates a new database file with the two tables (and the samples index) and leaves the connection closed
     // but set to that file. Never replaces an existing file. The owner may write the
     // file and the owner's group read it, unless the umask allows less.
     TCreateDBResult CreateSQLiteDB(const QString &fileName);
     // True when the file exists and is an SQLite database holding both tables. Sets the
     // connection to that file and leaves it closed.
     bool VerifySQLiteDB(const QString &fileName);
-    // Opens the connection on an existing file and keeps it open.
+    // Opens the connection on an existing file and keeps it open. A file without the
+    // samples index gets it (EnsureSampleIndex).
     bool OpenSQLiteDB(const QString &fileName);
 
     // Stores a new session header stamped with the current time. The time codes stay

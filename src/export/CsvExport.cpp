@@ -116,6 +116,19 @@ QString instrumentTypeName(const QString &sInstrument)
     return sInstrument.section(QLatin1Char('|'), 0, 0);
 }
 
+// A field quoted as RFC 4180 does, its quotes doubled, only when it would otherwise
+// run into the next field or line: every other field is written as it always was.
+QString blockField(const QString &sField, const QString &sSeparator)
+{
+    const bool bQuoted = (!sSeparator.isEmpty() && sField.contains(sSeparator)) || sField.contains(QLatin1Char('"'))
+                         || sField.contains(QLatin1Char('\r')) || sField.contains(QLatin1Char('\n'));
+    if (!bQuoted)
+        return sField;
+    QString quoted = sField;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 } // namespace
 
 QString ConvertDecimalChar(const QString &sText, const QString &sDecimalChar)
@@ -151,12 +164,15 @@ ExportResult ExportSessionCSV(const QString &sFileName, const TLoadedSession &se
             {Catalogue::NotesLabel, Info::Notes},
         };
         QStringList lines;
+        const auto addLine = [&lines, &separator](const QString &sLabel, const QString &sValue) {
+            lines << blockField(sLabel, separator) + separator + blockField(sValue, separator);
+        };
         for (const auto &[label, row] : kSessionLines)
-            lines << Catalogue::Text(label, iLNG) + separator + texts.infoValue(row);
+            addLine(Catalogue::Text(label, iLNG), texts.infoValue(row));
         // The configuration rows carry their own labels, in the order of the block.
         for (int row = 1; row < texts.configuration.size(); ++row) {
             const TSessionTextRow &line = texts.configuration.at(row);
-            lines << line.sLabel + separator + (row == 1 ? instrumentTypeName(line.sValue) : line.sValue);
+            addLine(line.sLabel, row == 1 ? instrumentTypeName(line.sValue) : line.sValue);
         }
         for (const QString &line : lines) {
             if (!writer.add(line + QLatin1String("\r\n")))

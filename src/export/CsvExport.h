@@ -5,8 +5,9 @@
 // columns the statistics selection chooses, the rows the data filter kept).
 //
 // The file is Latin-1 on every platform, so it reads the same wherever it was
-// written; characters Latin-1 lacks become "?". Values are written as they stand: no
-// quoting, no escaping.
+// written; characters Latin-1 lacks become "?". Values are written as they stand, but
+// for a text of the information block that holds the separator, a double quote or a
+// line end: that one is quoted as RFC 4180 does, its double quotes doubled.
 
 #include "core/OptionRecords.h"
 #include "export/ExportProgress.h"

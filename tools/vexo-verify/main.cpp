@@ -194,6 +194,8 @@ Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict
         if (!probe.executeStep())
             return fail(NoDatabase, QStringLiteral("%1 holds no sessions table.").arg(sDatabase));
         probe.reset();
+        if (request.bSeal)
+            TdbSQLite::EnsureSampleIndex(database);
         verdicts = SessionSealStore::verify(database, request.sReportID, request.keys);
         if (request.bSeal) {
             return sealLater(verdicts, request.sReportID, [&database](const QString &sReportID, const StationKey &key) {
