@@ -240,7 +240,11 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the CSV file and/or the PDF report of one session of a Vexo Logging database."));
+        QStringLiteral("Writes the CSV file and/or the PDF report of one session of a Vexo Logging database.\n\n"
+                       "Exit codes: 0 written (or PASS, or every session imported), 1 bad arguments (an unknown "
+                       "profile among them), 2 database missing or unreadable, 3 unknown or ambiguous session, 4 no "
+                       "samples to export, 5 settings file unreadable, 6 a target file could not be written, 7 FAIL, "
+                       "8 INCOMPLETE or CANNOT JUDGE, 9 sessions refused by the import."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database file."),
