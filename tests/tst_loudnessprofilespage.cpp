@@ -104,6 +104,7 @@ private slots:
     void badEntriesAreRefusedWithTheirMessage_data();
     void badEntriesAreRefusedWithTheirMessage();
     void stationDefaultIsStoredAndReadBack();
+    void advisoryLimitsAreStoredAndReadBack();
 };
 
 void tst_LoudnessProfilesPage::addEditCopyAndDelete()
@@ -237,6 +238,44 @@ void tst_LoudnessProfilesPage::stationDefaultIsStoredAndReadBack()
     again.select("station-news");
     again.press(again.page.btnProfileDelete);
     QCOMPARE(again.applied().sDefaultProfile, QStringLiteral("ebu-r128"));
+}
+
+void tst_LoudnessProfilesPage::advisoryLimitsAreStoredAndReadBack()
+{
+    QTemporaryDir dir;
+    const QString sINI = dir.filePath("VexoLogging.INI");
+    Rig rig;
+    rig.press(rig.page.btnProfileAdd, [](QDialog &editor) {
+        fill(editor, kNews);
+        fill(editor, {{"chkMaxTruePeakAdvisory", "on"}});
+        pressOK(editor);
+    });
+    // A copy of A/85 keeps its true peak advisory, until it is made required.
+    rig.select("atsc-a85");
+    rig.press(rig.page.btnProfileCopy, [](QDialog &editor) {
+        fill(editor, {{"editProfileId", "a85-copy"}});
+        pressOK(editor);
+    });
+    rig.select("atsc-a85");
+    rig.press(rig.page.btnProfileCopy, [](QDialog &editor) {
+        fill(editor, {{"editProfileId", "a85-required"}, {"chkMaxTruePeakAdvisory", "off"}});
+        pressOK(editor);
+    });
+    const TSettings written = rig.applied();
+    QCOMPARE(written.aLoudnessProfiles.size(), 3);
+    LoudnessProfile news = newsProfile();
+    news.bTruePeakAdvisory = true;
+    QCOMPARE(written.aLoudnessProfiles.at(0), news);
+    QVERIFY(written.aLoudnessProfiles.at(1).bTruePeakAdvisory);
+    QVERIFY(!written.aLoudnessProfiles.at(2).bTruePeakAdvisory);
+    rig.select("station-news");
+    QVERIFY2(rig.page.lblProfileDetails->text().contains("Max. true peak: -2.0 dBTP (advisory)"),
+             qPrintable(rig.page.lblProfileDetails->text()));
+
+    QVERIFY(written.WriteIni(sINI, 1, 0));
+    TSettings read;
+    QVERIFY(read.ReadIni(sINI, 1));
+    QCOMPARE(read.aLoudnessProfiles, written.aLoudnessProfiles);
 }
 
 QTEST_MAIN(tst_LoudnessProfilesPage)

@@ -214,7 +214,8 @@ void TestPostgresSessionStore::sessionAndSamplesComeBackAsStored()
     QCOMPARE(sessions.at(1), asStored(kHostile, sessions.at(1)));
     QVERIFY(std::abs(sessions.at(0).dtDateTime - JulianDate::now()) < 1.0 / 24);
 
-    // The samples in logging order; the level that was no number reads as 0, as the file's NULL does.
+    // The samples in logging order; the level that was no number reads as 0, as the file's NULL does,
+    // and is marked as not stored, so that nothing judges that 0.
     TSessionSamples samples;
     QVERIFY2(db->RetreiveSessionSamples(kHostile.sReportID, {}, samples), qPrintable(db->lastError()));
     QCOMPARE(samples.size(), int(std::size(kSamples)));
@@ -223,6 +224,7 @@ void TestPostgresSessionStore::sessionAndSamplesComeBackAsStored()
         QCOMPARE(samples.timeCode(i).toString(), QLatin1String(expected.sTimeCode));
         QCOMPARE(samples.at(i).fInstantaneousPeak, expected.fPeak);
         QCOMPARE(samples.at(i).fLoudnessHi, std::isnan(expected.fHi) ? 0.0 : expected.fHi);
+        QCOMPARE(samples.missing(i), std::isnan(expected.fHi) ? quint8(mlLoudnessHi) : quint8(0));
         QCOMPARE(samples.at(i).fLoudnessLo, expected.fLo);
         QCOMPARE(samples.at(i).fLoudnessInt, expected.fInt);
         QCOMPARE(samples.at(i).iPeakChannel, expected.iPeakChannel);

@@ -2,18 +2,27 @@
 // profile and its source, each rule with its value against its limit and the gaps, in
 // the language of the report, directly under the session information and above the
 // statistics; the data table it pushes down still ends above the footer, so the first
-// page keeps its 40 rows.
+// page keeps its 40 rows. The colours of the verdict and seal blocks are read from the
+// rendered page: green only for a pass and for a seal that proves who sealed it.
 
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
+#include "export/PdfPageFrame.h"
 #include "export/PdfReport.h"
+#include "export/PdfSealBlock.h"
+#include "export/PdfVerdictBlock.h"
 #include "verdict/LoudnessProfile.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -64,9 +73,60 @@ qreal topOf(const QList<PdfReadBack::Word> &words, const QString &text)
     return top;
 }
 
+// A page holding only what `draw` draws from the top of the body.
+QString drawnPage(const QTemporaryDir &dir, const std::function<void(TPdfPageFrame &, qreal)> &draw)
+{
+    const QString file = dir.filePath(QStringLiteral("block.pdf"));
+    TPdfPageFrame frame(file, QPageLayout::Portrait, TPdfDocumentInfo{});
+    if (!frame.begin())
+        return {};
+    draw(frame, frame.bodyRect().top());
+    return frame.finish() && frame.commit() ? file : QString();
+}
+
+// The colour of the most inked pixel of the text right of the label `label`, up to
+// `right` points from the page's left edge, on the same line: the colour the text
+// was drawn in, as a reader sees it.
+QColor inkRightOf(const QString &sFile, const QString &label, qreal right)
+{
+    constexpr int kDpi = 288;
+    const QImage page = PdfReadBack::render(sFile, 1, kDpi);
+    const qreal scale = kDpi / 72.0;
+    for (const PdfReadBack::Word &word : PdfReadBack::words(sFile, 1)) {
+        if (word.text != label)
+            continue;
+        QColor ink(Qt::white);
+        for (int y = int(word.box.top() * scale); y <= int(word.box.bottom() * scale); ++y) {
+            for (int x = int(word.box.right() * scale) + 2; x < int(right * scale) && x < page.width(); ++x) {
+                const QColor pixel = page.pixelColor(x, y);
+                if (pixel.red() + pixel.green() + pixel.blue() < ink.red() + ink.green() + ink.blue())
+                    ink = pixel;
+            }
+        }
+        return ink;
+    }
+    return {};
+}
+
+bool near(const QColor &seen, const QColor &drawn)
+{
+    constexpr int kAntiAliasing = 40;
+    return qAbs(seen.red() - drawn.red()) <= kAntiAliasing && qAbs(seen.green() - drawn.green()) <= kAntiAliasing
+           && qAbs(seen.blue() - drawn.blue()) <= kAntiAliasing;
+}
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(200, 0, 0);
+const QColor kAmber(190, 100, 0);
+const QColor kBlack(0, 0, 0);
+// Right of the left column's values, left of the right column's labels.
+constexpr qreal kLeftColumnEnd = 280;
+constexpr qreal kPageEnd = 595;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Session)
+Q_DECLARE_METATYPE(std::optional<SealVerdict>)
 
 class TestReportVerdict : public QObject
 {
@@ -76,6 +136,10 @@ private slots:
     void verdictBlock_data();
     void verdictBlock();
     void firstPageKeepsItsRows();
+    void verdictColours_data();
+    void verdictColours();
+    void sealColours_data();
+    void sealColours();
 };
 
 void TestReportVerdict::verdictBlock_data()
@@ -160,6 +224,81 @@ void TestReportVerdict::firstPageKeepsItsRows()
     const qreal footer = topOf(words, QStringLiteral("Orvane"));
     QVERIFY2(lastRow > 0 && footer > lastRow + 10, qPrintable(QStringLiteral("%1 %2").arg(lastRow).arg(footer)));
     QVERIFY(PdfReadBack::text(file, 2).contains(ExportFixture::timeCodeOf(40 + 2)));
+}
+
+void TestReportVerdict::verdictColours_data()
+{
+    QTest::addColumn<QString>("profileId");
+    QTest::addColumn<Session>("session");
+    QTest::addColumn<QColor>("result");
+    QTest::addColumn<QColor>("truePeak");
+
+    // clang-format off
+    QTest::newRow("PASS") << "ebu-r128" << Session{} << kGreen << kBlack;
+    QTest::newRow("FAIL") << "ebu-r128" << Session{-21.9, -0.9} << kRed << kRed;
+    QTest::newRow("CANNOT JUDGE") << "ebu-r128" << Session{-23.0, -3.0, 0} << kAmber << kAmber;
+    // An advisory limit exceeded cautions, in a verdict that stays a pass.
+    QTest::newRow("PASS, advisory limit exceeded") << "atsc-a85" << Session{-24.0, -1.5} << kGreen << kAmber;
+    QTest::newRow("FAIL, advisory limit exceeded") << "atsc-a85" << Session{-21.0, -1.5} << kRed << kAmber;
+    // clang-format on
+}
+
+void TestReportVerdict::verdictColours()
+{
+    QFETCH(QString, profileId);
+    QFETCH(Session, session);
+    QFETCH(QColor, result);
+    QFETCH(QColor, truePeak);
+
+    QTemporaryDir dir;
+    const TLoadedSession loaded = sessionOf(session);
+    const LoudnessProfile profile = *LoudnessProfiles::find(profileId);
+    const QString file = drawnPage(
+        dir, [&](TPdfPageFrame &frame, qreal top) { PdfVerdictBlock::Draw(frame, top, loaded, profile, 0); });
+    QVERIFY(!file.isEmpty());
+    const QColor seenResult = inkRightOf(file, QStringLiteral("Verdict.:"), kLeftColumnEnd);
+    QVERIFY2(near(seenResult, result), qPrintable(seenResult.name()));
+    const QColor seenPeak = inkRightOf(file, QStringLiteral("Peak.:"), kPageEnd);
+    QVERIFY2(near(seenPeak, truePeak), qPrintable(seenPeak.name()));
+}
+
+void TestReportVerdict::sealColours_data()
+{
+    QTest::addColumn<std::optional<SealVerdict>>("verdict");
+    QTest::addColumn<QColor>("colour");
+
+    const auto seal = [](SealVerdict::State state, bool bSigned) {
+        SealVerdict verdict;
+        verdict.sReportID = QStringLiteral("A");
+        verdict.state = state;
+        if (bSigned)
+            verdict.publicKey = QByteArray(32, '\x5a');
+        return std::optional<SealVerdict>(verdict);
+    };
+    using State = SealVerdict::State;
+    // clang-format off
+    QTest::newRow("intact, signed") << seal(State::Intact, true) << kGreen;
+    // Nothing proves who sealed it: not the green of a proof.
+    QTest::newRow("intact, unsigned") << seal(State::Intact, false) << kAmber;
+    QTest::newRow("altered") << seal(State::Altered, true) << kRed;
+    QTest::newRow("signature invalid") << seal(State::SignatureInvalid, true) << kRed;
+    QTest::newRow("unknown key") << seal(State::UnknownKey, true) << kRed;
+    QTest::newRow("unsealed") << seal(State::Unsealed, false) << kAmber;
+    QTest::newRow("not checked") << std::optional<SealVerdict>() << kAmber;
+    // clang-format on
+}
+
+void TestReportVerdict::sealColours()
+{
+    QFETCH(std::optional<SealVerdict>, verdict);
+    QFETCH(QColor, colour);
+
+    QTemporaryDir dir;
+    const QString file = drawnPage(
+        dir, [&](TPdfPageFrame &frame, qreal top) { PdfSealBlock::Draw(frame, top, verdict, QStringLiteral("A"), 0); });
+    QVERIFY(!file.isEmpty());
+    const QColor seen = inkRightOf(file, QStringLiteral("Seal.:"), kLeftColumnEnd);
+    QVERIFY2(near(seen, colour), qPrintable(seen.name()));
 }
 
 QTEST_MAIN(TestReportVerdict)

@@ -821,6 +821,9 @@ void tst_SessionBrowser::verdictRows_data()
         << true << "INCOMPLETE" << QStringList{"met", "met", "failed"} << Colors::clRed;
     QTest::newRow("cannot judge, no configuration") << onTheLimits << false << "CANNOT JUDGE"
         << QStringList{"cannot judge", "cannot judge"} << Colors::clBlack;
+    // A/85's true-peak figure is advisory: over it, the session still passes.
+    QTest::newRow("pass, advisory true peak exceeded") << QList<VerdictSample>{{"10:00:00:00", -1.5, -20.0, -23.0}}
+        << true << "PASS" << QStringList{"met", "exceeded (advisory)"} << Colors::clGreen;
     // clang-format on
 }
 
@@ -846,12 +849,16 @@ void tst_SessionBrowser::verdictRows()
         rig.settings.aLoudnessProfiles = {gapless};
         rig.settings.sDefaultProfile = "gapless";
     }
+    const bool bA85 = QTest::currentDataTag() == QByteArray("pass, advisory true peak exceeded");
+    if (bA85)
+        rig.settings.sDefaultProfile = "atsc-a85";
     const SessionVerdictView &view = rig.browser().verdictView();
     QVERIFY(!view.isVisible());
     rig.load(0);
 
     QVERIFY(view.isVisible());
-    QCOMPARE(view.item(0, 1)->text(), QStringLiteral("EBU R 128 4.0 (2020)"));
+    QCOMPARE(view.item(0, 1)->text(),
+             bA85 ? QStringLiteral("ATSC A/85 2013 (gated measurement)") : QStringLiteral("EBU R 128 4.0 (2020)"));
     QCOMPARE(view.item(1, 1)->text(), result);
     QCOMPARE(verdictColumn(view, 3), outcomes);
     // The result in the colour of the rule that decided it; none decides a verdict

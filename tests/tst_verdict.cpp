@@ -1,6 +1,7 @@
 // The verdict of a session against a loudness profile and the gaps in its record,
-// at and around every limit: exactly on it, a tenth over, the relative scale, a
-// configuration that does not say enough.
+// at and around every limit: exactly on it, a hundredth over, the relative scale, a
+// configuration that does not say enough, levels the session did not store, and
+// limits the profile only recommends.
 
 #include "database/SessionSamples.h"
 #include "database/SessionStatistics.h"
@@ -36,6 +37,12 @@ private slots:
     void gapsAmongFilteredSamples();
     void verdict_data();
     void verdict();
+    void missingLevels_data();
+    void missingLevels();
+    void partlyStoredConfiguration_data();
+    void partlyStoredConfiguration();
+    void limitAsWrittenIsMet_data();
+    void limitAsWrittenIsMet();
     void unjudged();
     void liveVerdictFollowsTheStoredOne();
 };
@@ -113,8 +120,16 @@ void TestVerdict::verdict_data()
         << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
     QTest::newRow("upper edge") << r128 << kNone << 1 << -23.0 << 1 << -22.0 << -3.0 << -20.0 << 0 << "PASS"
         << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
-    QTest::newRow("hundredths judged as shown") << r128 << kNone << 1 << -23.0 << 1 << -21.96 << -0.96 << -20.0 << 0 << "PASS"
-        << QStringList{"-22.0 LUFS, within -23.0 +/- 1.0", "-1.0 dBTP, at most -1.0 dBTP"};
+    // Judged on the number stored, not on the tenths it would be shown in.
+    QTest::newRow("hundredths over the upper edge") << r128 << kNone << 1 << -23.0 << 1 << -21.96 << -0.96 << -20.0 << 0 << "FAIL"
+        << QStringList{"-21.96 LUFS, 1.04 LU above -23.0 +/- 1.0", "-0.96 dBTP, 0.04 dB above the limit of -1.0 dBTP"};
+    QTest::newRow("a hundredth under the upper edge") << r128 << kNone << 1 << -23.0 << 1 << -22.01 << -1.01 << -20.0 << 0 << "PASS"
+        << QStringList{"-22.01 LUFS, within -23.0 +/- 1.0", "-1.01 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("hundredths over the lower edge") << "atsc-a85" << kNone << 1 << -23.0 << 1 << -26.05 << -3.0 << -20.0 << 0 << "FAIL"
+        << QStringList{"-26.05 LUFS, 2.05 LU below -24.0 +/- 2.0", "-3.0 dBTP, at most -2.0 dBTP (advisory)"};
+    QTest::newRow("short-term hundredths over") << s1 << kNone << 1 << -23.0 << 1 << -23.0 << -3.0 << -17.96 << 0 << "FAIL"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP",
+                       "-17.96 LUFS, 0.04 LU above the limit of -18.0 LUFS"};
     QTest::newRow("0.1 LU above") << r128 << kNone << 1 << -23.0 << 1 << -21.9 << -3.0 << -20.0 << 0 << "FAIL"
         << QStringList{"-21.9 LUFS, 1.1 LU above -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
     QTest::newRow("lower edge") << r128 << kNone << 2 << -23.0 << 1 << -24.0 << -3.0 << -20.0 << 0 << "PASS"
@@ -155,8 +170,15 @@ void TestVerdict::verdict_data()
     QTest::newRow("short-term in the relative scale") << s1 << kNone << 0 << -23.0 << 1 << 0.0 << -3.0 << 5.1 << 0 << "FAIL"
         << QStringList{"-23.0 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP",
                        "-17.9 LUFS, 0.1 LU above the limit of -18.0 LUFS"};
-    QTest::newRow("no peak limit, no peak rule") << "atsc-a85" << kNone << 2 << -24.0 << 0 << -26.0 << 0.0 << -10.0 << 0 << "PASS"
-        << QStringList{"-26.0 LUFS, within -24.0 +/- 2.0"};
+    // A/85's true-peak figure is a recommendation: reported, never a failure, and a
+    // meter that cannot measure it leaves the verdict judged.
+    QTest::newRow("advisory peak over its limit") << "atsc-a85" << kNone << 2 << -24.0 << 1 << -26.0 << -1.5 << -10.0 << 0 << "PASS"
+        << QStringList{"-26.0 LUFS, within -24.0 +/- 2.0", "-1.5 dBTP, 0.5 dB above the limit of -2.0 dBTP (advisory)"};
+    QTest::newRow("advisory peak not judged") << "atsc-a85" << kNone << 2 << -24.0 << 0 << -26.0 << -3.0 << -10.0 << 0 << "PASS"
+        << QStringList{"-26.0 LUFS, within -24.0 +/- 2.0",
+                       "cannot judge: the meter measured sample peaks, not true peaks (highest -3.0 dBFS) (advisory)"};
+    QTest::newRow("advisory peak beside a failure") << "atsc-a85" << kNone << 2 << -24.0 << 1 << -21.9 << -1.5 << -10.0 << 0 << "FAIL"
+        << QStringList{"-21.9 LUFS, 2.1 LU above -24.0 +/- 2.0", "-1.5 dBTP, 0.5 dB above the limit of -2.0 dBTP (advisory)"};
     QTest::newRow("gap of exactly the limit") << r128 << 60 << 1 << -23.0 << 1 << -23.0 << -3.0 << -20.0 << 60 << "PASS"
         << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP",
                        "1 gap(s), 60 s missing, the longest 60 s, at most 60 s"};
@@ -207,6 +229,181 @@ void TestVerdict::verdict()
     for (const VerdictRule &rule : verdict.rules)
         got.append(rule.sText);
     QCOMPARE(got, texts);
+    QCOMPARE(SessionVerdict::resultName(verdict.result), result);
+}
+
+void TestVerdict::missingLevels_data()
+{
+    QTest::addColumn<QString>("profileId");
+    QTest::addColumn<int>("scaleMode");
+    // Per sample: its integrated loudness, its peak and the levels its row did not store.
+    QTest::addColumn<QList<double>>("integrated");
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("texts");
+
+    const int all = mlInstantaneousPeak | mlLoudnessHi | mlLoudnessLo | mlLoudnessInt;
+    const QList<int> onePeakMissing = [] {
+        QList<int> rows(30, 0);
+        rows[17] = mlInstantaneousPeak;
+        return rows;
+    }();
+    // clang-format off
+    // Read as 0.0 LU an all-NULL session would be -24.0 LUFS, a pass.
+    QTest::newRow("every level NULL, relative scale") << "atsc-a85" << 0 << QList<double>{0.0, 0.0} << QList<int>{all, all}
+        << "CANNOT JUDGE" << QStringList{"cannot judge: the session's last sample holds no integrated loudness",
+                                         "cannot judge: the session's samples hold no peak level (advisory)"};
+    QTest::newRow("last integrated NULL") << "ebu-r128" << 1 << QList<double>{-23.0, 0.0} << QList<int>{0, mlLoudnessInt}
+        << "CANNOT JUDGE" << QStringList{"cannot judge: the session's last sample holds no integrated loudness",
+                                         "-3.0 dBTP, at most -1.0 dBTP"};
+    // The running value before it was 6 LU loud: it is no programme's loudness.
+    QTest::newRow("last integrated NULL after a loud one") << "ebu-r128" << 0 << QList<double>{6.0, 0.0}
+        << QList<int>{0, mlLoudnessInt} << "CANNOT JUDGE"
+        << QStringList{"cannot judge: the session's last sample holds no integrated loudness", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("an earlier integrated NULL") << "ebu-r128" << 1 << QList<double>{0.0, -23.0} << QList<int>{mlLoudnessInt, 0}
+        << "PASS" << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("one peak NULL among 30") << "ebu-r128-s1" << 1 << QList<double>(30, -23.0) << onePeakMissing
+        << "PASS" << QStringList{"-23.0 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP",
+                                 "-20.0 LUFS, at most -18.0 LUFS"};
+    QTest::newRow("no peak at all") << "ebu-r128" << 1 << QList<double>{-23.0, -23.0}
+        << QList<int>{mlInstantaneousPeak, mlInstantaneousPeak} << "CANNOT JUDGE"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "cannot judge: the session's samples hold no peak level"};
+    QTest::newRow("no short-term maximum at all") << "ebu-r128-s1" << 1 << QList<double>{-23.0, -23.0}
+        << QList<int>{mlLoudnessHi, mlLoudnessHi} << "CANNOT JUDGE"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 0.5", "-3.0 dBTP, at most -1.0 dBTP",
+                       "cannot judge: the session's samples hold no short-term loudness"};
+    // clang-format on
+}
+
+void TestVerdict::missingLevels()
+{
+    QFETCH(QString, profileId);
+    QFETCH(int, scaleMode);
+    QFETCH(QList<double>, integrated);
+    QFETCH(QList<int>, missing);
+    QFETCH(QString, result);
+    QFETCH(QStringList, texts);
+
+    TLoudnessSetup setup;
+    setup.bValid = true;
+    setup.iScaleMode = scaleMode;
+    setup.fReferenceLevel = -24.0;
+    setup.iPeakMode = 1;
+    // A level the row did not store reads 0.0, which would break every limit here.
+    TSessionSamples samples;
+    for (int row = 0; row < integrated.size(); ++row) {
+        const bool bRelative = scaleMode == 0;
+        const int iMissing = missing.at(row);
+        const auto stored = [iMissing](int level, double value) { return iMissing & level ? 0.0 : value; };
+        samples.append(QTime(10, 0).addSecs(row).toString(QStringLiteral("hh:mm:ss:00")),
+                       stored(mlInstantaneousPeak, -3.0), stored(mlLoudnessHi, bRelative ? 4.0 : -20.0),
+                       stored(mlLoudnessLo, bRelative ? -6.0 : -30.0), stored(mlLoudnessInt, integrated.at(row)), 0);
+        samples.setMissing(row, quint8(iMissing));
+    }
+    const SessionVerdict verdict = SessionVerdict::Judge(
+        setup, TSessionStatistics::Compute(samples), SessionGaps::Find(samples), *LoudnessProfiles::find(profileId));
+    QStringList got;
+    for (const VerdictRule &rule : verdict.rules)
+        got.append(rule.sText);
+    QCOMPARE(got, texts);
+    QCOMPARE(SessionVerdict::resultName(verdict.result), result);
+}
+
+void TestVerdict::partlyStoredConfiguration_data()
+{
+    QTest::addColumn<QString>("profileId");
+    QTest::addColumn<int>("scaleMode");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("texts");
+
+    // clang-format off
+    QTest::newRow("peak mode missing, no required peak rule") << "atsc-a85" << 1 << QStringList{"iLoudnessPeakMode"} << "PASS"
+        << QStringList{"-23.0 LUFS, within -24.0 +/- 2.0", "cannot judge: the session's peak mode was not stored (advisory)"};
+    QTest::newRow("peak mode missing") << "ebu-r128" << 1 << QStringList{"iLoudnessPeakMode"} << "CANNOT JUDGE"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "cannot judge: the session's peak mode was not stored"};
+    QTest::newRow("reference missing, absolute scale") << "ebu-r128" << 1 << QStringList{"fLoudnessReferenceLevel"} << "PASS"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("reference missing, relative scale") << "ebu-r128" << 0 << QStringList{"fLoudnessReferenceLevel"} << "CANNOT JUDGE"
+        << QStringList{"cannot judge: the session's reference level, which its relative scale needs, was not stored",
+                       "-3.0 dBTP, at most -1.0 dBTP"};
+    QTest::newRow("scale missing") << "ebu-r128-s1" << 0 << QStringList{"iLoudnessScaleMode", "fLoudnessGateLevel"} << "CANNOT JUDGE"
+        << QStringList{"cannot judge: the session's loudness scale was not stored", "-3.0 dBTP, at most -1.0 dBTP",
+                       "cannot judge: the session's loudness scale was not stored"};
+    QTest::newRow("values no rule needs") << "ebu-r128" << 1 << QStringList{"fLoudnessGateLevel", "iLoudnessFilter"} << "PASS"
+        << QStringList{"-23.0 LUFS, within -23.0 +/- 1.0", "-3.0 dBTP, at most -1.0 dBTP"};
+    // clang-format on
+}
+
+void TestVerdict::partlyStoredConfiguration()
+{
+    QFETCH(QString, profileId);
+    QFETCH(int, scaleMode);
+    QFETCH(QStringList, missing);
+    QFETCH(QString, result);
+    QFETCH(QStringList, texts);
+
+    // As a session row with those columns NULL reads: they hold 0, which is a real code.
+    TLoudnessSetup setup;
+    setup.iScaleMode = scaleMode;
+    setup.iPeakMode = 1;
+    setup.fReferenceLevel = -23.0;
+    setup.slMissing = missing;
+    for (const QString &column : missing) {
+        if (column == QLatin1String("iLoudnessScaleMode"))
+            setup.iScaleMode = 0;
+        else if (column == QLatin1String("iLoudnessPeakMode"))
+            setup.iPeakMode = 0;
+        else if (column == QLatin1String("fLoudnessReferenceLevel"))
+            setup.fReferenceLevel = 0.0;
+    }
+    TSessionSamples samples;
+    samples.append(u"10:00:00:00", -3.0, -20.0, -30.0, scaleMode == 0 ? 0.0 : -23.0, 0);
+    const SessionVerdict verdict = SessionVerdict::Judge(
+        setup, TSessionStatistics::Compute(samples), SessionGaps::Find(samples), *LoudnessProfiles::find(profileId));
+    QStringList got;
+    for (const VerdictRule &rule : verdict.rules)
+        got.append(rule.sText);
+    QCOMPARE(got, texts);
+    QCOMPARE(SessionVerdict::resultName(verdict.result), result);
+}
+
+void TestVerdict::limitAsWrittenIsMet_data()
+{
+    QTest::addColumn<double>("integrated");
+    QTest::addColumn<double>("shortTerm");
+    QTest::addColumn<QString>("result");
+
+    // A station's -24.1 +0.7/-1.1 LU: as doubles -24.1 + 0.7 is below -23.4, so a
+    // stored -23.4 would be over it if the sum were taken as the limit.
+    // clang-format off
+    QTest::newRow("on the upper edge") << -23.4 << -15.6 << "PASS";
+    QTest::newRow("on the lower edge") << -25.2 << -15.6 << "PASS";
+    QTest::newRow("a hundredth over the upper edge") << -23.39 << -15.6 << "FAIL";
+    QTest::newRow("a hundredth under the lower edge") << -25.21 << -15.6 << "FAIL";
+    QTest::newRow("short-term a hundredth over") << -24.1 << -15.59 << "FAIL";
+    // clang-format on
+}
+
+void TestVerdict::limitAsWrittenIsMet()
+{
+    QFETCH(double, integrated);
+    QFETCH(double, shortTerm);
+    QFETCH(QString, result);
+
+    LoudnessProfile profile;
+    profile.sId = QStringLiteral("station");
+    profile.fTargetLoudness = -24.1;
+    profile.fDeviationBelow = 1.1;
+    profile.fDeviationAbove = 0.7;
+    profile.fMaxShortTermLoudness = -15.6;
+    TLoudnessSetup setup;
+    setup.bValid = true;
+    setup.iScaleMode = 1;
+    TSessionSamples samples;
+    samples.append(u"10:00:00:00", -3.0, shortTerm, -30.0, integrated, 0);
+    const SessionVerdict verdict = SessionVerdict::Judge(setup, TSessionStatistics::Compute(samples),
+                                                         SessionGaps::Find(samples), profile);
     QCOMPARE(SessionVerdict::resultName(verdict.result), result);
 }
 

@@ -171,6 +171,10 @@
         <translation>Maks. udfald (sekunder).:</translation>
     </message>
     <message>
+        <source>Advisory: reported, does not fail the session</source>
+        <translation>Anbefaling: rapporteres, afviser ikke sessionen</translation>
+    </message>
+    <message>
         <source>Source.:</source>
         <translation>Kilde.:</translation>
     </message>
@@ -349,6 +353,18 @@
     <message>
         <source>cannot judge</source>
         <translation>kan ikke bedømmes</translation>
+    </message>
+    <message>
+        <source>met (advisory)</source>
+        <translation>overholdt (anbefaling)</translation>
+    </message>
+    <message>
+        <source>exceeded (advisory)</source>
+        <translation>overskredet (anbefaling)</translation>
+    </message>
+    <message>
+        <source>cannot judge (advisory)</source>
+        <translation>kan ikke bedømmes (anbefaling)</translation>
     </message>
 </context>
 <context>
@@ -1013,6 +1029,10 @@ Databasen i brug forbliver den samme.</translation>
     <message>
         <source>not limited</source>
         <translation>ingen grænse</translation>
+    </message>
+    <message>
+        <source>%1 (advisory)</source>
+        <translation>%1 (anbefaling)</translation>
     </message>
     <message>
         <source>Add...</source>

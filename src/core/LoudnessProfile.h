@@ -26,6 +26,10 @@ struct LoudnessProfile
     // The longest stretch of missing seconds a complete record may have.
     std::optional<int> iMaxGapSeconds;
     QString sSource;
+    // A limit the standard recommends rather than requires: exceeding it is reported,
+    // but it does not fail the session.
+    bool bTruePeakAdvisory = false;
+    bool bShortTermAdvisory = false;
 
     friend bool operator==(const LoudnessProfile &, const LoudnessProfile &) = default;
 };

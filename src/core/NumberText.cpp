@@ -49,6 +49,16 @@ QString fixedOne(double value)
     return text;
 }
 
+QString level(double value)
+{
+    // Instruments report tenths, and most values keep one decimal; six are as many as
+    // any meter gives.
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(u'0') && text.at(text.size() - 2) != u'.')
+        text.chop(1);
+    return text == QLatin1String("-0.0") ? QStringLiteral("0.0") : text;
+}
+
 std::optional<double> parseReal(const QString &text)
 {
     // The C locale alone would take "1,000" as a thousand and "nan" and "inf" as

@@ -16,6 +16,10 @@ QString general(double value);
 // Fixed form with exactly one decimal, as levels are shown in grids and reports.
 QString fixedOne(double value);
 
+// A level as it is judged: one decimal, or more where the value has finer
+// digits (up to six), so that -0.96 does not read as the -1.0 it was compared with.
+QString level(double value);
+
 // Parses a decimal number written with "." (optional sign, optional exponent);
 // surrounding blanks are allowed. Nothing else is accepted: no group separators,
 // no "nan" or "inf", nothing that overflows a double.

@@ -170,6 +170,9 @@ LoudnessProfile readProfile(const IniDocument &ini, const QString &section)
     profile.fDeviationAbove = ini.readReal(section, QStringLiteral("DeviationAbove"), profile.fDeviationAbove);
     profile.fMaxTruePeak = readOptionalReal(ini, section, QStringLiteral("MaxTruePeak"));
     profile.fMaxShortTermLoudness = readOptionalReal(ini, section, QStringLiteral("MaxShortTerm"));
+    // Files from before advisory limits have no such keys: their limits are required.
+    profile.bTruePeakAdvisory = ini.readBool(section, QStringLiteral("MaxTruePeakAdvisory"), false);
+    profile.bShortTermAdvisory = ini.readBool(section, QStringLiteral("MaxShortTermAdvisory"), false);
     const qint32 iMaxGap = ini.readInteger(section, QStringLiteral("MaxGapSeconds"), -1);
     if (iMaxGap >= 0)
         profile.iMaxGapSeconds = iMaxGap;
@@ -189,6 +192,10 @@ void writeProfile(IniDocument &ini, const QString &section, const LoudnessProfil
         ini.writeReal(section, QStringLiteral("MaxTruePeak"), *profile.fMaxTruePeak);
     if (profile.fMaxShortTermLoudness)
         ini.writeReal(section, QStringLiteral("MaxShortTerm"), *profile.fMaxShortTermLoudness);
+    if (profile.bTruePeakAdvisory)
+        ini.writeBool(section, QStringLiteral("MaxTruePeakAdvisory"), true);
+    if (profile.bShortTermAdvisory)
+        ini.writeBool(section, QStringLiteral("MaxShortTermAdvisory"), true);
     if (profile.iMaxGapSeconds)
         ini.writeInteger(section, QStringLiteral("MaxGapSeconds"), *profile.iMaxGapSeconds);
     ini.writeString(section, QStringLiteral("Source"), profile.sSource);

@@ -25,6 +25,17 @@ struct TLoudnessSetup
     int iFilter = 0;
     int iGateMode = 0;
     bool bValid = false;
+    // The stored columns that held no value when the setup was read from a session row
+    // (their fields above read 0); every column when the row held none. Empty for a
+    // setup that did not come from a row, whatever bValid says.
+    QStringList slMissing;
+
+    // Whether the session row held the column's value: every value of a valid setup, of
+    // an invalid one only those a row read left out of slMissing.
+    bool isStored(QStringView sColumn) const
+    {
+        return bValid || (!slMissing.isEmpty() && !slMissing.contains(sColumn.toString()));
+    }
 
     friend bool operator==(const TLoudnessSetup &, const TLoudnessSetup &) = default;
 };

@@ -696,6 +696,13 @@ bool PostgresSessionStore::RetreiveSessionSamples(const QString &sessionId, cons
             const QString sTimeCode = QString::fromUtf8(row[0].c_str(), qsizetype(row[0].size()));
             samples.append(sTimeCode, level(row[1]), level(row[2]), level(row[3]), level(row[4]), whole(row[5]),
                            filter.isEmpty() ? 0 : whole(row[6]));
+            // Columns 1 to 4 hold the levels in the order of TMissingLevel's flags.
+            quint8 iMissing = 0;
+            for (int column = 1; column <= 4; ++column) {
+                if (row[column].is_null())
+                    iMissing |= quint8(1 << (column - 1));
+            }
+            samples.setMissing(samples.size() - 1, iMissing);
             if (!filter.isEmpty())
                 samples.setSessionSize(whole(row[7]));
         }

@@ -2,9 +2,6 @@
 
 #include "database/dbResultSet.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace SessionRow {
 
 TSessionInfo Read(const TdbResultSet &row)
@@ -40,8 +37,11 @@ TSessionInfo Read(const TdbResultSet &row)
         "iLoudnessPeakMode",      "iLoudnessCaptureMode", "iLoudnessScaleMode", "iLoudnessReferenceMode",
         "iLoudnessSlidingWindow", "fLoudnessGateLevel",   "iLoudnessGateMode",  "fLoudnessReferenceLevel",
         "fLoudnessPeakLevel",     "iLoudnessFilter"};
-    setup.bValid = std::none_of(std::begin(kConfigurationColumns), std::end(kConfigurationColumns),
-                                [&row](const char *column) { return row.isNull(QLatin1String(column)); });
+    for (const char *column : kConfigurationColumns) {
+        if (row.isNull(QLatin1String(column)))
+            setup.slMissing.append(QLatin1String(column));
+    }
+    setup.bValid = setup.slMissing.isEmpty();
     return session;
 }
 

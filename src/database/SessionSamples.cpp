@@ -4,6 +4,7 @@ void TSessionSamples::clear()
 {
     m_samples.clear();
     m_timeCodes.clear();
+    m_missing.clear();
     m_iSessionSize = -1;
 }
 
@@ -28,6 +29,15 @@ void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, d
     sample.iTimeCodeLength = quint32(sTimeCode.size());
     m_timeCodes.append(sTimeCode);
     m_samples.push_back(sample);
+}
+
+void TSessionSamples::setMissing(int row, quint8 iLevels)
+{
+    if (iLevels == 0)
+        return;
+    if (m_missing.size() <= std::size_t(row))
+        m_missing.resize(std::size_t(row) + 1, 0);
+    m_missing[std::size_t(row)] |= iLevels;
 }
 
 QStringView TSessionSamples::timeCode(int row) const

@@ -26,6 +26,16 @@ struct TSessionSample
     quint32 iTimeCodeLength = 0;
 };
 
+// The levels a stored row held no value for (NULL). Such a level reads 0.0 in its
+// sample, as the grid and the exports have always shown it; whatever judges a level
+// asks TSessionSamples::missing first.
+enum TMissingLevel : quint8 {
+    mlInstantaneousPeak = 1,
+    mlLoudnessHi = 2,
+    mlLoudnessLo = 4,
+    mlLoudnessInt = 8,
+};
+
 class TSessionSamples
 {
 public:
@@ -40,6 +50,11 @@ public:
     void setSessionSize(int iSamples) { m_iSessionSize = iSamples; }
     int sessionSize() const { return m_iSessionSize < 0 ? size() : m_iSessionSize; }
 
+    // Marks levels of sample `row` as not stored (TMissingLevel flags, or-ed).
+    void setMissing(int row, quint8 iLevels);
+    // The TMissingLevel flags of sample `row`; 0 when every level was stored.
+    quint8 missing(int row) const { return std::size_t(row) < m_missing.size() ? m_missing[std::size_t(row)] : 0; }
+
     int size() const { return int(m_samples.size()); }
     bool isEmpty() const { return m_samples.empty(); }
     const TSessionSample &at(int row) const { return m_samples[std::size_t(row)]; }
@@ -51,5 +66,8 @@ public:
 private:
     std::vector<TSessionSample> m_samples;
     QString m_timeCodes;
+    // Grown only as far as the last sample with a level missing: a session with every
+    // level stored keeps it empty.
+    std::vector<quint8> m_missing;
     int m_iSessionSize = -1;
 };

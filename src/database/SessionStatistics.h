@@ -7,7 +7,8 @@
 // The trackers start at -100 (highest) and +100 (lowest) with an empty timecode and
 // compare strictly, so of equal extremes the earliest sample keeps its timecode and a
 // session that never passes a start value shows that value without a timecode. Every
-// tracker runs whatever the statistics selection shows.
+// tracker runs whatever the statistics selection shows. A level a row did not store
+// is passed over: it is no 0.0.
 
 #include "core/DataSelection.h"
 
@@ -19,6 +20,9 @@ struct TStatisticValue
 {
     double fValue = 0.0;
     QString sTimeCode;
+    // No sample held a value for it (every one was NULL), or for the final integrated
+    // value the last sample held none: fValue is then no level of the session.
+    bool bMissing = false;
 };
 
 struct TSessionStatistics

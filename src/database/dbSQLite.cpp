@@ -481,6 +481,13 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                            select.getColumn(1).getDouble(), select.getColumn(2).getDouble(),
                            select.getColumn(3).getDouble(), select.getColumn(4).getDouble(),
                            select.getColumn(5).getInt(), filter.isEmpty() ? 0 : select.getColumn(6).getInt());
+            // Columns 1 to 4 hold the levels in the order of TMissingLevel's flags.
+            quint8 iMissing = 0;
+            for (int column = 1; column <= 4; ++column) {
+                if (select.getColumn(column).isNull())
+                    iMissing |= quint8(1 << (column - 1));
+            }
+            samples.setMissing(samples.size() - 1, iMissing);
             if (!filter.isEmpty())
                 samples.setSessionSize(select.getColumn(7).getInt());
         }

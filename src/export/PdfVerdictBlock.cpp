@@ -81,7 +81,9 @@ qreal Draw(TPdfPageFrame &frame, qreal top, const TLoadedSession &session, const
     };
     QList<Line> rules;
     for (const VerdictRule &rule : verdict.rules) {
+        // An advisory limit exceeded or not judged is a caution whatever the result.
         const QColor colour = rule.outcome == VerdictRule::Outcome::Met ? QColor(Qt::black)
+                              : rule.bAdvisory                          ? resultColour(VerdictResult::Incomplete)
                                                                         : resultColour(verdict.result);
         rules.append({ruleLabel(rule.kind, iLNG), rule.sText, colour});
     }

@@ -17,15 +17,22 @@ const QList<LoudnessProfile> &shipped()
          std::nullopt, std::nullopt,
          QStringLiteral("EBU R 128 v4.0, August 2020 (tech.ebu.ch/publications/r128): Programme Loudness "
                         "-23 LUFS, production tolerance +/- 1 LU, Maximum True Peak Level -1 dBTP")},
-        {QStringLiteral("ebu-r128-s1"), QStringLiteral("EBU R 128 s1 (short-form content)"), QStringLiteral("2014"),
-         -23.0, 0.5, 0.5, -1.0, -18.0, std::nullopt,
+        // Version 1.0 (2014) let the short-term maximum be replaced by a momentary one;
+        // version 2.0 (2016) keeps the short-term maximum only, the rule judged here.
+        {QStringLiteral("ebu-r128-s1"), QStringLiteral("EBU R 128 s1 (short-form content)"),
+         QStringLiteral("2.0 (2016)"), -23.0, 0.5, 0.5, -1.0, -18.0, std::nullopt,
          QStringLiteral("EBU R 128 s1, December 2014 (tech.ebu.ch, \"EBU helps measure the loudness of "
                         "commercials\"): Programme Loudness -23 LUFS +/- 0.5 LU, Max. True Peak Level -1 dBTP, "
-                        "Max. Short-term Loudness -18 LUFS")},
-        {QStringLiteral("atsc-a85"), QStringLiteral("ATSC A/85"), QStringLiteral("2009 and later"), -24.0, 2.0, 2.0,
-         std::nullopt, std::nullopt, std::nullopt,
+                        "Max. Short-term Loudness -18 LUFS; version 2.0, January 2016: the short-term maximum is "
+                        "the only additional parameter")},
+        // The 2013 edition measures with gating; its true-peak figure is a "should":
+        // advisory, reported without failing the session.
+        {QStringLiteral("atsc-a85"), QStringLiteral("ATSC A/85"), QStringLiteral("2013 (gated measurement)"), -24.0,
+         2.0, 2.0, -2.0, std::nullopt, std::nullopt,
          QStringLiteral("ATSC Recommended Practice A/85 as published in TV Technology, \"How to make your "
-                        "loudness comply\": loudness reference -24 LKFS +/- 2 dB; no true-peak figure confirmed")},
+                        "loudness comply\": loudness reference -24 LKFS +/- 2 dB; ATSC A/85:2013 section 5.5: true "
+                        "peak \"should be kept below -2 dB TP\" (advisory)"),
+         true},
     };
     return profiles;
 }

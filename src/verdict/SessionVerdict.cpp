@@ -5,22 +5,25 @@
 
 #include <QStringList>
 
-#include <cmath>
-
 namespace {
 
 enum ScaleMode { kScaleLU = 0, kScaleLUFS = 1, kScaleLKFS = 2 };
 enum PeakMode { kPeakDigital = 0, kPeakTrue = 1 };
 
-// Levels in the tenths the instruments report: -23.0 + 1.0 must equal -22.0.
-qint64 tenths(double level)
+// Levels are judged as stored, not as shown: -0.96 is above -1.0. The slack only
+// absorbs the rounding of a limit computed from its parts (-24.1 + 0.7 as doubles is
+// not the double -23.4), so that a value equal to a limit as written meets it; it is far
+// finer than any level a meter reports.
+constexpr double kSlack = 1e-9;
+
+bool exceeds(double fValue, double fLimit)
 {
-    return qRound64(level * 10.0);
+    return fValue - fLimit > kSlack;
 }
 
-QString level(qint64 inTenths)
+QString level(double fValue)
 {
-    return NumberText::fixedOne(double(inTenths) / 10.0);
+    return NumberText::level(fValue);
 }
 
 // The program's two languages; the command line and its JSON stay in English.
@@ -46,6 +49,18 @@ QString noConfiguration(int iLNG)
                "sessionen har ingen fuldstændig loudness-konfiguration");
 }
 
+// Why a rule that needs the configuration value stored in sColumn cannot be judged, or
+// nothing when the value was stored. A row that held part of the configuration names
+// what it lacked; a setup that came from no row cannot say, and says so.
+QString notStored(const TLoudnessSetup &setup, QStringView sColumn, const char *english, const char *danish, int iLNG)
+{
+    if (setup.isStored(sColumn))
+        return {};
+    if (setup.slMissing.isEmpty())
+        return noConfiguration(iLNG);
+    return say(iLNG, english, danish);
+}
+
 // A loudness value of the session in LUFS, or why it cannot be had.
 struct Loudness
 {
@@ -53,40 +68,56 @@ struct Loudness
     QString sReason;
 };
 
-Loudness toLufs(const TLoudnessSetup &setup, double value, int iLNG)
+Loudness toLufs(const TLoudnessSetup &setup, const TStatisticValue &value, const QString &sNoValue, int iLNG)
 {
-    if (!setup.bValid)
-        return {std::nullopt, noConfiguration(iLNG)};
+    QString sReason = notStored(setup, u"iLoudnessScaleMode", "the session's loudness scale was not stored",
+                                "sessionens loudness-skala blev ikke gemt", iLNG);
+    if (!sReason.isEmpty())
+        return {std::nullopt, sReason};
     switch (setup.iScaleMode) {
     case kScaleLU:
-        return {value + setup.fReferenceLevel, {}};
+        sReason = notStored(setup, u"fLoudnessReferenceLevel",
+                            "the session's reference level, which its relative scale needs, was not stored",
+                            "sessionens referenceniveau, som dens relative skala kræver, blev ikke gemt", iLNG);
+        if (!sReason.isEmpty())
+            return {std::nullopt, sReason};
+        break;
     case kScaleLUFS:
     case kScaleLKFS:
-        return {value, {}};
+        break;
     default:
         return {std::nullopt,
                 say(iLNG, "the session's loudness scale is not known", "sessionens loudness-skala er ukendt")};
     }
+    // A level the samples did not store is no 0.0 of the scale.
+    if (value.bMissing)
+        return {std::nullopt, sNoValue};
+    return {setup.iScaleMode == kScaleLU ? value.fValue + setup.fReferenceLevel : value.fValue, {}};
 }
 
-VerdictRule integratedRule(const TLoudnessSetup &setup, double fIntegrated, const LoudnessProfile &profile, int iLNG)
+VerdictRule integratedRule(const TLoudnessSetup &setup, const TStatisticValue &integrated,
+                           const LoudnessProfile &profile, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::IntegratedLoudness;
-    const Loudness loudness = toLufs(setup, fIntegrated, iLNG);
+    // The meter's last integrated value is the programme's; an earlier running value is
+    // the loudness of a part, so nothing stands in for a missing last one.
+    const Loudness loudness = toLufs(setup, integrated,
+                                     say(iLNG, "the session's last sample holds no integrated loudness",
+                                         "sessionens sidste måling har ingen integreret loudness"),
+                                     iLNG);
     if (!loudness.fLufs)
         return notJudged(kind, loudness.sReason, iLNG);
-    const qint64 value = tenths(*loudness.fLufs);
-    const qint64 target = tenths(profile.fTargetLoudness);
-    const qint64 deviation = value - target;
-    const QString sValue = level(value) + QStringLiteral(" LUFS");
-    if (deviation > tenths(profile.fDeviationAbove))
-        return {kind, VerdictRule::Outcome::Failed, *loudness.fLufs,
+    const double fLufs = *loudness.fLufs;
+    const double deviation = fLufs - profile.fTargetLoudness;
+    const QString sValue = level(fLufs) + QStringLiteral(" LUFS");
+    if (exceeds(fLufs, profile.fTargetLoudness + profile.fDeviationAbove))
+        return {kind, VerdictRule::Outcome::Failed, fLufs,
                 say(iLNG, "%1, %2 LU above %3", "%1, %2 LU over %3").arg(sValue, level(deviation), tolerance(profile))};
-    if (-deviation > tenths(profile.fDeviationBelow))
+    if (exceeds(profile.fTargetLoudness - profile.fDeviationBelow, fLufs))
         return {
-            kind, VerdictRule::Outcome::Failed, *loudness.fLufs,
+            kind, VerdictRule::Outcome::Failed, fLufs,
             say(iLNG, "%1, %2 LU below %3", "%1, %2 LU under %3").arg(sValue, level(-deviation), tolerance(profile))};
-    return {kind, VerdictRule::Outcome::Met, *loudness.fLufs,
+    return {kind, VerdictRule::Outcome::Met, fLufs,
             say(iLNG, "%1, within %2", "%1, inden for %2").arg(sValue, tolerance(profile))};
 }
 
@@ -99,31 +130,36 @@ struct Units
 
 VerdictRule ceilingRule(VerdictRule::Kind kind, double fValue, double fLimit, const Units &units, int iLNG)
 {
-    const qint64 value = tenths(fValue);
-    const qint64 limit = tenths(fLimit);
-    const QString sValue = QStringLiteral("%1 %2").arg(level(value), units.sValue);
-    if (value > limit)
+    const QString sValue = QStringLiteral("%1 %2").arg(level(fValue), units.sValue);
+    if (exceeds(fValue, fLimit))
         return {kind, VerdictRule::Outcome::Failed, fValue,
                 say(iLNG, "%1, %2 %3 above the limit of %4 %5", "%1, %2 %3 over grænsen på %4 %5")
-                    .arg(sValue, level(value - limit), units.sDifference, level(limit), units.sLimit)};
+                    .arg(sValue, level(fValue - fLimit), units.sDifference, level(fLimit), units.sLimit)};
     return {kind, VerdictRule::Outcome::Met, fValue,
-            say(iLNG, "%1, at most %2 %3", "%1, højst %2 %3").arg(sValue, level(limit), units.sLimit)};
+            say(iLNG, "%1, at most %2 %3", "%1, højst %2 %3").arg(sValue, level(fLimit), units.sLimit)};
 }
 
-VerdictRule truePeakRule(const TLoudnessSetup &setup, double fPeak, double fLimit, int iLNG)
+VerdictRule truePeakRule(const TLoudnessSetup &setup, const TStatisticValue &peak, double fLimit, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::TruePeak;
-    if (!setup.bValid)
-        return notJudged(kind, noConfiguration(iLNG), iLNG);
+    const QString sReason = notStored(setup, u"iLoudnessPeakMode", "the session's peak mode was not stored",
+                                      "sessionens peak-type blev ikke gemt", iLNG);
+    if (!sReason.isEmpty())
+        return notJudged(kind, sReason, iLNG);
+    if (setup.iPeakMode != kPeakTrue && setup.iPeakMode != kPeakDigital)
+        return notJudged(kind, say(iLNG, "the session's peak mode is not known", "sessionens peak-type er ukendt"),
+                         iLNG);
+    if (peak.bMissing)
+        return notJudged(
+            kind, say(iLNG, "the session's samples hold no peak level", "sessionens målinger har intet peak-niveau"),
+            iLNG);
+    const double fPeak = peak.fValue;
     if (setup.iPeakMode == kPeakTrue)
         return ceilingRule(kind, fPeak, fLimit, {QStringLiteral("dBTP"), QStringLiteral("dBTP"), QStringLiteral("dB")},
                            iLNG);
-    if (setup.iPeakMode != kPeakDigital)
-        return notJudged(kind, say(iLNG, "the session's peak mode is not known", "sessionens peak-type er ukendt"),
-                         iLNG);
     // A true peak is never below the sample peak, so a sample peak over the limit is a
     // certain failure; one under it says nothing about the true peak.
-    if (tenths(fPeak) > tenths(fLimit)) {
+    if (exceeds(fPeak, fLimit)) {
         VerdictRule rule = ceilingRule(
             kind, fPeak, fLimit, {QStringLiteral("dBFS sample peak"), QStringLiteral("dBTP"), QStringLiteral("dB")},
             iLNG);
@@ -133,18 +169,32 @@ VerdictRule truePeakRule(const TLoudnessSetup &setup, double fPeak, double fLimi
     return notJudged(kind,
                      say(iLNG, "the meter measured sample peaks, not true peaks (highest %1 dBFS)",
                          "måleren målte sample peaks, ikke true peaks (højeste %1 dBFS)")
-                         .arg(level(tenths(fPeak))),
+                         .arg(level(fPeak)),
                      iLNG);
 }
 
-VerdictRule shortTermRule(const TLoudnessSetup &setup, double fShortTerm, double fLimit, int iLNG)
+VerdictRule shortTermRule(const TLoudnessSetup &setup, const TStatisticValue &shortTerm, double fLimit, int iLNG)
 {
     const VerdictRule::Kind kind = VerdictRule::Kind::ShortTermLoudness;
-    const Loudness loudness = toLufs(setup, fShortTerm, iLNG);
+    const Loudness loudness = toLufs(setup, shortTerm,
+                                     say(iLNG, "the session's samples hold no short-term loudness",
+                                         "sessionens målinger har ingen shortterm-loudness"),
+                                     iLNG);
     if (!loudness.fLufs)
         return notJudged(kind, loudness.sReason, iLNG);
     return ceilingRule(kind, *loudness.fLufs, fLimit,
                        {QStringLiteral("LUFS"), QStringLiteral("LUFS"), QStringLiteral("LU")}, iLNG);
+}
+
+// A limit the profile only recommends says so in its text, so that a reader of a
+// line of the verdict does not take it for a failure.
+VerdictRule advisory(VerdictRule rule, bool bAdvisory, int iLNG)
+{
+    if (bAdvisory) {
+        rule.bAdvisory = true;
+        rule.sText += say(iLNG, " (advisory)", " (anbefaling)");
+    }
+    return rule;
 }
 
 VerdictRule gapRule(const SessionGaps &gaps, int iMaxGapSeconds, int iLNG)
@@ -197,12 +247,14 @@ SessionVerdict SessionVerdict::Judge(const TLoudnessSetup &setup, const TSession
 {
     SessionVerdict verdict;
     verdict.profile = profile;
-    verdict.rules.append(integratedRule(setup, statistics.rIntegratingFinal.fValue, profile, iLNG));
+    verdict.rules.append(integratedRule(setup, statistics.rIntegratingFinal, profile, iLNG));
     if (profile.fMaxTruePeak)
-        verdict.rules.append(truePeakRule(setup, statistics.rPeakMax.fValue, *profile.fMaxTruePeak, iLNG));
+        verdict.rules.append(advisory(truePeakRule(setup, statistics.rPeakMax, *profile.fMaxTruePeak, iLNG),
+                                      profile.bTruePeakAdvisory, iLNG));
     if (profile.fMaxShortTermLoudness)
         verdict.rules.append(
-            shortTermRule(setup, statistics.rShortTermMax.fValue, *profile.fMaxShortTermLoudness, iLNG));
+            advisory(shortTermRule(setup, statistics.rShortTermMax, *profile.fMaxShortTermLoudness, iLNG),
+                     profile.bShortTermAdvisory, iLNG));
     if (profile.iMaxGapSeconds)
         verdict.rules.append(gapRule(gaps, *profile.iMaxGapSeconds, iLNG));
 
@@ -210,6 +262,8 @@ SessionVerdict SessionVerdict::Judge(const TLoudnessSetup &setup, const TSession
     bool bNotJudged = false;
     bool bIncomplete = false;
     for (const VerdictRule &rule : std::as_const(verdict.rules)) {
+        if (rule.bAdvisory)
+            continue;
         if (rule.outcome == VerdictRule::Outcome::NotJudged)
             bNotJudged = true;
         else if (rule.outcome == VerdictRule::Outcome::Failed && rule.kind == VerdictRule::Kind::Gaps)

@@ -5,14 +5,20 @@
 // the profile limits it, the highest short-term loudness. Values logged in the relative
 // scale (LU) are taken back to LUFS with the session's stored reference level.
 //
-// A rule the stored configuration does not let one judge is not guessed at: it says
-// why. Per-second integrated values cannot give the integrated loudness of a part of a
+// A rule the stored configuration or the stored levels do not let one judge is not
+// guessed at: it says what is missing. A level a row did not store is passed over,
+// never read as 0.0; with no value at all for a rule (no integrated value in the last
+// sample, no peak in any) the rule is not judged. Each rule needs only its own
+// configuration values, so a row that lacks one still has its other rules judged.
+// Per-second integrated values cannot give the integrated loudness of a part of a
 // session, so a verdict is only ever over a whole session's samples.
 //
 // The result, in order of precedence: FAIL when a rule is certainly broken, CANNOT
 // JUDGE when a rule could not be judged, INCOMPLETE when the record has a gap longer
-// than the profile allows, PASS otherwise. Levels are compared in the tenths the
-// instruments report, so a value exactly on a limit meets it.
+// than the profile allows, PASS otherwise. A rule whose limit the profile only
+// recommends (advisory) is reported but never decides the result. Levels are compared
+// as stored, not as the tenths they are shown in: a value equal to a limit meets it,
+// one a hundredth over it does not.
 
 #include "core/MessageCatalogue.h"
 #include "core/SharedRecords.h"
@@ -39,6 +45,9 @@ struct VerdictRule
     std::optional<double> fValue;
     // The value against its limit, or why it was not judged.
     QString sText;
+    // The profile recommends the limit rather than requires it: the rule is reported,
+    // but neither its failure nor its lack of a value decides the result.
+    bool bAdvisory = false;
 
     // "integrated-loudness", "true-peak", "short-term-loudness", "gaps".
     static QString kindId(Kind kind);

@@ -18,25 +18,34 @@ QJsonValue optional(const std::optional<T> &value)
 
 QJsonObject configuration(const TLoudnessSetup &setup)
 {
-    if (!setup.bValid)
-        return {{QStringLiteral("stored"), false}};
-    return {
-        {QStringLiteral("stored"), true},
-        {QStringLiteral("peakMode"), GetStrArray(setup.iPeakMode, Catalogue::PeakModeNames())},
-        {QStringLiteral("scaleMode"), GetStrArray(setup.iScaleMode, Catalogue::ScaleModeNames())},
-        {QStringLiteral("referenceLevel"), setup.fReferenceLevel},
-        {QStringLiteral("meterPeakLevel"), setup.fMeterPeakLevel},
-        {QStringLiteral("gateLevel"), setup.fGateLevel},
+    // Each value the row stored is given, and the columns it did not store are named.
+    QJsonObject object{{QStringLiteral("stored"), setup.bValid},
+                       {QStringLiteral("missing"), QJsonArray::fromStringList(setup.slMissing)}};
+    const auto add = [&](const char *sColumn, const char *sKey, const QJsonValue &value) {
+        if (setup.isStored(QString::fromLatin1(sColumn)))
+            object.insert(QLatin1String(sKey), value);
     };
+    add("iLoudnessPeakMode", "peakMode", GetStrArray(setup.iPeakMode, Catalogue::PeakModeNames()));
+    add("iLoudnessScaleMode", "scaleMode", GetStrArray(setup.iScaleMode, Catalogue::ScaleModeNames()));
+    add("fLoudnessReferenceLevel", "referenceLevel", setup.fReferenceLevel);
+    add("fLoudnessPeakLevel", "meterPeakLevel", setup.fMeterPeakLevel);
+    add("fLoudnessGateLevel", "gateLevel", setup.fGateLevel);
+    return object;
+}
+
+// A level no sample stored is null, not the 0.0 or start value its tracker holds.
+QJsonValue statistic(const TStatisticValue &value)
+{
+    return value.bMissing ? QJsonValue(QJsonValue::Null) : QJsonValue(value.fValue);
 }
 
 QJsonObject statisticsObject(const TSessionStatistics &statistics, int iSamples)
 {
     QJsonObject object{{QStringLiteral("samples"), iSamples}};
     if (iSamples > 0) {
-        object.insert(QStringLiteral("integratedFinal"), statistics.rIntegratingFinal.fValue);
-        object.insert(QStringLiteral("peakMax"), statistics.rPeakMax.fValue);
-        object.insert(QStringLiteral("shortTermMax"), statistics.rShortTermMax.fValue);
+        object.insert(QStringLiteral("integratedFinal"), statistic(statistics.rIntegratingFinal));
+        object.insert(QStringLiteral("peakMax"), statistic(statistics.rPeakMax));
+        object.insert(QStringLiteral("shortTermMax"), statistic(statistics.rShortTermMax));
         object.insert(QStringLiteral("peakCount"), statistics.iPeakCount);
     }
     return object;
@@ -57,6 +66,11 @@ QJsonObject gapsObject(const SessionGaps &gaps)
 
 QJsonObject profileObject(const LoudnessProfile &profile)
 {
+    QJsonArray advisory;
+    if (profile.fMaxTruePeak && profile.bTruePeakAdvisory)
+        advisory.append(VerdictRule::kindId(VerdictRule::Kind::TruePeak));
+    if (profile.fMaxShortTermLoudness && profile.bShortTermAdvisory)
+        advisory.append(VerdictRule::kindId(VerdictRule::Kind::ShortTermLoudness));
     return {{QStringLiteral("id"), profile.sId},
             {QStringLiteral("name"), profile.sName},
             {QStringLiteral("version"), profile.sVersion},
@@ -66,6 +80,7 @@ QJsonObject profileObject(const LoudnessProfile &profile)
             {QStringLiteral("maxTruePeak"), optional(profile.fMaxTruePeak)},
             {QStringLiteral("maxShortTermLoudness"), optional(profile.fMaxShortTermLoudness)},
             {QStringLiteral("maxGapSeconds"), optional(profile.iMaxGapSeconds)},
+            {QStringLiteral("advisoryRules"), advisory},
             {QStringLiteral("source"), profile.sSource}};
 }
 
@@ -75,6 +90,7 @@ QJsonObject verdictObject(const SessionVerdict &verdict)
     for (const VerdictRule &rule : verdict.rules)
         rules.append(QJsonObject{{QStringLiteral("rule"), VerdictRule::kindId(rule.kind)},
                                  {QStringLiteral("outcome"), VerdictRule::outcomeId(rule.outcome)},
+                                 {QStringLiteral("advisory"), rule.bAdvisory},
                                  {QStringLiteral("value"), optional(rule.fValue)},
                                  {QStringLiteral("text"), rule.sText}});
     return {{QStringLiteral("result"), SessionVerdict::resultName(verdict.result)},

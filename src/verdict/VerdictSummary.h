@@ -16,7 +16,7 @@
 
 namespace VerdictSummary {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 QJsonObject Session(const TSessionInfo &session, const TSessionStatistics &statistics, int iSamples,
                     const SessionGaps &gaps, const SessionVerdict &verdict);

@@ -6,7 +6,7 @@
 // sessions of a database file into the server.
 //
 // Exit codes: 0 written (or PASS, or every session imported or already there), 1 bad
-// arguments, 2 database missing or unreadable (or the server lost during an import),
+// arguments (an unknown profile among them), 2 database missing or unreadable (or the server lost during an import),
 // 3 unknown or ambiguous session, 4 no samples to export, 5 settings file unreadable,
 // 6 a target file could not be written, 7 FAIL, 8 INCOMPLETE or CANNOT JUDGE,
 // 9 sessions refused by the import.
@@ -63,6 +63,43 @@ int fail(ExitCode code, const QString &sMessage)
 {
     std::fprintf(stderr, "vexo-export: %s\n", qPrintable(sMessage));
     return code;
+}
+
+// A text on a line of its own kind (one per session, fields split by tabs): a title
+// or a profile name holding a line break or a tab would split the line, and a reader
+// would take the rest for another session. Control characters become \n, \t, \r or
+// \xHH, the Unicode line and paragraph separators \uHHHH, and a backslash is doubled,
+// so that the line reads back unambiguously.
+QString lineText(const QString &sText)
+{
+    QString line;
+    line.reserve(sText.size());
+    for (const QChar c : sText) {
+        if (c == u'\\')
+            line += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\t')
+            line += QStringLiteral("\\t");
+        else if (c == u'\r')
+            line += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+// The ids a profile may be named by, for the help and for a name that is none of them.
+QString profileIds(const TSettings &settings)
+{
+    QStringList ids;
+    for (const LoudnessProfile &profile : LoudnessProfiles::all(settings))
+        ids.append(profile.sId);
+    return ids.join(QStringLiteral(", "));
 }
 
 // The level bounds of the data filter, as the filter dialog holds them.
@@ -203,7 +240,11 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the CSV file and/or the PDF report of one session of a Vexo Logging database."));
+        QStringLiteral("Writes the CSV file and/or the PDF report of one session of a Vexo Logging database.\n\n"
+                       "Exit codes: 0 written (or PASS, or every session imported), 1 bad arguments (an unknown "
+                       "profile among them), 2 database missing or unreadable, 3 unknown or ambiguous session, 4 no "
+                       "samples to export, 5 settings file unreadable, 6 a target file could not be written, 7 FAIL, "
+                       "8 INCOMPLETE or CANNOT JUDGE, 9 sessions refused by the import."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database file."),
@@ -285,10 +326,11 @@ int main(int argc, char *argv[])
     } else if (parser.isSet(reportId) == parser.isSet(title)) {
         return fail(BadArguments, QStringLiteral("Give the session as --report-id or as --title (and --number)."));
     }
-    if (!bJudging && !parser.isSet(csv) && !parser.isSet(pdf))
-        return fail(BadArguments, QStringLiteral("Nothing to write: give --csv and/or --pdf."));
+    // An option that only goes with a verdict says so before anything else is missed.
     if (!bJudging && (parser.isSet(json) || parser.isSet(maxGap) || !parser.positionalArguments().isEmpty()))
         return fail(BadArguments, QStringLiteral("--json, --max-gap and a profile go with --verdict or --all."));
+    if (!bJudging && !parser.isSet(csv) && !parser.isSet(pdf))
+        return fail(BadArguments, QStringLiteral("Nothing to write: give --csv and/or --pdf."));
     if (parser.positionalArguments().size() > 1)
         return fail(BadArguments, QStringLiteral("Name one profile."));
     TSettings rSettings;
@@ -303,7 +345,11 @@ int main(int argc, char *argv[])
         const QString sProfile = parser.positionalArguments().value(0, rSettings.sDefaultProfile);
         profile = LoudnessProfiles::find(sProfile, rSettings);
         if (!profile)
-            return fail(BadArguments, QStringLiteral("Unknown profile %1.").arg(sProfile));
+            return fail(BadArguments,
+                        QStringLiteral("Unknown profile %1; the profiles are %2%3.")
+                            .arg(sProfile, profileIds(rSettings),
+                                 parser.isSet(settings) ? QString()
+                                                        : QStringLiteral(" (and the station's own, with --settings)")));
         if (parser.isSet(maxGap)) {
             bool bNumber = false;
             const int iSeconds = parser.value(maxGap).toInt(&bNumber);
@@ -382,8 +428,8 @@ int main(int argc, char *argv[])
             const Judgement judgement = judge(db, info, sharing.value(info.sReportID), *profile);
             if (!judgement.sError.isEmpty())
                 return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, judgement.sError));
-            std::printf("%s\t%s\t%s\n", qPrintable(info.sReportID), qPrintable(info.sShowTitle),
-                        qPrintable(judgement.verdict.summary()));
+            std::printf("%s\t%s\t%s\n", qPrintable(lineText(info.sReportID)), qPrintable(lineText(info.sShowTitle)),
+                        qPrintable(lineText(judgement.verdict.summary())));
             worst = worse(worst, exitCode(judgement.verdict.result));
             summaries.append(judgement.summary);
         }
@@ -427,10 +473,11 @@ int main(int argc, char *argv[])
         const Judgement judgement = judge(db, session.rSessionInfo, sharing.rowCount(), *profile);
         if (!judgement.sError.isEmpty())
             return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, judgement.sError));
-        std::printf("%s\n", qPrintable(judgement.verdict.summary()));
+        std::printf("%s\n", qPrintable(lineText(judgement.verdict.summary())));
         for (const VerdictRule &rule : judgement.verdict.rules)
-            std::printf("  %s: %s: %s\n", qPrintable(VerdictRule::kindId(rule.kind)),
-                        qPrintable(VerdictRule::outcomeId(rule.outcome)), qPrintable(rule.sText));
+            std::printf("  %s: %s%s: %s\n", qPrintable(VerdictRule::kindId(rule.kind)),
+                        qPrintable(VerdictRule::outcomeId(rule.outcome)), rule.bAdvisory ? " (advisory)" : "",
+                        qPrintable(lineText(rule.sText)));
         QString sError;
         if (parser.isSet(json) && !writeFile(parser.value(json), VerdictSummary::Document({judgement.summary}), sError))
             return fail(NotWritten, QStringLiteral("Cannot write %1: %2").arg(parser.value(json), sError));

@@ -131,7 +131,8 @@ void TProfileMarks::Show(const LoudnessProfile &profile, std::optional<int> iSca
     if (target)
         setBandLevels(*target - profile.fDeviationBelow, *target + profile.fDeviationAbove);
     m_lineLevel.reset();
-    if (profile.fMaxTruePeak)
+    // The line marks a limit the session must keep; a recommended figure is none.
+    if (profile.fMaxTruePeak && !profile.bTruePeakAdvisory)
         setLineLevel(*profile.fMaxTruePeak);
 
     QColor fill = ChartLegend::ToQColor(options.clIntColor);

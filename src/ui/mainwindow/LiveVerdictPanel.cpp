@@ -12,9 +12,10 @@
 
 namespace {
 
+// As the verdict judged it: -0.96 is not shown as the -1.0 limit it broke.
 QString level(double fValue, const char *unit)
 {
-    return NumberText::fixedOne(fValue) + u' ' + QLatin1String(unit);
+    return NumberText::level(fValue) + u' ' + QLatin1String(unit);
 }
 
 // The broken rule in a few words, with its value where it has one.
@@ -87,7 +88,8 @@ void LiveVerdictPanel::showVerdict()
     const VerdictRule *broken = nullptr;
     for (const VerdictRule &rule : verdict.rules) {
         const bool bGaps = rule.kind == VerdictRule::Kind::Gaps;
-        const bool bDecides = verdict.result == VerdictResult::Incomplete ? bGaps : !bGaps;
+        // An advisory limit never decides the result, so it is not the rule named.
+        const bool bDecides = !rule.bAdvisory && (verdict.result == VerdictResult::Incomplete ? bGaps : !bGaps);
         if (rule.outcome != VerdictRule::Outcome::Met && bDecides) {
             broken = &rule;
             break;

@@ -16,9 +16,10 @@ namespace {
 
 enum Column { LabelColumn, ValueColumn, LimitColumn, OutcomeColumn, ColumnCount };
 
+// As the verdict judged it: -0.96 is not shown as the -1.0 limit it broke.
 QString level(double fValue, const char *unit)
 {
-    return NumberText::fixedOne(fValue) + u' ' + QLatin1String(unit);
+    return NumberText::level(fValue) + u' ' + QLatin1String(unit);
 }
 
 QString profileName(const LoudnessProfile &profile)
@@ -189,9 +190,16 @@ void SessionVerdictView::judge()
             sLimit = tr("at most %1 s").arg(profile.iMaxGapSeconds.value_or(0));
             break;
         }
-        const QString sOutcome = rule.outcome == VerdictRule::Outcome::Met      ? tr("met")
-                                 : rule.outcome == VerdictRule::Outcome::Failed ? tr("failed")
-                                                                                : tr("cannot judge");
+        // An advisory limit is reported as such: exceeding it fails nothing.
+        QString sOutcome;
+        if (rule.bAdvisory)
+            sOutcome = rule.outcome == VerdictRule::Outcome::Met      ? tr("met (advisory)")
+                       : rule.outcome == VerdictRule::Outcome::Failed ? tr("exceeded (advisory)")
+                                                                      : tr("cannot judge (advisory)");
+        else
+            sOutcome = rule.outcome == VerdictRule::Outcome::Met      ? tr("met")
+                       : rule.outcome == VerdictRule::Outcome::Failed ? tr("failed")
+                                                                      : tr("cannot judge");
         addRow(sLabel, {sValue, sLimit, sOutcome});
         const int row = rowCount() - 1;
         for (int column = ValueColumn; column < ColumnCount; ++column)

@@ -36,15 +36,15 @@ TThresholdMatch ruleMatch(const VerdictRule &rule, const LoudnessProfile &profil
     return TThresholdMatch::None;
 }
 
-// The first broken limit, the record's holes, or for a pass the integrated loudness;
-// none when a rule could not be judged.
+// The first broken required limit, the record's holes, or for a pass the integrated
+// loudness; none when a rule could not be judged. An advisory limit decides nothing.
 const VerdictRule *decidingRule(const SessionVerdict &verdict)
 {
     for (const VerdictRule &rule : verdict.rules) {
         const bool bGaps = rule.kind == VerdictRule::Kind::Gaps;
         switch (verdict.result) {
         case VerdictResult::Fail:
-            if (rule.outcome == VerdictRule::Outcome::Failed && !bGaps)
+            if (rule.outcome == VerdictRule::Outcome::Failed && !bGaps && !rule.bAdvisory)
                 return &rule;
             break;
         case VerdictResult::Incomplete:

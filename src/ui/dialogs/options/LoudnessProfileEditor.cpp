@@ -74,10 +74,21 @@ LoudnessProfileEditor::LoudnessProfileEditor(int iLNG, QWidget *parent)
         connect(limit.chk, &QCheckBox::toggled, limit.edit, &QWidget::setEnabled);
         form->addRow(limit.chk, limit.edit);
     };
+    // An advisory limit is reported when exceeded but does not fail the session.
+    const auto addAdvisory = [this, form](OptionalLimit &limit, const QString &name) {
+        limit.chkAdvisory = new QCheckBox(this);
+        limit.chkAdvisory->setObjectName(QStringLiteral("chk") + name + QStringLiteral("Advisory"));
+        m_texts.bind(limit.chkAdvisory,
+                     QT_TRANSLATE_NOOP("LoudnessProfileEditor", "Advisory: reported, does not fail the session"));
+        connect(limit.chk, &QCheckBox::toggled, limit.chkAdvisory, &QWidget::setEnabled);
+        form->addRow(QString(), limit.chkAdvisory);
+    };
     addLimit(m_truePeak, QStringLiteral("MaxTruePeak"),
              QT_TRANSLATE_NOOP("LoudnessProfileEditor", "Max. True Peak (dBTP).:"));
+    addAdvisory(m_truePeak, QStringLiteral("MaxTruePeak"));
     addLimit(m_shortTerm, QStringLiteral("MaxShortTerm"),
              QT_TRANSLATE_NOOP("LoudnessProfileEditor", "Max. Shortterm (LUFS).:"));
+    addAdvisory(m_shortTerm, QStringLiteral("MaxShortTerm"));
     addLimit(m_maxGap, QStringLiteral("MaxGap"), QT_TRANSLATE_NOOP("LoudnessProfileEditor", "Max. Gap (seconds).:"));
     addRow(QT_TRANSLATE_NOOP("LoudnessProfileEditor", "Source.:"), editProfileSource);
 
@@ -118,15 +129,20 @@ void LoudnessProfileEditor::load(const LoudnessProfile &profile)
     editTargetLoudness->setText(NumberText::fixedOne(profile.fTargetLoudness));
     editDeviationBelow->setText(NumberText::fixedOne(profile.fDeviationBelow));
     editDeviationAbove->setText(NumberText::fixedOne(profile.fDeviationAbove));
-    const auto loadLimit = [](const OptionalLimit &limit, bool bHeld, const QString &sValue) {
+    const auto loadLimit = [](const OptionalLimit &limit, bool bHeld, const QString &sValue, bool bAdvisory) {
         limit.chk->setChecked(bHeld);
         limit.edit->setEnabled(bHeld);
         limit.edit->setText(sValue);
+        if (limit.chkAdvisory) {
+            limit.chkAdvisory->setEnabled(bHeld);
+            limit.chkAdvisory->setChecked(bAdvisory);
+        }
     };
-    loadLimit(m_truePeak, profile.fMaxTruePeak.has_value(), NumberText::fixedOne(profile.fMaxTruePeak.value_or(-1.0)));
+    loadLimit(m_truePeak, profile.fMaxTruePeak.has_value(), NumberText::fixedOne(profile.fMaxTruePeak.value_or(-1.0)),
+              profile.bTruePeakAdvisory);
     loadLimit(m_shortTerm, profile.fMaxShortTermLoudness.has_value(),
-              NumberText::fixedOne(profile.fMaxShortTermLoudness.value_or(-18.0)));
-    loadLimit(m_maxGap, profile.iMaxGapSeconds.has_value(), QString::number(profile.iMaxGapSeconds.value_or(0)));
+              NumberText::fixedOne(profile.fMaxShortTermLoudness.value_or(-18.0)), profile.bShortTermAdvisory);
+    loadLimit(m_maxGap, profile.iMaxGapSeconds.has_value(), QString::number(profile.iMaxGapSeconds.value_or(0)), false);
     editProfileSource->setText(profile.sSource);
 }
 
@@ -206,6 +222,7 @@ std::optional<LoudnessProfile> LoudnessProfileEditor::read()
                                "Please enter a maximum true peak between -70.0 and 6.0 dBTP.")});
         if (!profile.fMaxTruePeak)
             return std::nullopt;
+        profile.bTruePeakAdvisory = m_truePeak.chkAdvisory->isChecked();
     }
     if (m_shortTerm.chk->isChecked()) {
         profile.fMaxShortTermLoudness = readLevel(
@@ -214,6 +231,7 @@ std::optional<LoudnessProfile> LoudnessProfileEditor::read()
                                "Please enter a maximum shortterm loudness between -70.0 and 0.0 LUFS.")});
         if (!profile.fMaxShortTermLoudness)
             return std::nullopt;
+        profile.bShortTermAdvisory = m_shortTerm.chkAdvisory->isChecked();
     }
     if (m_maxGap.chk->isChecked()) {
         bool bNumber = false;

@@ -37,6 +37,8 @@ private:
     {
         QCheckBox *chk = nullptr;
         QLineEdit *edit = nullptr;
+        // The limit is recommended, not required; none for the gap limit.
+        QCheckBox *chkAdvisory = nullptr;
     };
 
     void load(const LoudnessProfile &profile);

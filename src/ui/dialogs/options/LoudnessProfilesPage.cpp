@@ -180,6 +180,12 @@ void LoudnessProfilesPage::showSelected()
 QString LoudnessProfilesPage::detailsText(const LoudnessProfile &profile) const
 {
     const QString sNotLimited = m_texts.text(kNotLimited);
+    const QString sAdvisory = m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "%1 (advisory)"));
+    const auto limit = [&](const std::optional<double> &value, const char *unit, bool bAdvisory) {
+        if (!value)
+            return sNotLimited;
+        return bAdvisory ? sAdvisory.arg(level(*value, unit)) : level(*value, unit);
+    };
     const QString sTolerance = QStringLiteral("%1, -%2/+%3 LU")
                                    .arg(level(profile.fTargetLoudness, "LUFS"),
                                         NumberText::fixedOne(profile.fDeviationBelow),
@@ -188,9 +194,9 @@ QString LoudnessProfilesPage::detailsText(const LoudnessProfile &profile) const
         m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "Id: %1")).arg(profile.sId),
         m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "Target: %1")).arg(sTolerance),
         m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "Max. true peak: %1"))
-            .arg(profile.fMaxTruePeak ? level(*profile.fMaxTruePeak, "dBTP") : sNotLimited),
+            .arg(limit(profile.fMaxTruePeak, "dBTP", profile.bTruePeakAdvisory)),
         m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "Max. shortterm: %1"))
-            .arg(profile.fMaxShortTermLoudness ? level(*profile.fMaxShortTermLoudness, "LUFS") : sNotLimited),
+            .arg(limit(profile.fMaxShortTermLoudness, "LUFS", profile.bShortTermAdvisory)),
         m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "Max. gap: %1"))
             .arg(profile.iMaxGapSeconds ? QStringLiteral("%1 s").arg(*profile.iMaxGapSeconds) : sNotLimited),
         m_texts.text(QT_TRANSLATE_NOOP("TfrmOptions", "Source: %1")).arg(profile.sSource),
