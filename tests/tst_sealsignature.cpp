@@ -14,6 +14,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,7 @@ private slots:
     void verifierTrustsTheKeysItIsGiven_data();
     void verifierTrustsTheKeysItIsGiven();
     void documentedSignatureCheck();
+    void historyRewrittenWholeIsNeverSignedAnew();
 
 private:
     // The station's settings folder of this test alone: every key it makes lives there.
@@ -188,7 +190,10 @@ void tst_SealSignature::signatureIsChecked_data()
     QTest::newRow("edit head changed")    << "UPDATE kst_seal_signatures SET sEditHead=upper(sEditHead)" << true << "signature invalid";
     QTest::newRow("edit count raised")    << "UPDATE kst_seal_signatures SET iEdits=1"          << true << "altered: edit 1";
     QTest::newRow("key swapped")          << "UPDATE kst_seal_signatures SET sPublicKey='" + sAnother + "'" << true << "unknown key";
-    QTest::newRow("signature removed")    << "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL" << true << "intact (unsigned)";
+    // Among signed seals, one stored without its signature had it removed.
+    QTest::newRow("signature removed")    << "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL WHERE sReportId='" + kSealed + "'"
+                                          << true << "altered: signature removed";
+    QTest::newRow("signature row deleted")<< "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'" << true << "altered: signature removed";
     // clang-format on
 }
 
@@ -201,11 +206,12 @@ void tst_SealSignature::signatureIsChecked()
     QTemporaryDir dir;
     const QString path = newFile(dir);
     logSession(path, kSealed);
+    logSession(path, kLater);
     if (!sql.isEmpty())
         QVERIFY(runSqlite3(path, sql));
 
     const QList<SealVerdict> verdicts = verify(path, bTrustStation ? stationKeys() : QList{anotherKey()});
-    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.size(), 2);
     QCOMPARE(verdicts.at(0).text(), verdict);
 }
 
@@ -353,6 +359,11 @@ void tst_SealSignature::historyChangedElsewhereIsAltered_data()
     QTest::newRow("title changed after")<< "UPDATE kst_sessions SET sTitle='Other'"                     << "altered: field sTitle";
     QTest::newRow("history dropped")    << "DROP TABLE kst_session_edits"                              << "altered: edit 1";
     QTest::newRow("both rows deleted")  << "DELETE FROM kst_session_edits"                             << "altered: edit 1";
+    // The links only locate a change: the history's head, signed, proves it.
+    QTest::newRow("links cleared")      << "UPDATE kst_session_edits SET sLink=NULL"                   << "intact (2 edits, marks damaged)";
+    QTest::newRow("links cleared, row altered")
+                                        << "UPDATE kst_session_edits SET sLink=NULL;"
+                                           "UPDATE kst_session_edits SET sUser='someone' WHERE nId=2"  << "altered: edit 1";
     // clang-format on
 }
 
@@ -461,6 +472,44 @@ void tst_SealSignature::documentedSignatureCheck()
 
     QVERIFY(runSqlite3(path, QStringLiteral("UPDATE kst_session_seals SET sHost='elsewhere'")));
     QCOMPARE(run(), QStringLiteral("signature invalid"));
+}
+
+void tst_SealSignature::historyRewrittenWholeIsNeverSignedAnew()
+{
+    QTemporaryDir dir;
+    const QString path = newFile(dir);
+    logSession(path, kSealed);
+    edit(path, [](TSessionInfo &session) { session.sShowTitle = QStringLiteral("Late News"); });
+    edit(path, [](TSessionInfo &session) { session.sNotes = QStringLiteral("Checked"); });
+    QCOMPARE(verdictOf(path), QStringLiteral("intact (2 edits)"));
+
+    // The second edit rewritten with the header to match and its link made anew from the
+    // first: a history of the signed count whose every link holds, but not the head signed.
+    {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+        database.exec(
+            "UPDATE kst_session_edits SET sNewValue='Forged' WHERE nId=2;"
+            "UPDATE kst_sessions SET sNotes='Forged';");
+        const QByteArray previous = QByteArray::fromHex(QByteArray::fromStdString(
+            database.execAndGet("SELECT sLink FROM kst_session_edits WHERE nId=1").getString()));
+        const QByteArray record = QByteArray::fromStdString(
+            database
+                .execAndGet("SELECT 'VEXO-EDIT-1,'||quote(sReportId)||','||quote(sEditedAt)||','||quote(sField)||','||"
+                            "quote(sOldValue)||','||quote(sNewValue)||','||quote(sHost)||','||quote(sUser) FROM "
+                            "kst_session_edits WHERE nId=2")
+                .getString());
+        const QByteArray link = QCryptographicHash::hash(previous + record, QCryptographicHash::Sha256).toHex();
+        database.exec("UPDATE kst_session_edits SET sLink='" + link.toStdString() + "' WHERE nId=2;");
+    }
+    const QString sAltered = verdictOf(path);
+    QVERIFY2(sAltered.startsWith(QStringLiteral("altered: edit ")), qPrintable(sAltered));
+    SQLite::Database before(path.toStdString(), SQLite::OPEN_READONLY);
+    const std::string signedBefore = before.execAndGet("SELECT sSignature FROM kst_seal_signatures").getString();
+
+    // An edit through the program continues the history but never vouches for it.
+    edit(path, [](TSessionInfo &session) { session.sShowNumber = QStringLiteral("43"); });
+    QCOMPARE(before.execAndGet("SELECT sSignature FROM kst_seal_signatures").getString(), signedBefore);
+    QVERIFY2(verdictOf(path).startsWith(QStringLiteral("altered: edit ")), qPrintable(verdictOf(path)));
 }
 
 QTEST_GUILESS_MAIN(tst_SealSignature)

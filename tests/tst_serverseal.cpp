@@ -30,6 +30,7 @@
 
 #include <limits>
 #include <memory>
+#include <sodium.h>
 
 namespace {
 
@@ -272,6 +273,9 @@ private slots:
     void verifierSealsLaterAsInAFile();
     void reportOfAServerSessionIsChecked_data();
     void reportOfAServerSessionIsChecked();
+    void serverSignsTheDocumentedRecord();
+    void whatIsLeftOfARemovedSealIsNeverSealedOver_data();
+    void whatIsLeftOfARemovedSealIsNeverSealedOver();
 
 private:
     PostgresCluster m_cluster;
@@ -303,8 +307,13 @@ void TestServerSeal::changesMadeElsewhereAreFound_data()
         {"edit altered",       "UPDATE kst_session_edits SET sNewValue='Forged'",                      "altered: edit 1"},
         {"edit removed",       "DELETE FROM kst_session_edits",                                        "altered: edit 1"},
         {"sealed at",          "UPDATE kst_session_seals SET sSealedAt='2020-01-01T00:00:00Z'",        "signature invalid"},
-        {"signature removed",  "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL",       "intact (unsigned, 1 edit)"},
-        {"seal removed",       "DELETE FROM kst_session_seals",                                        "unsealed"},
+        {"signature removed",  "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL",       "altered: signature removed"},
+        {"signature row deleted", "DELETE FROM kst_seal_signatures",                                   "altered: signature removed"},
+        {"seal removed",       "DELETE FROM kst_session_seals",                                        "altered: seal removed"},
+        {"session row deleted","DELETE FROM kst_sessions",                                             "altered: session row missing"},
+        {"field marks damaged","UPDATE kst_session_seals SET bFieldMarks=bChainMarks",                 "intact (1 edit, marks damaged)"},
+        {"chain marks damaged","UPDATE kst_session_seals SET bChainMarks=bFieldMarks",                 "intact (1 edit, marks damaged)"},
+        {"edit link cleared",  "UPDATE kst_session_edits SET sLink=NULL",                              "intact (1 edit, marks damaged)"},
     };
     // clang-format on
     for (const auto &change : changes) {
@@ -542,7 +551,7 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
     QVERIFY2(store.SealSessionLater(kSealed), qPrintable(store.lastError()));
     SealVerdict verdict;
     QVERIFY(store.VerifySessionSeal(kSealed, verdict));
-    QCOMPARE(verdict.text(), QStringLiteral("intact"));
+    QCOMPARE(verdict.text(), QStringLiteral("intact (sealed later)"));
     QVERIFY(verdict.bSealedLater);
 
     // The version row moved once; a second program finds it migrated.
@@ -568,8 +577,13 @@ void TestServerSeal::verifierChecksTheServer_data()
     QTest::newRow("one of them")     << QString() << QStringList{"--report-id", kOther}             << 0  << kOther + " intact\n";
     QTest::newRow("altered")         << "UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE iSampleNumber=3 AND sReportId='" + kSealed + "'"
                                                   << QStringList{}                                  << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
-    QTest::newRow("unsealed")        << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "'"
+    QTest::newRow("unsealed")        << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "';"
+                                        "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'"
                                                   << QStringList{}                                  << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
+    QTest::newRow("seal removed")    << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 9  << kSealed + " altered: seal removed\n" + kOther + " intact\n";
+    QTest::newRow("session removed") << "DELETE FROM kst_sessions WHERE sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 9  << kOther + " intact\n" + kSealed + " altered: session row missing\n";
     QTest::newRow("unknown id")      << QString() << QStringList{"--report-id", "none"}             << 1  << QString();
     QTest::newRow("also a file")     << QString() << QStringList{"sessions.DB3"}                    << 1  << QString();
     QTest::newRow("password in URL") << QString() << QStringList{"password"}                        << 1  << QString();
@@ -630,7 +644,7 @@ void TestServerSeal::verifierSealsLaterAsInAFile_data()
     QTest::addColumn<QString>("after");
 
     // A session sealed at its end, one ended without a seal and one still open.
-    const QString sealedLater = kSealed + " intact\n" + kUnsealed + " intact\n" + kOpen + " unsealed\n";
+    const QString sealedLater = kSealed + " intact\n" + kUnsealed + " intact (sealed later)\n" + kOpen + " unsealed\n";
     const QString unchanged = kSealed + " intact\n" + kUnsealed + " unsealed\n" + kOpen + " unsealed\n";
     // clang-format off
     QTest::newRow("every ended session") << QStringList{"--seal"}                            << 0 << kUnsealed + " sealed later\n" << sealedLater;
@@ -678,7 +692,7 @@ void TestServerSeal::reportOfAServerSessionIsChecked_data()
     QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE %1=3" << "report does not match: session altered: sample 3" << 9;
     QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                  << "report does not match: session altered: field sTitle" << 9;
     QTest::newRow("samples removed") << true  << "DELETE FROM kst_loudness_levels WHERE %1>3"                << "report does not match: session altered: sample 4" << 9;
-    QTest::newRow("session removed") << true  << "DELETE FROM kst_sessions"                                  << "report does not match: no session with report id " + kSealed << 9;
+    QTest::newRow("session removed") << true  << "DELETE FROM kst_sessions"                                  << "report does not match: session altered: session row missing" << 9;
     QTest::newRow("not sealed")      << false << QString()                                                  << "report not sealed" << 10;
     // clang-format on
 }
