@@ -12,6 +12,8 @@
 #include "database/StationKey.h"
 #include "database/dbSQLite.h"
 
+#include "FileModes.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QCryptographicHash>
@@ -156,6 +158,9 @@ private slots:
     void verifierTrustsTheKeysItIsGiven();
     void documentedSignatureCheck();
     void historyRewrittenWholeIsNeverSignedAnew();
+    void trustFilesOthersMayWriteAreRefused_data();
+    void trustFilesOthersMayWriteAreRefused();
+    void settingsFoldersAreTheOwnersAlone();
 
 private:
     // The station's settings folder of this test alone: every key it makes lives there.
@@ -510,6 +515,101 @@ void tst_SealSignature::historyRewrittenWholeIsNeverSignedAnew()
     edit(path, [](TSessionInfo &session) { session.sShowNumber = QStringLiteral("43"); });
     QCOMPARE(before.execAndGet("SELECT sSignature FROM kst_seal_signatures").getString(), signedBefore);
     QVERIFY2(verdictOf(path).startsWith(QStringLiteral("altered: edit ")), qPrintable(verdictOf(path)));
+}
+
+void tst_SealSignature::trustFilesOthersMayWriteAreRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QFile::Permissions>("permissions");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions everyoneReads = owner | QFile::ReadGroup | QFile::ReadOther;
+    // clang-format off
+    QTest::newRow("known keys, owner's")         << "known-keys" << everyoneReads                 << 0 << kSealed + " intact\n";
+    QTest::newRow("known keys, group writes")    << "known-keys" << (owner | QFile::WriteGroup)   << 3 << QString();
+    QTest::newRow("known keys, anyone writes")   << "known-keys" << (owner | QFile::WriteOther)   << 3 << QString();
+    // The station's own key stays known without the file.
+    QTest::newRow("known keys missing")          << "none"       << owner                         << 0 << kSealed + " intact\n";
+    QTest::newRow("key list, owner's")           << "--public-key" << everyoneReads               << 0 << kSealed + " intact\n";
+    QTest::newRow("key list, group writes")      << "--public-key" << (owner | QFile::WriteGroup) << 1 << QString();
+    QTest::newRow("key list, anyone writes")     << "--public-key" << (owner | QFile::WriteOther) << 1 << QString();
+    // clang-format on
+}
+
+void tst_SealSignature::trustFilesOthersMayWriteAreRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QFile::Permissions, permissions);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    QTemporaryDir dir;
+    const QString path = newFile(dir);
+    logSession(path, kSealed);
+    const QString sKnownKeys = QDir(StationKey::defaultFolder()).filePath(StationKey::kKnownKeysFile);
+    QFile known(sKnownKeys);
+    QVERIFY(known.open(QIODevice::ReadOnly));
+    const QByteArray keys = known.readAll();
+    known.close();
+
+    QStringList options;
+    QString sTrustFile = sKnownKeys;
+    if (file == QLatin1String("--public-key")) {
+        sTrustFile = dir.filePath(QStringLiteral("trusted.keys"));
+        QFile list(sTrustFile);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(keys);
+        options << file << sTrustFile;
+    }
+    if (file == QLatin1String("none"))
+        QVERIFY(QFile::remove(sKnownKeys));
+    else
+        QVERIFY(QFile::setPermissions(sTrustFile, permissions));
+
+    QProcess verifier;
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), options << path);
+    QVERIFY(verifier.waitForFinished(60000));
+    const QString sErrors = QString::fromUtf8(verifier.readAllStandardError());
+    // Put back before anything can fail, for the cases after this one.
+    if (file == QLatin1String("none")) {
+        QVERIFY(known.open(QIODevice::WriteOnly));
+        known.write(keys);
+        known.close();
+    }
+    QVERIFY(QFile::setPermissions(sKnownKeys, QFile::ReadOwner | QFile::WriteOwner));
+
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+    if (exitCode != 0) {
+        QVERIFY2(sErrors.contains(sTrustFile) && sErrors.contains(QStringLiteral("other users")), qPrintable(sErrors));
+    }
+}
+
+void tst_SealSignature::settingsFoldersAreTheOwnersAlone()
+{
+    QTemporaryDir home;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QString sError;
+    bool bMade = false;
+    {
+        // Nothing the umask lets through: what is made is narrowed by the program itself.
+        const ScopedUmask open(0);
+        bMade = StationKey::open(StationKey::defaultFolder(), sError).isValid();
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
+    QVERIFY2(bMade, qPrintable(sError));
+
+    const QString sConfig = home.filePath(QStringLiteral("config"));
+    QCOMPARE(fileMode(sConfig), QStringLiteral("700"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane")), QStringLiteral("700"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane/VexoLogging")), QStringLiteral("700"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane/VexoLogging/") + StationKey::kPrivateKeyFile),
+             QStringLiteral("600"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane/VexoLogging/") + StationKey::kKnownKeysFile),
+             QStringLiteral("600"));
 }
 
 QTEST_GUILESS_MAIN(tst_SealSignature)

@@ -24,6 +24,7 @@
 // --seal and --report work on the server as on a file, with the same lines and exit
 // codes; a seal the server refuses the login exits 2, as a file that cannot be written.
 
+#include "core/FileAccess.h"
 #include "database/DatabaseServer.h"
 #include "database/PostgresSessionStore.h"
 #include "database/SealKeyText.h"
@@ -82,6 +83,14 @@ bool trustedKeys(const QString &sFile, QList<QByteArray> &keys, QString &sError)
     QFile file(sFile);
     if (!file.open(QIODevice::ReadOnly)) {
         sError = QStringLiteral("Cannot read the public keys %1: %2").arg(sFile, file.errorString());
+        return false;
+    }
+    // Whoever may write the list decides what verifies as intact.
+    if (FileAccess::othersMayWrite(sFile)) {
+        sError = QStringLiteral(
+                     "The public keys %1 may be written by other users, so they are not trusted. Make the "
+                     "file writable by its owner only (chmod 600).")
+                     .arg(sFile);
         return false;
     }
     int iBadLine = 0;
