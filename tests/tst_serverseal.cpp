@@ -562,7 +562,7 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
     QCOMPARE(version[0][0].as<int>(), PostgresSessionStore::kSchemaVersion);
     PostgresSessionStore again;
     QVERIFY2(again.Open(sConnInfo), qPrintable(again.lastError()));
-    QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact"));
+    QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact (sealed later)"));
 }
 
 void TestServerSeal::verifierChecksTheServer_data()
@@ -743,6 +743,70 @@ void TestServerSeal::reportOfAServerSessionIsChecked()
         QCOMPARE(run.sOutput, line + QLatin1Char('\n'));
         QVERIFY2(run.iExitCode == exitCode, run.errors.constData());
     }
+}
+
+void TestServerSeal::serverSignsTheDocumentedRecord()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("signed_record"));
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kSealed), qPrintable(store.lastError()));
+        // An edit, so that the history's head is not the seal's.
+        QVERIFY2(editNotes(store, kSealed, QStringLiteral("checked")), qPrintable(store.lastError()));
+        QCOMPARE(verdictOf(store, kSealed), QStringLiteral("intact (1 edit)"));
+    }
+    // The signed record as the document spells it, quoted here by the server itself, and
+    // checked with the signature library alone: not through the program's own record.
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::read_transaction work(connection);
+    const pqxx::result rows = work.exec(
+        "SELECT 'VEXO-SEAL-SIGNATURE-1,'||quote_literal(s.sAlgorithm)||','||quote_literal(s.sReportId)||','||"
+        "s.iSamples||','||quote_literal(s.sChainHead)||','||quote_literal(s.sSealedAt)||','||quote_literal(s.sHost)||"
+        "','||s.bAfterInterruption||','||g.iEdits||','||quote_literal(g.sEditHead),g.sPublicKey,g.sSignature,"
+        "g.sEditHead<>s.sChainHead FROM kst_session_seals s JOIN kst_seal_signatures g ON g.sReportId=s.sReportId");
+    QCOMPARE(rows.size(), pqxx::result::size_type(1));
+    QVERIFY(rows[0][3].as<bool>());
+    const QByteArray record = QByteArray::fromStdString(rows[0][0].as<std::string>());
+    const QByteArray key = QByteArray::fromBase64(QByteArray::fromStdString(rows[0][1].as<std::string>()));
+    const QByteArray signature = QByteArray::fromBase64(QByteArray::fromStdString(rows[0][2].as<std::string>()));
+    QCOMPARE(key.size(), qsizetype(crypto_sign_PUBLICKEYBYTES));
+    QCOMPARE(signature.size(), qsizetype(crypto_sign_BYTES));
+    QVERIFY(sodium_init() >= 0);
+    QCOMPARE(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+                                         reinterpret_cast<const unsigned char *>(record.constData()),
+                                         static_cast<unsigned long long>(record.size()),
+                                         reinterpret_cast<const unsigned char *>(key.constData())),
+             0);
+}
+
+void TestServerSeal::whatIsLeftOfARemovedSealIsNeverSealedOver_data()
+{
+    addStores();
+}
+
+void TestServerSeal::whatIsLeftOfARemovedSealIsNeverSealedOver()
+{
+    QFETCH(QString, store);
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    QVERIFY2(logSession(*db, kSealed), qPrintable(db->lastError()));
+    QVERIFY2(editNotes(*db, kSealed, QStringLiteral("checked")), qPrintable(db->lastError()));
+    QVERIFY2(logSession(*db, kOther), qPrintable(db->lastError()));
+    const QString sNumber = store == QLatin1String("sqlite") ? QStringLiteral("nId") : QStringLiteral("iSampleNumber");
+    QVERIFY(db.sql(QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE %1=3 AND sReportId='%2';"
+                                  "DELETE FROM kst_session_seals WHERE sReportId='%2'")
+                       .arg(sNumber, kSealed)));
+    db->close();
+
+    const VerifierRun sealing = db.verify({QStringLiteral("--seal"), QStringLiteral("--report-id"), kSealed},
+                                          m_cluster);
+    QVERIFY2(sealing.iExitCode == 9, sealing.errors.constData());
+    QVERIFY2(sealing.errors.contains("its signature and 1 edit"), sealing.errors.constData());
+    QVERIFY(!db->SealSessionLater(kSealed));
+    QVERIFY2(db->lastError().contains(QLatin1String("its signature and 1 edit")), qPrintable(db->lastError()));
+    QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("altered: seal removed"));
+    QCOMPARE(verdictOf(*db, kOther), QStringLiteral("intact"));
 }
 
 QTEST_MAIN(TestServerSeal)

@@ -96,6 +96,12 @@ SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QB
         return verdict;
     }
     const std::optional<SealSignature::Stored> signature = SealSignature::read(tables, sReportID);
+    // A row removed is never the program's doing once the store keeps signatures; the
+    // history's count and head went with it.
+    if (!signature && bKeepsSignatures) {
+        verdict.sDamage = QStringLiteral("signature removed");
+        return verdict;
+    }
     // The edit history first: the header is checked against the values its last edits
     // gave, and the chain against the values the fields held when sealed. Its computed
     // head and count, signed with the seal, prove it; the rows' links only say where a
@@ -130,11 +136,10 @@ SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QB
     verdict.bMarksDamaged = edits.iFirstBroken > 0 || seal->fieldMarks != chain.fieldMarks()
                             || seal->chainMarks != chain.chainMarks();
 
-    // A row removed is never the program's doing once the store keeps signatures. A row
-    // stored unsigned is, where no key could be used or the seal is older than
-    // signatures: it tells a removed signature only among signed ones.
+    // A row stored unsigned is the program's doing where no key could be used or the
+    // seal is older than signatures: it tells a removed signature only among signed ones.
     const bool bUnsigned = !signature || signature->signature.isEmpty() || signature->publicKey.isEmpty();
-    if ((!signature && bKeepsSignatures) || (bUnsigned && bHoldsSignedSeals)) {
+    if (bUnsigned && bHoldsSignedSeals) {
         verdict.sDamage = QStringLiteral("signature removed");
         return verdict;
     }
