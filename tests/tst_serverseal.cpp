@@ -276,6 +276,8 @@ private slots:
     void serverSignsTheDocumentedRecord();
     void whatIsLeftOfARemovedSealIsNeverSealedOver_data();
     void whatIsLeftOfARemovedSealIsNeverSealedOver();
+    void deletedSessionTakesItsSealWithIt_data();
+    void deletedSessionTakesItsSealWithIt();
 
 private:
     PostgresCluster m_cluster;
@@ -807,6 +809,28 @@ void TestServerSeal::whatIsLeftOfARemovedSealIsNeverSealedOver()
     QVERIFY2(db->lastError().contains(QLatin1String("its signature and 1 edit")), qPrintable(db->lastError()));
     QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("altered: seal removed"));
     QCOMPARE(verdictOf(*db, kOther), QStringLiteral("intact"));
+}
+
+void TestServerSeal::deletedSessionTakesItsSealWithIt_data()
+{
+    addStores();
+}
+
+void TestServerSeal::deletedSessionTakesItsSealWithIt()
+{
+    QFETCH(QString, store);
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    QVERIFY2(logSession(*db, kSealed), qPrintable(db->lastError()));
+    QVERIFY2(editNotes(*db, kSealed, QStringLiteral("checked")), qPrintable(db->lastError()));
+    QVERIFY2(logSession(*db, kOther), qPrintable(db->lastError()));
+    // Deleted through the program, the session leaves nothing that reads as removed by
+    // other means.
+    QVERIFY2(db->DeleteSessionData(kSealed), qPrintable(db->lastError()));
+    db->close();
+    const VerifierRun checking = db.verify({}, m_cluster);
+    QCOMPARE(checking.sOutput, kOther + QStringLiteral(" intact\n"));
+    QCOMPARE(checking.iExitCode, 0);
 }
 
 QTEST_MAIN(TestServerSeal)
