@@ -399,6 +399,7 @@ void tst_SessionSeal::verifierTellsByExitCode_data()
     QTest::newRow("seal removed") << "seal removed" << QStringList{}                             << 9  << kSealed + " altered: seal removed\n" + kOther + " intact\n";
     QTest::newRow("session row gone") << "session gone" << QStringList{}                         << 9  << kOther + " intact\n" + kSealed + " altered: session row missing\n";
     QTest::newRow("its row gone, named") << "session gone" << QStringList{"--report-id", kSealed} << 9 << kSealed + " altered: session row missing\n";
+    QTest::newRow("sealing it later")  << "session gone" << QStringList{"--seal", "--report-id", kSealed} << 9 << QString();
     QTest::newRow("unknown id")   << "sealed" << QStringList{"--report-id", "none"}              << 1  << QString();
     QTest::newRow("no file named")<< QString()<< QStringList{}                                   << 1  << QString();
     QTest::newRow("bad option")   << "sealed" << QStringList{"--sign"}                           << 1  << QString();

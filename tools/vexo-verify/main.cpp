@@ -122,9 +122,9 @@ int sealLater(const QList<SealVerdict> &sessions, const QString &sReportID, cons
     for (const SealVerdict &session : sessions) {
         const bool bSealRemoved = session.sDamage == QLatin1String("seal removed");
         if (session.state != SealVerdict::State::Unsealed && !bSealRemoved) {
-            if (!sReportID.isEmpty() && session.state == SealVerdict::State::Altered)
-                return fail(SomeAltered,
-                            QStringLiteral("The session %1 is not sealed: %2.").arg(sReportID, session.text()));
+            if (!sReportID.isEmpty() && session.sDamage == QLatin1String("session row missing"))
+                return fail(SomeAltered, QStringLiteral("The session %1 has no session row: it verifies as \"%2\".")
+                                             .arg(sReportID, session.text()));
             if (!sReportID.isEmpty())
                 return fail(BadArguments, QStringLiteral("The session %1 is sealed already.").arg(sReportID));
             continue;
