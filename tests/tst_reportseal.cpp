@@ -249,8 +249,8 @@ void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession_data()
     QTest::newRow("sample altered")    << true  << false << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"   << false << "report does not match: session altered: sample 3" << 9;
     QTest::newRow("sample deleted")    << true  << false << "DELETE FROM kst_loudness_levels WHERE nId=30"                 << false << "report does not match: session altered: sample 30" << 9;
     QTest::newRow("title altered")     << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << false << "report does not match: session altered: field sTitle" << 9;
-    QTest::newRow("seal removed")      << true  << false << "DELETE FROM kst_session_seals"                                 << false << "report does not match: the session is not sealed" << 9;
-    QTest::newRow("session removed")   << true  << false << "DELETE FROM kst_sessions"                                      << false << "report does not match: no session with report id " + kReportId << 9;
+    QTest::newRow("seal removed")      << true  << false << "DELETE FROM kst_session_seals"                                 << false << "report does not match: session altered: seal removed" << 9;
+    QTest::newRow("session removed")   << true  << false << "DELETE FROM kst_sessions"                                      << false << "report does not match: session altered: session row missing" << 9;
     // Sealed anew after the change, the session verifies; the report does not.
     QTest::newRow("altered, resealed") << true  << false << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal" << 9;
     QTest::newRow("title, resealed")   << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << true  << "report does not match: chain head, title" << 9;

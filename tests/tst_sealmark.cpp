@@ -68,7 +68,8 @@ void tst_SealMark::markSaysWhatTheCheckFound_data()
     QTest::newRow("level made text") << true  << "UPDATE kst_loudness_levels SET fLoudnessInt='n/a' WHERE nId=2" << 0 << "✖ Seal: altered at sample 2";
     QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                     << 0 << "✖ Seal: altered in the field sTitle";
     QTest::newRow("not sealed")      << false << QString()                                                     << 0 << "Seal: not sealed";
-    QTest::newRow("session gone")    << true  << "DELETE FROM kst_sessions"                                    << 0 << "? Seal: could not be checked";
+    // Its samples and seal are left: a session removed by other means, not one unread.
+    QTest::newRow("session gone")    << true  << "DELETE FROM kst_sessions"                                    << 0 << "✖ Seal: altered (the session's row is missing)";
     QTest::newRow("Danish, intact")  << true  << QString()                                                     << 1 << "✔ Segl: intakt";
     QTest::newRow("Danish, altered") << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 1 << "✖ Segl: ændret ved måling 3";
     // clang-format on

@@ -12,8 +12,11 @@
 #include "database/StationKey.h"
 #include "database/dbSQLite.h"
 
+#include "FileModes.h"
+
 #include <SQLiteCpp/Database.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -154,6 +157,10 @@ private slots:
     void verifierTrustsTheKeysItIsGiven_data();
     void verifierTrustsTheKeysItIsGiven();
     void documentedSignatureCheck();
+    void historyRewrittenWholeIsNeverSignedAnew();
+    void trustFilesOthersMayWriteAreRefused_data();
+    void trustFilesOthersMayWriteAreRefused();
+    void settingsFoldersAreTheOwnersAlone();
 
 private:
     // The station's settings folder of this test alone: every key it makes lives there.
@@ -188,7 +195,10 @@ void tst_SealSignature::signatureIsChecked_data()
     QTest::newRow("edit head changed")    << "UPDATE kst_seal_signatures SET sEditHead=upper(sEditHead)" << true << "signature invalid";
     QTest::newRow("edit count raised")    << "UPDATE kst_seal_signatures SET iEdits=1"          << true << "altered: edit 1";
     QTest::newRow("key swapped")          << "UPDATE kst_seal_signatures SET sPublicKey='" + sAnother + "'" << true << "unknown key";
-    QTest::newRow("signature removed")    << "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL" << true << "intact (unsigned)";
+    // Among signed seals, one stored without its signature had it removed.
+    QTest::newRow("signature removed")    << "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL WHERE sReportId='" + kSealed + "'"
+                                          << true << "altered: signature removed";
+    QTest::newRow("signature row deleted")<< "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'" << true << "altered: signature removed";
     // clang-format on
 }
 
@@ -201,11 +211,12 @@ void tst_SealSignature::signatureIsChecked()
     QTemporaryDir dir;
     const QString path = newFile(dir);
     logSession(path, kSealed);
+    logSession(path, kLater);
     if (!sql.isEmpty())
         QVERIFY(runSqlite3(path, sql));
 
     const QList<SealVerdict> verdicts = verify(path, bTrustStation ? stationKeys() : QList{anotherKey()});
-    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.size(), 2);
     QCOMPARE(verdicts.at(0).text(), verdict);
 }
 
@@ -353,6 +364,11 @@ void tst_SealSignature::historyChangedElsewhereIsAltered_data()
     QTest::newRow("title changed after")<< "UPDATE kst_sessions SET sTitle='Other'"                     << "altered: field sTitle";
     QTest::newRow("history dropped")    << "DROP TABLE kst_session_edits"                              << "altered: edit 1";
     QTest::newRow("both rows deleted")  << "DELETE FROM kst_session_edits"                             << "altered: edit 1";
+    // The links only locate a change: the history's head, signed, proves it.
+    QTest::newRow("links cleared")      << "UPDATE kst_session_edits SET sLink=NULL"                   << "intact (2 edits, marks damaged)";
+    QTest::newRow("links cleared, row altered")
+                                        << "UPDATE kst_session_edits SET sLink=NULL;"
+                                           "UPDATE kst_session_edits SET sUser='someone' WHERE nId=2"  << "altered: edit 1";
     // clang-format on
 }
 
@@ -461,6 +477,139 @@ void tst_SealSignature::documentedSignatureCheck()
 
     QVERIFY(runSqlite3(path, QStringLiteral("UPDATE kst_session_seals SET sHost='elsewhere'")));
     QCOMPARE(run(), QStringLiteral("signature invalid"));
+}
+
+void tst_SealSignature::historyRewrittenWholeIsNeverSignedAnew()
+{
+    QTemporaryDir dir;
+    const QString path = newFile(dir);
+    logSession(path, kSealed);
+    edit(path, [](TSessionInfo &session) { session.sShowTitle = QStringLiteral("Late News"); });
+    edit(path, [](TSessionInfo &session) { session.sNotes = QStringLiteral("Checked"); });
+    QCOMPARE(verdictOf(path), QStringLiteral("intact (2 edits)"));
+
+    // The second edit rewritten with the header to match and its link made anew from the
+    // first: a history of the signed count whose every link holds, but not the head signed.
+    {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+        database.exec(
+            "UPDATE kst_session_edits SET sNewValue='Forged' WHERE nId=2;"
+            "UPDATE kst_sessions SET sNotes='Forged';");
+        const QByteArray previous = QByteArray::fromHex(QByteArray::fromStdString(
+            database.execAndGet("SELECT sLink FROM kst_session_edits WHERE nId=1").getString()));
+        const QByteArray record = QByteArray::fromStdString(
+            database
+                .execAndGet("SELECT 'VEXO-EDIT-1,'||quote(sReportId)||','||quote(sEditedAt)||','||quote(sField)||','||"
+                            "quote(sOldValue)||','||quote(sNewValue)||','||quote(sHost)||','||quote(sUser) FROM "
+                            "kst_session_edits WHERE nId=2")
+                .getString());
+        const QByteArray link = QCryptographicHash::hash(previous + record, QCryptographicHash::Sha256).toHex();
+        database.exec("UPDATE kst_session_edits SET sLink='" + link.toStdString() + "' WHERE nId=2;");
+    }
+    const QString sAltered = verdictOf(path);
+    QVERIFY2(sAltered.startsWith(QStringLiteral("altered: edit ")), qPrintable(sAltered));
+    SQLite::Database before(path.toStdString(), SQLite::OPEN_READONLY);
+    const std::string signedBefore = before.execAndGet("SELECT sSignature FROM kst_seal_signatures").getString();
+
+    // An edit through the program continues the history but never vouches for it.
+    edit(path, [](TSessionInfo &session) { session.sShowNumber = QStringLiteral("43"); });
+    QCOMPARE(before.execAndGet("SELECT sSignature FROM kst_seal_signatures").getString(), signedBefore);
+    QVERIFY2(verdictOf(path).startsWith(QStringLiteral("altered: edit ")), qPrintable(verdictOf(path)));
+}
+
+void tst_SealSignature::trustFilesOthersMayWriteAreRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QFile::Permissions>("permissions");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions everyoneReads = owner | QFile::ReadGroup | QFile::ReadOther;
+    // clang-format off
+    QTest::newRow("known keys, owner's")         << "known-keys" << everyoneReads                 << 0 << kSealed + " intact\n";
+    QTest::newRow("known keys, group writes")    << "known-keys" << (owner | QFile::WriteGroup)   << 3 << QString();
+    QTest::newRow("known keys, anyone writes")   << "known-keys" << (owner | QFile::WriteOther)   << 3 << QString();
+    // The station's own key stays known without the file.
+    QTest::newRow("known keys missing")          << "none"       << owner                         << 0 << kSealed + " intact\n";
+    QTest::newRow("key list, owner's")           << "--public-key" << everyoneReads               << 0 << kSealed + " intact\n";
+    QTest::newRow("key list, group writes")      << "--public-key" << (owner | QFile::WriteGroup) << 1 << QString();
+    QTest::newRow("key list, anyone writes")     << "--public-key" << (owner | QFile::WriteOther) << 1 << QString();
+    // clang-format on
+}
+
+void tst_SealSignature::trustFilesOthersMayWriteAreRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QFile::Permissions, permissions);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    QTemporaryDir dir;
+    const QString path = newFile(dir);
+    logSession(path, kSealed);
+    const QString sKnownKeys = QDir(StationKey::defaultFolder()).filePath(StationKey::kKnownKeysFile);
+    QFile known(sKnownKeys);
+    QVERIFY(known.open(QIODevice::ReadOnly));
+    const QByteArray keys = known.readAll();
+    known.close();
+
+    QStringList options;
+    QString sTrustFile = sKnownKeys;
+    if (file == QLatin1String("--public-key")) {
+        sTrustFile = dir.filePath(QStringLiteral("trusted.keys"));
+        QFile list(sTrustFile);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(keys);
+        options << file << sTrustFile;
+    }
+    if (file == QLatin1String("none"))
+        QVERIFY(QFile::remove(sKnownKeys));
+    else
+        QVERIFY(QFile::setPermissions(sTrustFile, permissions));
+
+    QProcess verifier;
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), options << path);
+    QVERIFY(verifier.waitForFinished(60000));
+    const QString sErrors = QString::fromUtf8(verifier.readAllStandardError());
+    // Put back before anything can fail, for the cases after this one.
+    if (file == QLatin1String("none")) {
+        QVERIFY(known.open(QIODevice::WriteOnly));
+        known.write(keys);
+        known.close();
+    }
+    QVERIFY(QFile::setPermissions(sKnownKeys, QFile::ReadOwner | QFile::WriteOwner));
+
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+    if (exitCode != 0) {
+        QVERIFY2(sErrors.contains(sTrustFile) && sErrors.contains(QStringLiteral("other users")), qPrintable(sErrors));
+    }
+}
+
+void tst_SealSignature::settingsFoldersAreTheOwnersAlone()
+{
+    QTemporaryDir home;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QString sError;
+    bool bMade = false;
+    {
+        // Nothing the umask lets through: what is made is narrowed by the program itself.
+        const ScopedUmask open(0);
+        bMade = StationKey::open(StationKey::defaultFolder(), sError).isValid();
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
+    QVERIFY2(bMade, qPrintable(sError));
+
+    const QString sConfig = home.filePath(QStringLiteral("config"));
+    QCOMPARE(fileMode(sConfig), QStringLiteral("700"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane")), QStringLiteral("700"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane/VexoLogging")), QStringLiteral("700"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane/VexoLogging/") + StationKey::kPrivateKeyFile),
+             QStringLiteral("600"));
+    QCOMPARE(fileMode(sConfig + QStringLiteral("/Orvane/VexoLogging/") + StationKey::kKnownKeysFile),
+             QStringLiteral("600"));
 }
 
 QTEST_GUILESS_MAIN(tst_SealSignature)

@@ -30,6 +30,7 @@
 
 #include <limits>
 #include <memory>
+#include <sodium.h>
 
 namespace {
 
@@ -272,6 +273,11 @@ private slots:
     void verifierSealsLaterAsInAFile();
     void reportOfAServerSessionIsChecked_data();
     void reportOfAServerSessionIsChecked();
+    void serverSignsTheDocumentedRecord();
+    void whatIsLeftOfARemovedSealIsNeverSealedOver_data();
+    void whatIsLeftOfARemovedSealIsNeverSealedOver();
+    void deletedSessionTakesItsSealWithIt_data();
+    void deletedSessionTakesItsSealWithIt();
 
 private:
     PostgresCluster m_cluster;
@@ -303,8 +309,13 @@ void TestServerSeal::changesMadeElsewhereAreFound_data()
         {"edit altered",       "UPDATE kst_session_edits SET sNewValue='Forged'",                      "altered: edit 1"},
         {"edit removed",       "DELETE FROM kst_session_edits",                                        "altered: edit 1"},
         {"sealed at",          "UPDATE kst_session_seals SET sSealedAt='2020-01-01T00:00:00Z'",        "signature invalid"},
-        {"signature removed",  "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL",       "intact (unsigned, 1 edit)"},
-        {"seal removed",       "DELETE FROM kst_session_seals",                                        "unsealed"},
+        {"signature removed",  "UPDATE kst_seal_signatures SET sPublicKey=NULL,sSignature=NULL",       "altered: signature removed"},
+        {"signature row deleted", "DELETE FROM kst_seal_signatures",                                   "altered: signature removed"},
+        {"seal removed",       "DELETE FROM kst_session_seals",                                        "altered: seal removed"},
+        {"session row deleted","DELETE FROM kst_sessions",                                             "altered: session row missing"},
+        {"field marks damaged","UPDATE kst_session_seals SET bFieldMarks=bChainMarks",                 "intact (1 edit, marks damaged)"},
+        {"chain marks damaged","UPDATE kst_session_seals SET bChainMarks=bFieldMarks",                 "intact (1 edit, marks damaged)"},
+        {"edit link cleared",  "UPDATE kst_session_edits SET sLink=NULL",                              "intact (1 edit, marks damaged)"},
     };
     // clang-format on
     for (const auto &change : changes) {
@@ -542,7 +553,7 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
     QVERIFY2(store.SealSessionLater(kSealed), qPrintable(store.lastError()));
     SealVerdict verdict;
     QVERIFY(store.VerifySessionSeal(kSealed, verdict));
-    QCOMPARE(verdict.text(), QStringLiteral("intact"));
+    QCOMPARE(verdict.text(), QStringLiteral("intact (sealed later)"));
     QVERIFY(verdict.bSealedLater);
 
     // The version row moved once; a second program finds it migrated.
@@ -553,7 +564,7 @@ void TestServerSeal::firstLayoutGetsTheSealsAndKeepsItsSessions()
     QCOMPARE(version[0][0].as<int>(), PostgresSessionStore::kSchemaVersion);
     PostgresSessionStore again;
     QVERIFY2(again.Open(sConnInfo), qPrintable(again.lastError()));
-    QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact"));
+    QCOMPARE(verdictOf(again, kSealed), QStringLiteral("intact (sealed later)"));
 }
 
 void TestServerSeal::verifierChecksTheServer_data()
@@ -568,8 +579,13 @@ void TestServerSeal::verifierChecksTheServer_data()
     QTest::newRow("one of them")     << QString() << QStringList{"--report-id", kOther}             << 0  << kOther + " intact\n";
     QTest::newRow("altered")         << "UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE iSampleNumber=3 AND sReportId='" + kSealed + "'"
                                                   << QStringList{}                                  << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
-    QTest::newRow("unsealed")        << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "'"
+    QTest::newRow("unsealed")        << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "';"
+                                        "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'"
                                                   << QStringList{}                                  << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
+    QTest::newRow("seal removed")    << "DELETE FROM kst_session_seals WHERE sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 9  << kSealed + " altered: seal removed\n" + kOther + " intact\n";
+    QTest::newRow("session removed") << "DELETE FROM kst_sessions WHERE sReportId='" + kSealed + "'"
+                                                  << QStringList{}                                  << 9  << kOther + " intact\n" + kSealed + " altered: session row missing\n";
     QTest::newRow("unknown id")      << QString() << QStringList{"--report-id", "none"}             << 1  << QString();
     QTest::newRow("also a file")     << QString() << QStringList{"sessions.DB3"}                    << 1  << QString();
     QTest::newRow("password in URL") << QString() << QStringList{"password"}                        << 1  << QString();
@@ -630,7 +646,7 @@ void TestServerSeal::verifierSealsLaterAsInAFile_data()
     QTest::addColumn<QString>("after");
 
     // A session sealed at its end, one ended without a seal and one still open.
-    const QString sealedLater = kSealed + " intact\n" + kUnsealed + " intact\n" + kOpen + " unsealed\n";
+    const QString sealedLater = kSealed + " intact\n" + kUnsealed + " intact (sealed later)\n" + kOpen + " unsealed\n";
     const QString unchanged = kSealed + " intact\n" + kUnsealed + " unsealed\n" + kOpen + " unsealed\n";
     // clang-format off
     QTest::newRow("every ended session") << QStringList{"--seal"}                            << 0 << kUnsealed + " sealed later\n" << sealedLater;
@@ -678,7 +694,7 @@ void TestServerSeal::reportOfAServerSessionIsChecked_data()
     QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE %1=3" << "report does not match: session altered: sample 3" << 9;
     QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                  << "report does not match: session altered: field sTitle" << 9;
     QTest::newRow("samples removed") << true  << "DELETE FROM kst_loudness_levels WHERE %1>3"                << "report does not match: session altered: sample 4" << 9;
-    QTest::newRow("session removed") << true  << "DELETE FROM kst_sessions"                                  << "report does not match: no session with report id " + kSealed << 9;
+    QTest::newRow("session removed") << true  << "DELETE FROM kst_sessions"                                  << "report does not match: session altered: session row missing" << 9;
     QTest::newRow("not sealed")      << false << QString()                                                  << "report not sealed" << 10;
     // clang-format on
 }
@@ -729,6 +745,92 @@ void TestServerSeal::reportOfAServerSessionIsChecked()
         QCOMPARE(run.sOutput, line + QLatin1Char('\n'));
         QVERIFY2(run.iExitCode == exitCode, run.errors.constData());
     }
+}
+
+void TestServerSeal::serverSignsTheDocumentedRecord()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("signed_record"));
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kSealed), qPrintable(store.lastError()));
+        // An edit, so that the history's head is not the seal's.
+        QVERIFY2(editNotes(store, kSealed, QStringLiteral("checked")), qPrintable(store.lastError()));
+        QCOMPARE(verdictOf(store, kSealed), QStringLiteral("intact (1 edit)"));
+    }
+    // The signed record as the document spells it, quoted here by the server itself, and
+    // checked with the signature library alone: not through the program's own record.
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::read_transaction work(connection);
+    const pqxx::result rows = work.exec(
+        "SELECT 'VEXO-SEAL-SIGNATURE-1,'||quote_literal(s.sAlgorithm)||','||quote_literal(s.sReportId)||','||"
+        "s.iSamples||','||quote_literal(s.sChainHead)||','||quote_literal(s.sSealedAt)||','||quote_literal(s.sHost)||"
+        "','||s.bAfterInterruption||','||g.iEdits||','||quote_literal(g.sEditHead),g.sPublicKey,g.sSignature,"
+        "g.sEditHead<>s.sChainHead FROM kst_session_seals s JOIN kst_seal_signatures g ON g.sReportId=s.sReportId");
+    QCOMPARE(rows.size(), pqxx::result::size_type(1));
+    QVERIFY(rows[0][3].as<bool>());
+    const QByteArray record = QByteArray::fromStdString(rows[0][0].as<std::string>());
+    const QByteArray key = QByteArray::fromBase64(QByteArray::fromStdString(rows[0][1].as<std::string>()));
+    const QByteArray signature = QByteArray::fromBase64(QByteArray::fromStdString(rows[0][2].as<std::string>()));
+    QCOMPARE(key.size(), qsizetype(crypto_sign_PUBLICKEYBYTES));
+    QCOMPARE(signature.size(), qsizetype(crypto_sign_BYTES));
+    QVERIFY(sodium_init() >= 0);
+    QCOMPARE(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+                                         reinterpret_cast<const unsigned char *>(record.constData()),
+                                         static_cast<unsigned long long>(record.size()),
+                                         reinterpret_cast<const unsigned char *>(key.constData())),
+             0);
+}
+
+void TestServerSeal::whatIsLeftOfARemovedSealIsNeverSealedOver_data()
+{
+    addStores();
+}
+
+void TestServerSeal::whatIsLeftOfARemovedSealIsNeverSealedOver()
+{
+    QFETCH(QString, store);
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    QVERIFY2(logSession(*db, kSealed), qPrintable(db->lastError()));
+    QVERIFY2(editNotes(*db, kSealed, QStringLiteral("checked")), qPrintable(db->lastError()));
+    QVERIFY2(logSession(*db, kOther), qPrintable(db->lastError()));
+    const QString sNumber = store == QLatin1String("sqlite") ? QStringLiteral("nId") : QStringLiteral("iSampleNumber");
+    QVERIFY(db.sql(QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE %1=3 AND sReportId='%2';"
+                                  "DELETE FROM kst_session_seals WHERE sReportId='%2'")
+                       .arg(sNumber, kSealed)));
+    db->close();
+
+    const VerifierRun sealing = db.verify({QStringLiteral("--seal"), QStringLiteral("--report-id"), kSealed},
+                                          m_cluster);
+    QVERIFY2(sealing.iExitCode == 9, sealing.errors.constData());
+    QVERIFY2(sealing.errors.contains("its signature and 1 edit"), sealing.errors.constData());
+    QVERIFY(!db->SealSessionLater(kSealed));
+    QVERIFY2(db->lastError().contains(QLatin1String("its signature and 1 edit")), qPrintable(db->lastError()));
+    QCOMPARE(verdictOf(*db, kSealed), QStringLiteral("altered: seal removed"));
+    QCOMPARE(verdictOf(*db, kOther), QStringLiteral("intact"));
+}
+
+void TestServerSeal::deletedSessionTakesItsSealWithIt_data()
+{
+    addStores();
+}
+
+void TestServerSeal::deletedSessionTakesItsSealWithIt()
+{
+    QFETCH(QString, store);
+    StoreUnderTest db(store, m_cluster);
+    QVERIFY2(db.failure().isEmpty(), qPrintable(db.failure()));
+    QVERIFY2(logSession(*db, kSealed), qPrintable(db->lastError()));
+    QVERIFY2(editNotes(*db, kSealed, QStringLiteral("checked")), qPrintable(db->lastError()));
+    QVERIFY2(logSession(*db, kOther), qPrintable(db->lastError()));
+    // Deleted through the program, the session leaves nothing that reads as removed by
+    // other means.
+    QVERIFY2(db->DeleteSessionData(kSealed), qPrintable(db->lastError()));
+    db->close();
+    const VerifierRun checking = db.verify({}, m_cluster);
+    QCOMPARE(checking.sOutput, kOther + QStringLiteral(" intact\n"));
+    QCOMPARE(checking.iExitCode, 0);
 }
 
 QTEST_MAIN(TestServerSeal)

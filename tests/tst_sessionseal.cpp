@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -106,6 +107,8 @@ private slots:
     void verifierTellsByExitCode();
     void olderSessionsSealedLaterOnRequest_data();
     void olderSessionsSealedLaterOnRequest();
+    void whatIsLeftOfARemovedSealIsNeverSealedOver_data();
+    void whatIsLeftOfARemovedSealIsNeverSealedOver();
 };
 
 void tst_SessionSeal::changesMadeElsewhereAreFound_data()
@@ -136,7 +139,26 @@ void tst_SessionSeal::changesMadeElsewhereAreFound_data()
         << "altered: field sTimeCodeEnd";
     QTest::newRow("seal's head")        << "UPDATE kst_session_seals SET sChainHead=replace(sChainHead,substr(sChainHead,1,1),'x') WHERE nId=1"
                                         << "altered: chain head";
-    QTest::newRow("seal removed")       << "DELETE FROM kst_session_seals WHERE nId=1"                      << "unsealed";
+    // A seal is never removed by the program: its signature left behind tells it was there.
+    QTest::newRow("seal removed")       << "DELETE FROM kst_session_seals WHERE nId=1"                      << "altered: seal removed";
+    QTest::newRow("seal removed whole") << "DELETE FROM kst_session_seals WHERE nId=1;"
+                                           "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'" << "unsealed";
+    // Other seals of the file are signed: one without a signature had it removed.
+    QTest::newRow("signature deleted")  << "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'" << "altered: signature removed";
+    // The head and signature prove the session; the marks only locate a break.
+    QTest::newRow("field marks zeroed") << "UPDATE kst_session_seals SET bFieldMarks=zeroblob(length(bFieldMarks)) WHERE nId=1"
+                                        << "intact (marks damaged)";
+    QTest::newRow("chain marks zeroed") << "UPDATE kst_session_seals SET bChainMarks=zeroblob(length(bChainMarks)) WHERE nId=1"
+                                        << "intact (marks damaged)";
+    QTest::newRow("marks zeroed, level altered")
+        << "UPDATE kst_session_seals SET bChainMarks=zeroblob(length(bChainMarks)) WHERE nId=1;"
+           "UPDATE kst_loudness_levels SET fLoudnessHi=-20.4 WHERE nId=3"                                  << "altered: sample 1";
+    QTest::newRow("session row deleted")<< "DELETE FROM kst_sessions WHERE nId=1"                           << "altered: session row missing";
+    QTest::newRow("session row and seal deleted")
+        << "DELETE FROM kst_sessions WHERE nId=1;DELETE FROM kst_session_seals WHERE nId=1;"
+           "DELETE FROM kst_seal_signatures WHERE sReportId='" + kSealed + "'"                             << "altered: session row missing";
+    QTest::newRow("session row doubled")<< "INSERT INTO kst_sessions (sReportId,sTitle,sTimeCodeStart,sTimeCodeEnd) "
+                                           "VALUES ('" + kSealed + "','Copy','10:00:00:00','10:00:04:00')" << "altered: session row repeated";
     // clang-format on
 }
 
@@ -167,11 +189,13 @@ void tst_SessionSeal::changesMadeElsewhereAreFound()
         QVERIFY(finished.isEmpty());
     }
 
-    const QList<SealVerdict> verdicts = verify(path);
-    QCOMPARE(verdicts.size(), 2);
-    QCOMPARE(verdicts.at(0).sReportID, kSealed);
-    QCOMPARE(verdicts.at(0).text(), verdict);
-    QCOMPARE(verdicts.at(1).text(), QStringLiteral("intact"));
+    // One verdict per report id, a session whose row is gone listed after the others.
+    QMap<QString, QString> byId;
+    for (const SealVerdict &found : verify(path))
+        byId.insert(found.sReportID, found.text());
+    QCOMPARE(byId.size(), 2);
+    QCOMPARE(byId.value(kSealed), verdict);
+    QCOMPARE(byId.value(kOther), QStringLiteral("intact"));
 }
 
 void tst_SessionSeal::endThroughTheWriterSeals()
@@ -372,6 +396,10 @@ void tst_SessionSeal::verifierTellsByExitCode_data()
     QTest::newRow("one of them")  << "sealed" << QStringList{"--report-id", kOther}              << 0  << kOther + " intact\n";
     QTest::newRow("altered")      << "altered"<< QStringList{}                                   << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
     QTest::newRow("unsealed")     << "mixed"  << QStringList{}                                   << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
+    QTest::newRow("seal removed") << "seal removed" << QStringList{}                             << 9  << kSealed + " altered: seal removed\n" + kOther + " intact\n";
+    QTest::newRow("session row gone") << "session gone" << QStringList{}                         << 9  << kOther + " intact\n" + kSealed + " altered: session row missing\n";
+    QTest::newRow("its row gone, named") << "session gone" << QStringList{"--report-id", kSealed} << 9 << kSealed + " altered: session row missing\n";
+    QTest::newRow("sealing it later")  << "session gone" << QStringList{"--seal", "--report-id", kSealed} << 9 << QString();
     QTest::newRow("unknown id")   << "sealed" << QStringList{"--report-id", "none"}              << 1  << QString();
     QTest::newRow("no file named")<< QString()<< QStringList{}                                   << 1  << QString();
     QTest::newRow("bad option")   << "sealed" << QStringList{"--sign"}                           << 1  << QString();
@@ -401,8 +429,13 @@ void tst_SessionSeal::verifierTellsByExitCode()
         SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
         if (file == QLatin1String("altered"))
             other.exec("UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE nId=3;");
-        if (file == QLatin1String("mixed"))
+        if (file == QLatin1String("mixed") || file == QLatin1String("seal removed"))
             other.exec("DELETE FROM kst_session_seals WHERE nId=1;");
+        // As a session sealed before signatures existed.
+        if (file == QLatin1String("mixed"))
+            other.exec("DELETE FROM kst_seal_signatures WHERE nId=1;");
+        if (file == QLatin1String("session gone"))
+            other.exec("DELETE FROM kst_sessions WHERE nId=1;");
     }
 
     QProcess verifier;
@@ -424,8 +457,8 @@ void tst_SessionSeal::olderSessionsSealedLaterOnRequest_data()
     const QString kOpen = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000D2");
     // An older ended session kOlder, kSealed sealed at its end, kOpen without an end.
     // clang-format off
-    QTest::newRow("every one that can be")  << QStringList{"--seal"}                          << 0 << kOlder + " sealed later\n" << "intact";
-    QTest::newRow("the one named")          << QStringList{"--seal", "--report-id", kOlder}   << 0 << kOlder + " sealed later\n" << "intact";
+    QTest::newRow("every one that can be")  << QStringList{"--seal"}                          << 0 << kOlder + " sealed later\n" << "intact (sealed later)";
+    QTest::newRow("the one named")          << QStringList{"--seal", "--report-id", kOlder}   << 0 << kOlder + " sealed later\n" << "intact (sealed later)";
     QTest::newRow("one sealed already")     << QStringList{"--seal", "--report-id", kSealed}  << 1 << QString()                  << "unsealed";
     QTest::newRow("one without an end")     << QStringList{"--seal", "--report-id", kOpen}    << 1 << QString()                  << "unsealed";
     QTest::newRow("unknown id")             << QStringList{"--seal", "--report-id", "none"}   << 1 << QString()                  << "unsealed";
@@ -460,17 +493,93 @@ void tst_SessionSeal::olderSessionsSealedLaterOnRequest()
     const QList<SealVerdict> verdicts = verify(file.path);
     QCOMPARE(verdicts.size(), 3);
     QCOMPARE(verdicts.at(0).text(), olderAfterwards);
-    QCOMPARE(verdicts.at(0).bSealedLater, olderAfterwards == QLatin1String("intact"));
+    QCOMPARE(verdicts.at(0).bSealedLater, olderAfterwards != QLatin1String("unsealed"));
     QVERIFY(!verdicts.at(1).bSealedLater);
     QCOMPARE(verdicts.at(1).text(), QStringLiteral("intact"));
     QCOMPARE(verdicts.at(2).text(), QStringLiteral("unsealed"));
     // The program's own way: once, and never over a seal.
     TdbSQLite database;
     QVERIFY(database.OpenSQLiteDB(file.path));
-    QCOMPARE(database.SealSessionLater(kOlder), olderAfterwards != QLatin1String("intact"));
+    QCOMPARE(database.SealSessionLater(kOlder), olderAfterwards == QLatin1String("unsealed"));
     QVERIFY(!database.SealSessionLater(kSealed));
     QVERIFY(!database.SealSessionLater(kOpen));
-    QCOMPARE(verify(file.path).at(0).text(), QStringLiteral("intact"));
+    QCOMPARE(verify(file.path).at(0).text(), QStringLiteral("intact (sealed later)"));
+}
+
+void tst_SessionSeal::whatIsLeftOfARemovedSealIsNeverSealedOver_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+
+    // kSealed had a sample changed and its seal row deleted; kOther is intact.
+    // clang-format off
+    QTest::newRow("named")         << QStringList{"--seal", "--report-id", kSealed} << 9 << QString();
+    QTest::newRow("every session") << QStringList{"--seal"}                         << 9 << QString();
+    // clang-format on
+}
+
+void tst_SessionSeal::whatIsLeftOfARemovedSealIsNeverSealedOver()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sessions.db3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        logSession(database, kSealed);
+        logSession(database, kOther);
+        // An edit, so that edit rows are left too.
+        TSessionInfo edited = sessionInfo(kSealed);
+        edited.sShowTitle = QStringLiteral("Late News");
+        edited.sTimeCodeStart = QStringLiteral("10:00:00:00");
+        edited.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+        QVERIFY(database.EditSessionInformation(edited));
+    }
+    const auto signatureRow = [&path] {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement row(database,
+                              "SELECT iEdits||sEditHead||sSignature FROM kst_seal_signatures WHERE sReportId=?");
+        row.bind(1, kSealed.toStdString());
+        return row.executeStep() ? QString::fromStdString(row.getColumn(0).getString()) : QString();
+    };
+    const QString signedBefore = signatureRow();
+    {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec(
+            "UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE nId=3;DELETE FROM kst_session_seals WHERE nId=1;");
+    }
+
+    QProcess verifier;
+    verifier.start(QStringLiteral(VEXO_VERIFY_TOOL), options + QStringList{path});
+    QVERIFY(verifier.waitForFinished(60000));
+    QCOMPARE(verifier.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(verifier.readAllStandardOutput()), output);
+    const QString sRefusal = QString::fromUtf8(verifier.readAllStandardError());
+    QVERIFY2(sRefusal.contains(kSealed) && sRefusal.contains(QStringLiteral("its signature and 1 edit")),
+             qPrintable(sRefusal));
+
+    // The program's "Seal session..." refuses it with the same words.
+    TdbSQLite database;
+    QVERIFY(database.OpenSQLiteDB(path));
+    QVERIFY(!database.SealSessionLater(kSealed));
+    QVERIFY2(database.lastError().contains(QStringLiteral("its signature and 1 edit")),
+             qPrintable(database.lastError()));
+    // Nor does ending it again or opening the file seal it anew.
+    TSessionInfo again = sessionInfo(kSealed);
+    again.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    again.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+    QVERIFY(database.EndSession(again));
+    database.close();
+
+    QCOMPARE(signatureRow(), signedBefore);
+    const QList<SealVerdict> verdicts = verify(path);
+    QCOMPARE(verdicts.size(), 2);
+    QCOMPARE(verdicts.at(0).text(), QStringLiteral("altered: seal removed"));
+    QCOMPARE(verdicts.at(1).text(), QStringLiteral("intact"));
 }
 
 QTEST_GUILESS_MAIN(tst_SessionSeal)

@@ -215,7 +215,7 @@ void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
     SealVerdict later;
     QVERIFY(desk.VerifySessionSeal(QStringLiteral("A-3"), later));
     QVERIFY(later.bSealedLater);
-    QCOMPARE(later.text(), QStringLiteral("intact"));
+    QCOMPARE(later.text(), QStringLiteral("intact (sealed later)"));
 
     QCOMPARE(
         rowsOf(m_sOwner,

@@ -209,7 +209,7 @@ QString dataFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                            + QStringLiteral("/Orvane/VexoLogging");
-    QDir().mkpath(folder);
+    FileAccess::makeOwnerOnlyFolder(folder);
     return folder;
 }
 

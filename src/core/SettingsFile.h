@@ -53,7 +53,8 @@ struct TFilterSettings
 };
 
 // Where the settings live: the per-user configuration folder followed by
-// "Orvane/VexoLogging". Both functions create the folder with its parents.
+// "Orvane/VexoLogging". Both functions create the folder with its parents, each its
+// owner's alone whatever the umask (FileAccess::makeOwnerOnlyFolder).
 namespace SettingsLocation {
 QString dataFolder();
 QString settingsFile();

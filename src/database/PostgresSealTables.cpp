@@ -28,6 +28,20 @@ constexpr const char *kCreateTables[] = {
 
 constexpr const char *kSessions = "SELECT sReportId FROM kst_sessions ORDER BY nId";
 constexpr const char *kSession = "SELECT sReportId FROM kst_sessions WHERE sReportId=$1 ORDER BY nId";
+// Each table's report ids looked up once in the session rows' (a hashed NOT IN), not
+// once per sample row.
+constexpr const char *kOrphans =
+    "SELECT sReportId FROM kst_loudness_levels WHERE sReportId IS NULL OR sReportId NOT IN (SELECT sReportId FROM "
+    "kst_sessions WHERE sReportId IS NOT NULL) UNION SELECT sReportId FROM kst_session_seals WHERE sReportId IS NULL "
+    "OR sReportId NOT IN (SELECT sReportId FROM kst_sessions WHERE sReportId IS NOT NULL) UNION SELECT sReportId "
+    "FROM kst_seal_signatures WHERE sReportId IS NULL OR sReportId NOT IN (SELECT sReportId FROM kst_sessions WHERE "
+    "sReportId IS NOT NULL) UNION SELECT sReportId FROM kst_session_edits WHERE sReportId IS NULL OR sReportId NOT "
+    "IN (SELECT sReportId FROM kst_sessions WHERE sReportId IS NOT NULL) ORDER BY 1";
+constexpr const char *kOrphan =
+    "SELECT $1::text WHERE NOT EXISTS (SELECT 1 FROM kst_sessions WHERE sReportId=$1) AND (EXISTS (SELECT 1 FROM "
+    "kst_loudness_levels WHERE sReportId=$1) OR EXISTS (SELECT 1 FROM kst_session_seals WHERE sReportId=$1) OR "
+    "EXISTS (SELECT 1 FROM kst_seal_signatures WHERE sReportId=$1) OR EXISTS (SELECT 1 FROM kst_session_edits WHERE "
+    "sReportId=$1))";
 constexpr const char *kEnded = "SELECT 1 FROM kst_sessions WHERE sReportId=$1 AND sTimeCodeEnd<>''";
 constexpr const char *kSampleRecords =
     "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
@@ -128,6 +142,27 @@ QStringList PostgresSealTables::sessions(const QString &sReportID)
     for (const pqxx::row &row : rows)
         reportIds.append(textOf(row[0]));
     return reportIds;
+}
+
+QStringList PostgresSealTables::orphans(const QString &sReportID)
+{
+    const pqxx::result rows = sReportID.isEmpty() ? m_work.exec(kOrphans)
+                                                  : m_work.exec_params(kOrphan, utf8(sReportID));
+    QStringList reportIds;
+    for (const pqxx::row &row : rows)
+        reportIds.append(textOf(row[0]));
+    return reportIds;
+}
+
+bool PostgresSealTables::keepsSignatures()
+{
+    // The server's layout has had the table since seals came to it.
+    return true;
+}
+
+bool PostgresSealTables::holdsSignedSeals()
+{
+    return !m_work.exec("SELECT 1 FROM kst_seal_signatures WHERE sSignature IS NOT NULL LIMIT 1").empty();
 }
 
 bool PostgresSealTables::hasEnded(const QString &sReportID)
@@ -257,4 +292,11 @@ void PostgresSealTables::storeEditLink(qint64 nId, const QString &sLink)
 void PostgresSealTables::forgetEdits(const QString &sReportID)
 {
     m_work.exec_params0(kForgetEdits, utf8(sReportID));
+}
+
+void PostgresSealTables::forgetSeal(const QString &sReportID)
+{
+    for (const char *statement : {"DELETE FROM kst_session_seals WHERE sReportId=$1",
+                                  "DELETE FROM kst_seal_signatures WHERE sReportId=$1", kForgetEdits})
+        m_work.exec_params0(statement, utf8(sReportID));
 }

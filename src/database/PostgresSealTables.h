@@ -27,6 +27,9 @@ public:
 
     [[noreturn]] void fail(const char *sMessage) override;
     QStringList sessions(const QString &sReportID) override;
+    QStringList orphans(const QString &sReportID) override;
+    bool keepsSignatures() override;
+    bool holdsSignedSeals() override;
     bool hasEnded(const QString &sReportID) override;
     QList<QByteArray> sealedFieldValues(const QString &sReportID) override;
     QList<StoredValue> editableValues(const QString &sReportID) override;
@@ -43,6 +46,7 @@ public:
                     const QString &sUser) override;
     void storeEditLink(qint64 nId, const QString &sLink) override;
     void forgetEdits(const QString &sReportID) override;
+    void forgetSeal(const QString &sReportID) override;
 
 private:
     pqxx::transaction_base &m_work;

@@ -134,7 +134,8 @@ constexpr const char *kFinishSessions =
     "sTimeCode<>'' ORDER BY iSampleNumber DESC LIMIT 1) l "
     "WHERE s.nId=i.nId AND (i.sTimeCodeStart IS NULL OR i.sTimeCodeStart='' OR i.sTimeCodeEnd IS NULL OR "
     "i.sTimeCodeEnd='') AND i.sReportId<>$1 AND NOT EXISTS (SELECT 1 FROM kst_session_seals WHERE "
-    "sReportId=i.sReportId) "
+    "sReportId=i.sReportId) AND NOT EXISTS (SELECT 1 FROM kst_seal_signatures WHERE sReportId=i.sReportId) AND NOT "
+    "EXISTS (SELECT 1 FROM kst_session_edits WHERE sReportId=i.sReportId) "
     "RETURNING s.sReportId,s.sTitle,s.sTimeCodeStart,s.sTimeCodeEnd,f.nId";
 
 // A value refused before it reaches the server, which would refuse it as well; it
@@ -747,6 +748,10 @@ bool PostgresSessionStore::DeleteSessionData(const QString &sessionId)
         pqxx::work work(m_connection->link);
         execPrepared(work, "delete_samples", parameters);
         execPrepared(work, "delete_session", parameters);
+        // Its seal goes with it: left behind, it would read as a session removed by
+        // other means.
+        PostgresSealTables tables(work, encoding());
+        SessionSealStore::forget(tables, sessionId);
         work.commit();
         return true;
     });
@@ -830,6 +835,8 @@ bool PostgresSessionStore::SealLater(const QString &sReportID, const StationKey 
         result = SessionSealStore::sealLater(tables, sReportID, key);
         if (result == SessionSealStore::LaterSeal::Sealed)
             work.commit();
+        else if (result == SessionSealStore::LaterSeal::SealRemoved)
+            m_sLastError = SessionSealStore::sealRemovedMessage(tables, sReportID);
         return true;
     });
 }
@@ -844,6 +851,8 @@ bool PostgresSessionStore::SealSessionLater(const QString &sReportID)
         return true;
     case SessionSealStore::LaterSeal::SealedAlready:
         m_sLastError = QStringLiteral("The session is sealed already.");
+        return false;
+    case SessionSealStore::LaterSeal::SealRemoved:
         return false;
     case SessionSealStore::LaterSeal::NotEnded:
         break;

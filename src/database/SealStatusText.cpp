@@ -28,6 +28,8 @@ QString intact(const SealVerdict &verdict, int iLNG)
         notes << text(iLNG, "1 edit", "1 redigering");
     else if (verdict.iEdits > 1)
         notes << text(iLNG, "%1 edits", "%1 redigeringer").arg(verdict.iEdits);
+    if (verdict.bMarksDamaged)
+        notes << text(iLNG, "its locating marks were changed", "dens markeringer er ændret");
     const QString sIntact = text(iLNG, "intact", "intakt");
     return notes.isEmpty() ? sIntact : QStringLiteral("%1 (%2)").arg(sIntact, notes.join(QStringLiteral("; ")));
 }
@@ -49,6 +51,23 @@ QString Status(const std::optional<SealVerdict> &verdict, int iLNG)
         return text(iLNG, "signed by an unknown key", "underskrevet med en ukendt nøgle");
     case SealVerdict::State::Altered:
         break;
+    }
+    // The verifier's words for what is gone or doubled, in the operator's.
+    static const struct
+    {
+        const char *sDamage;
+        const char *english;
+        const char *danish;
+    } kDamages[] = {
+        {"session row missing", "altered (the session's row is missing)", "ændret (sessionens række mangler)"},
+        {"session row repeated", "altered (the session's row is there twice)",
+         "ændret (sessionens række findes to gange)"},
+        {"seal removed", "altered (the seal was removed)", "ændret (forseglingen er fjernet)"},
+        {"signature removed", "altered (the signature was removed)", "ændret (underskriften er fjernet)"},
+    };
+    for (const auto &damage : kDamages) {
+        if (verdict->sDamage == QLatin1String(damage.sDamage))
+            return text(iLNG, damage.english, damage.danish);
     }
     if (verdict->iAlteredEdit > 0)
         return text(iLNG, "altered at edit %1", "ændret ved redigering %1").arg(verdict->iAlteredEdit);

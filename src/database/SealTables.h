@@ -78,6 +78,16 @@ public:
     // The report ids of the session rows, oldest first: all, or those equal to sReportID
     // when it is not empty.
     virtual QStringList sessions(const QString &sReportID) = 0;
+    // The report ids that the seal, signature, edit or sample tables hold without a
+    // session row, sorted: all, or only sReportID when it is not empty.
+    virtual QStringList orphans(const QString &sReportID) = 0;
+    // The store keeps seals' signatures (kst_seal_signatures is there): a seal without
+    // its signature row had it removed. A file from before signatures has none.
+    virtual bool keepsSignatures() = 0;
+    // Some seal in the store is signed: among them, one stored unsigned had its
+    // signature removed. A file whose every seal was stored unsigned (no station key
+    // could be used, or seals from before signatures edited since) holds none.
+    virtual bool holdsSignedSeals() = 0;
     // The session's row has an end timecode.
     virtual bool hasEnded(const QString &sReportID) = 0;
     // The encodings of the session's row (the first, should the id be there twice) in
@@ -109,4 +119,6 @@ public:
                             const QString &sUser) = 0;
     virtual void storeEditLink(qint64 nId, const QString &sLink) = 0;
     virtual void forgetEdits(const QString &sReportID) = 0;
+    // Removes the session's seal, signature and edit rows.
+    virtual void forgetSeal(const QString &sReportID) = 0;
 };

@@ -8,11 +8,7 @@ QString SealVerdict::text() const
 {
     switch (state) {
     case State::Intact: {
-        QStringList notes;
-        if (publicKey.isEmpty())
-            notes << QStringLiteral("unsigned");
-        if (iEdits > 0)
-            notes << (iEdits == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(iEdits));
+        const QStringList notes = qualifiers();
         return notes.isEmpty() ? QStringLiteral("intact")
                                : QStringLiteral("intact (%1)").arg(notes.join(QStringLiteral(", ")));
     }
@@ -25,6 +21,8 @@ QString SealVerdict::text() const
     case State::Altered:
         break;
     }
+    if (!sDamage.isEmpty())
+        return QStringLiteral("altered: ") + sDamage;
     if (iAlteredEdit > 0)
         return QStringLiteral("altered: edit ") + QString::number(iAlteredEdit);
     if (!sField.isEmpty())
@@ -32,6 +30,24 @@ QString SealVerdict::text() const
     if (iFirstBrokenSample > 0)
         return QStringLiteral("altered: sample ") + QString::number(iFirstBrokenSample);
     return QStringLiteral("altered: chain head");
+}
+
+QStringList SealVerdict::qualifiers() const
+{
+    QStringList notes;
+    if (state != State::Intact)
+        return notes;
+    // A seal made later vouches for less than one made at the session's end: a script
+    // reading only this line must see it.
+    if (bSealedLater)
+        notes << QStringLiteral("sealed later");
+    if (publicKey.isEmpty())
+        notes << QStringLiteral("unsigned");
+    if (iEdits > 0)
+        notes << (iEdits == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(iEdits));
+    if (bMarksDamaged)
+        notes << QStringLiteral("marks damaged");
+    return notes;
 }
 
 QString SealVerdict::keyFingerprint() const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct SealVerdict
 {
@@ -21,6 +22,14 @@ struct SealVerdict
     // Altered: the first row of the edit history (counted from 1) that was changed,
     // removed or added by other means; 0 when the history holds.
     qint64 iAlteredEdit = 0;
+    // Altered: a part of the seal or of the session that is gone or doubled, in the
+    // verifier's words: "session row missing", "session row repeated", "seal removed",
+    // "signature removed". Empty when none is.
+    QString sDamage;
+    // The chain head and the signature hold, but the locating marks (the seal's field
+    // and chain marks, the edit rows' links) were changed: they no longer tell where a
+    // later change would be, but they never decide whether the session is intact.
+    bool bMarksDamaged = false;
     bool bSealedAfterInterruption = false;
     // Sealed on request, some time after the session ended: the seal vouches only for
     // the session as it was stored then.
@@ -36,10 +45,14 @@ struct SealVerdict
     QString sHost;
 
     // "intact", "unsealed", "signature invalid", "unknown key", or "altered: " and
-    // where ("sample 17", "field sTitle", "edit 2", "chain head"): the verifier's
-    // words, which scripts read. An intact session adds in brackets that its seal is
-    // unsigned and how many edits it has ("intact (unsigned, 2 edits)").
+    // where ("sample 17", "field sTitle", "edit 2", "chain head", "seal removed" ...):
+    // the verifier's words, which scripts read. An intact session adds its
+    // qualifiers() in brackets ("intact (sealed later, 2 edits)").
     QString text() const;
+    // What an intact seal's line adds, in the verifier's words and in this order: how
+    // it came to be sealed ("sealed later"), "unsigned", the edits ("2 edits") and
+    // "marks damaged". Empty for any other state.
+    QStringList qualifiers() const;
     // The fingerprint of the key that signed the seal (SealKeyText::fingerprint);
     // empty for an unsigned seal.
     QString keyFingerprint() const;

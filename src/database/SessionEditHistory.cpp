@@ -86,12 +86,12 @@ int record(SealTables &tables, const QString &sReportID, const Snapshot &before,
     }
 
     // The signature is renewed only over a history that its last signature vouches
-    // for: an edit never makes a changed or foreign record pass. An unsigned seal stays
+    // for, by its count and head: an edit never makes a changed or foreign record pass.
+    // The rows' links only locate a change, as in the check. An unsigned seal stays
     // unsigned, so that an edit cannot turn a seal whose signature was stripped into a
     // signed one.
-    const bool bHistoryAsSigned = chain.iFirstBroken == 0
-                                  && (stored ? stored->iEdits == chain.iEdits && stored->editHead == chain.head
-                                             : chain.iEdits == 0);
+    const bool bHistoryAsSigned = stored ? stored->iEdits == chain.iEdits && stored->editHead == chain.head
+                                         : chain.iEdits == 0;
     if (!bHistoryAsSigned)
         return iAppended;
     if (stored && !stored->signature.isEmpty()) {

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QSysInfo>
 
 namespace {
@@ -18,45 +20,108 @@ namespace {
 // signed record, so a seal made later cannot pass for one made at the session's end.
 enum Occasion { AtItsEnd = 0, AfterInterruption = 1, LaterOnRequest = 2 };
 
-SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QByteArray> &trustedKeys)
+// The seal's own values, as a report prints them, whatever the check finds.
+void describeSeal(SealVerdict &verdict, const SealTables::SealRow &seal)
+{
+    verdict.sChainHead = seal.sChainHead;
+    verdict.bSealedAfterInterruption = seal.iOccasion == AfterInterruption;
+    verdict.bSealedLater = seal.iOccasion == LaterOnRequest;
+    verdict.sSealedAt = seal.sSealedAt;
+    verdict.sHost = seal.sHost;
+}
+
+// Where the chain that the head shows broken breaks, by the seal's marks: the first
+// sealed field or link that differs. A session that only grew or shrank breaks just
+// past the shorter one; with marks that tell nothing, only the head is known to differ.
+void locateBreak(SealVerdict &verdict, const SealTables::SealRow &seal, const SessionChain &chain)
+{
+    const QStringList &fields = SessionChain::sealedFields();
+    const QByteArray fieldMarks = chain.fieldMarks();
+    for (int i = 0; i < fields.size(); ++i) {
+        const qsizetype at = qsizetype(i) * SessionChain::kMarkBytes;
+        if (seal.fieldMarks.mid(at, SessionChain::kMarkBytes) != fieldMarks.mid(at, SessionChain::kMarkBytes)) {
+            verdict.sField = fields.at(i);
+            return;
+        }
+    }
+    const QByteArray links = chain.chainMarks();
+    const qint64 iCommon = qMin(chain.samples(), seal.iSamples);
+    for (qint64 i = 0; i < iCommon; ++i) {
+        const qsizetype at = qsizetype(i) * SessionChain::kMarkBytes;
+        if (seal.chainMarks.mid(at, SessionChain::kMarkBytes) != links.mid(at, SessionChain::kMarkBytes)) {
+            verdict.iFirstBrokenSample = i + 1;
+            return;
+        }
+    }
+    if (chain.samples() != seal.iSamples)
+        verdict.iFirstBrokenSample = iCommon + 1;
+}
+
+// What is left of a seal whose row is gone: its signature row and its edit rows.
+QStringList leftOf(SealTables &tables, const QString &sReportID)
+{
+    QStringList parts;
+    if (tables.signature(sReportID))
+        parts << QStringLiteral("its signature");
+    const qsizetype iEdits = tables.edits(sReportID).size();
+    if (iEdits == 1)
+        parts << QStringLiteral("1 edit");
+    else if (iEdits > 1)
+        parts << QStringLiteral("%1 edits").arg(iEdits);
+    return parts;
+}
+
+// The head and the signature decide; the marks only locate a break the head shows.
+SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QByteArray> &trustedKeys,
+                    bool bKeepsSignatures, bool bHoldsSignedSeals)
 {
     SealVerdict verdict;
     verdict.sReportID = sReportID;
     const std::optional<SealTables::SealRow> seal = tables.seal(sReportID);
-    if (!seal)
+    if (!seal) {
+        // A seal is never removed by the program: what is left of one tells that it was
+        // there, and the session must not pass as one that never had a seal.
+        if (!leftOf(tables, sReportID).isEmpty()) {
+            verdict.state = SealVerdict::State::Altered;
+            verdict.sDamage = QStringLiteral("seal removed");
+        }
         return verdict;
-    const qint64 iSealedSamples = seal->iSamples;
+    }
+    describeSeal(verdict, *seal);
     const QByteArray sealedHead = QByteArray::fromHex(seal->sChainHead.toUtf8());
-    verdict.sChainHead = seal->sChainHead;
-    verdict.bSealedAfterInterruption = seal->iOccasion == AfterInterruption;
-    verdict.bSealedLater = seal->iOccasion == LaterOnRequest;
-    const QByteArray &sealedFields = seal->fieldMarks;
-    const QByteArray &sealedLinks = seal->chainMarks;
-    verdict.sSealedAt = seal->sSealedAt;
-    verdict.sHost = seal->sHost;
 
     verdict.state = SealVerdict::State::Altered;
     if (seal->sAlgorithm != SessionChain::kAlgorithm) {
         verdict.sField = QStringLiteral("sAlgorithm");
         return verdict;
     }
-    // The edit history first: the header is checked against the values its last edits
-    // gave, and the chain against the values the fields held when sealed.
-    const SessionEditHistory::Chain edits = SessionEditHistory::follow(tables, sReportID, sealedHead);
-    verdict.iEdits = edits.iEdits;
-    if (edits.iFirstBroken > 0) {
-        verdict.iAlteredEdit = edits.iFirstBroken;
+    const std::optional<SealSignature::Stored> signature = SealSignature::read(tables, sReportID);
+    // A row removed is never the program's doing once the store keeps signatures; the
+    // history's count and head went with it.
+    if (!signature && bKeepsSignatures) {
+        verdict.sDamage = QStringLiteral("signature removed");
         return verdict;
     }
-    // The count and head stored with the signature tell a history whose last rows
-    // were removed, or that was removed whole. Without edits the head is the seal's,
-    // which the chain itself checks.
-    const std::optional<SealSignature::Stored> signature = SealSignature::read(tables, sReportID);
+    // The edit history first: the header is checked against the values its last edits
+    // gave, and the chain against the values the fields held when sealed. Its computed
+    // head and count, signed with the seal, prove it; the rows' links only say where a
+    // history that does not give them was changed.
+    const SessionEditHistory::Chain edits = SessionEditHistory::follow(tables, sReportID, sealedHead);
+    verdict.iEdits = edits.iEdits;
+    // Without edits the history's head is the seal's, which the chain itself checks.
     const bool bHistoryAsSigned = signature ? signature->iEdits == edits.iEdits
                                                   && (edits.iEdits == 0 || signature->editHead == edits.head)
                                             : edits.iEdits == 0;
     if (!bHistoryAsSigned) {
-        verdict.iAlteredEdit = qBound<qint64>(0, signature ? signature->iEdits : 0, edits.iEdits) + 1;
+        // A broken link shows where; else rows were removed or added past the signed
+        // count, or, with as many rows as signed, rewritten down to their links.
+        const qint64 iSigned = signature ? signature->iEdits : 0;
+        if (edits.iFirstBroken > 0)
+            verdict.iAlteredEdit = edits.iFirstBroken;
+        else if (iSigned != edits.iEdits)
+            verdict.iAlteredEdit = qBound<qint64>(0, iSigned, edits.iEdits) + 1;
+        else
+            verdict.iAlteredEdit = qMax<qint64>(1, edits.iEdits);
         return verdict;
     }
     if (!edits.sUneditedField.isEmpty()) {
@@ -64,35 +129,21 @@ SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QB
         return verdict;
     }
     const SessionChain chain = SessionChain::compute(tables, sReportID, edits.sealedValues);
-    const QStringList &fields = SessionChain::sealedFields();
-    const QByteArray fieldMarks = chain.fieldMarks();
-    for (int i = 0; i < fields.size(); ++i) {
-        const qsizetype at = qsizetype(i) * SessionChain::kMarkBytes;
-        if (sealedFields.mid(at, SessionChain::kMarkBytes) != fieldMarks.mid(at, SessionChain::kMarkBytes)) {
-            verdict.sField = fields.at(i);
-            return verdict;
-        }
-    }
-    // The first link that differs is where a sample was changed, removed, moved or
-    // added; a session that only grew or shrank breaks just past the shorter one.
-    const QByteArray links = chain.chainMarks();
-    const qint64 iCommon = qMin(chain.samples(), iSealedSamples);
-    for (qint64 i = 0; i < iCommon; ++i) {
-        const qsizetype at = qsizetype(i) * SessionChain::kMarkBytes;
-        if (sealedLinks.mid(at, SessionChain::kMarkBytes) != links.mid(at, SessionChain::kMarkBytes)) {
-            verdict.iFirstBrokenSample = i + 1;
-            return verdict;
-        }
-    }
-    if (chain.samples() != iSealedSamples) {
-        verdict.iFirstBrokenSample = iCommon + 1;
+    if (chain.head() != sealedHead || chain.samples() != seal->iSamples) {
+        locateBreak(verdict, *seal, chain);
         return verdict;
     }
-    // The marks are short; only the full head proves the chain.
-    if (chain.head() != sealedHead)
-        return verdict;
+    verdict.bMarksDamaged = edits.iFirstBroken > 0 || seal->fieldMarks != chain.fieldMarks()
+                            || seal->chainMarks != chain.chainMarks();
 
-    if (signature && !signature->signature.isEmpty()) {
+    // A row stored unsigned is the program's doing where no key could be used or the
+    // seal is older than signatures: it tells a removed signature only among signed ones.
+    const bool bUnsigned = !signature || signature->signature.isEmpty() || signature->publicKey.isEmpty();
+    if (bUnsigned && bHoldsSignedSeals) {
+        verdict.sDamage = QStringLiteral("signature removed");
+        return verdict;
+    }
+    if (!bUnsigned) {
         verdict.publicKey = signature->publicKey;
         switch (SealSignature::check(tables, sReportID, *signature, trustedKeys)) {
         case SealSignature::Check::UnknownKey:
@@ -106,6 +157,19 @@ SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QB
         }
     }
     verdict.state = SealVerdict::State::Intact;
+    return verdict;
+}
+
+// A report id that has seal rows or samples but no session row: whatever is left of it
+// no longer proves anything, and its session must not vanish from the list.
+SealVerdict withoutSession(SealTables &tables, const QString &sReportID)
+{
+    SealVerdict verdict;
+    verdict.sReportID = sReportID;
+    if (const std::optional<SealTables::SealRow> seal = tables.seal(sReportID))
+        describeSeal(verdict, *seal);
+    verdict.state = SealVerdict::State::Altered;
+    verdict.sDamage = QStringLiteral("session row missing");
     return verdict;
 }
 
@@ -155,7 +219,15 @@ void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInter
 
 bool isSealed(SealTables &tables, const QString &sReportID)
 {
-    return tables.seal(sReportID).has_value();
+    return tables.seal(sReportID).has_value() || !leftOf(tables, sReportID).isEmpty();
+}
+
+QString sealRemovedMessage(SealTables &tables, const QString &sReportID)
+{
+    return QStringLiteral(
+               "The seal of the session %1 was removed by other means; left of it: %2. It is not sealed "
+               "again: a new seal would hide what was changed (vexo-verify: altered: seal removed).")
+        .arg(sReportID, leftOf(tables, sReportID).join(QStringLiteral(" and ")));
 }
 
 bool isSealed(SQLite::Database &database, const QString &sReportID)
@@ -164,12 +236,27 @@ bool isSealed(SQLite::Database &database, const QString &sReportID)
     return isSealed(tables, sReportID);
 }
 
+void forget(SealTables &tables, const QString &sReportID)
+{
+    tables.forgetSeal(sReportID);
+}
+
+void forget(SQLite::Database &database, const QString &sReportID)
+{
+    SqliteSealTables tables(database);
+    forget(tables, sReportID);
+}
+
 LaterSeal sealLater(SealTables &tables, const QString &sReportID, const StationKey &key)
 {
     if (!tables.hasEnded(sReportID))
         return LaterSeal::NotEnded;
-    if (isSealed(tables, sReportID))
+    if (tables.seal(sReportID))
         return LaterSeal::SealedAlready;
+    // Sealing anew over what is left of a removed seal would overwrite its signature
+    // and make a session changed since pass as intact.
+    if (!leftOf(tables, sReportID).isEmpty())
+        return LaterSeal::SealRemoved;
     store(tables, sReportID, LaterOnRequest, key, nullptr);
     return LaterSeal::Sealed;
 }
@@ -192,9 +279,31 @@ QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID)
 
 QList<SealVerdict> verify(SealTables &tables, const QString &sReportID, const QList<QByteArray> &trustedKeys)
 {
+    const bool bKeepsSignatures = tables.keepsSignatures();
+    const bool bHoldsSignedSeals = bKeepsSignatures && tables.holdsSignedSeals();
     QList<SealVerdict> verdicts;
-    for (const QString &reportId : tables.sessions(sReportID))
-        verdicts.append(compare(tables, reportId, trustedKeys));
+    const QStringList sessions = tables.sessions(sReportID);
+    QHash<QString, int> rows;
+    for (const QString &reportId : sessions)
+        ++rows[reportId];
+    QSet<QString> told;
+    for (const QString &reportId : sessions) {
+        if (told.contains(reportId))
+            continue;
+        told.insert(reportId);
+        SealVerdict verdict = compare(tables, reportId, trustedKeys, bKeepsSignatures, bHoldsSignedSeals);
+        // The seal covers the first row only: a second one with its id could be shown
+        // in its place, so a sealed session holding two is not intact.
+        if (verdict.state != SealVerdict::State::Unsealed && rows.value(reportId) > 1) {
+            verdict.state = SealVerdict::State::Altered;
+            verdict.sDamage = QStringLiteral("session row repeated");
+        }
+        verdicts.append(verdict);
+    }
+    if (sReportID.isEmpty() || sessions.isEmpty()) {
+        for (const QString &reportId : tables.orphans(sReportID))
+            verdicts.append(withoutSession(tables, reportId));
+    }
     return verdicts;
 }
 

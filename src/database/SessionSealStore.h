@@ -37,21 +37,32 @@ void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInter
 void seal(SQLite::Database &database, const QString &sReportID, bool bAfterInterruption,
           const SampleRecords *samples = nullptr);
 
-// Whether the session has a seal, whatever its state.
+// Whether the session has a seal, whatever its state, or rows left of one (its
+// signature, its edits): either way the program never seals it anew.
 bool isSealed(SealTables &tables, const QString &sReportID);
+// Why a session whose seal was removed is not sealed again, naming what is left of its
+// seal ("its signature and 2 edits"): the message for the person who asked.
+QString sealRemovedMessage(SealTables &tables, const QString &sReportID);
 bool isSealed(SQLite::Database &database, const QString &sReportID);
 
-enum class LaterSeal { Sealed, SealedAlready, NotEnded };
+// Removes the session's seal with its signature and edit history, for a session the
+// program deletes: rows left of it would read as a seal removed by other means.
+void forget(SealTables &tables, const QString &sReportID);
+void forget(SQLite::Database &database, const QString &sReportID);
+
+enum class LaterSeal { Sealed, SealedAlready, NotEnded, SealRemoved };
 // Seals an ended session that has no seal yet, on the operator's request, marked
 // "sealed later" and signed with the key like any seal. Writes nothing for a session
-// that has a seal, or has no end timecode (it may still be being logged).
+// that has a seal, has rows left of a removed one (SealRemoved; sealRemovedMessage()
+// says which), or has no end timecode (it may still be being logged).
 LaterSeal sealLater(SealTables &tables, const QString &sReportID, const StationKey &key);
 LaterSeal sealLater(SQLite::Database &database, const QString &sReportID, const StationKey &key);
 // The same, signed with the station's key.
 LaterSeal sealLater(SQLite::Database &database, const QString &sReportID);
 
-// Checks every session row, oldest first, or only those with the report id. A
-// signature counts when it is by one of the trusted keys (raw public keys).
+// Checks every session, oldest first, or only the one with the report id: one verdict
+// per report id. A signature counts when it is by one of the trusted keys (raw public
+// keys). Report ids that have seal rows or samples but no session row follow, altered.
 QList<SealVerdict> verify(SealTables &tables, const QString &sReportID, const QList<QByteArray> &trustedKeys);
 QList<SealVerdict> verify(SQLite::Database &database, const QString &sReportID, const QList<QByteArray> &trustedKeys);
 // The same, trusting the station's known keys (StationKey::knownKeys()).

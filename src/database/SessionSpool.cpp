@@ -1,10 +1,12 @@
 #include "database/SessionSpool.h"
 
 #include "core/ExceptionText.h"
+#include "core/FileAccess.h"
 
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QLockFile>
 #include <QRegularExpression>
@@ -139,7 +141,7 @@ bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QStr
     m_forwarding.database.reset();
     m_owner.reset();
     m_sFile.clear();
-    if (!QDir().mkpath(sFolder)) {
+    if (!FileAccess::makeOwnerOnlyFolder(sFolder)) {
         sError = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(sFolder));
         return false;
     }
@@ -157,6 +159,12 @@ bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QStr
                          .arg(QDir::toNativeSeparators(sFile + QStringLiteral(".lock")));
             return false;
         }
+        // The spool and the journals SQLite makes beside it with its mode are the owner's
+        // alone, whatever the umask: made empty with that mode before SQLite opens it.
+        QFile::setPermissions(owner->fileName(), FileAccess::kOwnerOnly);
+        if (!QFile::exists(sFile))
+            QFile(sFile).open(QIODevice::WriteOnly | QIODevice::NewOnly, FileAccess::kOwnerOnly);
+        QFile::setPermissions(sFile, FileAccess::kOwnerOnly);
         try {
             const auto connect = [&sFile](const char *synchronous) {
                 auto database = std::make_unique<SQLite::Database>(sFile.toStdString(),

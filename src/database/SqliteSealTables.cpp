@@ -136,6 +136,48 @@ QStringList SqliteSealTables::sessions(const QString &sReportID)
     return reportIds;
 }
 
+QStringList SqliteSealTables::orphans(const QString &sReportID)
+{
+    // Each table's report ids are gathered once and looked up in the session rows'
+    // once: NOT IN builds its lookup a single time, where a correlated look-up per row
+    // would scan the sessions for each of a file's millions of samples.
+    std::string sql;
+    for (const char *sTable :
+         {"kst_loudness_levels", "kst_session_seals", "kst_seal_signatures", "kst_session_edits"}) {
+        if (!hasTable(sTable))
+            continue;
+        if (!sql.empty())
+            sql += " UNION ";
+        sql += std::string("SELECT sReportId FROM ") + sTable
+               + (sReportID.isEmpty() ? " WHERE (sReportId IS NULL OR sReportId NOT IN (SELECT sReportId FROM "
+                                        "kst_sessions WHERE sReportId IS NOT NULL))"
+                                      : " WHERE sReportId=?1 AND NOT EXISTS (SELECT 1 FROM kst_sessions WHERE "
+                                        "sReportId=?1)");
+    }
+    QStringList reportIds;
+    if (sql.empty())
+        return reportIds;
+    SQLite::Statement rows(m_database, sql + " ORDER BY 1;");
+    if (!sReportID.isEmpty())
+        bindText(rows, 1, sReportID);
+    while (rows.executeStep())
+        reportIds.append(textOf(rows.getColumn(0)));
+    return reportIds;
+}
+
+bool SqliteSealTables::keepsSignatures()
+{
+    return hasTable("kst_seal_signatures");
+}
+
+bool SqliteSealTables::holdsSignedSeals()
+{
+    if (!hasTable("kst_seal_signatures"))
+        return false;
+    SQLite::Statement signedSeal(m_database, "SELECT 1 FROM kst_seal_signatures WHERE sSignature IS NOT NULL LIMIT 1;");
+    return signedSeal.executeStep();
+}
+
 bool SqliteSealTables::hasEnded(const QString &sReportID)
 {
     SQLite::Statement ended(m_database, kEnded);
@@ -302,4 +344,15 @@ void SqliteSealTables::forgetEdits(const QString &sReportID)
     SQLite::Statement drop(m_database, kForgetEdits);
     bindText(drop, 1, sReportID);
     drop.exec();
+}
+
+void SqliteSealTables::forgetSeal(const QString &sReportID)
+{
+    for (const char *sTable : {"kst_session_seals", "kst_seal_signatures", "kst_session_edits"}) {
+        if (!hasTable(sTable))
+            continue;
+        SQLite::Statement drop(m_database, std::string("DELETE FROM ") + sTable + " WHERE sReportId=?;");
+        bindText(drop, 1, sReportID);
+        drop.exec();
+    }
 }

@@ -19,6 +19,9 @@ public:
 
     [[noreturn]] void fail(const char *sMessage) override;
     QStringList sessions(const QString &sReportID) override;
+    QStringList orphans(const QString &sReportID) override;
+    bool keepsSignatures() override;
+    bool holdsSignedSeals() override;
     bool hasEnded(const QString &sReportID) override;
     QList<QByteArray> sealedFieldValues(const QString &sReportID) override;
     QList<StoredValue> editableValues(const QString &sReportID) override;
@@ -35,6 +38,7 @@ public:
                     const QString &sUser) override;
     void storeEditLink(qint64 nId, const QString &sLink) override;
     void forgetEdits(const QString &sReportID) override;
+    void forgetSeal(const QString &sReportID) override;
 
 private:
     bool hasTable(const char *sTable);

@@ -1,5 +1,6 @@
 #include "database/StationKey.h"
 
+#include "core/FileAccess.h"
 #include "core/SettingsFile.h"
 #include "database/SealKeyText.h"
 
@@ -19,9 +20,7 @@ const QByteArray kPkcs8Prefix = QByteArray::fromHex("302e020100300506032b6570042
 constexpr char kPemBegin[] = "-----BEGIN PRIVATE KEY-----";
 constexpr char kPemEnd[] = "-----END PRIVATE KEY-----";
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                             | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kOwnerOnly = FileAccess::kOwnerOnly;
 
 QByteArray pemOf(const QByteArray &seed)
 {
@@ -101,7 +100,7 @@ StationKey StationKey::read(const QString &sPath, QString &sError)
         sError = QStringLiteral("The station key %1 cannot be read: %2").arg(sPath, file.errorString());
         return {};
     }
-    if (file.permissions() & kOthers) {
+    if (FileAccess::othersMayRead(sPath) || FileAccess::othersMayWrite(sPath)) {
         sError = QStringLiteral(
                      "The station key %1 may be read or written by other users, so it is not used. "
                      "Make it readable and writable by its owner only (chmod 600), or make a new key "
@@ -120,12 +119,13 @@ StationKey StationKey::read(const QString &sPath, QString &sError)
 bool StationKey::remember(const QString &sFolder, const QByteArray &publicKey, QString &sError)
 {
     QList<QByteArray> keys;
-    if (!knownKeys(sFolder, keys, sError))
+    if (!readKnownKeys(sFolder, keys, sError))
         return false;
     if (keys.contains(publicKey))
         return true;
     QFile file(QDir(sFolder).filePath(kKnownKeysFile));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
+    // Made its owner's alone whatever the umask: a file others may write is refused.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly) || !file.setPermissions(kOwnerOnly)
         || file.write(SealKeyText::publicKey(publicKey).toLatin1() + '\n') < 0 || !file.flush()) {
         sError = QStringLiteral("The station's known keys %1 cannot be written: %2")
                      .arg(file.fileName(), file.errorString());
@@ -136,10 +136,34 @@ bool StationKey::remember(const QString &sFolder, const QByteArray &publicKey, Q
 
 bool StationKey::knownKeys(const QString &sFolder, QList<QByteArray> &keys, QString &sError)
 {
+    if (!readKnownKeys(sFolder, keys, sError))
+        return false;
+    // The station's own key is known whether or not the file still names it: a lost
+    // file must not make every seal of this station read as signed by a stranger. It is
+    // read, never made, and only when its file is the owner's alone.
+    const QString sKeyPath = QDir(sFolder).filePath(kPrivateKeyFile);
+    if (QFileInfo::exists(sKeyPath)) {
+        QString sKeyError;
+        const StationKey current = read(sKeyPath, sKeyError);
+        if (current.isValid() && !keys.contains(current.publicKey()))
+            keys.append(current.publicKey());
+    }
+    return true;
+}
+
+bool StationKey::readKnownKeys(const QString &sFolder, QList<QByteArray> &keys, QString &sError)
+{
     keys.clear();
     QFile file(QDir(sFolder).filePath(kKnownKeysFile));
     if (!file.exists())
         return true;
+    if (FileAccess::othersMayWrite(file.fileName())) {
+        sError = QStringLiteral(
+                     "The station's known keys %1 may be written by other users, so they are not trusted. "
+                     "Make the file writable by its owner only (chmod 600).")
+                     .arg(file.fileName());
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         sError =
             QStringLiteral("The station's known keys %1 cannot be read: %2").arg(file.fileName(), file.errorString());
@@ -159,7 +183,7 @@ StationKey StationKey::open(const QString &sFolder, QString &sError)
         return {};
     const QString sPath = QDir(sFolder).filePath(kPrivateKeyFile);
     if (!QFileInfo::exists(sPath)) {
-        QDir().mkpath(sFolder);
+        FileAccess::makeOwnerOnlyFolder(sFolder);
         // Written whole under another name first and then given its name, which never
         // replaces a file: of two processes making a key at once, the first one wins.
         QTemporaryFile draft(QDir(sFolder).filePath(kPrivateKeyFile + QStringLiteral(".XXXXXX")));
@@ -181,7 +205,7 @@ StationKey StationKey::replace(const QString &sFolder, QString &sError)
 {
     if (!startSodium(sError))
         return {};
-    QDir().mkpath(sFolder);
+    FileAccess::makeOwnerOnlyFolder(sFolder);
     // The key being replaced is among the known keys already: it was remembered when
     // it was first used, and a key never used signed nothing.
     const QString sPath = QDir(sFolder).filePath(kPrivateKeyFile);

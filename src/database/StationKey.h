@@ -8,7 +8,9 @@
 //   can read proves nothing.
 // - known-keys: every public key this station has had, the current one included, one
 //   key text (SealKeyText) per line. Verifying trusts these, so seals made before the
-//   key was replaced keep verifying and keep naming the key that signed them.
+//   key was replaced keep verifying and keep naming the key that signed them. A file
+//   that others may write (or that belongs to another user) is refused: anyone could
+//   add a key to it. Both files are made their owner's alone, in a folder that is too.
 //
 // Several processes of one user may make the key at the same moment; one key wins
 // and all of them use it.
@@ -38,8 +40,10 @@ public:
     // A new key for the station; the public key of the one it replaces stays among the
     // known keys. Not valid on failure, with sError as above.
     static StationKey replace(const QString &sFolder, QString &sError);
-    // The public keys of known-keys in sFolder; none when there is no such file.
-    // False when the file cannot be read or a line is no key (sError says which).
+    // The public keys of known-keys in sFolder, and the current key of sFolder when it
+    // has a usable one, even if the file is missing or does not name it. False when the
+    // file cannot be read, may be written by others, or a line is no key (sError says
+    // which).
     static bool knownKeys(const QString &sFolder, QList<QByteArray> &keys, QString &sError);
 
     bool isValid() const { return !m_secretKey.isEmpty(); }
@@ -52,6 +56,8 @@ private:
     static StationKey fromSeed(const QByteArray &seed);
     static StationKey read(const QString &sPath, QString &sError);
     static bool remember(const QString &sFolder, const QByteArray &publicKey, QString &sError);
+    // The keys the file names, and only those.
+    static bool readKnownKeys(const QString &sFolder, QList<QByteArray> &keys, QString &sError);
 
     QByteArray m_secretKey;
     QByteArray m_publicKey;

@@ -506,6 +506,10 @@ bool TdbSQLite::SealSessionLater(const QString &sReportID)
             return true;
         case SessionSealStore::LaterSeal::SealedAlready:
             throw SQLite::Exception("The session is sealed already.");
+        case SessionSealStore::LaterSeal::SealRemoved: {
+            SqliteSealTables tables(*SQLConn);
+            throw SQLite::Exception(SessionSealStore::sealRemovedMessage(tables, sReportID).toStdString());
+        }
         case SessionSealStore::LaterSeal::NotEnded:
             break;
         }
@@ -605,12 +609,17 @@ bool TdbSQLite::DeleteSessionData(const QString &sessionId)
 {
     return attempt([&] {
         ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
         SQLite::Statement deleteSamples(*SQLConn, kDeleteSamples);
         bindText(deleteSamples, 1, sessionId);
         deleteSamples.exec();
         SQLite::Statement deleteSession(*SQLConn, kDeleteSession);
         bindText(deleteSession, 1, sessionId);
         deleteSession.exec();
+        // Its seal goes with it: left behind, it would read as a session removed by
+        // other means.
+        SessionSealStore::forget(*SQLConn, sessionId);
+        transaction.commit();
         return true;
     });
 }

@@ -1,8 +1,10 @@
 // vexo-verify: checks the sessions of a database file, or of the station's database
 // server (--server URL), against their seals and prints one line per session: its
-// report id, a blank and what the check found ("intact", "altered: sample 17",
-// "altered: field sTitle", "signature invalid", "unknown key", "unsealed"). Opens the
-// file read-only. Also prints and replaces the station's key.
+// report id, a blank and what the check found ("intact", "intact (sealed later)",
+// "altered: sample 17", "altered: field sTitle", "altered: seal removed", "signature
+// invalid", "unknown key", "unsealed"). Report ids with samples or seal rows but no
+// session row are listed too ("altered: session row missing"). Opens the file
+// read-only. Also prints and replaces the station's key.
 //
 // Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or
 // unreadable (or the server unreachable), 3 station key unusable, 9 some session is
@@ -11,7 +13,8 @@
 //
 // With --seal it seals the ended sessions that have no seal yet instead (or the one
 // --report-id names), marked "sealed later" and signed with the station's key, and
-// prints "sealed later" for each.
+// prints "sealed later" for each. A session with rows left of a removed seal is not
+// sealed: stderr says what is left, and the run exits 9.
 //
 // With --report FILE.pdf it checks a session report against the database instead and
 // prints one line: "report matches", "report does not match: <what>" (exit 9), "report
@@ -21,11 +24,13 @@
 // --seal and --report work on the server as on a file, with the same lines and exit
 // codes; a seal the server refuses the login exits 2, as a file that cannot be written.
 
+#include "core/FileAccess.h"
 #include "database/DatabaseServer.h"
 #include "database/PostgresSessionStore.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
+#include "database/SqliteSealTables.h"
 #include "database/StationKey.h"
 #include "database/dbSQLite.h"
 #include "export/PdfDocumentInfo.h"
@@ -80,6 +85,14 @@ bool trustedKeys(const QString &sFile, QList<QByteArray> &keys, QString &sError)
         sError = QStringLiteral("Cannot read the public keys %1: %2").arg(sFile, file.errorString());
         return false;
     }
+    // Whoever may write the list decides what verifies as intact.
+    if (FileAccess::othersMayWrite(sFile)) {
+        sError = QStringLiteral(
+                     "The public keys %1 may be written by other users, so they are not trusted. Make the "
+                     "file writable by its owner only (chmod 600).")
+                     .arg(sFile);
+        return false;
+    }
     int iBadLine = 0;
     if (!SealKeyText::readList(file.readAll(), keys, iBadLine)) {
         sError = QStringLiteral("Line %1 of %2 is no public key.").arg(iBadLine).arg(sFile);
@@ -88,12 +101,15 @@ bool trustedKeys(const QString &sFile, QList<QByteArray> &keys, QString &sError)
     return true;
 }
 
-// Seals one session later in the store at hand, in a transaction of its own; throws
+// Seals one session later in the store at hand, in a transaction of its own; when it
+// refuses a session whose seal was removed, sRefusal says what is left of it. Throws
 // std::exception with the store's message when the store fails.
-using SealOne = std::function<SessionSealStore::LaterSeal(const QString &sReportID, const StationKey &key)>;
+using SealOne =
+    std::function<SessionSealStore::LaterSeal(const QString &sReportID, const StationKey &key, QString &sRefusal)>;
 
 // Seals later what has no seal among the sessions checked: every ended session, or the
-// one named, which then must be one that can be sealed.
+// one named, which then must be one that can be sealed. A session with rows left of a
+// removed seal is refused, on stderr, and makes the run end with SomeAltered.
 int sealLater(const QList<SealVerdict> &sessions, const QString &sReportID, const SealOne &sealOne)
 {
     if (sessions.isEmpty() && !sReportID.isEmpty())
@@ -102,18 +118,36 @@ int sealLater(const QList<SealVerdict> &sessions, const QString &sReportID, cons
     const StationKey key = StationKey::open(StationKey::defaultFolder(), sError);
     if (!key.isValid())
         return fail(NoStationKey, sError);
+    bool bRefused = false;
     for (const SealVerdict &session : sessions) {
-        if (session.state != SealVerdict::State::Unsealed) {
+        const bool bSealRemoved = session.sDamage == QLatin1String("seal removed");
+        if (session.state != SealVerdict::State::Unsealed && !bSealRemoved) {
+            if (!sReportID.isEmpty() && session.sDamage == QLatin1String("session row missing"))
+                return fail(SomeAltered, QStringLiteral("The session %1 has no session row: it verifies as \"%2\".")
+                                             .arg(sReportID, session.text()));
             if (!sReportID.isEmpty())
                 return fail(BadArguments, QStringLiteral("The session %1 is sealed already.").arg(sReportID));
             continue;
         }
-        if (sealOne(session.sReportID, key) == SessionSealStore::LaterSeal::Sealed)
+        QString sRefusal;
+        switch (sealOne(session.sReportID, key, sRefusal)) {
+        case SessionSealStore::LaterSeal::Sealed:
             std::printf("%s sealed later\n", qPrintable(session.sReportID));
-        else if (!sReportID.isEmpty())
-            return fail(BadArguments, QStringLiteral("The session %1 has not ended.").arg(sReportID));
+            break;
+        case SessionSealStore::LaterSeal::SealRemoved:
+            if (!sReportID.isEmpty())
+                return fail(SomeAltered, sRefusal);
+            fail(SomeAltered, sRefusal);
+            bRefused = true;
+            break;
+        case SessionSealStore::LaterSeal::SealedAlready:
+        case SessionSealStore::LaterSeal::NotEnded:
+            if (!sReportID.isEmpty())
+                return fail(BadArguments, QStringLiteral("The session %1 has not ended.").arg(sReportID));
+            break;
+        }
     }
-    return AllIntact;
+    return bRefused ? SomeAltered : AllIntact;
 }
 
 // Checks the report against the store named sStore: one line, and the exit code of what
@@ -198,12 +232,17 @@ Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict
             TdbSQLite::EnsureSampleIndex(database);
         verdicts = SessionSealStore::verify(database, request.sReportID, request.keys);
         if (request.bSeal) {
-            return sealLater(verdicts, request.sReportID, [&database](const QString &sReportID, const StationKey &key) {
-                SQLite::Transaction transaction(database);
-                const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(database, sReportID, key);
-                transaction.commit();
-                return result;
-            });
+            return sealLater(verdicts, request.sReportID,
+                             [&database](const QString &sReportID, const StationKey &key, QString &sRefusal) {
+                                 SQLite::Transaction transaction(database);
+                                 SqliteSealTables tables(database);
+                                 const SessionSealStore::LaterSeal result = SessionSealStore::sealLater(tables,
+                                                                                                        sReportID, key);
+                                 if (result == SessionSealStore::LaterSeal::SealRemoved)
+                                     sRefusal = SessionSealStore::sealRemovedMessage(tables, sReportID);
+                                 transaction.commit();
+                                 return result;
+                             });
         }
     } catch (const SQLite::Exception &e) {
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sDatabase, QString::fromUtf8(e.what())));
@@ -237,12 +276,15 @@ Ended onServer(const QString &sUrl, const Request &request, QList<SealVerdict> &
         return unreadable();
     if (request.bSeal) {
         try {
-            return sealLater(verdicts, request.sReportID, [&store](const QString &sReportID, const StationKey &key) {
-                SessionSealStore::LaterSeal result = SessionSealStore::LaterSeal::NotEnded;
-                if (!store.SealLater(sReportID, key, result))
-                    throw std::runtime_error(store.lastError().toStdString());
-                return result;
-            });
+            return sealLater(verdicts, request.sReportID,
+                             [&store](const QString &sReportID, const StationKey &key, QString &sRefusal) {
+                                 SessionSealStore::LaterSeal result = SessionSealStore::LaterSeal::NotEnded;
+                                 if (!store.SealLater(sReportID, key, result))
+                                     throw std::runtime_error(store.lastError().toStdString());
+                                 if (result == SessionSealStore::LaterSeal::SealRemoved)
+                                     sRefusal = store.lastError();
+                                 return result;
+                             });
         } catch (const std::exception &e) {
             // A seal the server refuses (a login that may not write it) ends the run; the
             // sessions sealed before it stay sealed, as in a file.
@@ -288,8 +330,11 @@ int main(int argc, char *argv[])
         "their seals and prints one line per session: its "
         "report id and \"intact\", \"altered: sample N\" (the first sample whose link in the chain breaks), "
         "\"altered: field NAME\" (a sealed column of the session row that differs), \"altered: edit N\" (the first "
-        "row of the edit history changed or removed by other means), \"signature invalid\", \"unknown key\" (signed by "
-        "a key not trusted) or \"unsealed\". An intact session may add \"(unsigned)\" and \"(N edits)\".\n\n"
+        "row of the edit history changed or removed by other means), \"altered: seal removed\" (its signature or edits "
+        "are left), \"altered: signature removed\", \"altered: session row missing\" (samples or seal rows without "
+        "their session row), \"altered: session row repeated\", \"signature invalid\", \"unknown key\" (signed by "
+        "a key not trusted) or \"unsealed\". An intact session may add in brackets \"sealed later\", \"unsigned\", "
+        "\"N edits\" and \"marks damaged\" (the locating marks were changed; the head and signature hold).\n\n"
         "--public-key alone prints the station's public key (base64 of its 32 bytes), made on first use.\n\n"
         "--report FILE.pdf checks a session report against the session stored in DB (or on the server) instead: its "
         "seal, the session "
@@ -318,7 +363,8 @@ int main(int argc, char *argv[])
         QStringLiteral("seal"),
         QStringLiteral("Seal the ended sessions that have no seal yet (or only the session --report-id names) and "
                        "print \"sealed later\" for each. Such a seal vouches only for the session as it is stored "
-                       "now, and says so. On a server, a seal the login may not write ends the run (exit 2)."));
+                       "now, and says so. A session whose seal was removed but whose signature or edits are left "
+                       "is not sealed (exit 9). On a server, a seal the login may not write ends the run (exit 2)."));
     parser.addOption(seal);
     const QCommandLineOption publicKey(
         QStringLiteral("public-key"),

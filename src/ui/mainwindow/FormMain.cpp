@@ -3,6 +3,7 @@
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
+#include "core/FileAccess.h"
 #include "core/MessageCatalogue.h"
 #include "core/SessionTextCleaning.h"
 #include "core/SettingsWriter.h"
@@ -158,7 +159,7 @@ void TfrmMain::FormCreate()
     if (m_sDataFolder.isEmpty()) {
         m_sDataFolder = SettingsLocation::dataFolder();
     } else {
-        QDir().mkpath(m_sDataFolder);
+        FileAccess::makeOwnerOnlyFolder(m_sDataFolder);
     }
     m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
 
