@@ -501,7 +501,8 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
         return ExportResult::Cancelled();
     if (outcome == ReportWriter::Outcome::Failed)
         return ExportResult::Failed(frame.errorString());
-    frame.setEntries(ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions)));
+    frame.setEntries(
+        ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions, options.rProfile)));
     if (!frame.finish([&writer](QPDF &pdf) { writer.finishDocument(pdf); }))
         return ExportResult::Failed(frame.errorString());
     // Assembling a long report takes a while after its last page: asked once more
