@@ -181,6 +181,7 @@ private slots:
     void filteredReportIsCheckedAgainstItsPart();
     void printedFiguresAreChecked_data();
     void printedFiguresAreChecked();
+    void sealIsCheckedOnTheSamplesPrinted();
     void argumentsAndUnreadableFiles_data();
     void argumentsAndUnreadableFiles();
 };
@@ -504,6 +505,33 @@ void tst_ReportSeal::printedFiguresAreChecked()
     const Outcome outcome = verify({QStringLiteral("--report"), printed, database});
     QCOMPARE(outcome.sLine, line);
     QCOMPARE(outcome.iExitCode, line == QLatin1String("report matches") ? 0 : 9);
+}
+
+void tst_ReportSeal::sealIsCheckedOnTheSamplesPrinted()
+{
+    // The seal is checked from the rows the report read: a sample changed after the
+    // load is not what the report prints, whose seal holds, and the verifier finds the
+    // stored session altered. A level stored as a blob before the load is not a sealed
+    // sample however it reads as a number.
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, true);
+    const TLoadedSession loaded = ExportFixture::load(database, kReportId);
+    QVERIFY(run(QStringLiteral("sqlite3"),
+                {database, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3")}));
+    const QString report = writeReport(dir, loaded);
+    QVERIFY(!report.isEmpty());
+    QVERIFY(PdfReadBack::text(report, 1).simplified().contains(QStringLiteral("Seal.: intact")));
+    QCOMPARE(verify({QStringLiteral("--report"), report, database}).sLine,
+             QStringLiteral("report does not match: session altered: sample 3"));
+
+    QTemporaryDir textDir;
+    const QString textDatabase = writeSession(textDir, true);
+    QVERIFY(run(QStringLiteral("sqlite3"),
+                {textDatabase, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=CAST(fLoudnessHi AS BLOB) "
+                                              "WHERE nId=5")}));
+    const QString textReport = writeReport(textDir, textDatabase);
+    QVERIFY(!textReport.isEmpty());
+    QVERIFY(PdfReadBack::text(textReport, 1).simplified().contains(QStringLiteral("Seal.: altered at sample 5")));
 }
 
 void tst_ReportSeal::argumentsAndUnreadableFiles_data()

@@ -4,6 +4,7 @@ void TSessionSamples::clear()
 {
     m_samples.clear();
     m_timeCodes.clear();
+    m_records.clear();
     m_iSessionSize = -1;
 }
 

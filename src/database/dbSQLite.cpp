@@ -419,8 +419,11 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // so the rows it keeps show where they lie.
         const QString sColumns = QStringLiteral(
             "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
+        // A load of every sample keeps their records for the seal's check too, read
+        // with them rather than in a second pass over the rows.
         const QString sql = filter.isEmpty()
-                                ? sColumns + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
+                                ? sColumns + QStringLiteral(",") + QLatin1String(SessionChain::kSampleRecord)
+                                      + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
                                 : sColumns
                                       + QStringLiteral(
                                           ",iSampleNumber,iSessionSamples FROM (SELECT *,ROW_NUMBER() "
@@ -444,8 +447,13 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                            select.getColumn(1).getDouble(), select.getColumn(2).getDouble(),
                            select.getColumn(3).getDouble(), select.getColumn(4).getDouble(),
                            select.getColumn(5).getInt(), filter.isEmpty() ? 0 : select.getColumn(6).getInt());
-            if (!filter.isEmpty())
+            if (!filter.isEmpty()) {
                 samples.setSessionSize(select.getColumn(7).getInt());
+            } else {
+                const SQLite::Column record = select.getColumn(6);
+                samples.appendRecord(
+                    std::string_view(static_cast<const char *>(record.getBlob()), size_t(record.getBytes())));
+            }
         }
         return !samples.isEmpty();
     });
