@@ -13,7 +13,8 @@
 //
 // Run as "bench_exports --report DATABASE PDF" it only loads the session and writes its
 // report; as "bench_exports --peak PROGRAM ARGUMENTS..." it runs the program and prints
-// its wall time in ms and the peak resident memory of it and its children in kB.
+// its wall time and processor time in ms and the peak resident memory of it and its
+// children in kB.
 
 #include "core/OptionRecords.h"
 #include "database/LoadedSession.h"
@@ -153,12 +154,13 @@ double plainRead(const QString &sDatabase)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// A program run as a process of its own: its wall time and the peak resident memory of
-// it and its children.
+// A program run as a process of its own: its wall time, and the processor time and
+// peak resident memory of it and its children.
 struct ChildRun
 {
     bool bRan = false;
     double fMs = 0;
+    double fProcessorMs = 0;
     qint64 iPeakKb = 0;
 };
 
@@ -171,9 +173,9 @@ ChildRun measured(const QStringList &arguments)
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return {};
     const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2)
+    if (figures.size() != 3)
         return {};
-    return {true, figures[0].toDouble(), figures[1].toLongLong()};
+    return {true, figures[0].toDouble(), figures[1].toDouble(), figures[2].toLongLong()};
 }
 
 int peakOfChild(int argc, char *argv[])
@@ -195,7 +197,9 @@ int peakOfChild(int argc, char *argv[])
     const double ms = timer.nsecsElapsed() / 1e6;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
+    const double processorMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%.1f %.1f %ld\n", ms, processorMs, usage.ru_maxrss);
     return 0;
 }
 
@@ -300,8 +304,10 @@ int main(int argc, char *argv[])
                                      dir.filePath(QStringLiteral("alone.pdf"))});
     if (!alone.bRan)
         qFatal("the report as a process of its own failed");
-    std::printf("  as a process of its own:               %8.1f ms wall %8.1f MB peak resident memory\n", alone.fMs,
-                alone.iPeakKb / 1024.0);
+    std::printf(
+        "  as a process of its own:               %8.1f ms wall %8.1f ms processor %8.1f MB peak resident "
+        "memory\n",
+        alone.fMs, alone.fProcessorMs, alone.iPeakKb / 1024.0);
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         std::printf("  LibreOffice: soffice is not on the PATH, not compared\n");
@@ -316,9 +322,10 @@ int main(int argc, char *argv[])
             std::printf("  LibreOffice: soffice --convert-to pdf failed\n");
         else
             std::printf(
-                "  soffice --convert-to pdf of the CSV:   %8.1f ms wall %8.1f MB peak resident memory  "
-                "(%.1fx the report's time)\n",
-                office.fMs, office.iPeakKb / 1024.0, office.fMs / alone.fMs);
+                "  soffice --convert-to pdf of the CSV:   %8.1f ms wall %8.1f ms processor %8.1f MB peak resident "
+                "memory  (%.1fx / %.1fx the report's)\n",
+                office.fMs, office.fProcessorMs, office.iPeakKb / 1024.0, office.fMs / alone.fMs,
+                office.fProcessorMs / alone.fProcessorMs);
     }
 
     // Chart PDF: the session's three curves on a plot of the tab's size.
