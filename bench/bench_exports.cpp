@@ -1,11 +1,20 @@
 // Timing of the exports for a 24-hour session (86,400 samples, six data columns):
 //   - the CSV writer against a plain SQLiteCpp loop that selects the same rows and
 //     writes them with fprintf (both from the database file, and the writer alone);
-//   - the PDF session report (about 1,730 pages), which first checks the sealed session
-//     against its seal, and its resident memory growth;
+//   - the PDF session report (about 1,730 pages), which checks the sealed session
+//     against its seal from the rows it reads: loading the session and writing the
+//     report against a plain read of the same rows, and the report's peak memory, in
+//     this process and as a process of its own;
+//   - when LibreOffice's soffice is on the PATH, soffice turning the same CSV file into
+//     a PDF file, its time and peak memory as a process of its own beside the report's;
 //   - the chart PDF document with the session's chart drawn as vectors.
 // Prints its figures; run build/bench/bench_exports [folder]. The files are written to
 // a temporary folder, or to the folder given, where they stay for a look or a compare.
+//
+// Run as "bench_exports --report DATABASE PDF" it only loads the session and writes its
+// report; as "bench_exports --peak PROGRAM ARGUMENTS..." it runs the program and prints
+// its wall time and processor time in ms and the peak resident memory of it and its
+// children in kB.
 
 #include "core/OptionRecords.h"
 #include "database/LoadedSession.h"
@@ -28,11 +37,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <qcustomplot.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -112,6 +131,78 @@ TLoadedSession load(const QString &sFile)
     return session;
 }
 
+// Every column of the session's rows read, in order, and nothing done with them: what
+// any report of the rows has to pay.
+double plainRead(const QString &sDatabase)
+{
+    QElapsedTimer timer;
+    timer.start();
+    SQLite::Database db(sDatabase.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement select(db,
+                             "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt "
+                             "FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId");
+    select.bind(1, kReportId.toStdString());
+    double sum = 0;
+    while (select.executeStep()) {
+        sum += std::strlen(select.getColumn(0).getText()) + select.getColumn(1).getInt();
+        for (int column = 2; column < 6; ++column)
+            sum += select.getColumn(column).getDouble();
+    }
+    // Used, so the reads are not left out.
+    if (sum == 0.5)
+        std::printf(" ");
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A program run as a process of its own: its wall time, and the processor time and
+// peak resident memory of it and its children.
+struct ChildRun
+{
+    bool bRan = false;
+    double fMs = 0;
+    double fProcessorMs = 0;
+    qint64 iPeakKb = 0;
+};
+
+// Runs `bench_exports --peak` with the arguments, which measures in a process that has
+// no other children.
+ChildRun measured(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--peak")} + arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return {};
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 3)
+        return {};
+    return {true, figures[0].toDouble(), figures[1].toDouble(), figures[2].toLongLong()};
+}
+
+int peakOfChild(int argc, char *argv[])
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The program's own output would mix with the figures.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool bSpawned = argc >= 3 && posix_spawnp(&child, argv[2], &actions, nullptr, argv + 2, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!bSpawned)
+        return 1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const double processorMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%.1f %.1f %ld\n", ms, processorMs, usage.ru_maxrss);
+    return 0;
+}
+
 double plainLoop(const QString &sDatabase, const QString &sTarget)
 {
     QElapsedTimer timer;
@@ -136,8 +227,18 @@ double plainLoop(const QString &sDatabase, const QString &sTarget)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "--peak") == 0)
+        return peakOfChild(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && qstrcmp(argv[1], "--report") == 0) {
+        QApplication app(argc, argv);
+        const TExportOptions options;
+        const TLoadedSession session = load(QString::fromLocal8Bit(argv[2]));
+        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
+                                                        0);
+        return PdfReport::ExportSessionPDF(QString::fromLocal8Bit(argv[3]), session, texts, options) ? 0 : 1;
+    }
     QTemporaryDir temporary;
     // The station key that signs the seal is made here, not in the user's settings.
     qputenv("XDG_CONFIG_HOME", temporary.path().toLocal8Bit());
@@ -172,20 +273,60 @@ int main(int argc, char *argv[])
     std::printf("  ExportSessionCSV alone:                %8.1f ms wall  (ratio %.2f)\n", csvWriter,
                 csvWriter / baseline);
 
-    // PDF report.
+    // PDF report: the rows read plainly, then loaded and reported, side by side. The
+    // peak counts from the load on (writing 5 to clear_refs resets it).
+    const double rowsRead = plainRead(database);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    clearRefs.close();
     const qint64 rssBefore = statusField("VmRSS:");
     timer.restart();
     cpu = cpuMs();
-    if (!PdfReport::ExportSessionPDF(dir.filePath(QStringLiteral("day.pdf")), session, texts, options))
+    const TLoadedSession reported = load(database);
+    const double reportLoad = timer.nsecsElapsed() / 1e6;
+    const qint64 rssLoaded = statusField("VmRSS:");
+    if (!PdfReport::ExportSessionPDF(dir.filePath(QStringLiteral("day.pdf")), reported, texts, options))
         qFatal("PDF export failed");
     const double report = timer.nsecsElapsed() / 1e6;
     const double reportCpu = cpuMs() - cpu;
     const qint64 peak = statusField("VmHWM:");
     std::printf("PDF report, %d pages\n", PdfReport::PageCount(session.samples.size()));
-    std::printf("  ExportSessionPDF:                      %8.1f ms wall %8.1f ms processor\n", report, reportCpu);
-    std::printf("  resident memory growth (peak):         %8.1f MB\n", (peak - rssBefore) / 1024.0);
+    std::printf("  plain SQLiteCpp read of its rows:      %8.1f ms wall\n", rowsRead);
+    std::printf(
+        "  load session + ExportSessionPDF:       %8.1f ms wall %8.1f ms processor  (ratio %.1f; load %.1f ms)\n",
+        report, reportCpu, report / rowsRead, reportLoad);
+    std::printf("  resident memory growth (peak):         %8.1f MB  (%.1f MB of it the loaded session)\n",
+                (peak - rssBefore) / 1024.0, (rssLoaded - rssBefore) / 1024.0);
     std::printf("  file size:                             %8.1f MB\n",
                 QFileInfo(dir.filePath(QStringLiteral("day.pdf"))).size() / 1048576.0);
+    const ChildRun alone = measured({QCoreApplication::applicationFilePath(), QStringLiteral("--report"), database,
+                                     dir.filePath(QStringLiteral("alone.pdf"))});
+    if (!alone.bRan)
+        qFatal("the report as a process of its own failed");
+    std::printf(
+        "  as a process of its own:               %8.1f ms wall %8.1f ms processor %8.1f MB peak resident "
+        "memory\n",
+        alone.fMs, alone.fProcessorMs, alone.iPeakKb / 1024.0);
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        std::printf("  LibreOffice: soffice is not on the PATH, not compared\n");
+    } else {
+        const QTemporaryDir profile;
+        const ChildRun office = measured(
+            {soffice, QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+             QStringLiteral("--outdir"), dir.filePath(QStringLiteral("soffice")),
+             dir.filePath(QStringLiteral("day.csv"))});
+        if (!office.bRan)
+            std::printf("  LibreOffice: soffice --convert-to pdf failed\n");
+        else
+            std::printf(
+                "  soffice --convert-to pdf of the CSV:   %8.1f ms wall %8.1f ms processor %8.1f MB peak resident "
+                "memory  (%.1fx / %.1fx the report's)\n",
+                office.fMs, office.fProcessorMs, office.iPeakKb / 1024.0, office.fMs / alone.fMs,
+                office.fProcessorMs / alone.fProcessorMs);
+    }
 
     // Chart PDF: the session's three curves on a plot of the tab's size.
     QCustomPlot chart;

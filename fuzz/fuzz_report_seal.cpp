@@ -1,7 +1,8 @@
 // A report's printed seal read from a file from anyone: the input is the bytes of a
 // PDF file, read as vexo-verify --report reads them (qpdf repairs what it can of a
-// damaged file). Reading must never crash, and a seal read back must give the same
-// seal when its entries are read again.
+// damaged file). Reading must never crash, a seal read back must give the same seal
+// when its entries are read again, and a data filter read from it must name the same
+// filter when written again.
 
 #include "export/PdfDocumentInfo.h"
 #include "export/ReportSeal.h"
@@ -32,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &[name, value] : ReportSeal::Entries(*seal))
         written.insert(name, value);
     require(ReportSeal::FromEntries(written) == seal);
+    if (const std::optional<TSqlFilter> filter = ReportSeal::FilterOf(seal->sDataFilter)) {
+        const std::optional<TSqlFilter> again = ReportSeal::FilterOf(ReportSeal::FilterText(*filter));
+        require(again && again->sCondition == filter->sCondition && again->values == filter->values);
+    }
     return 0;
 }

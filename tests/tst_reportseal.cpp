@@ -6,12 +6,14 @@
 // report was edited with qpdf.
 
 #include "database/LoadedSession.h"
+#include "database/SampleFilter.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "export/ReportSeal.h"
 #include "verdict/LoudnessProfile.h"
 
 #include "ExportFixture.h"
@@ -69,18 +71,29 @@ QString writeSession(const QTemporaryDir &dir, bool bSealed, int rows = kRows)
     return file;
 }
 
-// The report of the session as the window loads it: all samples, or those from the
-// tenth on.
-QString writeReport(const QTemporaryDir &dir, const QString &sDatabase, TExportOptions options = {},
-                    bool bFiltered = false)
+// The data filter that keeps the samples from the tenth on.
+TSqlFilter fromTheTenth()
 {
-    const TSqlFilter filter = bFiltered ? TSqlFilter{QStringLiteral("sTimeCode>=?"), {ExportFixture::timeCodeOf(9)}}
-                                        : TSqlFilter{};
-    const TLoadedSession session = ExportFixture::load(sDatabase, kReportId, filter);
+    return {QStringLiteral("sTimeCode>=?"), {ExportFixture::timeCodeOf(9)}};
+}
+
+// The report of the loaded session.
+QString writeReport(const QTemporaryDir &dir, const TLoadedSession &session, const TExportOptions &options = {},
+                    const QString &sName = QStringLiteral("report.pdf"))
+{
     const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
                                                     options.iLNG);
-    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    const QString file = dir.filePath(sName);
     return PdfReport::ExportSessionPDF(file, session, texts, options) ? file : QString();
+}
+
+// The report of the session as the window loads it: all samples, or those from the
+// tenth on.
+QString writeReport(const QTemporaryDir &dir, const QString &sDatabase, const TExportOptions &options = {},
+                    bool bFiltered = false)
+{
+    return writeReport(dir, ExportFixture::load(sDatabase, kReportId, bFiltered ? fromTheTenth() : TSqlFilter{}),
+                       options);
 }
 
 // The report with one text of its document information changed, as someone would with
@@ -103,6 +116,16 @@ QString editReport(const QString &sReport, const QByteArray &from, const QByteAr
         return {};
     file.close();
     return run(QStringLiteral("fix-qdf"), {qdf}, edited) ? edited : QString();
+}
+
+// The pages of `pages` under the document information of `info`, as someone would
+// print other figures under a report's information with qpdf; empty when qpdf fails.
+QString withPagesOf(const QString &sInfo, const QString &sPages)
+{
+    const QString combined = sInfo + QStringLiteral(".pages.pdf");
+    return run(QStringLiteral("qpdf"), {sInfo, QStringLiteral("--pages"), sPages, QStringLiteral("--"), combined})
+               ? combined
+               : QString();
 }
 
 QString storedChainHead(const QString &sDatabase)
@@ -138,6 +161,8 @@ bool showsGroups(const QList<PdfReadBack::Word> &words, const QString &grouped)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TFilterSettings)
+
 class tst_ReportSeal : public QObject
 {
     Q_OBJECT
@@ -150,6 +175,13 @@ private slots:
     void reportIsCheckedAgainstTheStoredSession();
     void editedReportDoesNotMatch_data();
     void editedReportDoesNotMatch();
+    void dataFilterIsNamedAsItIsApplied_data();
+    void dataFilterIsNamedAsItIsApplied();
+    void filteredReportIsCheckedAgainstItsPart_data();
+    void filteredReportIsCheckedAgainstItsPart();
+    void printedFiguresAreChecked_data();
+    void printedFiguresAreChecked();
+    void sealIsCheckedOnTheSamplesPrinted();
     void argumentsAndUnreadableFiles_data();
     void argumentsAndUnreadableFiles();
 };
@@ -252,10 +284,11 @@ void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession_data()
     QTest::newRow("seal removed")      << true  << false << "DELETE FROM kst_session_seals"                                 << false << "report does not match: session altered: seal removed" << 9;
     QTest::newRow("session removed")   << true  << false << "DELETE FROM kst_sessions"                                      << false << "report does not match: session altered: session row missing" << 9;
     // Sealed anew after the change, the session verifies; the report does not.
-    QTest::newRow("altered, resealed") << true  << false << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal" << 9;
-    QTest::newRow("title, resealed")   << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << true  << "report does not match: chain head, title" << 9;
+    QTest::newRow("altered, resealed") << true  << false << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal, printed statistics, printed verdict, printed verdict rule integrated-loudness, printed chain head" << 9;
+    QTest::newRow("title, resealed")   << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << true  << "report does not match: chain head, title, printed chain head" << 9;
     QTest::newRow("not sealed")        << false << false << QString()                                                      << false << "report not sealed" << 10;
-    QTest::newRow("a part shown")      << true  << true  << QString()                                                      << false << "report matches, but it shows a part of the session: its figures are not checked" << 10;
+    QTest::newRow("a part shown")      << true  << true  << QString()                                                      << false << "report matches, for the part of the session its data filter keeps" << 0;
+    QTest::newRow("a part, altered")   << true  << true  << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal, printed statistics, printed chain head" << 9;
     // clang-format on
 }
 
@@ -293,7 +326,7 @@ void tst_ReportSeal::editedReportDoesNotMatch_data()
     // clang-format off
     QTest::newRow("title")              << QByteArray("(Evening News)")  << QByteArray("(Morning News)") << "report does not match: title";
     QTest::newRow("integrated loudness") << integrated                   << QByteArray("IntegratingFinal=-22.0") << "report does not match: statistic IntegratingFinal";
-    QTest::newRow("integrated left out") << integrated                   << QByteArray("IntegratingMinimal=-22.0") << "report does not match: statistic IntegratingMinimal, statistics";
+    QTest::newRow("integrated left out") << integrated                   << QByteArray("IntegratingMinimal=-22.0") << "report does not match: statistic IntegratingMinimal, statistics, printed statistics";
     QTest::newRow("sample count")       << QByteArray("/VexoSamples (30)") << QByteArray("/VexoSamples (29)") << "report does not match: sample count";
     QTest::newRow("end timecode")       << QByteArray("/VexoTimeCodeEnd (10:00:01:00)") << QByteArray("/VexoTimeCodeEnd (10:00:02:00)") << "report does not match: end timecode";
     QTest::newRow("key")                << QByteArray("/VexoSealKey (")  << QByteArray("/VexoSealKey (A") << "report does not match: key";
@@ -318,6 +351,187 @@ void tst_ReportSeal::editedReportDoesNotMatch()
     const Outcome outcome = verify({QStringLiteral("--report"), edited, database});
     QCOMPARE(outcome.sLine, line);
     QCOMPARE(outcome.iExitCode, line == QLatin1String("report not sealed") ? 10 : 9);
+}
+
+void tst_ReportSeal::dataFilterIsNamedAsItIsApplied_data()
+{
+    QTest::addColumn<TFilterSettings>("settings");
+    QTest::addColumn<QString>("text");
+
+    TFilterSettings interval;
+    interval.bEnableTCStart = interval.bEnableTCEnd = true;
+    interval.sTCStart = QStringLiteral("10:00:09:00");
+    interval.sTCEnd = QStringLiteral("10:00:19:00");
+    TFilterSettings midnight = interval;
+    midnight.sTCStart = QStringLiteral("23:00:00:00");
+    midnight.sTCEnd = QStringLiteral("01:00:00:00");
+    TFilterSettings levels;
+    levels.bEnablePeakUnder = levels.bEnableIntOver = true;
+    levels.sPeakUnder = QStringLiteral("-0.1");
+    levels.sIntOver = QStringLiteral("-24.05");
+    TFilterSettings quote;
+    quote.bEnableTCStart = true;
+    quote.sTCStart = QStringLiteral("10:00' OR 1=1 --");
+    // clang-format off
+    QTest::newRow("interval")        << interval << "sTimeCode>='10:00:09:00' AND sTimeCode<='10:00:19:00'";
+    QTest::newRow("across midnight") << midnight << "(sTimeCode>='23:00:00:00' OR sTimeCode<='01:00:00:00')";
+    QTest::newRow("levels")          << levels   << "fInstantaneousPeak<=-0.1 AND fLoudnessInt>=-24.05";
+    QTest::newRow("a quote")         << quote    << "sTimeCode>='10:00'' OR 1=1 --'";
+    // clang-format on
+}
+
+void tst_ReportSeal::dataFilterIsNamedAsItIsApplied()
+{
+    QFETCH(TFilterSettings, settings);
+    QFETCH(QString, text);
+
+    const std::optional<TSqlFilter> built = SampleFilter::Build(settings);
+    QVERIFY(built);
+    QCOMPARE(ReportSeal::FilterText(*built), text);
+    const std::optional<TSqlFilter> read = ReportSeal::FilterOf(text);
+    QVERIFY(read);
+    QCOMPARE(read->sCondition, built->sCondition);
+    QCOMPARE(read->values, built->values);
+}
+
+void tst_ReportSeal::filteredReportIsCheckedAgainstItsPart_data()
+{
+    // Texts of the report's information and what they are changed to, in pairs.
+    QTest::addColumn<QList<QByteArray>>("edits");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray filter = "/VexoDataFilter (sTimeCode>='" + ExportFixture::timeCodeOf(9).toLatin1() + "')";
+    const QByteArray count = "/VexoSamples (21)";
+    const QByteArray statistic = "IntegratingFinal=" + QByteArray::number(ExportFixture::intOf(kRows - 1), 'f', 1);
+    const auto from = [](int row) {
+        return "/VexoDataFilter (sTimeCode>='" + ExportFixture::timeCodeOf(row).toLatin1() + "')";
+    };
+    const QString sUnnamed = QStringLiteral(
+        "report not checked in full: it shows a part of the session by a data "
+        "filter it does not name; its sample count and timecodes lie within the session");
+    const QString sOtherPart = QStringLiteral(
+        "report does not match: sample count, statistic PeakMax, statistic PeakCount, printed statistics");
+    // clang-format off
+    QTest::newRow("as written")      << QList<QByteArray>{} << "report matches, for the part of the session its data filter keeps" << 0;
+    QTest::newRow("sample count")    << QList<QByteArray>{count, "/VexoSamples (900)"} << "report does not match: sample count" << 9;
+    QTest::newRow("statistic")       << QList<QByteArray>{statistic, "IntegratingFinal=-9.0"} << "report does not match: statistic IntegratingFinal" << 9;
+    QTest::newRow("another part")    << QList<QByteArray>{filter, from(19)} << sOtherPart << 9;
+    QTest::newRow("the whole")       << QList<QByteArray>{filter, from(0)} << "report does not match: sample count, statistic PeakMax, statistic PeakCount, statistic ShortTermMax, printed statistics" << 9;
+    // A filter that is not the data filter's is never run: only the bounds are checked.
+    QTest::newRow("not named")       << QList<QByteArray>{filter, "/VexoDataFilter (applied)"} << sUnnamed << 10;
+    QTest::newRow("not named, 900")  << QList<QByteArray>{filter, "/VexoDataFilter (applied)", count, "/VexoSamples (900)"} << "report does not match: sample count" << 9;
+    QTest::newRow("not named, time") << QList<QByteArray>{filter, "/VexoDataFilter (applied)", statistic + "@", statistic + "@2"} << "report does not match: statistic IntegratingFinal" << 9;
+    QTest::newRow("other column")    << QList<QByteArray>{filter, "/VexoDataFilter (sTitle>='A')"} << sUnnamed << 10;
+    QTest::newRow("statement")       << QList<QByteArray>{filter, "/VexoDataFilter (sTimeCode>='' OR 1=1)"} << sUnnamed << 10;
+    // clang-format on
+}
+
+void tst_ReportSeal::filteredReportIsCheckedAgainstItsPart()
+{
+    QFETCH(QList<QByteArray>, edits);
+    QFETCH(QString, line);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, true);
+    QString report = writeReport(dir, database, {}, true);
+    QVERIFY(!report.isEmpty());
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
+        report = editReport(report, edits.at(i), edits.at(i + 1));
+        QVERIFY2(!report.isEmpty(), edits.at(i).constData());
+    }
+    const Outcome outcome = verify({QStringLiteral("--report"), report, database});
+    QCOMPARE(outcome.sLine, line);
+    QCOMPARE(outcome.iExitCode, exitCode);
+}
+
+void tst_ReportSeal::printedFiguresAreChecked_data()
+{
+    QTest::addColumn<QString>("sqlBefore");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("iLNG");
+    QTest::addColumn<QString>("line");
+
+    const QString sDefault = QLatin1String(LoudnessProfiles::kDefaultId);
+    // The pages of a report of the session as the SQL left it (sealed anew), under the
+    // information of a report of the session as sealed first.
+    // clang-format off
+    QTest::newRow("same pages")         << QString() << kRows << sDefault << 0 << "report matches";
+    QTest::newRow("in Danish")          << QString() << kRows << sDefault << 1 << "report matches";
+    QTest::newRow("integrated loudness") << "UPDATE kst_loudness_levels SET fLoudnessInt=-23.0 WHERE nId=30" << kRows << sDefault << 0
+                                        << "report does not match: printed statistics, printed verdict rule integrated-loudness, printed chain head";
+    QTest::newRow("start timecode")     << "UPDATE kst_sessions SET sTimeCodeStart='09:00:00:00'" << kRows << sDefault << 0
+                                        << "report does not match: printed start timecode, printed chain head";
+    QTest::newRow("end timecode")       << "UPDATE kst_sessions SET sTimeCodeEnd='11:00:00:00'" << kRows << sDefault << 0
+                                        << "report does not match: printed end timecode, printed chain head";
+    QTest::newRow("another page")       << QString() << PdfReport::kRowsFirstPage + 1 << sDefault << 0
+                                        << "report does not match: printed sample count, printed statistics, printed verdict rule integrated-loudness, printed chain head";
+    QTest::newRow("another profile")    << QString() << kRows << "ebu-r128-s1" << 0
+                                        << "report does not match: printed verdict, printed verdict rule integrated-loudness";
+    // clang-format on
+}
+
+void tst_ReportSeal::printedFiguresAreChecked()
+{
+    QFETCH(QString, sqlBefore);
+    QFETCH(int, rows);
+    QFETCH(QString, profile);
+    QFETCH(int, iLNG);
+    QFETCH(QString, line);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, true);
+    const QString report = writeReport(dir, database);
+    QVERIFY(!report.isEmpty());
+    // The other figures, of another session file.
+    QTemporaryDir other;
+    const QString otherDatabase = writeSession(other, false, rows);
+    if (!sqlBefore.isEmpty())
+        QVERIFY(run(QStringLiteral("sqlite3"), {otherDatabase, sqlBefore}));
+    {
+        SQLite::Database db(otherDatabase.toStdString(), SQLite::OPEN_READWRITE);
+        SessionSealStore::seal(db, kReportId, false);
+    }
+    TExportOptions options;
+    options.iLNG = iLNG;
+    options.rProfile = *LoudnessProfiles::find(profile);
+    const QString otherReport = writeReport(other, otherDatabase, options);
+    QVERIFY(!otherReport.isEmpty());
+    const QString printed = withPagesOf(report, otherReport);
+    QVERIFY(!printed.isEmpty());
+
+    const Outcome outcome = verify({QStringLiteral("--report"), printed, database});
+    QCOMPARE(outcome.sLine, line);
+    QCOMPARE(outcome.iExitCode, line == QLatin1String("report matches") ? 0 : 9);
+}
+
+void tst_ReportSeal::sealIsCheckedOnTheSamplesPrinted()
+{
+    // The seal is checked from the rows the report read: a sample changed after the
+    // load is not what the report prints, whose seal holds, and the verifier finds the
+    // stored session altered. A level stored as a blob before the load is not a sealed
+    // sample however it reads as a number.
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, true);
+    const TLoadedSession loaded = ExportFixture::load(database, kReportId);
+    QVERIFY(run(QStringLiteral("sqlite3"),
+                {database, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3")}));
+    const QString report = writeReport(dir, loaded);
+    QVERIFY(!report.isEmpty());
+    QVERIFY(PdfReadBack::text(report, 1).simplified().contains(QStringLiteral("Seal.: intact")));
+    QCOMPARE(verify({QStringLiteral("--report"), report, database}).sLine,
+             QStringLiteral("report does not match: session altered: sample 3"));
+
+    QTemporaryDir textDir;
+    const QString textDatabase = writeSession(textDir, true);
+    QVERIFY(run(QStringLiteral("sqlite3"),
+                {textDatabase, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=CAST(fLoudnessHi AS BLOB) "
+                                              "WHERE nId=5")}));
+    const QString textReport = writeReport(textDir, textDatabase);
+    QVERIFY(!textReport.isEmpty());
+    QVERIFY(PdfReadBack::text(textReport, 1).simplified().contains(QStringLiteral("Seal.: altered at sample 5")));
 }
 
 void tst_ReportSeal::argumentsAndUnreadableFiles_data()

@@ -5,6 +5,7 @@ void TSessionSamples::clear()
     m_samples.clear();
     m_timeCodes.clear();
     m_missing.clear();
+    m_records.clear();
     m_iSessionSize = -1;
 }
 

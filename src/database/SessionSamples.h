@@ -6,9 +6,12 @@
 // samples (86,400) takes a few megabytes and no cell keeps a string of its own. Cell
 // texts are made by whoever shows or writes a value, with the program's number forms.
 
+#include "database/SampleRecords.h"
+
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
 #include <vector>
 
 struct TSessionSample
@@ -63,11 +66,19 @@ public:
     // The first row whose timecode is exactly sTimeCode, or -1.
     int findTimeCode(QStringView sTimeCode) const;
 
+    // The samples' records as the seal's chain reads them (SessionChain), kept by a
+    // load of every sample of a file's session so that its seal can be checked without
+    // reading the rows again: one per sample, in order. Empty when the load kept none
+    // (a filtered load, or one from the server).
+    void appendRecord(std::string_view record) { m_records.append(record); }
+    const SampleRecords &records() const { return m_records; }
+
 private:
     std::vector<TSessionSample> m_samples;
     QString m_timeCodes;
     // Grown only as far as the last sample with a level missing: a session with every
     // level stored keeps it empty.
     std::vector<quint8> m_missing;
+    SampleRecords m_records;
     int m_iSessionSize = -1;
 };

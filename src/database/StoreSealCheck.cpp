@@ -1,14 +1,72 @@
 #include "database/StoreSealCheck.h"
 
+#include "database/SampleRecords.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionStoreFactory.h"
+#include "database/SqliteSealTables.h"
+#include "database/StationKey.h"
+#include "database/dbSQLite.h"
+
+#include <QFile>
 
 namespace StoreSealCheck {
 
-std::optional<SealVerdict> verify(const StoreLocation &location, const QString &sReportID)
+namespace {
+
+// A file's seal tables whose session's samples are those a load kept: everything else
+// of the seal is read from the file.
+class LoadedSampleTables : public SqliteSealTables
 {
-    if (!location.isServer())
+public:
+    LoadedSampleTables(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples)
+        : SqliteSealTables(database)
+        , m_sReportID(sReportID)
+        , m_samples(samples)
+    {
+    }
+
+    void forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take) override
+    {
+        if (sReportID != m_sReportID) {
+            SqliteSealTables::forEachSampleRecord(sReportID, take);
+            return;
+        }
+        for (qint64 i = 0; i < m_samples.size(); ++i)
+            take(m_samples.at(i));
+    }
+
+private:
+    const QString m_sReportID;
+    const SampleRecords &m_samples;
+};
+
+std::optional<SealVerdict> verifyLoaded(const QString &sFileName, const QString &sReportID,
+                                        const SampleRecords &samples)
+{
+    if (sFileName.isEmpty() || sReportID.isEmpty())
+        return std::nullopt;
+    try {
+        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), SQLite::OPEN_READONLY,
+                                  TdbSQLite::kBusyTimeoutMs);
+        LoadedSampleTables tables(database, sReportID, samples);
+        const QList<SealVerdict> verdicts = SessionSealStore::verify(tables, sReportID, StationKey::stationKnownKeys());
+        if (verdicts.isEmpty())
+            return std::nullopt;
+        return verdicts.first();
+    } catch (const SQLite::Exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<SealVerdict> verify(const StoreLocation &location, const QString &sReportID, const SampleRecords *samples)
+{
+    if (!location.isServer()) {
+        if (samples && samples->size() > 0)
+            return verifyLoaded(location.sFile, sReportID, *samples);
         return SessionSealStore::verifyFile(location.sFile, sReportID);
+    }
     if (sReportID.isEmpty())
         return std::nullopt;
     QString sError;

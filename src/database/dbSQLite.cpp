@@ -456,8 +456,11 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // so the rows it keeps show where they lie.
         const QString sColumns = QStringLiteral(
             "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
+        // A load of every sample keeps their records for the seal's check too, read
+        // with them rather than in a second pass over the rows.
         const QString sql = filter.isEmpty()
-                                ? sColumns + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
+                                ? sColumns + QStringLiteral(",") + QLatin1String(SessionChain::kSampleRecord)
+                                      + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
                                 : sColumns
                                       + QStringLiteral(
                                           ",iSampleNumber,iSessionSamples FROM (SELECT *,ROW_NUMBER() "
@@ -488,8 +491,13 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                     iMissing |= quint8(1 << (column - 1));
             }
             samples.setMissing(samples.size() - 1, iMissing);
-            if (!filter.isEmpty())
+            if (!filter.isEmpty()) {
                 samples.setSessionSize(select.getColumn(7).getInt());
+            } else {
+                const SQLite::Column record = select.getColumn(6);
+                samples.appendRecord(
+                    std::string_view(static_cast<const char *>(record.getBlob()), size_t(record.getBytes())));
+            }
         }
         return !samples.isEmpty();
     });

@@ -484,11 +484,16 @@ int PageCount(int iDataRows)
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress)
 {
-    // The stored session as it stands now, checked as the browser checks it, on a
-    // thread of its own while the other pages are drawn.
+    // The stored session checked as the browser checks it, on a thread of its own while
+    // the other pages are drawn: from the samples the report prints when their load
+    // kept their records, so that a day's rows are not read a second time, or else
+    // from the rows as they stand now.
+    const SampleRecords *records = session.samples.records().size() == session.samples.size()
+                                       ? &session.samples.records()
+                                       : nullptr;
     std::future<std::optional<SealVerdict>> sealCheck = std::async(
-        std::launch::async, [location = session.location, sReportID = session.rSessionInfo.sReportID] {
-            return StoreSealCheck::verify(location, sReportID);
+        std::launch::async, [location = session.location, sReportID = session.rSessionInfo.sReportID, records] {
+            return StoreSealCheck::verify(location, sReportID, records);
         });
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
@@ -501,7 +506,8 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
         return ExportResult::Cancelled();
     if (outcome == ReportWriter::Outcome::Failed)
         return ExportResult::Failed(frame.errorString());
-    frame.setEntries(ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions)));
+    frame.setEntries(
+        ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions, options.rProfile)));
     if (!frame.finish([&writer](QPDF &pdf) { writer.finishDocument(pdf); }))
         return ExportResult::Failed(frame.errorString());
     // Assembling a long report takes a while after its last page: asked once more

@@ -7,6 +7,7 @@
 
 #include "core/DataSelection.h"
 #include "database/SealVerdict.h"
+#include "database/dbSqlFilter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+struct LoudnessProfile;
 struct TDataOptions;
 struct TLoadedSession;
 struct TSessionStatistics;
@@ -49,9 +51,15 @@ struct TReportSeal
     QString sTimeCodeStart;
     QString sTimeCodeEnd;
     qint64 iSamples = 0;
-    // The report shows the samples a data filter kept, not the whole session.
+    // The report shows the samples a data filter kept, not the whole session: the
+    // filter as ReportSeal::FilterText names it ("applied" in reports from before it was
+    // named, or anything a file says).
     bool bFiltered = false;
+    QString sDataFilter;
     QList<Statistic> statistics;
+    // The id of the loudness profile the report's verdict judges by; empty in reports
+    // from before it was named.
+    QString sProfile;
 
     friend bool operator==(const TReportSeal &, const TReportSeal &) = default;
 };
@@ -69,9 +77,21 @@ std::optional<DataSelection::Statistic> StatisticKind(const QString &sName);
 // the peak count as a whole number.
 QString StatisticValue(DataSelection::Statistic kind, const TSessionStatistics &statistics);
 
+// The data filter with its values in place of its placeholders, as SQL would read it
+// ("sTimeCode>='10:00:09:00' AND fLoudnessInt<=-20.5"): texts quoted, numbers in their
+// shortest exact form. Empty for no filter.
+QString FilterText(const TSqlFilter &filter);
+// The filter the text names, rebuilt from the data filter's own conditions (SampleFilter)
+// with the values bound; none when the text names anything else, which then cannot be
+// applied again. The text comes from a file from anyone: nothing of it but the values
+// reaches a statement.
+std::optional<TSqlFilter> FilterOf(const QString &sText);
+
 // What the report of the loaded session says: its seal as the check found it (none:
-// it could not be checked), its session and the statistics the options show.
-TReportSeal Of(const TLoadedSession &session, const std::optional<SealVerdict> &verdict, const TDataOptions &options);
+// it could not be checked), its session, the statistics the options show and the
+// profile its verdict judges by.
+TReportSeal Of(const TLoadedSession &session, const std::optional<SealVerdict> &verdict, const TDataOptions &options,
+               const LoudnessProfile &profile);
 
 // The document information entries (names without their slash) that carry it.
 QList<std::pair<QByteArray, QString>> Entries(const TReportSeal &seal);

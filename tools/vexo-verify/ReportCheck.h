@@ -2,11 +2,13 @@
 
 // Checking a session report against the store it came from, a database file or the
 // station's server: the seal, session and statistics its document information says it
-// printed (TReportSeal) against the session as stored, which is first checked against
-// its seal.
+// printed (TReportSeal), and the figures its first page prints (PrintedPage), against
+// the session as stored, which is first checked against its seal.
 
 #include "database/SealVerdict.h"
 #include "export/ReportSeal.h"
+
+#include "PrintedPage.h"
 
 #include <QString>
 
@@ -17,11 +19,12 @@ class SessionStore;
 namespace ReportCheck {
 
 enum class Outcome {
-    // The report's seal, session and statistics are the stored session's, and its seal
-    // is intact and signed by a trusted key.
+    // The report's seal, session, statistics and printed figures are the stored
+    // session's, and its seal is intact and signed by a trusted key.
     Matches,
-    // They are, but nothing vouches for them: the seal is unsigned, or the report shows a
-    // part of the session, whose statistics cannot be checked.
+    // They are, as far as they can be checked, but nothing vouches for all of them:
+    // the seal is unsigned, the report shows a part of the session by a data filter it
+    // does not name, or its verdict is by a profile this program does not ship.
     MatchesUnvouched,
     // The report names no seal: it cannot be checked.
     NotSealed,
@@ -36,10 +39,12 @@ struct Result
     QString sLine;
 };
 
-// Checks the report against the session with its report id in the store (the first
-// such row), whose check against its seal is `session` (none when the store holds no
-// session with the id); the store is a connection this thread alone uses. Throws
-// std::runtime_error with the store's message when the session cannot be read.
-Result Check(const TReportSeal &report, const std::optional<SealVerdict> &session, SessionStore &store);
+// Checks the report, whose first page prints `printed` (none when it cannot be read),
+// against the session with its report id in the store (the first such row), whose
+// check against its seal is `session` (none when the store holds no session with the
+// id); the store is a connection this thread alone uses. Throws std::runtime_error
+// with the store's message when the session cannot be read.
+Result Check(const TReportSeal &report, const std::optional<PrintedPage::Document> &printed,
+             const std::optional<SealVerdict> &session, SessionStore &store);
 
 } // namespace ReportCheck

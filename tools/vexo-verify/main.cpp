@@ -36,6 +36,7 @@
 #include "export/PdfDocumentInfo.h"
 #include "export/ReportSeal.h"
 
+#include "PrintedPage.h"
 #include "ReportCheck.h"
 
 #include <SQLiteCpp/Database.h>
@@ -150,23 +151,27 @@ int sealLater(const QList<SealVerdict> &sessions, const QString &sReportID, cons
     return bRefused ? SomeAltered : AllIntact;
 }
 
+// What a report's first page prints; none when it cannot be read.
+using Page = std::optional<PrintedPage::Document>;
+
 // Checks the report against the store named sStore: one line, and the exit code of what
 // it found. `check` compares it with the stored session and throws std::exception with
 // the store's message when the store cannot be read.
 int checkReport(const QString &sReport, const QString &sStore,
-                const std::function<ReportCheck::Result(const TReportSeal &printed)> &check)
+                const std::function<ReportCheck::Result(const TReportSeal &printed, const Page &page)> &check)
 {
     QFile file(sReport);
     if (!file.open(QIODevice::ReadOnly))
         return fail(NoDatabase, QStringLiteral("Cannot read the report %1: %2").arg(sReport, file.errorString()));
-    const std::optional<QMap<QByteArray, QString>> entries = PdfDocumentInfo::Read(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const std::optional<QMap<QByteArray, QString>> entries = PdfDocumentInfo::Read(bytes);
     if (!entries)
         return fail(NoDatabase, QStringLiteral("%1 is no PDF file that can be read.").arg(sReport));
     const std::optional<TReportSeal> printed = ReportSeal::FromEntries(*entries);
     ReportCheck::Result result;
     if (printed) {
         try {
-            result = check(*printed);
+            result = check(*printed, PrintedPage::Read(bytes));
         } catch (const std::exception &e) {
             return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(sStore, QString::fromUtf8(e.what())));
         }
@@ -209,7 +214,7 @@ using Ended = std::optional<int>;
 Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict> &verdicts)
 {
     if (!request.sReport.isEmpty()) {
-        return checkReport(request.sReport, sDatabase, [&](const TReportSeal &printed) {
+        return checkReport(request.sReport, sDatabase, [&](const TReportSeal &printed, const Page &page) {
             SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY,
                                       TdbSQLite::kBusyTimeoutMs);
             const std::optional<SealVerdict> session = firstOf(
@@ -217,7 +222,7 @@ Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict
             TdbSQLite store;
             if (!store.OpenSQLiteDB(sDatabase))
                 throw std::runtime_error(store.lastError().toStdString());
-            return ReportCheck::Check(printed, session, store);
+            return ReportCheck::Check(printed, page, session, store);
         });
     }
     try {
@@ -265,11 +270,11 @@ Ended onServer(const QString &sUrl, const Request &request, QList<SealVerdict> &
     if (!store.Open(server.connectionString()))
         return unreadable();
     if (!request.sReport.isEmpty()) {
-        return checkReport(request.sReport, server.displayName(), [&](const TReportSeal &printed) {
+        return checkReport(request.sReport, server.displayName(), [&](const TReportSeal &printed, const Page &page) {
             QList<SealVerdict> session;
             if (!store.VerifySeals(printed.sReportID, request.keys, session))
                 throw std::runtime_error(store.lastError().toStdString());
-            return ReportCheck::Check(printed, firstOf(session), store);
+            return ReportCheck::Check(printed, page, firstOf(session), store);
         });
     }
     if (!store.VerifySeals(request.sReportID, request.keys, verdicts))
@@ -338,9 +343,10 @@ int main(int argc, char *argv[])
         "--public-key alone prints the station's public key (base64 of its 32 bytes), made on first use.\n\n"
         "--report FILE.pdf checks a session report against the session stored in DB (or on the server) instead: its "
         "seal, the session "
-        "it names and the statistics it prints. It prints \"report matches\", \"report does not match: <what>\" "
-        "(exit 9), \"report not sealed\" (exit 10) or, with exit 10, that the report matches but its seal is unsigned "
-        "or it shows a part of the session.\n\n"
+        "it names, the statistics it prints and the figures its first page prints. It prints \"report matches\", "
+        "\"report does not match: <what>\" (exit 9), \"report not sealed\" (exit 10) or, with exit 10, that the "
+        "report matches but its seal is unsigned or its verdict's profile is not shipped, or that it shows a part "
+        "of the session by a filter it does not name.\n\n"
         "Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or unreadable (a server "
         "that cannot be reached or refuses the login), "
         "3 station key unusable, 9 some session is altered or its signature is invalid or unknown, 10 none is, but "
