@@ -265,7 +265,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("lineEnd");
         QTest::addColumn<QList<QByteArray>>("startAnswer");
-        // The log line of a start that fails; empty when it starts.
+        // How the reason of a start that fails begins; empty when it starts.
         QTest::addColumn<QString>("failure");
 
         const QByteArray init = "I;0;1;1;0;3;-70;30;5;0;1;\n";
@@ -277,10 +277,10 @@ private slots:
             << QByteArray("\r\n") << QList<QByteArray>{"OK\n", init} << QString();
         QTest::newRow("no initialization line")
             << QByteArray("\n") << QList<QByteArray>{"OK\n"}
-            << "No initialization data received from instrument.|4";
+            << "No initialization data received from instrument within 1500 ms of the start command; received: ";
         QTest::newRow("initialization line cut short")
             << QByteArray("\n") << QList<QByteArray>{"OK\nI;0;1;1;\n"}
-            << "Invalid initialization data received from instrument. (I;0;1;1;)|4";
+            << "Invalid initialization data received from instrument. (I;0;1;1;)";
     }
     // clang-format on
 
@@ -310,9 +310,16 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
             QTRY_COMPARE(rig.meaningfulReports(3), (Reports{6, ThreadReport::StartFailed, 10, 7, 10}));
             QVERIFY2(rig.log.lines().filter(failure).size() == 1, qPrintable(rig.log.lines().join(u'\n')));
+            QVERIFY(rig.log.lines().filter(failure).constFirst().endsWith(QStringLiteral("|4")));
+            // The operator reads why, in terms of what the instrument sent.
             QCOMPARE(messages.count(), 1);
-            QCOMPARE(messages.at(0).at(1).toString(),
-                     Catalogue::Format(Catalogue::CouldNotConnectToHost, 0, {QStringLiteral("127.0.0.1")}));
+            const QString message = messages.at(0).at(1).toString();
+            QVERIFY2(
+                message.startsWith(Catalogue::Format(Catalogue::CouldNotConnectToHost, 0, {QStringLiteral("127.0.0.1")})
+                                   + QStringLiteral("\r\r") + failure),
+                qPrintable(message));
+            if (failure.endsWith(QStringLiteral("received: ")))
+                QVERIFY2(message.contains(QStringLiteral("\"OK\"")), qPrintable(message));
             QVERIFY(rig.sessions().isEmpty());
             return;
         }

@@ -152,6 +152,13 @@ void TLoggingController::attachWorker(ILoggingWorker *worker)
     connect(
         worker, &ILoggingWorker::statusReported, this,
         [this, generation](int code) { onWorkerReport(generation, code); }, Qt::QueuedConnection);
+    connect(
+        worker, &ILoggingWorker::startFailed, this,
+        [this, generation](const QString &sReason) {
+            if (generation == m_workerGeneration)
+                m_sStartFailure = sReason;
+        },
+        Qt::QueuedConnection);
     // Direct: the registration must be in place before the worker's first datagram.
     connect(
         worker, &ILoggingWorker::senderBound, this,
@@ -230,6 +237,7 @@ void TLoggingController::startLogging()
     m_rSessionInfo.sReportID.clear();
     m_rSessionInfo.sTimeCodeStart.clear();
     m_rSessionInfo.sTimeCodeEnd.clear();
+    m_sStartFailure.clear();
     sendCommand(ThreadCommand::StartLogging);
 }
 
@@ -418,17 +426,20 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
                        {QString::number(m_settings.rActiveNetworkCFG.iPort)});
         break;
-    case ThreadReport::StartFailed:
-        // The worker's log has the details. The operator is told in the catalogue's words
-        // for a serial instrument that cannot log, or for a host that does not answer as
-        // an instrument must.
-        if (m_settings.rActiveNetworkCFG.bComPort)
-            requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
-                           {QString::number(m_settings.rActiveNetworkCFG.iPort)});
-        else
-            requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost,
-                           {m_settings.rActiveNetworkCFG.sHostName});
+    case ThreadReport::StartFailed: {
+        // The operator is told in the catalogue's words for a serial instrument that
+        // cannot log, or for a host that does not answer as an instrument must, and
+        // below them what the instrument sent instead, as the worker said it.
+        const bool bSerial = m_settings.rActiveNetworkCFG.bComPort;
+        QString sText = bSerial ? Catalogue::Format(Catalogue::NotLoggingCapable, m_settings.iLNG,
+                                                    {QString::number(m_settings.rActiveNetworkCFG.iPort)})
+                                : Catalogue::Format(Catalogue::CouldNotConnectToHost, m_settings.iLNG,
+                                                    {m_settings.rActiveNetworkCFG.sHostName});
+        if (!m_sStartFailure.isEmpty())
+            sText += QStringLiteral("\r\r") + std::exchange(m_sStartFailure, QString());
+        emit messageRequested(bSerial ? MessageKind::Warning : MessageKind::Error, sText);
         break;
+    }
     case ThreadReport::LinkLost:
         log(QStringLiteral("Telnet Connection Lost.|3"));
         requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});

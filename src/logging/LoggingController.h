@@ -250,6 +250,8 @@ private:
     quint64 m_iReportGeneration = 0;
     quint64 m_iSessionGeneration = 0;
     bool m_bHandlingReports = false;
+    // Why the current worker's last start failed, as it said; told with StartFailed.
+    QString m_sStartFailure;
 
     SessionEndCheck m_sessionEndCheck;
 
