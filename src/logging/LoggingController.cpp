@@ -43,6 +43,8 @@ TLoggingController::TLoggingController(TSettings &settings, CurrentStore &curren
     connect(&m_socket, &MessageSocket::drained, this, [this] {
         if (std::exchange(m_bForgetSenderWhenDrained, false))
             m_socket.clearAcceptedSender();
+        if (std::exchange(m_bEndWhenDrained, false))
+            updateSession();
         handlePendingReports();
     });
     connectWriter();
@@ -103,6 +105,12 @@ bool TLoggingController::waitUntilWritten(std::chrono::milliseconds timeout)
 
 void TLoggingController::finishStorage(std::chrono::milliseconds wait)
 {
+    // No event loop reads the socket any more: what a disconnected worker sent before it
+    // went is handled here, its session's end after it.
+    if (m_socket.hasPendingDatagrams())
+        m_socket.handlePendingDatagrams();
+    if (std::exchange(m_bEndWhenDrained, false))
+        updateSession();
     // A session still open is stored as far as it got.
     if (!m_sCurrentSession.isEmpty())
         updateSession();
@@ -135,6 +143,10 @@ void TLoggingController::closeMessageSocket()
 
 void TLoggingController::attachWorker(ILoggingWorker *worker)
 {
+    // The last connection's datagrams are not heard any more: its session ends as far
+    // as they were handled.
+    if (std::exchange(m_bEndWhenDrained, false))
+        updateSession();
     forgetWorker();
     const quint64 generation = ++m_workerGeneration;
     m_worker = worker;
@@ -263,16 +275,18 @@ void TLoggingController::disconnectWorker()
         return;
     sendCommand(ThreadCommand::Disconnect);
     // The worker sends no sample once it has the command; those it sent before may
-    // still wait at the socket and are stored before its sender is forgotten.
+    // still wait at the socket and are stored before its sender is forgotten, and before
+    // the session's end, which must cover them.
     if (m_socket.hasPendingDatagrams()) {
         m_worker.clear();
         const QMutexLocker lock(&m_senderLock);
         m_senderGeneration = 0;
         m_bForgetSenderWhenDrained = true;
+        m_bEndWhenDrained = true;
     } else {
         forgetWorker();
+        updateSession();
     }
-    updateSession();
     // This connection's session ends here on the window side: the worker's own end
     // report may be ignored (another connection already attached).
     m_sCurrentSession.clear();

@@ -133,7 +133,8 @@ public:
     // At the end of the program: the writer gets up to `wait` to store what it holds,
     // the rest goes to a recovery file (or, bound for a server, stays in its spool for
     // the next start), and what came of it is announced (messages, log) before this
-    // returns.
+    // returns. The samples a disconnected worker sent before it went are stored first,
+    // and the session's end after them.
     void finishStorage(std::chrono::milliseconds wait = TSessionWriter::kFinishWait);
 
     // Whether the instrument can pause a session, so the Start button offers
@@ -238,6 +239,9 @@ private:
     // A disconnected worker's sender is heard until the datagrams it sent before the
     // command have been handled.
     bool m_bForgetSenderWhenDrained = false;
+    // The session's end waits for those datagrams: a sample stored after the end would
+    // lie outside the session's timecodes and its seal.
+    bool m_bEndWhenDrained = false;
     // Reports wait here while datagrams sent before them wait at the socket.
     struct PendingReport
     {
