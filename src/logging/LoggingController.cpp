@@ -90,6 +90,7 @@ void TLoggingController::connectWriter()
         log(QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
             + QStringLiteral(".|3"));
         emit messageRequested(MessageKind::Warning, StorageTexts::RecoveryWritten(m_settings.iLNG, sFile, iSamples));
+        emit recoveryWritten(sFile, iSamples);
     });
     connect(&m_writer, &TSessionWriter::recoveryFailed, this, [this](const QString &sError) {
         log(QStringLiteral("Could not write the unstored session data to a recovery file: ") + sError

@@ -202,6 +202,9 @@ signals:
     // The database server refused rows for good; sText, for the status bar, says which
     // session file keeps them and why.
     void serverRefusedRows(const QString &sText);
+    // The rows the file did not take, iSamples samples among them, are in the recovery
+    // file sFile (the message and the log say so too).
+    void recoveryWritten(const QString &sFile, int iSamples);
 
 private:
     void onWorkerReport(quint64 generation, int code);
