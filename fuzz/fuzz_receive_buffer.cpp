@@ -1,8 +1,11 @@
 // The receive buffer of the Telnet link and the logging worker, fed the bytes of the
 // input in chunks whose sizes the input chooses, with the worker taking completed
-// text between chunks. No character other than a removed line end may be lost,
-// doubled or reordered, and every taken text goes through the sample-line parser.
+// text between chunks, or (after a chunk that starts with "!") line by line as the
+// start does. No character other than a removed line end may be lost, doubled or
+// reordered, no line taken alone holds a line end, and every taken text goes through
+// the sample-line parser.
 
+#include "instrument/LineEnd.h"
 #include "instrument/LoudnessDataParser.h"
 #include "instrument/ReceiveBuffer.h"
 
@@ -49,7 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             buffer.AppendFinalText(chunk);
         else
             buffer.AppendReceivedText(chunk);
-        if (buffer.hasCompleteText()) {
+        if (chunk.startsWith(u'!')) {
+            // The start takes its lines one by one: none holds a line end.
+            while (buffer.hasCompleteText()) {
+                const QString line = buffer.takeFirstLine();
+                require(LineEnd::indexOfLineEnd(line) < 0);
+                taken += line;
+            }
+        } else if (buffer.hasCompleteText()) {
             const QString complete = buffer.takeText();
             ParseLoudnessData(complete, 0, clock);
             taken += complete;

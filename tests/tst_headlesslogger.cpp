@@ -264,6 +264,65 @@ private slots:
         QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_sessions WHERE sLoggerHost IS NULL")[0].as<int>(), 0);
     }
 
+    // Ended on request before the instrument sent a data line: the logger says that it
+    // stored nothing and does not exit with the 0 of a session stored.
+    void endedWithNothingStoredSaysSo()
+    {
+        START_SIMULATOR(sim, "--network", "--stall-after", "0");
+        const QString db = path(QStringLiteral("nothing.db"));
+        QProcess logger;
+        logger.setProcessChannelMode(QProcess::SeparateChannels);
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER),
+                     {"--database", db, "--host", "127.0.0.1", "--network", QString::number(sim.networkPort())});
+        QVERIFY(logger.waitForStarted(5000));
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += logger.readAllStandardError(), log.contains("Logging Started.")), 20000);
+        ::kill(static_cast<pid_t>(logger.processId()), SIGTERM);
+        QVERIFY(logger.waitForFinished(20000));
+        log += logger.readAllStandardError();
+        QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(logger.exitCode(), 5);
+        QVERIFY2(log.contains("Nothing was stored: no sample reached " + db.toUtf8() + '.'), log.constData());
+        QCOMPARE(storedLines(logger.readAllStandardOutput()), 0);
+    }
+
+    // Ended on request while another program holds the database file locked for longer
+    // than the logger waits: the rows it could not store go to a recovery file, which the
+    // logger names, and it does not exit with the 0 of a session stored.
+    void endedWithRowsInARecoveryFileSaysWhere()
+    {
+        START_SIMULATOR(sim, "--network", "--speed", "20");
+        const QString db = path(QStringLiteral("locked.db"));
+        QProcess logger;
+        logger.setProcessChannelMode(QProcess::SeparateChannels);
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER),
+                     {"--database", db, "--host", "127.0.0.1", "--network", QString::number(sim.networkPort())});
+        QVERIFY(logger.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += logger.readAllStandardOutput(), storedLines(output) >= 2), 20000);
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        holder.start(QStringLiteral("sqlite3"), {db});
+        QVERIFY(holder.waitForStarted(5000));
+        holder.write(".timeout 5000\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        QByteArray answer;
+        QTRY_VERIFY2_WITH_TIMEOUT((answer += holder.readAll(), answer.trimmed() == "locked"), answer.constData(),
+                                  10000);
+        // At least one sample waits for the lock.
+        QTest::qWait(300);
+        ::kill(static_cast<pid_t>(logger.processId()), SIGTERM);
+        QVERIFY(logger.waitForFinished(60000));
+        holder.write("ROLLBACK;\n.quit\n");
+        holder.waitForFinished(5000);
+        const QByteArray log = logger.readAllStandardError();
+        QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(logger.exitCode(), 6);
+        const QStringList recovered = QDir(m_dir.path()).entryList({QStringLiteral("locked - recovered *.DB3")});
+        QCOMPARE(recovered.size(), 1);
+        QVERIFY2(log.contains("Not stored in " + db.toUtf8() + ": "), log.constData());
+        QVERIFY2(log.contains("they are in " + m_dir.filePath(recovered.first()).toUtf8() + '.'), log.constData());
+    }
+
     // A logger whose instrument went away fails, so that its service starts it again.
     void connectionThatEndsIsAFailure()
     {

@@ -2,6 +2,8 @@
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/CurrentStore.h"
+#include "database/SealVerdict.h"
+#include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 #include "logging/DatagramSender.h"
 #include "logging/LoggingController.h"
@@ -581,6 +583,60 @@ private slots:
         QCOMPARE(header.text("sTimeCodeStart"), QStringLiteral("10:00:00:00"));
         QCOMPARE(header.text("sTimeCodeEnd"), QStringLiteral("10:00:01:00"));
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsDisconnected));
+    }
+
+    // Disconnected (or terminated) while samples the worker sent still wait at the
+    // socket: they are stored, the session's end covers the last of them and is written
+    // after it, and the seal holds them all. Also when the program ends before its event
+    // loop has read them.
+    // clang-format off
+    void endCoversSamplesSentBeforeTheDisconnect_data()
+    {
+        QTest::addColumn<bool>("programEnds");
+        QTest::newRow("the event loop reads them") << false;
+        QTest::newRow("the program ends first") << true;
+    }
+    // clang-format on
+    void endCoversSamplesSentBeforeTheDisconnect()
+    {
+        QFETCH(bool, programEnds);
+        Rig rig;
+        QVERIFY(rig.open());
+        FakeWorker worker;
+        const std::unique_ptr<DatagramSender> sender = rig.attach(worker);
+        worker.report(ThreadReport::Ready);
+        QSignalSpy started(&rig.controller, &TLoggingController::sessionStarted);
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        rig.controller.startLogging();
+        worker.report(ThreadReport::LoggingStarted);
+        QVERIFY(sender->send(Datagram::Configuration, Datagram::configurationPayload(configuration())));
+        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(sender->send(Datagram::Sample, sample(QStringLiteral("10:00:00:00"))));
+        QTRY_COMPARE(rig.controller.timeCodeText(), QStringLiteral("10:00:00:00"));
+        const QString reportId = rig.controller.sCurrentSession();
+
+        // Sent before the command, not yet read.
+        QVERIFY(sender->send(Datagram::Sample, sample(QStringLiteral("10:00:01:00"))));
+        QVERIFY(sender->send(Datagram::Sample, sample(QStringLiteral("10:00:02:00"))));
+        rig.controller.disconnectWorker();
+        if (programEnds) {
+            rig.controller.finishStorage();
+        } else {
+            worker.report(ThreadReport::LoggingStopped);
+            worker.report(ThreadReport::Closed);
+            QTRY_COMPARE(stored.count(), 3);
+        }
+        QCOMPARE(stored.count(), 3);
+
+        const TdbResultSet header = rig.sessions();
+        QCOMPARE(header.rowCount(), 1);
+        QCOMPARE(header.text("sTimeCodeStart"), QStringLiteral("10:00:00:00"));
+        QCOMPARE(header.text("sTimeCodeEnd"), QStringLiteral("10:00:02:00"));
+        QCOMPARE(rig.samples(reportId).rowCount(), 3);
+        const std::optional<SealVerdict> seal = SessionSealStore::verifyFile(rig.current.location().sFile, reportId);
+        QVERIFY(seal);
+        QCOMPARE(seal->state, SealVerdict::State::Intact);
+        QCOMPARE(seal->iEdits, 0);
     }
 
     void disconnectAfterTheEndKeepsTheBrowsersEdit()

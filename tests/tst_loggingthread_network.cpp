@@ -12,11 +12,17 @@
 #include "instrument/TelnetClient.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTime>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace LoggingRig;
 
@@ -48,6 +54,120 @@ public:
 
 private:
     TelnetInstrumentServer m_server;
+};
+
+// One write of a recorded start: who wrote it, when (ms since the first) and its bytes.
+struct RecordedWrite
+{
+    bool bInstrument = false;
+    double ms = 0;
+    QByteArray bytes;
+};
+
+// The recording of a start that failed in the field: one JSON object a line, with "ms",
+// "from" ("instrument" or "program") and the bytes in "hex".
+QList<RecordedWrite> recordedStart()
+{
+    QFile file(QFINDTESTDATA("data/telnet/start-reply-and-initialization-apart.jsonl"));
+    QList<RecordedWrite> writes;
+    if (!file.open(QIODevice::ReadOnly))
+        return writes;
+    for (const QByteArray &text : file.readAll().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(text).object();
+        if (object.isEmpty())
+            continue;
+        writes.append({object.value("from").toString() == QLatin1String("instrument"), object.value("ms").toDouble(),
+                       QByteArray::fromHex(object.value("hex").toString().toLatin1())});
+    }
+    return writes;
+}
+
+// Plays the instrument's side of a script of writes: each write of the program is
+// waited for (by its bytes, however the program's writes are cut), each of the
+// instrument's is written after the gap before it. From the start command on, each of
+// the instrument's writes waits until the one before has reached the program's client
+// as a delivery of its own (delivered()), so two writes are two chunks there, as they
+// were in the recording.
+class ReplayedInstrument
+{
+public:
+    struct Step
+    {
+        bool bInstrument = false;
+        int gapMs = 0;
+        QByteArray bytes;
+    };
+
+    explicit ReplayedInstrument(QList<Step> script)
+        : m_script(std::move(script))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            m_client = m_server.nextPendingConnection();
+            m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            QObject::connect(m_client, &QTcpSocket::readyRead, &m_server, [this] {
+                m_heard += m_client->readAll();
+                advance();
+            });
+            advance();
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    quint16 port() const { return m_server.serverPort(); }
+    // The program's client took this many characters from its socket.
+    void delivered(qsizetype characters)
+    {
+        if (m_bStarted)
+            m_delivered += characters;
+    }
+    bool finished() const { return m_next == m_script.size(); }
+    const QByteArray &heard() const { return m_heard; }
+
+private:
+    void advance()
+    {
+        while (!m_bWaiting && m_client && m_next < m_script.size()) {
+            const Step &step = m_script.at(m_next);
+            if (!step.bInstrument) {
+                const qsizetype at = m_heard.indexOf(step.bytes, m_matched);
+                if (at < 0)
+                    return;
+                m_matched = at + step.bytes.size();
+                m_bStarted = m_bStarted || step.bytes.startsWith(".SP15,18");
+                ++m_next;
+                continue;
+            }
+            m_bWaiting = true;
+            if (m_bStarted && m_delivered < m_written) {
+                QTimer::singleShot(1, &m_server, [this] {
+                    m_bWaiting = false;
+                    advance();
+                });
+                return;
+            }
+            QTimer::singleShot(step.gapMs, &m_server, [this] {
+                const QByteArray &bytes = m_script.at(m_next).bytes;
+                m_client->write(bytes);
+                m_client->flush();
+                if (m_bStarted)
+                    m_written += bytes.size();
+                ++m_next;
+                m_bWaiting = false;
+                advance();
+            });
+            return;
+        }
+    }
+
+    QTcpServer m_server;
+    QTcpSocket *m_client = nullptr;
+    QList<Step> m_script;
+    qsizetype m_next = 0;
+    QByteArray m_heard;
+    qsizetype m_matched = 0;
+    bool m_bWaiting = false;
+    bool m_bStarted = false;
+    qsizetype m_written = 0;
+    qsizetype m_delivered = 0;
 };
 
 QByteArray line(const char *timecode, int channel = 0)
@@ -145,7 +265,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("lineEnd");
         QTest::addColumn<QList<QByteArray>>("startAnswer");
-        // The log line of a start that fails; empty when it starts.
+        // How the reason of a start that fails begins; empty when it starts.
         QTest::addColumn<QString>("failure");
 
         const QByteArray init = "I;0;1;1;0;3;-70;30;5;0;1;\n";
@@ -157,10 +277,10 @@ private slots:
             << QByteArray("\r\n") << QList<QByteArray>{"OK\n", init} << QString();
         QTest::newRow("no initialization line")
             << QByteArray("\n") << QList<QByteArray>{"OK\n"}
-            << "No initialization data received from instrument.|4";
+            << "No initialization data received from instrument within 1500 ms of the start command; received: ";
         QTest::newRow("initialization line cut short")
             << QByteArray("\n") << QList<QByteArray>{"OK\nI;0;1;1;\n"}
-            << "Invalid initialization data received from instrument. (I;0;1;1;)|4";
+            << "Invalid initialization data received from instrument. (I;0;1;1;)";
     }
     // clang-format on
 
@@ -190,9 +310,16 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
             QTRY_COMPARE(rig.meaningfulReports(3), (Reports{6, ThreadReport::StartFailed, 10, 7, 10}));
             QVERIFY2(rig.log.lines().filter(failure).size() == 1, qPrintable(rig.log.lines().join(u'\n')));
+            QVERIFY(rig.log.lines().filter(failure).constFirst().endsWith(QStringLiteral("|4")));
+            // The operator reads why, in terms of what the instrument sent.
             QCOMPARE(messages.count(), 1);
-            QCOMPARE(messages.at(0).at(1).toString(),
-                     Catalogue::Format(Catalogue::CouldNotConnectToHost, 0, {QStringLiteral("127.0.0.1")}));
+            const QString message = messages.at(0).at(1).toString();
+            QVERIFY2(
+                message.startsWith(Catalogue::Format(Catalogue::CouldNotConnectToHost, 0, {QStringLiteral("127.0.0.1")})
+                                   + QStringLiteral("\r\r") + failure),
+                qPrintable(message));
+            if (failure.endsWith(QStringLiteral("received: ")))
+                QVERIFY2(message.contains(QStringLiteral("\"OK\"")), qPrintable(message));
             QVERIFY(rig.sessions().isEmpty());
             return;
         }
@@ -208,6 +335,129 @@ private slots:
         QTRY_COMPARE(stored.count(), timecodes.size());
         QCOMPARE(timecodes.first(), QStringLiteral("10:00:00:00"));
         QCOMPARE(timecodeGaps(timecodes), QList<int>{});
+        rig.controller.disconnectWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+    }
+
+    // clang-format off
+    void recordedStartStarts_data()
+    {
+        QTest::addColumn<bool>("login");
+        // The instrument's writes from the reply on, each with the gap before it; empty:
+        // as recorded.
+        QTest::addColumn<QList<QByteArray>>("answer");
+        QTest::addColumn<int>("answerGapMs");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("dataGapMs");
+
+        const QByteArray reply = "OK\r\n";
+        const QByteArray init = "I;0;1;1;0;3;-70;30;5;0;1;\r\n";
+        QTest::newRow("as recorded") << true << QList<QByteArray>{} << 0 << QByteArray("\r\n") << 20;
+        QTest::newRow("in one chunk") << false << QList<QByteArray>{reply + init} << 0 << QByteArray("\r\n") << 20;
+        for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\r\r\n")}) {
+            QByteArray both = reply + init;
+            both.replace("\r\n", lineEnd);
+            for (qsizetype cut = 1; cut < both.size(); ++cut) {
+                QTest::addRow("%s cut after byte %d", lineEnd.size() == 2 ? "CR LF" : "CR CR LF", int(cut))
+                    << false << QList<QByteArray>{both.left(cut), both.mid(cut)} << 0 << lineEnd << 0;
+            }
+        }
+        for (const int gap : {0, 1, 5, 200})
+            QTest::addRow("lines %d ms apart", gap) << false << QList<QByteArray>{reply, init} << gap
+                                                    << QByteArray("\r\n") << 20;
+        QTest::newRow("data lines 1 ms behind") << false << QList<QByteArray>{reply, init} << 0
+                                                << QByteArray("\r\n") << 1;
+        QTest::newRow("data lines in the chunk of the initialization line") << false
+            << QList<QByteArray>{reply, init + "L;23:59:50:00;0;-18.6;-21.1;-24.8;-23.1;\r\nL;23:59:51:00;0;"}
+            << 0 << QByteArray("\r\n") << 0;
+    }
+    // clang-format on
+
+    // A start recorded in the field, which failed there: the reply "OK" and the
+    // initialization line came in two chunks a fraction of a millisecond apart. Replayed
+    // as recorded, and with the same lines cut at every byte, with CR CR LF line ends
+    // and some time apart, it starts, and every data line after the initialization line
+    // is the session's. The worker looks for lines seldom here, so that whatever
+    // arrived meanwhile is in its buffer at once.
+    void recordedStartStarts()
+    {
+        QFETCH(bool, login);
+        QFETCH(QList<QByteArray>, answer);
+        QFETCH(int, answerGapMs);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(int, dataGapMs);
+        const QList<RecordedWrite> recorded = recordedStart();
+        QVERIFY(!recorded.isEmpty());
+
+        // Gaps longer than 20 ms are cut to that: only the order matters there.
+        QList<ReplayedInstrument::Step> script;
+        QStringList expected;
+        bool bStarted = false;
+        bool bAnswered = false;
+        for (qsizetype i = 0; i < recorded.size(); ++i) {
+            const RecordedWrite &write = recorded.at(i);
+            const int gap = i == 0 ? 0 : std::min(20, int(write.ms - recorded.at(i - 1).ms));
+            // Without the login the banner comes at once, unasked.
+            if (!login
+                && (write.bytes.contains("login") || write.bytes.contains("Password") || write.bytes == "admin\r\n"
+                    || write.bytes == "1234\r\n"))
+                continue;
+            if (!write.bInstrument) {
+                // The client's answers to the options are its own business; after the
+                // start the program writes only at the test's request.
+                if (!bStarted && !write.bytes.startsWith('\xff'))
+                    script.append({false, 0, write.bytes});
+                bStarted = bStarted || write.bytes.startsWith(".SP15,18");
+                continue;
+            }
+            if (write.bytes.startsWith("L;")) {
+                expected << QString::fromLatin1(write.bytes.mid(2, 11));
+                QByteArray data = write.bytes;
+                script.append({true, dataGapMs, data.replace("\r\n", lineEnd)});
+                continue;
+            }
+            if (!answer.isEmpty() && (write.bytes.startsWith("OK") || write.bytes.startsWith("I;"))) {
+                if (!std::exchange(bAnswered, true)) {
+                    for (const QByteArray &chunk : answer)
+                        script.append({true, script.constLast().bInstrument ? answerGapMs : 0, chunk});
+                }
+                continue;
+            }
+            script.append({true, gap, write.bytes});
+        }
+        // The answer carries the first data line and the start of the second, which the
+        // next write ends.
+        if (!answer.isEmpty() && answer.constLast().endsWith(";0;")) {
+            const qsizetype firstData = script.size() - expected.size();
+            script[firstData + 1].bytes.remove(0, answer.constLast().size() - answer.constLast().lastIndexOf("L;"));
+            script.removeAt(firstData);
+        }
+
+        ReplayedInstrument instrument(script);
+        QVERIFY(instrument.listen());
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.useNetwork(instrument.port(), QStringLiteral("admin"), QStringLiteral("1234"));
+        QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+        QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
+        TLoggingThreadTimings timings = quickTimings();
+        timings.replyPoll = 100ms;
+        timings.initPoll = 100ms;
+        timings.loginRefusalWait = 10ms;
+        rig.connectInstrument(timings);
+        const QObject deliveries;
+        QObject::connect(rig.worker->findChild<TelnetClient *>(), &TelnetClient::textReceived, &deliveries,
+                         [&instrument](const QString &chunk) { instrument.delivered(chunk.size()); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (Reports{1, 3, 5}), 10000);
+        QCOMPARE(rig.settings.rActiveNetworkCFG.sInstrumentName, QStringLiteral("Studio 3"));
+        rig.controller.startLogging();
+
+        QTRY_COMPARE_WITH_TIMEOUT(stored.count(), expected.size(), 10000);
+        QVERIFY(instrument.finished());
+        QCOMPARE(rig.reportsFrom(3), (Reports{6, 8}));
+        QCOMPARE(messages.count(), 0);
+        const QString reportId = rig.controller.sCurrentSession();
+        QCOMPARE(rig.sampleTimecodes(reportId), expected);
         rig.controller.disconnectWorker();
         QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
     }

@@ -91,6 +91,42 @@ private slots:
         QCOMPARE(buffer.takeText(), QStringLiteral("B\r\nC"));
     }
 
+    // The start's reply, the initialization line and the first data lines, in every
+    // cut of their bytes into two chunks and with either line end: taken line by line,
+    // each comes out whole and alone, however the chunks came before the take.
+    // clang-format off
+    void firstLineWhateverTheChunks_data()
+    {
+        QTest::addColumn<QString>("lineEnd");
+        // What stays of the line end: only its last two characters are one.
+        QTest::addColumn<QString>("leftBehind");
+        QTest::newRow("CR LF") << "\r\n" << "";
+        QTest::newRow("CR CR LF") << "\r\r\n" << "\r";
+        QTest::newRow("LF CR") << "\n\r" << "";
+    }
+    // clang-format on
+    void firstLineWhateverTheChunks()
+    {
+        QFETCH(QString, lineEnd);
+        QFETCH(QString, leftBehind);
+        const QStringList lines{"OK", "I;0;1;1;0;3;-70;30;5;0;1;", "L;23:59:50:00;0;-18.6;-21.1;-24.8;-23.1;",
+                                "L;23:59:51:00;0;-35.9;-20.5;-25.6;-23.2;"};
+        const QString text = lines.join(lineEnd) + lineEnd;
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            TReceiveBuffer buffer;
+            buffer.AppendReceivedText(text.left(cut));
+            buffer.AppendReceivedText(text.mid(cut));
+            QStringList taken;
+            while (buffer.hasCompleteText())
+                taken << buffer.takeFirstLine();
+            QStringList expected;
+            for (const QString &line : lines)
+                expected << line + leftBehind;
+            QVERIFY2(taken == expected, qPrintable(QStringLiteral("cut at %1: ").arg(cut) + taken.join(u'|')));
+            QCOMPARE(buffer.pendingText(), QString());
+        }
+    }
+
     void finalTextNeedsNoTerminator()
     {
         TReceiveBuffer buffer;

@@ -11,6 +11,7 @@
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
 #include "database/CurrentStore.h"
+#include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
 #include "database/dbSQLite.h"
 #include "logging/LoggingController.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -387,6 +390,44 @@ private slots:
         QTRY_COMPARE(messages.count(), 2);
         QVERIFY2(namesFile(messages.at(1).at(1).toString(), recoveryFile), qPrintable(messages.at(1).at(1).toString()));
         QCOMPARE(readStored(recoveryFile, reportId).timeCodes, timeCodes(1, 2));
+    }
+
+    // The program ends while the file takes rows more slowly than they came: the wait
+    // for a locked file is no limit on a queue that is being written. Everything goes
+    // into the file, the end after the last sample and the seal over them all; nothing
+    // is split off into a recovery file.
+    void closingWaitsForAQueueBeingWritten()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        QSignalSpy messages(&rig.controller, &TLoggingController::messageRequested);
+        rig.startSession();
+        const QString reportId = rig.controller.sCurrentSession();
+        // What a row costs on this disk now, so that the queue below surely takes three
+        // times the wait while no single row comes near it.
+        constexpr int kMeasured = 100;
+        QElapsedTimer written;
+        written.start();
+        for (int second = 0; second < kMeasured; ++second)
+            rig.sendSample(second);
+        QVERIFY(rig.controller.waitUntilWritten(30s));
+        const double rowMs = std::max(0.01, double(written.elapsed()) / kMeasured);
+        const auto wait = std::chrono::milliseconds(std::max(500, int(50 * rowMs)));
+        const int rows = kMeasured + int(3.0 * double(wait.count()) / rowMs);
+        QVERIFY2(rows < 86400, qPrintable(QString::number(rowMs)));
+        for (int second = kMeasured; second < rows; ++second)
+            rig.sendSample(second);
+        rig.controller.handleStatusReport(ThreadReport::LoggingStopped);
+        rig.controller.finishStorage(wait);
+
+        QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("Studio 4 - recovered *.DB3")}), QStringList());
+        QCOMPARE(messages.count(), 0);
+        const Stored stored = readStored(rig.file, reportId);
+        QCOMPARE(stored.timeCodes.size(), rows);
+        QCOMPARE(stored.sTimeCodeEnd, Rig::timeCode(rows - 1));
+        const std::optional<SealVerdict> seal = SessionSealStore::verifyFile(rig.file, reportId);
+        QVERIFY(seal);
+        QCOMPARE(seal->state, SealVerdict::State::Intact);
     }
 
     // clang-format off

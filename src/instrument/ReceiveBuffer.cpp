@@ -15,6 +15,7 @@ void TReceiveBuffer::AppendReceivedText(const QString &chunk)
     if (endsWithLineEnd(m_text)) {
         m_text.chop(kLength);
         m_completeLength = m_text.size();
+        m_lineEnds.append(m_completeLength);
         m_complete = true; // an empty line is a complete text too
     }
 }
@@ -26,6 +27,7 @@ void TReceiveBuffer::AppendFinalText(const QString &chunk)
         return;
     m_text.append(chunk);
     m_completeLength = m_text.size();
+    m_lineEnds.append(m_completeLength);
     m_complete = true;
 }
 
@@ -43,6 +45,7 @@ QString TReceiveBuffer::takeText()
     QString complete = m_text.left(m_completeLength);
     m_text.remove(0, m_completeLength);
     m_completeLength = 0;
+    m_lineEnds.clear();
     m_complete = false;
     return complete;
 }
@@ -52,18 +55,18 @@ QString TReceiveBuffer::takeFirstLine()
     const QMutexLocker lock(&m_mutex);
     if (!m_complete)
         return {};
-    const QStringView complete = QStringView(m_text).left(m_completeLength);
-    const qsizetype end = indexOfLineEnd(complete);
-    if (end < 0) {
-        QString line = m_text.left(m_completeLength);
-        m_text.remove(0, m_completeLength);
-        m_completeLength = 0;
-        m_complete = false;
-        return line;
-    }
-    QString line = m_text.left(end);
-    m_text.remove(0, end + kLength);
-    m_completeLength -= end + kLength;
+    const qsizetype completedEnd = m_lineEnds.constFirst();
+    const qsizetype end = indexOfLineEnd(QStringView(m_text).left(completedEnd));
+    const bool bInside = end >= 0;
+    QString line = m_text.left(bInside ? end : completedEnd);
+    const qsizetype removed = bInside ? end + kLength : completedEnd;
+    m_text.remove(0, removed);
+    m_completeLength -= removed;
+    if (!bInside)
+        m_lineEnds.removeFirst();
+    for (qsizetype &lineEnd : m_lineEnds)
+        lineEnd -= removed;
+    m_complete = !m_lineEnds.isEmpty();
     return line;
 }
 
@@ -84,6 +87,7 @@ void TReceiveBuffer::clear()
     const QMutexLocker lock(&m_mutex);
     m_text.clear();
     m_completeLength = 0;
+    m_lineEnds.clear();
     m_complete = false;
     m_sealed = false;
 }

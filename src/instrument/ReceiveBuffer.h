@@ -5,6 +5,7 @@
 // operation is one step under one lock, so no text arriving between the worker's copy
 // and its clear is lost.
 
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -29,8 +30,10 @@ public:
     QString takeText();
 
     // Takes the first line of the complete text: up to its first CR LF or LF CR, which
-    // is dropped, or all of it when it holds none. The rest of the complete text stays
-    // complete (a command's reply followed in the same chunk by the next line).
+    // is dropped, or up to the end of the first line completed on its own, whichever
+    // comes first. The rest of the complete text stays complete: a command's reply
+    // followed by the next line, in its chunk or in one of its own, is two lines
+    // however the chunks came.
     QString takeFirstLine();
 
     // Everything received and not yet taken, complete or not (for diagnostics).
@@ -47,6 +50,9 @@ private:
     mutable QMutex m_mutex;
     QString m_text;
     qsizetype m_completeLength = 0; // leading part of m_text that is complete
+    // Where in m_text each completed line ended whose line end was dropped, in order;
+    // the last is m_completeLength. takeText joins those lines, takeFirstLine must not.
+    QList<qsizetype> m_lineEnds;
     bool m_complete = false;
     bool m_sealed = false;
 };

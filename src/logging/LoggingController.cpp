@@ -43,6 +43,8 @@ TLoggingController::TLoggingController(TSettings &settings, CurrentStore &curren
     connect(&m_socket, &MessageSocket::drained, this, [this] {
         if (std::exchange(m_bForgetSenderWhenDrained, false))
             m_socket.clearAcceptedSender();
+        if (std::exchange(m_bEndWhenDrained, false))
+            updateSession();
         handlePendingReports();
     });
     connectWriter();
@@ -88,6 +90,7 @@ void TLoggingController::connectWriter()
         log(QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
             + QStringLiteral(".|3"));
         emit messageRequested(MessageKind::Warning, StorageTexts::RecoveryWritten(m_settings.iLNG, sFile, iSamples));
+        emit recoveryWritten(sFile, iSamples);
     });
     connect(&m_writer, &TSessionWriter::recoveryFailed, this, [this](const QString &sError) {
         log(QStringLiteral("Could not write the unstored session data to a recovery file: ") + sError
@@ -103,6 +106,12 @@ bool TLoggingController::waitUntilWritten(std::chrono::milliseconds timeout)
 
 void TLoggingController::finishStorage(std::chrono::milliseconds wait)
 {
+    // No event loop reads the socket any more: what a disconnected worker sent before it
+    // went is handled here, its session's end after it.
+    if (m_socket.hasPendingDatagrams())
+        m_socket.handlePendingDatagrams();
+    if (std::exchange(m_bEndWhenDrained, false))
+        updateSession();
     // A session still open is stored as far as it got.
     if (!m_sCurrentSession.isEmpty())
         updateSession();
@@ -135,6 +144,10 @@ void TLoggingController::closeMessageSocket()
 
 void TLoggingController::attachWorker(ILoggingWorker *worker)
 {
+    // The last connection's datagrams are not heard any more: its session ends as far
+    // as they were handled.
+    if (std::exchange(m_bEndWhenDrained, false))
+        updateSession();
     forgetWorker();
     const quint64 generation = ++m_workerGeneration;
     m_worker = worker;
@@ -152,6 +165,13 @@ void TLoggingController::attachWorker(ILoggingWorker *worker)
     connect(
         worker, &ILoggingWorker::statusReported, this,
         [this, generation](int code) { onWorkerReport(generation, code); }, Qt::QueuedConnection);
+    connect(
+        worker, &ILoggingWorker::startFailed, this,
+        [this, generation](const QString &sReason) {
+            if (generation == m_workerGeneration)
+                m_sStartFailure = sReason;
+        },
+        Qt::QueuedConnection);
     // Direct: the registration must be in place before the worker's first datagram.
     connect(
         worker, &ILoggingWorker::senderBound, this,
@@ -230,6 +250,7 @@ void TLoggingController::startLogging()
     m_rSessionInfo.sReportID.clear();
     m_rSessionInfo.sTimeCodeStart.clear();
     m_rSessionInfo.sTimeCodeEnd.clear();
+    m_sStartFailure.clear();
     sendCommand(ThreadCommand::StartLogging);
 }
 
@@ -255,16 +276,18 @@ void TLoggingController::disconnectWorker()
         return;
     sendCommand(ThreadCommand::Disconnect);
     // The worker sends no sample once it has the command; those it sent before may
-    // still wait at the socket and are stored before its sender is forgotten.
+    // still wait at the socket and are stored before its sender is forgotten, and before
+    // the session's end, which must cover them.
     if (m_socket.hasPendingDatagrams()) {
         m_worker.clear();
         const QMutexLocker lock(&m_senderLock);
         m_senderGeneration = 0;
         m_bForgetSenderWhenDrained = true;
+        m_bEndWhenDrained = true;
     } else {
         forgetWorker();
+        updateSession();
     }
-    updateSession();
     // This connection's session ends here on the window side: the worker's own end
     // report may be ignored (another connection already attached).
     m_sCurrentSession.clear();
@@ -418,17 +441,20 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
                        {QString::number(m_settings.rActiveNetworkCFG.iPort)});
         break;
-    case ThreadReport::StartFailed:
-        // The worker's log has the details. The operator is told in the catalogue's words
-        // for a serial instrument that cannot log, or for a host that does not answer as
-        // an instrument must.
-        if (m_settings.rActiveNetworkCFG.bComPort)
-            requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
-                           {QString::number(m_settings.rActiveNetworkCFG.iPort)});
-        else
-            requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost,
-                           {m_settings.rActiveNetworkCFG.sHostName});
+    case ThreadReport::StartFailed: {
+        // The operator is told in the catalogue's words for a serial instrument that
+        // cannot log, or for a host that does not answer as an instrument must, and
+        // below them what the instrument sent instead, as the worker said it.
+        const bool bSerial = m_settings.rActiveNetworkCFG.bComPort;
+        QString sText = bSerial ? Catalogue::Format(Catalogue::NotLoggingCapable, m_settings.iLNG,
+                                                    {QString::number(m_settings.rActiveNetworkCFG.iPort)})
+                                : Catalogue::Format(Catalogue::CouldNotConnectToHost, m_settings.iLNG,
+                                                    {m_settings.rActiveNetworkCFG.sHostName});
+        if (!m_sStartFailure.isEmpty())
+            sText += QStringLiteral("\r\r") + std::exchange(m_sStartFailure, QString());
+        emit messageRequested(bSerial ? MessageKind::Warning : MessageKind::Error, sText);
         break;
+    }
     case ThreadReport::LinkLost:
         log(QStringLiteral("Telnet Connection Lost.|3"));
         requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});

@@ -133,7 +133,8 @@ public:
     // At the end of the program: the writer gets up to `wait` to store what it holds,
     // the rest goes to a recovery file (or, bound for a server, stays in its spool for
     // the next start), and what came of it is announced (messages, log) before this
-    // returns.
+    // returns. The samples a disconnected worker sent before it went are stored first,
+    // and the session's end after them.
     void finishStorage(std::chrono::milliseconds wait = TSessionWriter::kFinishWait);
 
     // Whether the instrument can pause a session, so the Start button offers
@@ -201,6 +202,9 @@ signals:
     // The database server refused rows for good; sText, for the status bar, says which
     // session file keeps them and why.
     void serverRefusedRows(const QString &sText);
+    // The rows the file did not take, iSamples samples among them, are in the recovery
+    // file sFile (the message and the log say so too).
+    void recoveryWritten(const QString &sFile, int iSamples);
 
 private:
     void onWorkerReport(quint64 generation, int code);
@@ -238,6 +242,9 @@ private:
     // A disconnected worker's sender is heard until the datagrams it sent before the
     // command have been handled.
     bool m_bForgetSenderWhenDrained = false;
+    // The session's end waits for those datagrams: a sample stored after the end would
+    // lie outside the session's timecodes and its seal.
+    bool m_bEndWhenDrained = false;
     // Reports wait here while datagrams sent before them wait at the socket.
     struct PendingReport
     {
@@ -250,6 +257,8 @@ private:
     quint64 m_iReportGeneration = 0;
     quint64 m_iSessionGeneration = 0;
     bool m_bHandlingReports = false;
+    // Why the current worker's last start failed, as it said; told with StartFailed.
+    QString m_sStartFailure;
 
     SessionEndCheck m_sessionEndCheck;
 

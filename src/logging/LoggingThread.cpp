@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <exception>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -79,6 +80,34 @@ QString typeNameOf(const std::exception &failure)
 QString failureText(const QString &typeName, const QString &message)
 {
     return typeName + QStringLiteral(" error raised, with message : ") + message;
+}
+
+// What the instrument sent, for the log line of a start that failed: each line quoted,
+// the characters that are not printable as escapes, and not more than fits a line.
+QString receivedText(const QStringList &lines, const QString &sUnfinished)
+{
+    constexpr qsizetype kMostCharacters = 240;
+    QStringList quoted;
+    for (const QString &line : lines + (sUnfinished.isEmpty() ? QStringList() : QStringList{sUnfinished})) {
+        QString text;
+        for (const QChar c : line) {
+            if (c == u'\r')
+                text += QStringLiteral("\\r");
+            else if (c == u'\n')
+                text += QStringLiteral("\\n");
+            else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+            else
+                text += c;
+        }
+        quoted << u'"' + text + u'"';
+    }
+    if (quoted.isEmpty())
+        return QStringLiteral("nothing");
+    QString text = quoted.join(QStringLiteral(", "));
+    if (!sUnfinished.isEmpty())
+        text += QStringLiteral(" (the last without its line end)");
+    return text.size() > kMostCharacters ? text.left(kMostCharacters) + QStringLiteral("...") : text;
 }
 
 } // namespace
@@ -674,9 +703,16 @@ void TLoggingThread::startTextCommand()
     }
     pauseUnlessClosing(m_timings.startCommandPause);
 
-    if (!SendTextCommand(kTextStart, true)) {
-        if (transition(Logging, Connecting))
+    QString sReply;
+    if (!SendTextCommand(kTextStart, true, &sReply)) {
+        const QString sReason = QStringLiteral("No reply line to the start command within %1 ms; received: ")
+                                    .arg(m_timings.replyWait.count())
+                                + receivedText({}, m_rx.pendingText()) + u'.';
+        if (transition(Logging, Connecting)) {
+            sendLog(sReason + QStringLiteral("|4"));
+            emit startFailed(sReason);
             report(ThreadReport::StartFailed);
+        }
         return;
     }
     report(ThreadReport::LoggingStarted);
@@ -684,36 +720,46 @@ void TLoggingThread::startTextCommand()
     // The initialization line is the first line that holds an initialization record.
     // What comes before it is no configuration: the command's reply, and behind a
     // Telnet server's terminal also the echo of the command, in the packet of the
-    // initialization line or in one of their own.
+    // initialization line or in one of their own. The reply itself may be it, from an
+    // instrument that sends no "OK".
+    QStringList received;
+    std::optional<QString> next = sReply;
     const int polls = rounds(m_timings.initWait, m_timings.initPoll);
     for (int sleeps = 0;;) {
         // A stop or disconnect meanwhile ends the start; nothing is overwritten.
         if (state() != Logging)
             return;
-        if (m_rx.hasCompleteText()) {
-            const QString sLine = m_rx.takeFirstLine();
-            if (!HoldsInitRecord(sLine))
+        if (!next && m_rx.hasCompleteText())
+            next = m_rx.takeFirstLine();
+        if (next) {
+            const QString sLine = *std::exchange(next, std::nullopt);
+            if (!HoldsInitRecord(sLine)) {
+                received << sLine;
                 continue;
+            }
             ParseInitData(sLine, rSessionInfo);
             if (!SendLoudnessSetup())
-                failStart(QStringLiteral("Invalid initialization data received from instrument. (") + sLine
-                          + QStringLiteral(")|4"));
+                failStart(QStringLiteral("Invalid initialization data received from instrument. (") + sLine + u')');
             // The data lines that came with it stay for the receive loop.
             return;
         }
         if (sleeps++ >= polls) {
-            failStart(QStringLiteral("No initialization data received from instrument.|4"));
+            failStart(QStringLiteral("No initialization data received from instrument within %1 ms of the start "
+                                     "command; received: ")
+                          .arg(m_timings.initWait.count())
+                      + receivedText(received, m_rx.pendingText()) + u'.');
             return;
         }
         sleepFor(m_timings.initPoll);
     }
 }
 
-void TLoggingThread::failStart(const QString &sLogText)
+void TLoggingThread::failStart(const QString &sReason)
 {
     if (!transition(Logging, TimedOut))
         return;
-    sendLog(sLogText);
+    sendLog(sReason + QStringLiteral("|4"));
+    emit startFailed(sReason);
     report(ThreadReport::StartFailed);
 }
 
@@ -742,7 +788,7 @@ void TLoggingThread::stopInstrumentLogging()
     }
 }
 
-bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
+bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply, QString *sReply)
 {
     m_rx.clear();
     if (isSerial()) {
@@ -750,8 +796,11 @@ bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
             COM.SendCMD(sText);
             return true;
         }
-        QString sReply;
-        return COM.SendCMD(sText, sReply);
+        QString sLine;
+        const bool bAnswered = COM.SendCMD(sText, sLine);
+        if (sReply)
+            *sReply = sLine;
+        return bAnswered;
     }
 
     if (!Telnet->isConnected())
@@ -764,9 +813,12 @@ bool TLoggingThread::SendTextCommand(const QString &sText, bool bWantReply)
     const int polls = rounds(m_timings.replyWait, m_timings.replyPoll);
     for (int poll = 0; poll < polls && state() != Closing; ++poll) {
         if (m_rx.hasCompleteText()) {
-            // What came in the same chunk after the reply (the initialization line
-            // after the start command's "OK") is the next text, not part of the reply.
-            m_rx.takeFirstLine();
+            // What came after the reply (the initialization line after the start
+            // command's "OK"), in its chunk or in one of its own, is the next line, not
+            // part of the reply.
+            const QString sLine = m_rx.takeFirstLine();
+            if (sReply)
+                *sReply = sLine;
             return true;
         }
         sleepFor(m_timings.replyPoll);

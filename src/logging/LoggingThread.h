@@ -145,11 +145,14 @@ private:
     void startMemoryMapped();
     void startTextCommand();
     // The text-command start failed after the instrument was told to start: logs why,
-    // reports it and ends the connection (unless a command changed the state first).
-    void failStart(const QString &sLogText);
+    // tells the window why, reports it and ends the connection (unless a command
+    // changed the state first).
+    void failStart(const QString &sReason);
     bool SendLoudnessSetup();
     void stopInstrumentLogging();
-    bool SendTextCommand(const QString &sText, bool bWantReply);
+    // Sends the command; with bWantReply waits for the first line after it, which
+    // sReply receives. False when the link is gone or no line came in time.
+    bool SendTextCommand(const QString &sText, bool bWantReply, QString *sReply = nullptr);
 
     // Receiving.
     void receiveLoop(QString &sLastTimeCode, bool &bPauseNotified);

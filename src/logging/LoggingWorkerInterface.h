@@ -52,4 +52,8 @@ signals:
     // registers it with the message socket at once, from that thread, so the first
     // datagram is already heard. Datagrams from any other endpoint are dropped.
     void senderBound(const QHostAddress &address, quint16 port);
+
+    // The instrument did not start logging as asked: why, in terms of what it sent.
+    // Emitted before the report StartFailed, from any thread.
+    void startFailed(const QString &sReason);
 };

@@ -85,3 +85,8 @@ bool MessageSocket::hasPendingDatagrams() const
 {
     return m_socket.hasPendingDatagrams();
 }
+
+void MessageSocket::handlePendingDatagrams()
+{
+    readPendingDatagrams();
+}

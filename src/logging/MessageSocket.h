@@ -50,6 +50,9 @@ public:
     // Datagrams wait in the socket and have not been handled yet. A datagram on the
     // loopback waits here as soon as its send returned.
     bool hasPendingDatagrams() const;
+    // Handles what waits now, as the socket's own notification would, and says drained.
+    // For the end of the program, when no event loop reads the socket any more.
+    void handlePendingDatagrams();
 
 signals:
     // One datagram from the registered sender that passed the acceptance test.

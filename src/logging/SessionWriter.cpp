@@ -120,7 +120,7 @@ bool TSessionWriter::forwardSpools(std::chrono::steady_clock::time_point deadlin
 
 void TSessionWriter::finish(std::chrono::milliseconds wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto deadline = std::chrono::steady_clock::now() + wait;
     {
         std::unique_lock lock(m_lock);
         if (m_bFinished)
@@ -128,8 +128,16 @@ void TSessionWriter::finish(std::chrono::milliseconds wait)
         m_bFinished = true;
         m_bStopWhenDone = true;
         m_changed.notify_all();
-        if (!m_changed.wait_until(lock, deadline, [this] { return m_queue.empty(); }))
-            m_bGiveUp = true;
+        // A long queue that is being written is waited for, however long it is: only a
+        // file that takes nothing for the whole wait (locked) sends the rest to recovery,
+        // where a session would be split from its own samples.
+        for (std::size_t left = m_queue.size(); !m_queue.empty(); left = m_queue.size()) {
+            if (!m_changed.wait_until(lock, deadline, [this, left] { return m_queue.size() < left; })) {
+                m_bGiveUp = true;
+                break;
+            }
+            deadline = std::chrono::steady_clock::now() + wait;
+        }
     }
     m_changed.notify_all();
     m_thread.join();

@@ -69,7 +69,8 @@ public:
     // How long one statement waits for another program's lock before the writer
     // reports the file busy and tries again.
     static constexpr std::chrono::milliseconds kLockWait{200};
-    // How long finishing waits for a locked file before the rest goes to recovery.
+    // How long finishing waits for a locked file (one that takes no row meanwhile)
+    // before the rest goes to recovery.
     static constexpr std::chrono::milliseconds kFinishWait{10000};
 
     // Writes wait in the spool folder (by default the settings' folder) for servers.
@@ -98,7 +99,8 @@ public:
     // server failed.
     bool waitUntilWritten(std::chrono::milliseconds timeout);
 
-    // The end: waits up to `wait` for the queue to be written and the spools to be
+    // The end: waits for the queue to be written, as long as it takes while rows go on
+    // being written and up to `wait` without one, and up to `wait` for the spools to be
     // forwarded; what is still waiting then for a file (it stays locked) or was kept
     // after a failure goes into the recovery file, and what waits for a server stays in
     // its spool for the next start. Stops the threads; later calls hand nothing over.

@@ -34,6 +34,12 @@ enum Code : int {
     BadSettings = 3,
     // The settings file holds no such instrument, or not one that can be reached.
     NoInstrument = 4,
+    // Ended on request, but no sample was stored in the database file: the start failed
+    // or the instrument sent nothing.
+    NothingStored = 5,
+    // Rows the database file did not take are in a recovery file beside it (or in the
+    // documents, home or temporary folder), which standard error names.
+    LeftInRecovery = 6,
 };
 } // namespace LoggerExit
 

@@ -9,10 +9,12 @@
 // has returned (on a server: the server has committed it) is printed as
 // "stored <report id> <timecode>" on its own flushed line, so a test that kills the
 // process knows which samples the database must hold. SIGTERM or
-// SIGINT (Ctrl-C) end it as the window's Disconnect does: the session is ended and
-// stored, the instrument stops logging, and the program exits with 0. A connection
-// that fails or ends by itself exits with 1, so that a service manager starts the
-// logger again (packaging/vexo-headless-logger@.service).
+// SIGINT (Ctrl-C) end it as the window's Disconnect does: every sample received is
+// stored, then the session's end and its seal, the instrument stops logging, and the
+// program exits with 0. A connection that fails or ends by itself exits with 1, so
+// that a service manager starts the logger again
+// (packaging/vexo-headless-logger@.service). A logger that stored no sample in its
+// file, or left rows in a recovery file, says so and does not exit with 0.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -85,7 +87,9 @@ int main(int argc, char *argv[])
                        "Exit codes: 0 ended on request (SIGTERM, SIGINT) with its session stored; 1 the\n"
                        "instrument could not be reached or went away, or the database could not be opened;\n"
                        "2 bad arguments; 3 the settings file is missing or cannot be read; 4 the settings\n"
-                       "file holds no such instrument, or not one that can be reached."));
+                       "file holds no such instrument, or not one that can be reached; 5 ended on request\n"
+                       "with no sample stored in the database file; 6 rows the database file did not take\n"
+                       "are in a recovery file, which standard error names."));
     parser.addHelpOption();
     parser.addVersionOption();
     const LoggerOptions options(parser);
@@ -160,9 +164,18 @@ int main(int argc, char *argv[])
     }
     if (!controller.bindMessageSocket())
         return LoggerExit::Failed;
+    int iStored = 0;
     QObject::connect(&controller, &TLoggingController::sampleStored, &app,
-                     [&out](const QString &sReportID, const QString &sTimeCode) {
+                     [&out, &iStored](const QString &sReportID, const QString &sTimeCode) {
+                         ++iStored;
                          out << "stored " << sReportID << ' ' << sTimeCode << Qt::endl;
+                     });
+    QString sRecoveryFile;
+    int iRecovered = 0;
+    QObject::connect(&controller, &TLoggingController::recoveryWritten, &app,
+                     [&sRecoveryFile, &iRecovered](const QString &sFile, int iSamples) {
+                         sRecoveryFile = sFile;
+                         iRecovered += iSamples;
                      });
     // What the window would show in a message box, on one line.
     QObject::connect(&controller, &TLoggingController::messageRequested, &app,
@@ -205,5 +218,17 @@ int main(int argc, char *argv[])
     // A worker that did not finish in time is stopped and joined here.
     delete worker.data();
     controller.finishStorage();
+    // A service manager and a script learn of a session that is not whole in its file
+    // from the exit code, not only from the log.
+    if (!sRecoveryFile.isEmpty()) {
+        err << "Not stored in " << file << ": " << iRecovered << " samples and the end of their session; they are in "
+            << sRecoveryFile << "." << Qt::endl;
+        return result == LoggerExit::Ended ? LoggerExit::LeftInRecovery : result;
+    }
+    // On a server, rows not yet forwarded wait in the spool for the next logger.
+    if (!setup.server && iStored == 0) {
+        err << "Nothing was stored: no sample reached " << file << "." << Qt::endl;
+        return result == LoggerExit::Ended ? LoggerExit::NothingStored : result;
+    }
     return result;
 }
