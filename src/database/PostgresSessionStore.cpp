@@ -70,6 +70,12 @@ void addVersion2(pqxx::transaction_base &work)
     ServerArchiveLayout::Apply(work);
 }
 
+// Version 3: every sample belongs to a stored session.
+void addVersion3(pqxx::transaction_base &work)
+{
+    ServerArchiveLayout::tieSamplesToSessions(work);
+}
+
 // Each step brings the layout of the version before it to its own. An empty database
 // takes every step, one of an earlier version those past its own: its sessions stay as
 // they are, unsealed.
@@ -78,7 +84,7 @@ struct SchemaStep
     int iVersion;
     void (*apply)(pqxx::transaction_base &work);
 };
-constexpr SchemaStep kSchemaSteps[] = {{1, createVersion1}, {2, addVersion2}};
+constexpr SchemaStep kSchemaSteps[] = {{1, createVersion1}, {2, addVersion2}, {3, addVersion3}};
 static_assert(std::size(kSchemaSteps) == PostgresSessionStore::kSchemaVersion);
 
 // Two programs meeting an empty or older database at once migrate it once.
@@ -470,9 +476,24 @@ void PostgresSessionStore::ensureSchema()
                 .arg(kSchemaVersion)
                 .toStdString());
     if (m_iSchemaVersion < kSchemaVersion) {
-        for (const SchemaStep &step : kSchemaSteps) {
-            if (step.iVersion > m_iSchemaVersion)
-                step.apply(work);
+        try {
+            for (const SchemaStep &step : kSchemaSteps) {
+                if (step.iVersion > m_iSchemaVersion)
+                    step.apply(work);
+            }
+        } catch (const pqxx::insufficient_privilege &e) {
+            // A desk's login meets an archive that an older program made: the tables'
+            // owner upgrades it; the desk may log once that is done.
+            if (m_iSchemaVersion == 0)
+                throw;
+            throw std::runtime_error(
+                QStringLiteral("The database on the server holds its sessions in an older layout (version %1) than "
+                               "this program's (version %2), and this login may not bring it up to date (%3). "
+                               "Connect once as the owner of its tables (docs/station-roles.md), then again.")
+                    .arg(m_iSchemaVersion)
+                    .arg(kSchemaVersion)
+                    .arg(messageOf(e))
+                    .toStdString());
         }
         work.exec_params0(
             "INSERT INTO kst_schema_version (iSchemaVersion) VALUES ($1) ON CONFLICT (bOneRow) DO "

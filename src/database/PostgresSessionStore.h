@@ -13,6 +13,9 @@
 // - a report id is unique among the sessions, and every sample carries its number in
 //   its session (iSampleNumber, from 1), unique with the report id, so a sample
 //   forwarded twice is refused rather than stored twice; the samples load in that order;
+// - every sample belongs to a stored session (version 3 of the layout, ServerArchiveLayout):
+//   a sample of a report id no session has is refused, and a session removed takes its
+//   samples with it;
 // - an index on the sessions' time stamps for the date filter;
 // - the host name of the logger that logged each session (sLoggerHost, written by
 //   ForwardWrites).
@@ -51,7 +54,7 @@ class PostgresSessionStore : public SessionStore, public SessionPages
 {
 public:
     // The layout of the tables this program writes and reads.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // How long a statement waits for a lock another connection holds before it gives
     // up with a busy failure, as the file's busy time-out does.
     static constexpr int kLockTimeoutMs = 5000;
