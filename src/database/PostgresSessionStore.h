@@ -109,9 +109,12 @@ public:
 
     // A logger's spooled session starts and samples, in one transaction and in order,
     // each with the time it was handed over and the sample's number from the spool. A
-    // session or sample already stored (the same report id, or the same report id and
-    // number) stays as it is, so writes forwarded again store nothing twice. Ends are not
-    // among them: EndSession stores those.
+    // write forwarded again after its commit went unacknowledged stores nothing twice:
+    // a session this login stored under the report id, or a sample stored under the
+    // report id and number with the same value in every column, counts as this write.
+    // A stored row that is not the same (another login's session, a sample with other
+    // values) is refused for good (lastErrorRefusesForGood), and the row stays as it is.
+    // Ends are not among them: EndSession stores those.
     bool ForwardWrites(const QList<SpooledWrite> &writes);
     // The highest sample number stored for the session, 0 when none; -1 on failure.
     int LastSampleNumber(const QString &sReportID);
