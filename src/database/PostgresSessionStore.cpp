@@ -428,6 +428,10 @@ bool PostgresSessionStore::attempt(Work &&work)
     } catch (const pqxx::sql_error &e) {
         m_sLastError = messageOf(e);
         m_sLastState = QString::fromStdString(e.sqlstate());
+        // The client library leaves the state out of a refused permission; the exception's
+        // class gives it, so that the refusal rule sees a permission refused as such.
+        if (m_sLastState.isEmpty() && dynamic_cast<const pqxx::insufficient_privilege *>(&e))
+            m_sLastState = QStringLiteral("42501");
     } catch (const RefusedValue &e) {
         m_sLastError = messageOf(e);
         m_sLastState = QLatin1String(RefusedValue::kSqlState);
