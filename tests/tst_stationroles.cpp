@@ -12,15 +12,21 @@
 #include "database/SessionRow.h"
 #include "database/SessionSamples.h"
 #include "database/SpooledWrite.h"
+#include "database/StoreLocation.h"
+#include "logging/SessionWriter.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <pqxx/pqxx>
 
+#include <chrono>
 #include <functional>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -134,6 +140,7 @@ private slots:
     void writesBeyondTheRoleAreRefused_data();
     void writesBeyondTheRoleAreRefused();
     void browserListsLoadsAndExports();
+    void forgedSamplesStayOutOfASessionBeingLogged();
 
 private:
     QString loginAs(const QString &sUser) const;
@@ -418,6 +425,65 @@ void TestStationRoles::browserListsLoadsAndExports()
     QVERIFY(verifier.waitForFinished(60000));
     QVERIFY2(verifier.exitCode() == 0, verifier.readAllStandardError().constData());
     QCOMPARE(verifier.readAllStandardOutput(), QByteArray("B-3 intact (1 edit)\n"));
+}
+
+// The forgery as it was tried: while desk_b logs a session through its spool, desk_a
+// slips three rows under that report id and the next sample numbers. They are refused,
+// desk_b's own samples are stored under those numbers, and its session verifies intact.
+void TestStationRoles::forgedSamplesStayOutOfASessionBeingLogged()
+{
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("station");
+    server.sUser = QStringLiteral("desk_b");
+    server.sPassword = QLatin1String(kPassword);
+    server.sSslMode = QStringLiteral("disable");
+    const StoreLocation location = StoreLocation::onServer(server);
+    QTemporaryDir spool;
+    QVERIFY(spool.isValid());
+    TSessionWriter writer;
+    writer.setSpoolFolder(spool.path());
+    QSignalSpy stored(&writer, &TSessionWriter::sampleStored);
+    QSignalSpy refused(&writer, &TSessionWriter::writeRefused);
+
+    TSessionInfo logged = session(QStringLiteral("B-9"), QStringLiteral("Late show"));
+    writer.insertSession(location, logged);
+    const auto logSample = [&](int iNumber) {
+        TSampleRow sample;
+        sample.sReportID = logged.sReportID;
+        sample.sReportVersion = QStringLiteral("1");
+        sample.sTimeCode = QStringLiteral("10:00:0%1:00").arg(iNumber - 1);
+        sample.fLoudnessHi = -21.5;
+        sample.fIntegrating = -23.0;
+        writer.insertSample(location, sample);
+    };
+    for (int iNumber = 1; iNumber <= 3; ++iNumber)
+        logSample(iNumber);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 3, 20000);
+
+    const QString sForgery = refusal(loginAs(QStringLiteral("desk_a")),
+                                     "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode,fLoudnessHi) "
+                                     "VALUES ('B-9',4,'10:00:03:00',-5),('B-9',5,'10:00:04:00',-5),"
+                                     "('B-9',6,'10:00:05:00',-5)");
+    QVERIFY2(sForgery.contains(QLatin1String("row-level security")), qPrintable(sForgery));
+
+    for (int iNumber = 4; iNumber <= 6; ++iNumber)
+        logSample(iNumber);
+    logged.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    logged.sTimeCodeEnd = QStringLiteral("10:00:05:00");
+    writer.updateSession(location, logged);
+    QTRY_VERIFY_WITH_TIMEOUT(writer.waitUntilWritten(100ms), 20000);
+    QCOMPARE(stored.count(), 6);
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(rowsOf(m_sOwner,
+                    "SELECT iSampleNumber,sTimeCode,fLoudnessHi FROM kst_loudness_levels WHERE "
+                    "sReportId='B-9' ORDER BY iSampleNumber"),
+             (QStringList{"1|10:00:00:00|-21.5", "2|10:00:01:00|-21.5", "3|10:00:02:00|-21.5", "4|10:00:03:00|-21.5",
+                          "5|10:00:04:00|-21.5", "6|10:00:05:00|-21.5"}));
+    PostgresSessionStore browser;
+    QVERIFY2(browser.Open(loginAs(QStringLiteral("review"))), qPrintable(browser.lastError()));
+    QCOMPARE(verdictOf(browser, logged.sReportID), QStringLiteral("intact"));
 }
 
 QTEST_GUILESS_MAIN(TestStationRoles)
