@@ -4,11 +4,14 @@
 --
 -- Run it as the owner of the database, after the program has made its tables there, and
 -- again after a program version that adds tables. It may be run any number of times.
+-- The owner needs CREATEROLE to make the two roles below (ALTER ROLE owner CREATEROLE, as
+-- a superuser), and to make the desks' logins in them; once they exist it no longer does.
 --
 -- vexo_logger   stores sessions and their samples, and updates the sessions it stored
 --               itself; it never deletes them, and never changes a stored sample. It
 --               keeps the seals and the edit history of its own sessions, and of no
 --               other login's.
+--               Its samples go only into the sessions it stored itself.
 -- vexo_browser  reads the sessions and their samples, nothing else.
 -- Neither can rewrite samples. Desks log in with roles of their own, members of one of
 -- these two; the database's owner is the administrator's and no desk uses it.
@@ -19,6 +22,13 @@ BEGIN;
 
 DO $$
 BEGIN
+    IF (NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'vexo_logger')
+        OR NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'vexo_browser'))
+       AND NOT EXISTS (SELECT FROM pg_roles WHERE rolname = current_user AND (rolcreaterole OR rolsuper)) THEN
+        RAISE EXCEPTION 'The roles vexo_logger and vexo_browser do not exist yet, and "%" may not create roles.',
+            current_user
+            USING HINT = format('As a superuser: ALTER ROLE %I CREATEROLE; then run this script again.', current_user);
+    END IF;
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'vexo_logger') THEN
         CREATE ROLE vexo_logger NOLOGIN;
     END IF;
@@ -54,6 +64,17 @@ CREATE POLICY kst_sessions_read ON kst_sessions FOR SELECT TO vexo_logger, vexo_
 CREATE POLICY kst_sessions_store ON kst_sessions FOR INSERT TO vexo_logger WITH CHECK (sLoggerRole = current_user);
 CREATE POLICY kst_sessions_update_own ON kst_sessions FOR UPDATE TO vexo_logger
     USING (sLoggerRole = current_user) WITH CHECK (sLoggerRole = current_user);
+
+-- A logger's samples belong to its own sessions: the session of the sample's report id
+-- (which the layout requires to be stored) was stored under its login. Like the seals'
+-- policies below, this one names kst_sessions itself.
+ALTER TABLE kst_loudness_levels ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS kst_loudness_levels_read ON kst_loudness_levels;
+DROP POLICY IF EXISTS kst_loudness_levels_store_own ON kst_loudness_levels;
+CREATE POLICY kst_loudness_levels_read ON kst_loudness_levels FOR SELECT TO vexo_logger, vexo_browser USING (true);
+CREATE POLICY kst_loudness_levels_store_own ON kst_loudness_levels FOR INSERT TO vexo_logger
+    WITH CHECK (EXISTS (SELECT FROM kst_sessions s
+                        WHERE s.sReportId = kst_loudness_levels.sReportId AND s.sLoggerRole = current_user));
 
 -- The seals and the edit history of its own sessions: a logger seals the sessions it
 -- ends, finishes after a crash or seals later, and records the operator's edits of them.

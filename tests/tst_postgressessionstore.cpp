@@ -1,7 +1,8 @@
 // The session store on a PostgreSQL server against the SQLite file: the same operations
 // give the same rows back on either ("sqlite" and "postgresql" rows of each table), and
 // vexo-export writes the same bytes from either; and the server's own cases: the layout
-// it makes in an empty database, a newer layout refused, a login refused and a server
+// it makes in an empty database, an older one upgraded (or not, saying why), a newer
+// layout refused, samples of no stored session refused, a login refused and a server
 // that does not answer.
 
 #include "PostgresCluster.h"
@@ -12,6 +13,7 @@
 #include "database/SessionRow.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSearch.h"
+#include "database/SpooledWrite.h"
 #include "database/dbSQLite.h"
 
 #include <QDate>
@@ -176,7 +178,10 @@ private slots:
 
     void emptyDatabaseGetsTheLayoutAndItsVersion();
     void newerLayoutIsRefused();
+    void olderLayoutTiesSamplesToSessions_data();
+    void olderLayoutTiesSamplesToSessions();
     void sampleNumbersAreUniquePerSession();
+    void everySampleBelongsToAStoredSession();
     void unreachableServerFailsClearly_data();
     void unreachableServerFailsClearly();
 
@@ -550,6 +555,83 @@ void TestPostgresSessionStore::newerLayoutIsRefused()
     QVERIFY(store.lastError().contains(QLatin1String("newer layout")));
 }
 
+// An archive of version 2, whose samples were not yet tied to their sessions, opened by
+// its owner or by a desk's login; in one, a session row was removed by hand and its
+// samples stayed.
+void TestPostgresSessionStore::olderLayoutTiesSamplesToSessions_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("orphans");
+    QTest::addColumn<QString>("refusal");
+    // clang-format off
+    QTest::newRow("owner")                    << "owner" << false << QString();
+    QTest::newRow("owner, a session removed") << "owner" << true
+        << "holds 4 samples whose session it does not hold (report ids \"20261213-0001\")";
+    QTest::newRow("a desk's login")           << "desk"  << false << "older layout (version 2)";
+    // clang-format on
+}
+
+void TestPostgresSessionStore::olderLayoutTiesSamplesToSessions()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, orphans);
+    QFETCH(QString, refusal);
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("older"));
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        for (const TSessionInfo &session : {kNews, kHostile}) {
+            QVERIFY(store.InsertSession(session));
+            QVERIFY(insertSamples(store, session.sReportID));
+        }
+    }
+    const auto rows = [&sConnInfo](const char *sql) {
+        pqxx::connection connection(sConnInfo.toStdString());
+        pqxx::nontransaction work(connection);
+        return work.exec1(sql)[0].as<long long>();
+    };
+    {
+        pqxx::connection connection(sConnInfo.toStdString());
+        pqxx::nontransaction work(connection);
+        work.exec0("ALTER TABLE kst_loudness_levels DROP CONSTRAINT kst_loudness_levels_session");
+        work.exec0("UPDATE kst_schema_version SET iSchemaVersion=2");
+        if (orphans)
+            work.exec_params0("DELETE FROM kst_sessions WHERE sReportId=$1", kNews.sReportID.toStdString());
+        work.exec0(
+            "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='desk') THEN "
+            "CREATE ROLE desk LOGIN PASSWORD 'desk'; END IF; END$$");
+        work.exec0("GRANT SELECT,INSERT ON ALL TABLES IN SCHEMA public TO desk");
+    }
+    QString sLogin = sConnInfo;
+    if (login == QLatin1String("desk")) {
+        QStringList parts = sConnInfo.split(QLatin1Char(' '));
+        for (QString &part : parts) {
+            if (part.startsWith(QLatin1String("user=")) || part.startsWith(QLatin1String("password=")))
+                part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=desk");
+        }
+        sLogin = parts.join(QLatin1Char(' '));
+    }
+
+    PostgresSessionStore store;
+    const bool bOpened = store.Open(sLogin);
+    // Nothing is removed, whatever the outcome.
+    QCOMPARE(rows("SELECT COUNT(*) FROM kst_loudness_levels"), 8LL);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!bOpened);
+        QVERIFY2(store.lastError().contains(refusal), qPrintable(store.lastError()));
+        // Refused whole: nothing of the upgrade is left, and logging waits for it.
+        QVERIFY(!store.lastErrorRefusesForGood());
+        QCOMPARE(rows("SELECT iSchemaVersion FROM kst_schema_version"), 2LL);
+        QCOMPARE(rows("SELECT COUNT(*) FROM pg_constraint WHERE conname='kst_loudness_levels_session'"), 0LL);
+        return;
+    }
+    QVERIFY2(bOpened, qPrintable(store.lastError()));
+    QCOMPARE(store.schemaVersion(), 3);
+    QCOMPARE(rows("SELECT iSchemaVersion FROM kst_schema_version"), 3LL);
+    QVERIFY(!store.InsertSessionData(QStringLiteral("NOBODY"), QStringLiteral("1"), QStringLiteral("10:00:00:00"), 0,
+                                     -60, -20, -30, -3, -23, 100, 1));
+}
+
 void TestPostgresSessionStore::sampleNumbersAreUniquePerSession()
 {
     const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("numbers"));
@@ -617,6 +699,39 @@ void TestPostgresSessionStore::unreachableServerFailsClearly()
     QVERIFY2(store.lastError().contains(message, Qt::CaseInsensitive), qPrintable(store.lastError()));
     QVERIFY(!store.lastError().contains(QLatin1String("guessed")));
     QCOMPARE(store.CountSessions(), -1);
+}
+
+// Whoever stores a sample, its report id is a stored session's; a session removed takes
+// its samples with it, by the program or by hand.
+void TestPostgresSessionStore::everySampleBelongsToAStoredSession()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("belong"));
+    PostgresSessionStore store;
+    QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+    QVERIFY(!store.InsertSessionData(QStringLiteral("NOBODY"), QStringLiteral("1"), QStringLiteral("10:00:00:00"), 0,
+                                     -60, -20, -30, -3, -23, 100, 1));
+    QVERIFY2(store.lastError().contains(QLatin1String("kst_loudness_levels_session")), qPrintable(store.lastError()));
+    QVERIFY(store.lastErrorRefusesForGood());
+    // A forwarded sample of no session is refused for good too, and set aside.
+    SpooledWrite sample;
+    sample.sample.sReportID = QStringLiteral("NOBODY");
+    sample.sample.sReportVersion = QStringLiteral("1");
+    sample.iSampleNumber = 1;
+    QVERIFY(!store.ForwardWrites({sample}));
+    QVERIFY(store.lastErrorRefusesForGood());
+
+    for (const TSessionInfo &session : {kNews, kHostile}) {
+        QVERIFY(store.InsertSession(session));
+        QVERIFY(insertSamples(store, session.sReportID));
+    }
+    QVERIFY2(store.DeleteSessionData(kNews.sReportID), qPrintable(store.lastError()));
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::nontransaction work(connection);
+    QVERIFY_THROWS_EXCEPTION(pqxx::foreign_key_violation,
+                             work.exec_params("INSERT INTO kst_loudness_levels (sReportId,iSampleNumber) VALUES ($1,1)",
+                                              kNews.sReportID.toStdString()));
+    work.exec_params0("DELETE FROM kst_sessions WHERE sReportId=$1", kHostile.sReportID.toStdString());
+    QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_loudness_levels")[0].as<int>(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPostgresSessionStore)

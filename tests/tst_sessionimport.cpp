@@ -180,6 +180,13 @@ void TestSessionImport::sessionsThatCannotBeCopiedWholeAreRefused()
         r1.sReportVersion = QStringLiteral("1");
         if (situation == QLatin1String("partly there"))
             QVERIFY(store.InsertSession(r1));
+        if (situation == QLatin1String("samples only")) {
+            // The layout ties every sample to its session: only an owner who took that
+            // tie away by hand leaves samples without their header.
+            pqxx::connection connection(sConnInfo.toStdString());
+            pqxx::nontransaction work(connection);
+            work.exec0("ALTER TABLE kst_loudness_levels DROP CONSTRAINT kst_loudness_levels_session");
+        }
         if (situation == QLatin1String("partly there") || situation == QLatin1String("samples only")) {
             for (int i = situation == QLatin1String("partly there") ? 1 : 2; i > 0; --i)
                 QVERIFY(store.InsertSessionData(r1.sReportID, QStringLiteral("1"), QStringLiteral("23:59:59:00"), 0, 0,

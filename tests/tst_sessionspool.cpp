@@ -1,18 +1,20 @@
 // A session logged into a database server through the writer's local spool, against a
 // real server that fails in the ways a station's network and server do: stopped and
 // started again, the connection killed from the server's side, the samples table
-// locked by another session, a login refused until the password is mended, TLS
-// required of a server that offers none. Every sample reaches the server exactly once
+// locked by another session, a login refused until the password is mended, its right
+// to store samples revoked and given back, TLS required of a server that offers none. Every sample reaches the server exactly once
 // and in order, the session's end after them, and handing a row over never holds the
 // thread that does it. A row the server refuses for good goes to a session file beside
-// the spool, and the rows behind it go on. The spool's own file keeps its writes in
-// order across owners.
+// the spool, and the rows behind it go on; so does a row sent again whose key the
+// server holds under other values. The spool's own file keeps its writes in order
+// across owners.
 
 #include "PostgresCluster.h"
 
 #include "core/JulianDate.h"
 #include "database/DatabaseServer.h"
 #include "database/PostgresSessionStore.h"
+#include "database/ServerRefusal.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSpool.h"
 #include "database/SpoolRecovery.h"
@@ -38,7 +40,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Fault { ServerStopped, ConnectionKilled, SamplesLocked, WrongPassword, TlsNotOffered };
+enum class Fault { ServerStopped, ConnectionKilled, SamplesLocked, WrongPassword, TlsNotOffered, InsertRevoked };
 
 const QString kLoggerRole = QStringLiteral("logger");
 const QString kLoggerPassword = QStringLiteral("right horse battery");
@@ -220,6 +222,10 @@ private slots:
     void rowRefusedForGoodIsKeptAside_data();
     void rowRefusedForGoodIsKeptAside();
     void keptRowIsStoredOnceAfterACrash();
+    void resentRowCountsOnlyWhenTheSame_data();
+    void resentRowCountsOnlyWhenTheSame();
+    void refusalsPassOrHoldForGood_data();
+    void refusalsPassOrHoldForGood();
     void spoolKeepsItsWritesAcrossOwners();
 
 private:
@@ -241,6 +247,7 @@ void TestSessionSpool::everySampleArrivesOnceInOrder_data()
     QTest::newRow("samples table locked")        << Fault::SamplesLocked;
     QTest::newRow("wrong password, then mended") << Fault::WrongPassword;
     QTest::newRow("TLS required, not offered")   << Fault::TlsNotOffered;
+    QTest::newRow("storing samples revoked")     << Fault::InsertRevoked;
     // clang-format on
 }
 
@@ -275,6 +282,7 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
     writer->setSpoolFolder(spoolFolder.path());
     QSignalSpy locally(writer.get(), &TSessionWriter::loggingLocally);
     QSignalSpy failed(writer.get(), &TSessionWriter::writeFailed);
+    QSignalSpy refused(writer.get(), &TSessionWriter::writeRefused);
 
     TSessionInfo session;
     session.sReportID = QStringLiteral("7A1C0C4E-2B44-4E37-9D4B-0D35B0A3C0%1").arg(int(fault), 2, 10, QLatin1Char('0'));
@@ -308,6 +316,10 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
         break;
     case Fault::WrongPassword:
     case Fault::TlsNotOffered:
+        break;
+    case Fault::InsertRevoked:
+        // The station's administrator takes a right away, by mistake or to move tables.
+        execute(sOwnerConnInfo, "REVOKE INSERT ON kst_loudness_levels FROM " + role);
         break;
     }
     feeder.feedUntil(60);
@@ -347,6 +359,9 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
         current = restarted.get();
         location = &mended;
         break;
+    case Fault::InsertRevoked:
+        execute(sOwnerConnInfo, "GRANT INSERT ON kst_loudness_levels TO " + role);
+        break;
     }
     feeder.feedUntil(90);
     QTRY_VERIFY_WITH_TIMEOUT(feeder.sent() == 90, 20000);
@@ -374,6 +389,10 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
     QCOMPARE(rows.sLoggerHost, QSysInfo::machineHostName());
     QCOMPARE(spooledWrites(spoolFolder.path()), 0);
     QVERIFY(failed.isEmpty());
+    // A refusal that time or an administrator mends is no refusal of the rows: none is
+    // set aside.
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(QDir(spoolFolder.path()).entryList({QStringLiteral("*.DB3")}), QStringList());
     // The writer that met the failure says when the server takes rows again.
     if (!restarted && !locally.isEmpty())
         QTRY_VERIFY(!locally.last().at(1).toBool());
@@ -596,6 +615,142 @@ void TestSessionSpool::keptRowIsStoredOnceAfterACrash()
         QCOMPARE(refusal.iSamples, 1);
     }
     QCOMPARE(readFile(refusal.sRecoveryFile).value(QStringLiteral("R1")).timeCodes, timeCodes({1}));
+}
+
+// A batch the server committed but whose acknowledgement was lost is sent again; each
+// of its rows the server holds counts as stored only when it is the same row. Here the
+// stored sample 3 was changed meanwhile (as by another login writing under that key):
+// the logger's own sample 3 is refused, set aside and told, never counted as stored.
+void TestSessionSpool::resentRowCountsOnlyWhenTheSame_data()
+{
+    QTest::addColumn<QString>("change");
+    // clang-format off
+    QTest::newRow("the same row")               << QString();
+    QTest::newRow("another timecode")           << "sTimeCode='10:00:09:00'";
+    QTest::newRow("a level, in its last bit")   << "fLoudnessHi=fLoudnessHi*(1+2.220446049250313e-16)";
+    QTest::newRow("a level the logger had not") << "fInstantaneousPeak=-1";
+    QTest::newRow("no level where one was")     << "fLoudnessLo=NULL";
+    QTest::newRow("a zero's sign")              << "fLoudnessInt='-0'::double precision";
+    QTest::newRow("another peak channel")       << "iPeakChannel=2";
+    QTest::newRow("another time stamp")         << "dtDateTime=dtDateTime+1";
+    QTest::newRow("another version")            << "iVersion=2";
+    // clang-format on
+}
+
+void TestSessionSpool::resentRowCountsOnlyWhenTheSame()
+{
+    QFETCH(QString, change);
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spool_resent"));
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("spool_resent");
+    server.sUser = QStringLiteral("vexo");
+    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+    server.sSslMode = QStringLiteral("disable");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    const double dtHandedOver = JulianDate::now();
+    QList<SpooledWrite> writes;
+    SpooledWrite start;
+    start.kind = SpooledWrite::Kind::InsertSession;
+    start.session.sReportID = QStringLiteral("RESENT");
+    start.session.sReportVersion = QStringLiteral("1");
+    start.session.sShowTitle = QStringLiteral("News");
+    start.dtHandedOver = dtHandedOver;
+    writes << start;
+    for (int iSample = 1; iSample <= 5; ++iSample) {
+        SpooledWrite sample = sampleWrite(start.session.sReportID, iSample, dtHandedOver);
+        sample.sample.fLoudnessHi = -23.0 + iSample / 10.0;
+        sample.sample.fInstantaneousPeak = std::nan("");
+        sample.sample.fIntegrating = 0.0;
+        writes << sample;
+    }
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        QVERIFY2(store.ForwardWrites(writes), qPrintable(store.lastError()));
+    }
+    if (!change.isEmpty())
+        execute(sConnInfo, "UPDATE kst_loudness_levels SET " + change.toStdString() + " WHERE iSampleNumber=3");
+    SpooledWrite end = start;
+    end.kind = SpooledWrite::Kind::EndSession;
+    end.session.sTimeCodeStart = timeCode(1);
+    end.session.sTimeCodeEnd = timeCode(5);
+    writes << end;
+    {
+        SessionSpool spool;
+        QString sError;
+        QVERIFY2(spool.open(folder.path(), server.displayName(), sError), qPrintable(sError));
+        for (SpooledWrite write : std::as_const(writes))
+            QVERIFY2(spool.append(write, sError), qPrintable(sError));
+    }
+
+    TSessionWriter writer;
+    writer.setSpoolFolder(folder.path());
+    QSignalSpy refused(&writer, &TSessionWriter::writeRefused);
+    QSignalSpy stored(&writer, &TSessionWriter::sampleStored);
+    writer.forwardSpoolOf(StoreLocation::onServer(server));
+    QTRY_VERIFY_WITH_TIMEOUT(writer.waitUntilWritten(100ms), 20000);
+    QCOMPARE(spooledWrites(folder.path()), 0);
+
+    const ServerRows rows = readServer(sConnInfo, start.session.sReportID);
+    QCOMPARE(rows.sessions, 1);
+    QCOMPARE(rows.numbers, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(rows.sTimeCodeEnd, timeCode(5));
+    QStringList storedCodes;
+    for (const QList<QVariant> &signal : std::as_const(stored))
+        storedCodes << signal.at(1).toString();
+    const QList<QString> files = QDir(folder.path()).entryList({QStringLiteral("*.DB3")});
+    if (change.isEmpty()) {
+        QCOMPARE(storedCodes, timeCodes({1, 2, 3, 4, 5}));
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(files, QStringList());
+        return;
+    }
+    QCOMPARE(storedCodes, timeCodes({1, 2, 4, 5}));
+    QCOMPARE(refused.count(), 1);
+    QVERIFY2(refused.first().at(1).toString().contains(QLatin1String("sample 3")),
+             qPrintable(refused.first().at(1).toString()));
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(refused.first().at(2).toString(), QDir(folder.path()).filePath(files.first()));
+    QCOMPARE(readFile(refused.first().at(2).toString()).value(start.session.sReportID).timeCodes, timeCodes({3}));
+}
+
+// Which of the server's refusals pass (the write is sent again) and which refuse the
+// write's values for good (it is set aside).
+void TestSessionSpool::refusalsPassOrHoldForGood_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("forGood");
+    // clang-format off
+    QTest::newRow("connection lost")          << "08006" << false;
+    QTest::newRow("server shutting down")     << "57P01" << false;
+    QTest::newRow("lock time-out")            << "55P03" << false;
+    QTest::newRow("serialization failure")    << "40001" << false;
+    QTest::newRow("deadlock")                 << "40P01" << false;
+    QTest::newRow("too many connections")     << "53300" << false;
+    QTest::newRow("disk full")                << "53100" << false;
+    QTest::newRow("password refused")         << "28P01" << false;
+    QTest::newRow("permission refused")       << "42501" << false;
+    QTest::newRow("table missing")            << "42P01" << false;
+    QTest::newRow("no state")                 << ""      << false;
+    QTest::newRow("text too long")            << "22001" << true;
+    QTest::newRow("character not held")       << "22021" << true;
+    QTest::newRow("key taken")                << "23505" << true;
+    QTest::newRow("no such session")          << "23503" << true;
+    QTest::newRow("check constraint")         << "23514" << true;
+    QTest::newRow("constraint at commit")     << "40002" << true;
+    QTest::newRow("trigger raises")           << "P0001" << true;
+    // clang-format on
+}
+
+void TestSessionSpool::refusalsPassOrHoldForGood()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, forGood);
+    QCOMPARE(ServerRefusal::isForGood(state), forGood);
 }
 
 void TestSessionSpool::spoolKeepsItsWritesAcrossOwners()

@@ -1,7 +1,8 @@
-// scripts/station-roles.sql on a real server: a logger's login stores, updates, ends,
-// seals and edits its own sessions, a browsing login lists, filters, loads, exports and
-// verifies, and every write beyond a role, seals and edit history included, is refused
-// and leaves the archive as it was.
+// scripts/station-roles.sql on a real server, run by the database's owner as
+// docs/station-roles.md says: a logger's login stores, updates, ends, seals and edits
+// its own sessions, a browsing login lists, filters, loads, exports and verifies, and
+// every write beyond a role, seals, edit history and samples of another's session
+// included, is refused and leaves the archive as it was.
 
 #include "PostgresCluster.h"
 
@@ -10,15 +11,22 @@
 #include "database/SessionLoader.h"
 #include "database/SessionRow.h"
 #include "database/SessionSamples.h"
+#include "database/SpooledWrite.h"
+#include "database/StoreLocation.h"
+#include "logging/SessionWriter.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <pqxx/pqxx>
 
+#include <chrono>
 #include <functional>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -82,6 +90,27 @@ QString verdictOf(SessionStore &store, const QString &sReportID)
     return verdict.text();
 }
 
+SpooledWrite forwardedStart(const QString &sReportID)
+{
+    SpooledWrite start;
+    start.kind = SpooledWrite::Kind::InsertSession;
+    start.session = session(sReportID, QStringLiteral("Forwarded"));
+    start.dtHandedOver = 2461388.25;
+    return start;
+}
+
+SpooledWrite forwardedSample(const QString &sReportID, int iNumber)
+{
+    SpooledWrite sample;
+    sample.sample.sReportID = sReportID;
+    sample.sample.sReportVersion = QStringLiteral("1");
+    sample.sample.sTimeCode = QStringLiteral("10:00:0%1:00").arg(iNumber - 1);
+    sample.sample.fLoudnessHi = -20.5;
+    sample.iSampleNumber = iNumber;
+    sample.dtHandedOver = 2461388.25;
+    return sample;
+}
+
 QStringList rowsOf(const QString &sConnInfo, const char *sql)
 {
     pqxx::connection connection(sConnInfo.toStdString());
@@ -111,18 +140,21 @@ private slots:
     void writesBeyondTheRoleAreRefused_data();
     void writesBeyondTheRoleAreRefused();
     void browserListsLoadsAndExports();
+    void forgedSamplesStayOutOfASessionBeingLogged();
 
 private:
     QString loginAs(const QString &sUser) const;
     QStringList archive() const;
 
     PostgresCluster m_cluster;
+    // The cluster's superuser, and the database's owner (the station's administrator).
+    QString m_sSuperuser;
     QString m_sOwner;
 };
 
 QString TestStationRoles::loginAs(const QString &sUser) const
 {
-    QStringList parts = m_sOwner.split(QLatin1Char(' '));
+    QStringList parts = m_sSuperuser.split(QLatin1Char(' '));
     for (QString &part : parts) {
         if (part.startsWith(QLatin1String("user=")))
             part = QStringLiteral("user=") + sUser;
@@ -144,19 +176,38 @@ QStringList TestStationRoles::archive() const
 void TestStationRoles::initTestCase()
 {
     QVERIFY2(m_cluster.failure().isEmpty(), qPrintable(m_cluster.failure()));
-    m_sOwner = m_cluster.createDatabase(QStringLiteral("station"));
+    // The administrator's role owns the database, and is no superuser.
+    m_sSuperuser = m_cluster.createDatabase(QStringLiteral("station"));
+    QCOMPARE(refusal(m_sSuperuser, QStringLiteral("CREATE ROLE station_admin LOGIN PASSWORD '%1'; ALTER DATABASE "
+                                                  "station OWNER TO station_admin")
+                                       .arg(QLatin1String(kPassword))
+                                       .toUtf8()
+                                       .constData()),
+             QString());
+    m_sOwner = loginAs(QStringLiteral("station_admin"));
     {
         PostgresSessionStore owner;
         QVERIFY2(owner.Open(m_sOwner), qPrintable(owner.lastError()));
     }
-    // Twice, as a station runs it again after an upgrade.
-    for (int run = 0; run < 2; ++run) {
+    const auto runScript = [this](QByteArray &errors) {
         QProcess psql;
         psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), m_sOwner, QStringLiteral("-f"),
                                             QStringLiteral(VEXO_STATION_ROLES)});
-        QVERIFY(psql.waitForFinished(60000));
-        QVERIFY2(psql.exitCode() == 0, psql.readAllStandardError().constData());
-    }
+        const bool bFinished = psql.waitForFinished(60000);
+        errors = psql.readAllStandardError();
+        return bFinished && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
+    };
+    // Without CREATEROLE the owner is told what it lacks, and nothing is made.
+    QByteArray errors;
+    QVERIFY(!runScript(errors));
+    QVERIFY2(errors.contains("may not create roles") && errors.contains("ALTER ROLE station_admin CREATEROLE"),
+             errors.constData());
+    QCOMPARE(rowsOf(m_sSuperuser, "SELECT COUNT(*) FROM pg_roles WHERE rolname LIKE 'vexo_%'"), QStringList{"0"});
+    QCOMPARE(refusal(m_sSuperuser, "ALTER ROLE station_admin CREATEROLE"), QString());
+    // Twice, as a station runs it again after an upgrade.
+    for (int run = 0; run < 2; ++run)
+        QVERIFY2(runScript(errors), errors.constData());
+    // The desks' logins, made by the owner as the page says.
     const QString sLogins = QStringLiteral(
                                 "DO $$BEGIN "
                                 "IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='desk_a') THEN "
@@ -225,6 +276,18 @@ void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
                      QStringLiteral("A-2|desk_a||10:00:00:00|10:00:01:00")}));
     QCOMPARE(rowsOf(m_sOwner, "SELECT iSampleNumber FROM kst_loudness_levels WHERE sReportId='A-1' ORDER BY nId"),
              (QStringList{"1", "2", "3"}));
+
+    // A logger's spool forwards a session and its samples, and again when the server's
+    // answer was lost: what is stored is this login's, and counts as stored.
+    const QList<SpooledWrite> forwarded{forwardedStart(QStringLiteral("A-4")),
+                                        forwardedSample(QStringLiteral("A-4"), 1),
+                                        forwardedSample(QStringLiteral("A-4"), 2)};
+    for (int round = 0; round < 2; ++round)
+        QVERIFY2(desk.ForwardWrites(forwarded), qPrintable(desk.lastError()));
+    QCOMPARE(rowsOf(m_sOwner,
+                    "SELECT sLoggerRole,COUNT(*) FROM kst_loudness_levels JOIN kst_sessions USING "
+                    "(sReportId) WHERE sReportId='A-4' GROUP BY sLoggerRole"),
+             QStringList{"desk_a|2"});
 }
 
 void TestStationRoles::writesBeyondTheRoleAreRefused_data()
@@ -278,6 +341,25 @@ void TestStationRoles::writesBeyondTheRoleAreRefused_data()
         << sql("DELETE FROM kst_session_seals WHERE sReportId='A-1'");
     QTest::newRow("logger moves its seal to another desk's session") << "desk_a"
         << sql("UPDATE kst_session_seals SET sReportId='B-2' WHERE sReportId='A-1'");
+    // B-1 is being logged and holds samples 1 and 2: the next numbers, as another desk
+    // would slip them in.
+    QTest::newRow("logger adds samples to another desk's session") << "desk_a"
+        << sql("INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode,fLoudnessHi) VALUES "
+               "('B-1',3,'10:00:02:00',-20),('B-1',4,'10:00:03:00',-20),('B-1',5,'10:00:04:00',-20)");
+    QTest::newRow("logger adds a sample to another desk's sealed session") << "desk_a"
+        << sql("INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode) VALUES ('B-3',3,'10:00:02:00')");
+    QTest::newRow("logger stores a sample into another desk's session") << "desk_a"
+        << throughStore([](PostgresSessionStore &s) { return storeSamples(s, QStringLiteral("B-1"), 1); });
+    QTest::newRow("logger stores samples of no session") << "desk_a"
+        << sql("INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode) VALUES ('NOBODY',1,'10:00:00:00')");
+    QTest::newRow("logger forwards a session under another desk's report id") << "desk_a"
+        << throughStore([](PostgresSessionStore &s) {
+               // Refused for good: its spool sets the session aside instead of sending it for ever.
+               return s.ForwardWrites({forwardedStart(QStringLiteral("B-1")), forwardedSample(QStringLiteral("B-1"), 3)})
+                      || !s.lastErrorRefusesForGood();
+           });
+    QTest::newRow("owner's login stores samples of no session") << "station_admin"
+        << sql("INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode) VALUES ('NOBODY',1,'10:00:00:00')");
     QTest::newRow("browser stores a session") << "review"
         << throughStore([](PostgresSessionStore &s) { return s.InsertSession(session("R-1", "Mine")); });
     QTest::newRow("browser stores a sample") << "review"
@@ -343,6 +425,65 @@ void TestStationRoles::browserListsLoadsAndExports()
     QVERIFY(verifier.waitForFinished(60000));
     QVERIFY2(verifier.exitCode() == 0, verifier.readAllStandardError().constData());
     QCOMPARE(verifier.readAllStandardOutput(), QByteArray("B-3 intact (1 edit)\n"));
+}
+
+// The forgery as it was tried: while desk_b logs a session through its spool, desk_a
+// slips three rows under that report id and the next sample numbers. They are refused,
+// desk_b's own samples are stored under those numbers, and its session verifies intact.
+void TestStationRoles::forgedSamplesStayOutOfASessionBeingLogged()
+{
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("station");
+    server.sUser = QStringLiteral("desk_b");
+    server.sPassword = QLatin1String(kPassword);
+    server.sSslMode = QStringLiteral("disable");
+    const StoreLocation location = StoreLocation::onServer(server);
+    QTemporaryDir spool;
+    QVERIFY(spool.isValid());
+    TSessionWriter writer;
+    writer.setSpoolFolder(spool.path());
+    QSignalSpy stored(&writer, &TSessionWriter::sampleStored);
+    QSignalSpy refused(&writer, &TSessionWriter::writeRefused);
+
+    TSessionInfo logged = session(QStringLiteral("B-9"), QStringLiteral("Late show"));
+    writer.insertSession(location, logged);
+    const auto logSample = [&](int iNumber) {
+        TSampleRow sample;
+        sample.sReportID = logged.sReportID;
+        sample.sReportVersion = QStringLiteral("1");
+        sample.sTimeCode = QStringLiteral("10:00:0%1:00").arg(iNumber - 1);
+        sample.fLoudnessHi = -21.5;
+        sample.fIntegrating = -23.0;
+        writer.insertSample(location, sample);
+    };
+    for (int iNumber = 1; iNumber <= 3; ++iNumber)
+        logSample(iNumber);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 3, 20000);
+
+    const QString sForgery = refusal(loginAs(QStringLiteral("desk_a")),
+                                     "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,sTimeCode,fLoudnessHi) "
+                                     "VALUES ('B-9',4,'10:00:03:00',-5),('B-9',5,'10:00:04:00',-5),"
+                                     "('B-9',6,'10:00:05:00',-5)");
+    QVERIFY2(sForgery.contains(QLatin1String("row-level security")), qPrintable(sForgery));
+
+    for (int iNumber = 4; iNumber <= 6; ++iNumber)
+        logSample(iNumber);
+    logged.sTimeCodeStart = QStringLiteral("10:00:00:00");
+    logged.sTimeCodeEnd = QStringLiteral("10:00:05:00");
+    writer.updateSession(location, logged);
+    QTRY_VERIFY_WITH_TIMEOUT(writer.waitUntilWritten(100ms), 20000);
+    QCOMPARE(stored.count(), 6);
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(rowsOf(m_sOwner,
+                    "SELECT iSampleNumber,sTimeCode,fLoudnessHi FROM kst_loudness_levels WHERE "
+                    "sReportId='B-9' ORDER BY iSampleNumber"),
+             (QStringList{"1|10:00:00:00|-21.5", "2|10:00:01:00|-21.5", "3|10:00:02:00|-21.5", "4|10:00:03:00|-21.5",
+                          "5|10:00:04:00|-21.5", "6|10:00:05:00|-21.5"}));
+    PostgresSessionStore browser;
+    QVERIFY2(browser.Open(loginAs(QStringLiteral("review"))), qPrintable(browser.lastError()));
+    QCOMPARE(verdictOf(browser, logged.sReportID), QStringLiteral("intact"));
 }
 
 QTEST_GUILESS_MAIN(TestStationRoles)

@@ -70,6 +70,12 @@ void addVersion2(pqxx::transaction_base &work)
     ServerArchiveLayout::Apply(work);
 }
 
+// Version 3: every sample belongs to a stored session.
+void addVersion3(pqxx::transaction_base &work)
+{
+    ServerArchiveLayout::tieSamplesToSessions(work);
+}
+
 // Each step brings the layout of the version before it to its own. An empty database
 // takes every step, one of an earlier version those past its own: its sessions stay as
 // they are, unsealed.
@@ -78,7 +84,7 @@ struct SchemaStep
     int iVersion;
     void (*apply)(pqxx::transaction_base &work);
 };
-constexpr SchemaStep kSchemaSteps[] = {{1, createVersion1}, {2, addVersion2}};
+constexpr SchemaStep kSchemaSteps[] = {{1, createVersion1}, {2, addVersion2}, {3, addVersion3}};
 static_assert(std::size(kSchemaSteps) == PostgresSessionStore::kSchemaVersion);
 
 // Two programs meeting an empty or older database at once migrate it once.
@@ -145,6 +151,15 @@ struct RefusedValue : std::invalid_argument
 {
     using std::invalid_argument::invalid_argument;
     static constexpr const char *kSqlState = "22021";
+};
+
+// A forwarded write whose key the server holds already, under a row that is not the one
+// the write carries: storing nothing would count the other row as this logger's. It
+// fails as the server fails a write whose key is taken (unique_violation), for good.
+struct ConflictingRow : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+    static constexpr const char *kSqlState = "23505";
 };
 
 // Values bound as text in the server's input forms; a null pointer is NULL.
@@ -414,9 +429,16 @@ bool PostgresSessionStore::attempt(Work &&work)
     } catch (const pqxx::sql_error &e) {
         m_sLastError = messageOf(e);
         m_sLastState = QString::fromStdString(e.sqlstate());
+        // The client library leaves the state out of a refused permission; the exception's
+        // class gives it, so that the refusal rule sees a permission refused as such.
+        if (m_sLastState.isEmpty() && dynamic_cast<const pqxx::insufficient_privilege *>(&e))
+            m_sLastState = QStringLiteral("42501");
     } catch (const RefusedValue &e) {
         m_sLastError = messageOf(e);
         m_sLastState = QLatin1String(RefusedValue::kSqlState);
+    } catch (const ConflictingRow &e) {
+        m_sLastError = messageOf(e);
+        m_sLastState = QLatin1String(ConflictingRow::kSqlState);
     } catch (const std::exception &e) {
         m_sLastError = messageOf(e);
     }
@@ -471,9 +493,24 @@ void PostgresSessionStore::ensureSchema()
                 .arg(kSchemaVersion)
                 .toStdString());
     if (m_iSchemaVersion < kSchemaVersion) {
-        for (const SchemaStep &step : kSchemaSteps) {
-            if (step.iVersion > m_iSchemaVersion)
-                step.apply(work);
+        try {
+            for (const SchemaStep &step : kSchemaSteps) {
+                if (step.iVersion > m_iSchemaVersion)
+                    step.apply(work);
+            }
+        } catch (const pqxx::insufficient_privilege &e) {
+            // A desk's login meets an archive that an older program made: the tables'
+            // owner upgrades it; the desk may log once that is done.
+            if (m_iSchemaVersion == 0)
+                throw;
+            throw std::runtime_error(
+                QStringLiteral("The database on the server holds its sessions in an older layout (version %1) than "
+                               "this program's (version %2), and this login may not bring it up to date (%3). "
+                               "Connect once as the owner of its tables (docs/station-roles.md), then again.")
+                    .arg(m_iSchemaVersion)
+                    .arg(kSchemaVersion)
+                    .arg(messageOf(e))
+                    .toStdString());
         }
         work.exec_params0(
             "INSERT INTO kst_schema_version (iSchemaVersion) VALUES ($1) ON CONFLICT (bOneRow) DO "
@@ -878,6 +915,20 @@ constexpr const char *kForwardSample =
     "INSERT INTO kst_loudness_levels (sReportId,iSampleNumber,iVersion,dtDateTime,sTimeCode,iPeakChannel,"
     "fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10) "
     "ON CONFLICT (sReportId,iSampleNumber) DO NOTHING";
+// A session's start is the same write sent again when its row is this login's.
+constexpr const char *kSessionStoredBy =
+    "SELECT sLoggerRole,sLoggerRole=current_user FROM kst_sessions WHERE sReportId=$1";
+// A sample is the same write sent again when the stored row holds its values in every
+// column; reals compare by their eight bytes, so not even the last bit or the sign of a
+// zero differs.
+constexpr const char *kSameSample =
+    "SELECT 1 FROM kst_loudness_levels WHERE sReportId=$1 AND iSampleNumber=$2::integer AND iVersion IS NOT "
+    "DISTINCT FROM $3::integer AND float8send(dtDateTime) IS NOT DISTINCT FROM float8send($4::double precision) AND "
+    "sTimeCode IS NOT DISTINCT FROM $5::text AND iPeakChannel IS NOT DISTINCT FROM $6::integer AND "
+    "float8send(fInstantaneousPeak) IS NOT DISTINCT FROM float8send($7::double precision) AND float8send(fLoudnessHi) "
+    "IS NOT DISTINCT FROM float8send($8::double precision) AND float8send(fLoudnessLo) IS NOT DISTINCT FROM "
+    "float8send($9::double precision) AND float8send(fLoudnessInt) IS NOT DISTINCT FROM float8send($10::double "
+    "precision)";
 
 } // namespace
 
@@ -895,7 +946,16 @@ bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
                 parameters.add(write.dtHandedOver);
                 addSetupAndTexts(parameters, write.session);
                 parameters.add(write.sLoggerHost);
-                execBound(work, forwardSession(), parameters);
+                if (execBound(work, forwardSession(), parameters).affected_rows() == 0) {
+                    Parameters key;
+                    key.add(write.session.sReportID);
+                    const pqxx::row stored = execBound(work, kSessionStoredBy, key).at(0);
+                    if (!stored[1].as<bool>(false))
+                        throw ConflictingRow(QStringLiteral("The server holds a session with the report id \"%1\" "
+                                                            "already, stored by the login \"%2\", not by this one.")
+                                                 .arg(write.session.sReportID, QString::fromUtf8(stored[0].c_str()))
+                                                 .toStdString());
+                }
                 break;
             case SpooledWrite::Kind::InsertSample:
                 if (write.iSampleNumber <= 0)
@@ -910,7 +970,13 @@ bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
                 parameters.add(write.sample.fLoudnessHi);
                 parameters.add(write.sample.fLoudnessLo);
                 parameters.add(write.sample.fIntegrating);
-                execBound(work, kForwardSample, parameters);
+                if (execBound(work, kForwardSample, parameters).affected_rows() == 0
+                    && execBound(work, kSameSample, parameters).empty())
+                    throw ConflictingRow(QStringLiteral("The server holds sample %1 of the session \"%2\" already, "
+                                                        "with other values than this logger's.")
+                                             .arg(write.iSampleNumber)
+                                             .arg(write.sample.sReportID)
+                                             .toStdString());
                 break;
             case SpooledWrite::Kind::EndSession:
                 throw std::invalid_argument("A session's end is forwarded by EndSession.");

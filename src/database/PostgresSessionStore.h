@@ -13,6 +13,9 @@
 // - a report id is unique among the sessions, and every sample carries its number in
 //   its session (iSampleNumber, from 1), unique with the report id, so a sample
 //   forwarded twice is refused rather than stored twice; the samples load in that order;
+// - every sample belongs to a stored session (version 3 of the layout, ServerArchiveLayout):
+//   a sample of a report id no session has is refused, and a session removed takes its
+//   samples with it;
 // - an index on the sessions' time stamps for the date filter;
 // - the host name of the logger that logged each session (sLoggerHost, written by
 //   ForwardWrites).
@@ -51,7 +54,7 @@ class PostgresSessionStore : public SessionStore, public SessionPages
 {
 public:
     // The layout of the tables this program writes and reads.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // How long a statement waits for a lock another connection holds before it gives
     // up with a busy failure, as the file's busy time-out does.
     static constexpr int kLockTimeoutMs = 5000;
@@ -106,9 +109,12 @@ public:
 
     // A logger's spooled session starts and samples, in one transaction and in order,
     // each with the time it was handed over and the sample's number from the spool. A
-    // session or sample already stored (the same report id, or the same report id and
-    // number) stays as it is, so writes forwarded again store nothing twice. Ends are not
-    // among them: EndSession stores those.
+    // write forwarded again after its commit went unacknowledged stores nothing twice:
+    // a session this login stored under the report id, or a sample stored under the
+    // report id and number with the same value in every column, counts as this write.
+    // A stored row that is not the same (another login's session, a sample with other
+    // values) is refused for good (lastErrorRefusesForGood), and the row stays as it is.
+    // Ends are not among them: EndSession stores those.
     bool ForwardWrites(const QList<SpooledWrite> &writes);
     // The highest sample number stored for the session, 0 when none; -1 on failure.
     int LastSampleNumber(const QString &sReportID);

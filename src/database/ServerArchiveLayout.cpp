@@ -1,6 +1,11 @@
 #include "database/ServerArchiveLayout.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <pqxx/pqxx>
+
+#include <stdexcept>
 
 namespace ServerArchiveLayout {
 
@@ -24,12 +29,44 @@ constexpr const char *kStatements[] = {
     "CREATE INDEX IF NOT EXISTS kst_sessions_snotes_trgm ON kst_sessions USING gin (sNotes gin_trgm_ops)",
 };
 
+// The report ids named when samples of no session stand in the way of the upgrade.
+constexpr int kNamedOrphans = 5;
+
 } // namespace
 
 void Apply(pqxx::transaction_base &work)
 {
     for (const char *statement : kStatements)
         work.exec0(statement);
+}
+
+void tieSamplesToSessions(pqxx::transaction_base &work)
+{
+    const pqxx::result orphans = work.exec(
+        "SELECT l.sReportId,COUNT(*) FROM kst_loudness_levels l WHERE NOT EXISTS (SELECT FROM kst_sessions "
+        "s WHERE s.sReportId=l.sReportId) GROUP BY l.sReportId ORDER BY l.sReportId");
+    if (!orphans.empty()) {
+        long long iSamples = 0;
+        QStringList named;
+        for (const pqxx::row &row : orphans) {
+            iSamples += row[1].as<long long>();
+            if (named.size() < kNamedOrphans)
+                named << QLatin1Char('"') + QString::fromUtf8(row[0].c_str()) + QLatin1Char('"');
+        }
+        if (orphans.size() > pqxx::result::size_type(kNamedOrphans))
+            named << QStringLiteral("...");
+        throw std::runtime_error(
+            QStringLiteral("The database on the server holds %1 samples whose session it does not hold (report ids "
+                           "%2). This program ties every sample to its session and does not upgrade the database "
+                           "while they are there: as the database's owner, restore their sessions or move the "
+                           "samples aside (docs/station-roles.md), then connect again.")
+                .arg(iSamples)
+                .arg(named.join(QStringLiteral(", ")))
+                .toStdString());
+    }
+    work.exec0(
+        "ALTER TABLE kst_loudness_levels ADD CONSTRAINT kst_loudness_levels_session FOREIGN KEY (sReportId) "
+        "REFERENCES kst_sessions (sReportId) ON DELETE CASCADE");
 }
 
 } // namespace ServerArchiveLayout

@@ -12,11 +12,12 @@
 // holds, so the order stays the order of hand-over.
 //
 // A write the server refuses for good (ServerRefusal: a value it cannot take, a
-// constraint or trigger of the station's) would hold every write behind it: it goes to
-// the spool's recovery file instead (SpoolRecovery), and so do the later writes of a
-// session whose start was refused, which depend on it. A batch refused so is sent
-// again write by write, to find the writes refused; each write reaches either the
-// server or the file, once.
+// constraint or trigger of the station's, or its key taken by a row that is not this
+// write's, PostgresSessionStore::ForwardWrites) would hold every write behind it: it
+// goes to the spool's recovery file instead (SpoolRecovery), and so do the later
+// writes of a session whose start was refused, which depend on it. A batch refused so
+// is sent again write by write, to find the writes refused; each write reaches either
+// the server or the file, once.
 //
 // The callbacks run on the forwarder's thread.
 
