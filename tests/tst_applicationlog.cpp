@@ -1,7 +1,11 @@
 #include "core/ApplicationLog.h"
 
+#include "FileModes.h"
+
+#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestApplicationLog : public QObject
@@ -63,6 +67,110 @@ private slots:
         QCOMPARE(log.lines().first(), QStringLiteral("1|02-01-2024 03:04:05.000|3"));
         QCOMPARE(log.lines().last(), QStringLiteral("0|02-01-2024 03:04:05.000|1003"));
         QCOMPARE(spy.count(), 1003);
+    }
+    // clang-format off
+    void everyLineOfAMessageCarriesThePrefix_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString p = QStringLiteral("0|02-01-2024 03:04:05.000|");
+        QTest::newRow("one line") << "Server away.|3" << QStringList{p + "Server away.|3"};
+        QTest::newRow("LF") << "ERROR:  relation missing\nDETAIL:  kst_samples|4"
+                            << QStringList{p + "ERROR:  relation missing", p + "DETAIL:  kst_samples|4"};
+        QTest::newRow("CR LF") << "first\r\nsecond" << QStringList{p + "first", p + "second"};
+        QTest::newRow("CR") << "first\rsecond" << QStringList{p + "first", p + "second"};
+        QTest::newRow("CR CR LF and trailing end") << "first\r\r\nsecond\n" << QStringList{p + "first", p + "second"};
+        QTest::newRow("empty") << "" << QStringList{p};
+    }
+    // clang-format on
+
+    void everyLineOfAMessageCarriesThePrefix()
+    {
+        QFETCH(QString, message);
+        QFETCH(QStringList, expected);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("VexoLogging.log"));
+        ApplicationLog log([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
+        QString error;
+        QVERIFY(log.keepFile(file, error));
+        QSignalSpy spy(&log, &ApplicationLog::lineAdded);
+        log.AddLog(-1, message);
+
+        QCOMPARE(log.lines(), expected);
+        QCOMPARE(spy.count(), expected.size());
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()), expected.join(u'\n') + u'\n');
+    }
+
+    // The log names the station's databases and servers: its owner's alone, whatever
+    // the umask, and never larger than two files of the limit.
+    void fileIsTheOwnersAloneAndRotates()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("state/Orvane/VexoLogging.log"));
+        const ScopedUmask umask(0);
+        {
+            ApplicationLog earlier;
+            QString error;
+            QVERIFY2(earlier.keepFile(file, error), qPrintable(error));
+            earlier.AddLog(-1, QStringLiteral("first run"));
+        }
+        // As a copy or an earlier program may have left them.
+        const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(file, everyone));
+        QVERIFY(QFile::setPermissions(QFileInfo(file).absolutePath(), everyone | QFile::ExeOwner | QFile::ExeOther));
+        ApplicationLog log;
+        QString error;
+        QVERIFY2(log.keepFile(file, error), qPrintable(error));
+        QCOMPARE(log.filePath(), file);
+        QCOMPARE(fileMode(file), QStringLiteral("600"));
+        QCOMPARE(fileMode(QFileInfo(file).absolutePath()), QStringLiteral("700"));
+
+        // A start appends: the run before is still there.
+        log.AddLog(0, QStringLiteral("second run"));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = kept.readAll().split('\n');
+        kept.close();
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith("|first run"));
+        QVERIFY(lines[1].startsWith("1|") && lines[1].endsWith("|second run"));
+
+        const QString filler(1000, u'x');
+        const qint64 linesToRotateTwice = 2 * ApplicationLog::kMaxFileBytes / 1000 + 10;
+        for (qint64 n = 0; n < linesToRotateTwice; ++n)
+            log.AddLog(0, filler);
+        const QString older = file + QStringLiteral(".1");
+        QVERIFY(QFileInfo::exists(older));
+        QVERIFY(QFileInfo(older).size() <= ApplicationLog::kMaxFileBytes);
+        QVERIFY(QFileInfo(file).size() <= ApplicationLog::kMaxFileBytes);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(fileMode(file), QStringLiteral("600"));
+        QCOMPARE(fileMode(older), QStringLiteral("600"));
+        // The newest line is in the current file.
+        log.AddLog(-1, QStringLiteral("newest"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll().endsWith("|newest\n"));
+    }
+
+    void fileThatCannotBeMadeLeavesTheLogInMemory()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ApplicationLog log;
+        QString error;
+        QVERIFY(!log.keepFile(dir.filePath(QStringLiteral("blocker/VexoLogging.log")), error));
+        QVERIFY(error.contains(QStringLiteral("blocker")));
+        log.AddLog(-1, QStringLiteral("still kept"));
+        QCOMPARE(log.lines().size(), 1);
     }
 };
 

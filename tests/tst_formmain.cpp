@@ -9,6 +9,7 @@
 #include "database/CurrentStore.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
+#include "database/StationKey.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
@@ -25,6 +26,7 @@
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
+#include "ui/platform/DesktopSeam.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +38,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -294,6 +298,9 @@ private slots:
     void startUpWithoutDatabaseOffersTheDialog();
     void startUpOpensTheLastDatabase();
     void settingsAreWrittenOnCloseAndRestored();
+    void failedSettingsWriteIsToldAndRetried();
+    void showLogShowsTheFileAndOpensItsFolder();
+    void refusedStationKeyIsToldAtStart();
     void keptPlaceFitsTheScreen_data();
     void keptPlaceFitsTheScreen();
     void dataFilterSettingsLiveAcrossRuns();
@@ -421,6 +428,7 @@ void tst_FormMain::guiStringsFollowTheLanguage()
     QCOMPARE(m.mnuTCControl->text(), text(198, iLNG));
     // Not a catalogue row: the window's own translation gives its Danish.
     QCOMPARE(m.mnuLicense->text(), iLNG == 1 ? QStringLiteral("Licenser...") : QStringLiteral("Licenses..."));
+    QCOMPARE(m.mnuShowLog->text(), iLNG == 1 ? QStringLiteral("Vis &log...") : QStringLiteral("Show &Log..."));
     QCOMPARE(m.popTabClose->text(), text(109, iLNG));
     QCOMPARE(rig.db().popSessionDelete->text(), text(88, iLNG));
     QCOMPARE(rig.db().popExportCSV->text(), text(94, iLNG));
@@ -549,6 +557,10 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     QCOMPARE(finishedLines.size(), 1);
     QVERIFY(finishedLines.first().contains(QStringLiteral("Late Show")));
     QVERIFY(finishedLines.first().contains(QStringLiteral("22:00:00:00 to 22:00:02:00")));
+    // The operator sees that there is something to read there.
+    const QString statusLine = rig.window->statusPanels().text(0);
+    QVERIFY2(statusLine.contains(killed) && statusLine.contains(QStringLiteral("\"Late Show\"")),
+             qPrintable(statusLine));
 }
 
 void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
@@ -581,6 +593,108 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
     QCOMPARE(again.window->settings().rChartOptions.bPeakEnabled, false);
     QCOMPARE(again.page().btnConnect->text(), text(96, 1));
     QCOMPARE(again.window->PageCtrl().tabText(0), text(107, 1));
+}
+
+// A write that fails used to lose every change since the last good one and tell no one.
+void tst_FormMain::failedSettingsWriteIsToldAndRetried()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    const QString ini = rig.window->sINI();
+    // A folder where the file belongs can be neither read nor written over.
+    QFile::remove(ini);
+    QVERIFY(QDir().mkpath(ini));
+    rig.messages.clear();
+    rig.window->settings().rChartOptions.bPeakEnabled = false;
+
+    QSignalSpy written(rig.window.get(), &TfrmMain::settingsWritten);
+    rig.window->mnuDBSelectClick();
+    QVERIFY(written.wait());
+    QCOMPARE(written.last().first().toBool(), false);
+    QTRY_COMPARE(rig.messages.size(), 1);
+    QVERIFY2(rig.messages.first().contains(QDir::toNativeSeparators(ini)), qPrintable(rig.messages.first()));
+    QCOMPARE(rig.window->log().lines().filter(QStringLiteral("Could not write the settings file")).size(), 1);
+
+    // The next change writes again, with the change the failed write held.
+    QVERIFY(QDir(ini).removeRecursively());
+    rig.window->mnuDBSelectClick();
+    QVERIFY(written.wait());
+    QCOMPARE(written.last().first().toBool(), true);
+    TSettings readBack;
+    QVERIFY(readBack.ReadIni(ini, 1));
+    QCOMPARE(readBack.rChartOptions.bPeakEnabled, false);
+    QCOMPARE(rig.messages.size(), 1);
+}
+
+void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
+{
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    rig.show();
+    ApplicationLog &log = rig.window->log();
+    // The tests' data folder, never the user's.
+    const QString file = log.filePath();
+    QCOMPARE(file, ApplicationLog::defaultFilePath());
+    QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(file));
+    log.AddLog(-1, QStringLiteral("Server away: ERROR: stopped\nDETAIL: by hand|3"));
+
+    QStringList opened;
+    const DesktopSeam::ScopedOpener opener([&opened](const QString &sPath) {
+        opened << sPath;
+        return true;
+    });
+    QString shownFile;
+    QStringList shown;
+    bool bReadOnly = false;
+    rig.onDialog = [&](QDialog &dialog) {
+        shownFile = dialog.findChild<QLineEdit *>(QStringLiteral("editFile"))->text();
+        auto *text = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
+        bReadOnly = text->isReadOnly();
+        log.AddLog(0, QStringLiteral("Written while the log is open."));
+        shown = text->toPlainText().split(u'\n');
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOpenFolder")), Qt::LeftButton);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    rig.dialogs.clear();
+    QVERIFY(rig.window->menu().mnuShowLog->isEnabled());
+    rig.window->menu().mnuShowLog->trigger();
+
+    QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmLog")});
+    QCOMPARE(shownFile, QDir::toNativeSeparators(file));
+    QVERIFY(bReadOnly);
+    QVERIFY(shown.size() >= 3);
+    QVERIFY(shown.at(shown.size() - 3).endsWith(QStringLiteral("|Server away: ERROR: stopped")));
+    QVERIFY(shown.at(shown.size() - 2).endsWith(QStringLiteral("|DETAIL: by hand|3")));
+    QVERIFY(shown.last().startsWith(QStringLiteral("1|")));
+    QVERIFY(shown.last().endsWith(QStringLiteral("|Written while the log is open.")));
+    QCOMPARE(opened, QStringList{QFileInfo(file).absolutePath()});
+}
+
+// The key that signs every seal, refused because others may read it, was named only
+// in the log: sessions went unsigned and nobody knew.
+void tst_FormMain::refusedStationKeyIsToldAtStart()
+{
+    QTemporaryDir home;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&previous] { qputenv("XDG_CONFIG_HOME", previous); });
+    QString sError;
+    QVERIFY2(StationKey::open(StationKey::defaultFolder(), sError).isValid(), qPrintable(sError));
+    const QString key = QDir(StationKey::defaultFolder()).filePath(StationKey::kPrivateKeyFile);
+    QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    QTemporaryDir dir;
+    Rig rig(dir.path());
+    QSignalSpy completed(rig.window.get(), &TfrmMain::startUpCompleted);
+    rig.show();
+    QVERIFY(completed.count() == 1 || completed.wait());
+    // Told first, before the offer of a database.
+    QVERIFY(!rig.messages.isEmpty());
+    QVERIFY2(rig.messages.first().startsWith(QStringLiteral("Sessions logged now cannot be signed: "))
+                 && rig.messages.first().contains(key),
+             qPrintable(rig.messages.first()));
 }
 
 void tst_FormMain::keptPlaceFitsTheScreen_data()

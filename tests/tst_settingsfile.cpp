@@ -886,6 +886,32 @@ private slots:
             QStringLiteral("): they stay enciphered in the settings file, which only its owner may read.|3")));
     }
 
+    // A write asked for while the one before still waited on its pause was refused, and
+    // the change it held was lost with it.
+    void writeAskedDuringAWriteFollowsIt()
+    {
+        TSettings s;
+        StoredPasswords passwords(s, [](const QString &) {});
+        SettingsWriter writer(passwords);
+        const ScopedCredentialPause pause([](std::chrono::milliseconds) { return std::chrono::milliseconds(50); });
+        QSignalSpy written(&writer, &SettingsWriter::written);
+        QVERIFY(writer.write(s, m_ini, 1, 0));
+        TSettings changed = s;
+        changed.iLNG = 1;
+        QVERIFY(writer.write(changed, m_ini, 1, 0));
+        changed.rChartOptions.bPeakEnabled = !s.rChartOptions.bPeakEnabled;
+        QVERIFY(writer.write(changed, m_ini, 1, 0));
+
+        // The newest holds every change before it: two writes of the file.
+        QTRY_COMPARE(written.count(), 2);
+        QCOMPARE(written.at(0).at(0).toBool(), true);
+        QCOMPARE(written.at(1).at(0).toBool(), true);
+        TSettings readBack;
+        QVERIFY(readBack.ReadIni(m_ini, 1));
+        QCOMPARE(readBack.iLNG, 1);
+        QCOMPARE(readBack.rChartOptions.bPeakEnabled, changed.rChartOptions.bPeakEnabled);
+    }
+
     // The server is kept as its URL, its password enciphered beside it; a station
     // without one gets no section.
     void databaseServerSection()

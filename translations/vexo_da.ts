@@ -129,6 +129,25 @@
     </message>
 </context>
 <context>
+    <name>LogWindow</name>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Log &amp;file:</source>
+        <translation>Log&amp;fil:</translation>
+    </message>
+    <message>
+        <source>&amp;Open Folder</source>
+        <translation>&amp;Åbn mappe</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Luk</translation>
+    </message>
+</context>
+<context>
     <name>LoudnessProfileEditor</name>
     <message>
         <source>Loudness Profile.</source>
@@ -606,6 +625,26 @@ The database in use stays as it was.</source>
 %2
 
 Databasen i brug forbliver den samme.</translation>
+    </message>
+    <message>
+        <source>Show &amp;Log...</source>
+        <translation>Vis &amp;log...</translation>
+    </message>
+    <message>
+        <source>Sessions logged now cannot be signed: %1</source>
+        <translation>Sessioner, der logges nu, kan ikke signeres: %1</translation>
+    </message>
+    <message>
+        <source>Finished after a crash, from their stored samples: %1 (Help &gt; Show Log)</source>
+        <translation>Afsluttet efter et nedbrud ud fra deres gemte målinger: %1 (Hjælp &gt; Vis log)</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to %1.
+
+The changes stay in effect while the program runs, and the file is written again at the next change of the settings and when the program closes.</source>
+        <translation>Indstillingerne kunne ikke skrives til %1.
+
+Ændringerne gælder, så længe programmet kører, og filen skrives igen ved næste ændring af indstillingerne, og når programmet lukkes.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,23 @@
 #include "core/ApplicationLog.h"
 
+#include "core/FileAccess.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+// The log names the databases and servers a station uses: its owner's alone.
+bool makeOwnerOnlyFolder(const QString &sFolder)
+{
+    return QDir().mkpath(sFolder)
+           && QFile::setPermissions(sFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
 ApplicationLog::ApplicationLog(QObject *parent)
     : ApplicationLog(&QDateTime::currentDateTime, parent)
 {
@@ -11,13 +29,67 @@ ApplicationLog::ApplicationLog(Clock clock, QObject *parent)
 {
 }
 
+QString ApplicationLog::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Orvane/VexoLogging/VexoLogging.log");
+}
+
+bool ApplicationLog::keepFile(const QString &sFile, QString &sError)
+{
+    m_file.close();
+    m_sFile = sFile;
+    m_file.setFileName(sFile);
+    const QString sFolder = QFileInfo(sFile).absolutePath();
+    if (!makeOwnerOnlyFolder(sFolder)) {
+        sError = QStringLiteral("Cannot make the folder ") + QDir::toNativeSeparators(sFolder) + u'.';
+        return false;
+    }
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, FileAccess::kOwnerOnly)
+        || !m_file.setPermissions(FileAccess::kOwnerOnly)) {
+        sError = QStringLiteral("Cannot write the log file ") + QDir::toNativeSeparators(sFile) + QStringLiteral(": ")
+                 + m_file.errorString();
+        m_file.close();
+        return false;
+    }
+    return true;
+}
+
+void ApplicationLog::writeToFile(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (m_file.size() > 0 && m_file.size() + bytes.size() > kMaxFileBytes) {
+        m_file.close();
+        const QString sOlder = m_sFile + QStringLiteral(".1");
+        QFile::remove(sOlder);
+        QFile::rename(m_sFile, sOlder);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, FileAccess::kOwnerOnly)
+            || !m_file.setPermissions(FileAccess::kOwnerOnly)) {
+            m_file.close();
+            return;
+        }
+    }
+    m_file.write(bytes);
+    // Whatever ends the process next, the line is in the file.
+    m_file.flush();
+}
+
 void ApplicationLog::AddLog(int iThread, const QString &sMessage)
 {
-    if (m_slLog.size() >= kMaxLines)
-        m_slLog.removeFirst();
     // Qt writes the date digits and the 24-hour time the same in every locale.
-    const QString line = QString::number(iThread + 1) + u'|'
-                         + m_clock().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")) + u'|' + sMessage;
-    m_slLog.append(line);
-    emit lineAdded(line);
+    const QString prefix = QString::number(iThread + 1) + u'|'
+                           + m_clock().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")) + u'|';
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    QStringList parts = sMessage.split(lineEnds, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        parts.append(QString());
+    for (const QString &part : std::as_const(parts)) {
+        if (m_slLog.size() >= kMaxLines)
+            m_slLog.removeFirst();
+        const QString line = prefix + part;
+        m_slLog.append(line);
+        if (m_file.isOpen())
+            writeToFile(line);
+        emit lineAdded(line);
+    }
 }

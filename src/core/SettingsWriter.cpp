@@ -3,6 +3,8 @@
 #include "core/CredentialCipher.h"
 #include "core/StoredPasswords.h"
 
+#include <utility>
+
 SettingsWriter::SettingsWriter(StoredPasswords &passwords, QObject *parent)
     : QObject(parent)
     , m_passwords(passwords)
@@ -13,19 +15,27 @@ SettingsWriter::SettingsWriter(StoredPasswords &passwords, QObject *parent)
 
 bool SettingsWriter::write(const TSettings &settings, const QString &sINI, int iMonitorCount, int iSelectedPage)
 {
-    if (m_keepRunning)
-        return false;
+    Request request{settings, sINI, iMonitorCount, iSelectedPage};
+    if (m_keepRunning) {
+        m_next = std::move(request);
+        return true;
+    }
     m_keepRunning.emplace();
+    start(request);
+    return true;
+}
+
+void SettingsWriter::start(const Request &request)
+{
     m_stored.reset();
-    m_sINI = sINI;
-    m_iMonitorCount = iMonitorCount;
-    m_iSelectedPage = iSelectedPage;
+    m_sINI = request.sINI;
+    m_iMonitorCount = request.iMonitorCount;
+    m_iSelectedPage = request.iSelectedPage;
     m_pause.start(CredentialPause());
-    m_passwords.store(settings, [this](const TSettings &stored) {
+    m_passwords.store(request.settings, [this](const TSettings &stored) {
         m_stored = stored;
         writeFileWhenReady();
     });
-    return true;
 }
 
 void SettingsWriter::writeFileWhenReady()
@@ -35,6 +45,12 @@ void SettingsWriter::writeFileWhenReady()
     const bool bWritten = m_stored->WriteIni(m_sINI, m_iMonitorCount, m_iSelectedPage);
     m_passwords.forget(*m_stored, bWritten, [this, bWritten] {
         m_stored.reset();
+        if (m_next) {
+            const Request next = *std::exchange(m_next, std::nullopt);
+            emit written(bWritten);
+            start(next);
+            return;
+        }
         m_keepRunning.reset();
         // The end of the application this may allow is posted: the result still
         // reaches every receiver.

@@ -27,14 +27,26 @@ public:
     explicit SettingsWriter(StoredPasswords &passwords, QObject *parent = nullptr);
 
     // Writes the settings as they are now into the file at sINI (TSettings::WriteIni
-    // with these arguments) and reports the result with written(). False, starting
-    // nothing, while an earlier write is under way.
+    // with these arguments) and reports the result with written(). A call while an
+    // earlier write is under way is written once that one has ended, so no change is
+    // lost to a write that was still waiting; of several such calls the newest is
+    // written (it holds every change before it), and written() reports each write of
+    // the file once. Always true: this copy of the settings will be written.
     bool write(const TSettings &settings, const QString &sINI, int iMonitorCount, int iSelectedPage);
 
 signals:
     void written(bool bWritten);
 
 private:
+    struct Request
+    {
+        TSettings settings;
+        QString sINI;
+        int iMonitorCount = 0;
+        int iSelectedPage = 0;
+    };
+
+    void start(const Request &request);
     // Once the pause is over and the store has answered.
     void writeFileWhenReady();
 
@@ -45,5 +57,7 @@ private:
     QString m_sINI;
     int m_iMonitorCount = 0;
     int m_iSelectedPage = 0;
+    // The newest write asked for while one was under way.
+    std::optional<Request> m_next;
     std::optional<QEventLoopLocker> m_keepRunning;
 };

@@ -31,6 +31,7 @@
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/dialogs/FormTCControl.h"
 #include "ui/dialogs/FormWaitIndicator.h"
+#include "ui/dialogs/LogWindow.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
@@ -147,12 +148,20 @@ void TfrmMain::FormCreate()
     m_serverReachability = new ServerReachability(this);
     m_sessionListWatcher = new SessionListWatcher(this);
     m_log = new ApplicationLog(this);
+    QString sLogError;
+    if (!m_log->keepFile(ApplicationLog::defaultFilePath(), sLogError))
+        m_log->AddLog(-1, sLogError + QStringLiteral("|3"));
     m_storedPasswords = new StoredPasswords(
         m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
     m_settingsWriter = new SettingsWriter(*m_storedPasswords, this);
     connect(m_settingsWriter, &SettingsWriter::written, this, [this](bool bWritten) {
-        if (!bWritten)
+        if (!bWritten) {
             m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+            // After the window has gone nobody may be asked to answer; before, the operator
+            // is told, after this handler so the writer's report reaches everyone first.
+            if (!m_bClosed)
+                QMetaObject::invokeMethod(this, &TfrmMain::SettingsWriteFailed, Qt::QueuedConnection);
+        }
         emit settingsWritten(bWritten);
     });
 
@@ -221,6 +230,7 @@ void TfrmMain::buildDialogs()
                                                      *m_log, this);
     m_frmAbout = new TfrmAbout(this);
     m_frmLicenses = new TfrmLicenses(this);
+    m_frmLog = new LogWindow(*m_log, this);
     m_frmOptions = new TfrmOptions(*this, m_settings, [this] { return RestoreDefaultSettings(); });
     connect(m_frmOptions, &TfrmOptions::optionsApplied, this, &TfrmMain::OptionsApplied);
     const TMainMenu &m = *m_menu;
@@ -235,6 +245,17 @@ void TfrmMain::buildDialogs()
     connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
     connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, m_controller,
             &TLoggingController::noteFinishedSessions);
+    // The log has each session's detail; the operator learns here that there is some.
+    connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, this,
+            [this](const QList<FinishedSession> &finished) {
+                if (finished.isEmpty())
+                    return;
+                QStringList names;
+                for (const FinishedSession &session : finished)
+                    names.append(QStringLiteral("%1 \"%2\"").arg(session.sReportID, session.sTitle));
+                m_statusPanels->setText(0, tr("Finished after a crash, from their stored samples: %1 (Help > Show Log)")
+                                               .arg(names.join(QStringLiteral(", "))));
+            });
     // The row of the session being logged changes colour when logging starts and ends.
     connect(m_controller, &TLoggingController::sessionStarted, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
@@ -369,6 +390,7 @@ void TfrmMain::connectControls()
     connect(m_menu->mnuTCControl, &QAction::triggered, this, &TfrmMain::mnuTCControlClick);
     connect(m_menu->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     connect(m_menu->mnuLicense, &QAction::triggered, this, &TfrmMain::mnuLicenseClick);
+    connect(m_menu->mnuShowLog, &QAction::triggered, this, &TfrmMain::mnuShowLogClick);
     connect(m_menu->mnuOptions, &QAction::triggered, this, &TfrmMain::mnuOptionsClick);
     m_exportCommands = new TExportCommands(*this, *m_frmWaitIndicator, m_loadedSession, m_settings, this);
     connect(m_databasePage->popExportCSV, &QAction::triggered, m_exportCommands, &TExportCommands::popExportCSVClick);
@@ -405,9 +427,10 @@ void TfrmMain::FormShow()
     showActiveInstrumentPanels();
     // Every seal is signed with the station key: one that cannot be made or is refused
     // is told now, not found out when a session verifies unsigned.
-    QString sKeyError;
-    if (!StationKey::open(StationKey::defaultFolder(), sKeyError).isValid())
-        m_log->AddLog(-1, sKeyError + QStringLiteral("|4"));
+    if (!StationKey::open(StationKey::defaultFolder(), m_sStationKeyError).isValid())
+        m_log->AddLog(-1, m_sStationKeyError + QStringLiteral("|4"));
+    else
+        m_sStationKeyError.clear();
 
     m_loggingPage->chkAutoStart->setChecked(m_settings.TCCtrl.Enabled);
     ShowTimecodeControlOption();
@@ -564,6 +587,10 @@ void TfrmMain::showInstrumentPanels()
 
 void TfrmMain::StartUpMessage()
 {
+    if (!m_sStationKeyError.isEmpty()) {
+        ShowMessage(tr("Sessions logged now cannot be signed: %1").arg(m_sStationKeyError), TMsgDlgType::Warning,
+                    DialogSeam::mbOK);
+    }
     if (m_bShowDBSelectWindow) {
         ShowMessage(Catalogue::Text(Catalogue::ChooseDatabaseFirst, m_settings.iLNG), TMsgDlgType::Information,
                     DialogSeam::mbOK);
@@ -575,7 +602,9 @@ void TfrmMain::StartUpMessage()
 void TfrmMain::mnuInstrumentSelectClick()
 {
     m_frmInstrumentSelect->UpdateTexts(m_settings.iLNG);
+    // The list is changed inside the window, whichever way it closes.
     m_frmInstrumentSelect->Run();
+    writeSettings();
     RefreshInstrumentInfo();
 }
 
@@ -583,12 +612,14 @@ void TfrmMain::mnuDBSelectClick()
 {
     m_frmDBSelect->UpdateTexts(m_settings.iLNG);
     m_frmDBSelect->Run();
+    writeSettings();
 }
 
 void TfrmMain::mnuTCControlClick()
 {
     m_frmTCControl->UpdateTexts(m_settings.iLNG);
-    m_frmTCControl->Run();
+    if (m_frmTCControl->Run())
+        writeSettings();
     RefreshInstrumentInfo();
 }
 
@@ -603,6 +634,22 @@ void TfrmMain::mnuLicenseClick()
 {
     m_frmLicenses->UpdateStrings(m_settings.iLNG);
     DialogSeam::execDialog(*m_frmLicenses);
+}
+
+void TfrmMain::SettingsWriteFailed()
+{
+    if (m_bClosed)
+        return;
+    ShowMessage(tr("The settings could not be written to %1.\n\nThe changes stay in effect while the program runs, "
+                   "and the file is written again at the next change of the settings and when the program closes.")
+                    .arg(QDir::toNativeSeparators(m_sINI)),
+                TMsgDlgType::Warning, DialogSeam::mbOK);
+}
+
+void TfrmMain::mnuShowLogClick()
+{
+    m_frmLog->refresh();
+    DialogSeam::execDialog(*m_frmLog);
 }
 
 void TfrmMain::showWait(const QString &sText)
@@ -692,6 +739,11 @@ void TfrmMain::FormClose()
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
     m_sessionBrowser->StoreFilterOptions();
     // Written once the window has gone, so closing does not wait for it.
+    writeSettings();
+}
+
+void TfrmMain::writeSettings()
+{
     m_settingsWriter->write(m_settings, m_sINI, monitorCount(), m_PageCtrl->currentIndex());
 }
 

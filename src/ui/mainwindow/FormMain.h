@@ -38,6 +38,7 @@ class TfrmAddNetworkInstrument;
 class TfrmDBSelect;
 class TfrmInstrumentSelect;
 class TfrmLicenses;
+class LogWindow;
 class TfrmOptions;
 class TfrmSessionInfo;
 class TfrmTCControl;
@@ -147,6 +148,10 @@ public:
     void mnuTCControlClick();
     void mnuAboutClick();
     void mnuLicenseClick();
+    void mnuShowLogClick();
+    // Writes the settings as they are now; a write that fails is told to the operator
+    // while the window is there.
+    void writeSettings();
     void mnuOptionsClick();
 
     // After the Options dialog took its entries over: the timecode control offer,
@@ -179,6 +184,7 @@ private:
 
     void buildControls();
     void buildDialogs();
+    void SettingsWriteFailed();
     void styleMenus();
     void connectController();
     void connectControls();
@@ -256,6 +262,7 @@ private:
     TfrmInstrumentSelect *m_frmInstrumentSelect = nullptr;
     TfrmAbout *m_frmAbout = nullptr;
     TfrmLicenses *m_frmLicenses = nullptr;
+    LogWindow *m_frmLog = nullptr;
     TfrmOptions *m_frmOptions = nullptr;
     TExportCommands *m_exportCommands = nullptr;
     RecentDatabasesMenu *m_recentDatabases = nullptr;
@@ -273,5 +280,7 @@ private:
 
     bool m_bShowDBSelectWindow = false;
     bool m_bShown = false;
+    // Why the station key cannot sign, told once the window is on screen.
+    QString m_sStationKeyError;
     bool m_bClosed = false;
 };

@@ -36,6 +36,7 @@ void TfrmMain::UpdateGUIStrings()
     m.mnuHelp->setTitle(TMainMenu::Title(text(Catalogue::HelpMenu)));
     m.mnuAbout->setText(text(Catalogue::About));
     m.mnuLicense->setText(tr("Licenses..."));
+    m.mnuShowLog->setText(tr("Show &Log..."));
     m.popExportToPDF->setText(text(Catalogue::ExportToPdf));
     m.popExportToPDFFullPage->setText(text(Catalogue::ExportToPdfFullPage));
     m.popCopyChartClipBrd->setText(text(Catalogue::CopyChartToClipboard));

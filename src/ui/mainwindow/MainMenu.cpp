@@ -57,6 +57,7 @@ TMainMenu::TMainMenu(QMainWindow &window)
     mnuHelp = menu(bar, "mnuHelp");
     mnuLicense = item(mnuHelp, "mnuLicense");
     mnuLicense->setText(QStringLiteral("Licenses..."));
+    mnuShowLog = item(mnuHelp, "mnuShowLog");
     mnuHelp->addSeparator();
     mnuAbout = item(mnuHelp, "mnuAbout", QKeySequence(Qt::Key_F1));
     bar->addMenu(mnuHelp);

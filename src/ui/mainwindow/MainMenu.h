@@ -25,6 +25,7 @@ struct TMainMenu
     QAction *mnuTCControl; // Ctrl+T
     QMenu *mnuHelp;
     QAction *mnuLicense;
+    QAction *mnuShowLog;
     QAction *mnuAbout; // F1
 
     // Closing a chart tab (Ctrl+W, anywhere in the window), and exporting its chart.

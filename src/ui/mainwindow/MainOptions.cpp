@@ -21,7 +21,8 @@
 
 void TfrmMain::mnuOptionsClick()
 {
-    m_frmOptions->Run();
+    if (m_frmOptions->Run())
+        writeSettings();
 }
 
 void TfrmMain::ShowTimecodeControlOption()
