@@ -7,17 +7,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-namespace {
-
-// The log names the databases and servers a station uses: its owner's alone.
-bool makeOwnerOnlyFolder(const QString &sFolder)
-{
-    return QDir().mkpath(sFolder)
-           && QFile::setPermissions(sFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-} // namespace
-
 ApplicationLog::ApplicationLog(QObject *parent)
     : ApplicationLog(&QDateTime::currentDateTime, parent)
 {
@@ -41,7 +30,8 @@ bool ApplicationLog::keepFile(const QString &sFile, QString &sError)
     m_sFile = sFile;
     m_file.setFileName(sFile);
     const QString sFolder = QFileInfo(sFile).absolutePath();
-    if (!makeOwnerOnlyFolder(sFolder)) {
+    // The log names the databases and servers a station uses: its owner's alone.
+    if (!FileAccess::makeOwnerOnlyFolder(sFolder)) {
         sError = QStringLiteral("Cannot make the folder ") + QDir::toNativeSeparators(sFolder) + u'.';
         return false;
     }
