@@ -134,24 +134,23 @@ void PostgresSealTables::fail(const char *sMessage)
     throw std::runtime_error(sMessage);
 }
 
+QStringList PostgresSealTables::reportIds(const char *sAll, const char *sOne, const QString &sReportID)
+{
+    const pqxx::result rows = sReportID.isEmpty() ? m_work.exec(sAll) : m_work.exec_params(sOne, utf8(sReportID));
+    QStringList ids;
+    for (const pqxx::row &row : rows)
+        ids.append(textOf(row[0]));
+    return ids;
+}
+
 QStringList PostgresSealTables::sessions(const QString &sReportID)
 {
-    const pqxx::result rows = sReportID.isEmpty() ? m_work.exec(kSessions)
-                                                  : m_work.exec_params(kSession, utf8(sReportID));
-    QStringList reportIds;
-    for (const pqxx::row &row : rows)
-        reportIds.append(textOf(row[0]));
-    return reportIds;
+    return reportIds(kSessions, kSession, sReportID);
 }
 
 QStringList PostgresSealTables::orphans(const QString &sReportID)
 {
-    const pqxx::result rows = sReportID.isEmpty() ? m_work.exec(kOrphans)
-                                                  : m_work.exec_params(kOrphan, utf8(sReportID));
-    QStringList reportIds;
-    for (const pqxx::row &row : rows)
-        reportIds.append(textOf(row[0]));
-    return reportIds;
+    return reportIds(kOrphans, kOrphan, sReportID);
 }
 
 bool PostgresSealTables::keepsSignatures()

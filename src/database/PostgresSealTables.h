@@ -49,6 +49,9 @@ public:
     void forgetSeal(const QString &sReportID) override;
 
 private:
+    // The report ids the first column of sAll gives, or of sOne for sReportID alone.
+    QStringList reportIds(const char *sAll, const char *sOne, const QString &sReportID);
+
     pqxx::transaction_base &m_work;
     ServerValueEncoding &m_encoding;
 };
