@@ -388,10 +388,24 @@ void TPdfCellLayer::endPage()
             operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
         }
         m_runs.clear();
-        page.cells = m_deflater->compress(pageContent(operators));
-        m_bFailed = m_bFailed || page.cells.isEmpty();
+        const QByteArray cells = m_deflater->compress(pageContent(operators));
+        page.iCellsAt = m_cellStreams.size();
+        page.iCellsSize = cells.size();
+        m_bFailed = m_bFailed || cells.isEmpty() || !(m_cellStreams.isOpen() || m_cellStreams.open())
+                    || m_cellStreams.write(cells) != cells.size();
     }
     m_pages.append(page);
+}
+
+QByteArray TPdfCellLayer::readCells(qint64 at, qint64 size)
+{
+    QByteArray data;
+    if (m_cellStreams.flush() && m_cellStreams.seek(at))
+        data = m_cellStreams.read(size);
+    if (data.size() != size)
+        throw std::runtime_error("The table layer could not be read back: "
+                                 + m_cellStreams.errorString().toStdString());
+    return data;
 }
 
 void TPdfCellLayer::addTo(QPDF &pdf)
@@ -408,7 +422,7 @@ void TPdfCellLayer::addTo(QPDF &pdf)
     const QPDFObjectHandle save = compressedStream(pdf, deflated("q\n"));
     const QPDFObjectHandle restore = compressedStream(pdf, deflated("Q\n"));
     if (m_bFailed)
-        throw std::runtime_error("The table layer could not be compressed.");
+        throw std::runtime_error("The table layer could not be compressed or kept in a temporary file.");
     const std::vector<QPDFObjectHandle> &pages = pdf.getAllPages();
     if (pages.size() != size_t(m_pages.size()))
         throw std::runtime_error("The document has " + std::to_string(pages.size()) + " pages, the table layer "
@@ -457,7 +471,7 @@ void TPdfCellLayer::addTo(QPDF &pdf)
 
     for (size_t i = 0; i < pages.size(); ++i) {
         const Page &layer = m_pages[qsizetype(i)];
-        if (layer.iFills < 0 && layer.iLines < 0 && layer.cells.isEmpty())
+        if (layer.iFills < 0 && layer.iLines < 0 && layer.iCellsSize == 0)
             continue;
         QPDFObjectHandle page = pages[i];
         // Resources another page shares get the same entries from it.
@@ -479,8 +493,17 @@ void TPdfCellLayer::addTo(QPDF &pdf)
         for (const QPDFObjectHandle &content : page.getPageContents())
             streams.push_back(content);
         streams.push_back(restore);
-        if (!layer.cells.isEmpty())
-            streams.push_back(compressedStream(pdf, layer.cells));
+        if (layer.iCellsSize > 0) {
+            QPDFObjectHandle cells = pdf.newStream();
+            cells.replaceStreamData(
+                [this, at = layer.iCellsAt, size = layer.iCellsSize](Pipeline *pipeline) {
+                    const QByteArray data = readCells(at, size);
+                    pipeline->write(data.constData(), size_t(data.size()));
+                    pipeline->finish();
+                },
+                QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            streams.push_back(cells);
+        }
         if (layer.iLines >= 0)
             streams.push_back(shared[size_t(layer.iLines)]);
         page.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));

@@ -27,6 +27,7 @@
 #include <QPen>
 #include <QRectF>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <array>
 #include <map>
@@ -64,7 +65,7 @@ public:
 
     // Adds the layers to the finished document, one page of layers to each of its
     // pages. Throws std::runtime_error when the document's pages are not the layer's
-    // or a stream could not be compressed.
+    // or a stream could not be compressed or kept.
     void addTo(QPDF &pdf);
 
 private:
@@ -102,13 +103,18 @@ private:
     qreal m_originY = 0;
 
     // What the layer adds to one page: the streams of its fills and lines (indexes
-    // into m_shared, or -1), and the compressed stream of its cells (or empty).
+    // into m_shared, or -1), and where the compressed stream of its cells lies in
+    // m_cellStreams (none when its size is 0).
     struct Page
     {
         int iFills = -1;
         int iLines = -1;
-        QByteArray cells;
+        qint64 iCellsAt = 0;
+        qint64 iCellsSize = 0;
     };
+    // The compressed cells of the page at `at`, read back for the writer; throws
+    // std::runtime_error when they cannot be read.
+    QByteArray readCells(qint64 at, qint64 size);
 
     static void appendColor(QByteArray &content, const QColor &color, const char *op);
     // The operators as a stream of their own, in the page's layout coordinates.
@@ -123,6 +129,9 @@ private:
     std::map<std::pair<QRgb, qreal>, Run> m_runs;
     std::unique_ptr<Deflater> m_deflater;
     QList<Page> m_pages;
+    // The pages' compressed cells, a day's report's megabytes of them, wait on disk
+    // until the writer copies them into the file.
+    QTemporaryFile m_cellStreams;
     // Compressed streams that serve every page with the same fills or lines.
     QList<QByteArray> m_shared;
     QHash<QByteArray, int> m_sharedIndex;

@@ -158,7 +158,7 @@ bool TPdfPageFrame::begin()
     // drawn.
     if (!m_target.open())
         return failed(m_target.errorString());
-    if (!m_drawn.open(QIODevice::WriteOnly))
+    if (!m_drawn.open())
         return failed(m_drawn.errorString());
     m_writer = std::make_unique<QPdfWriter>(&m_drawn);
     m_writer->setResolution(kPointsPerInch);
@@ -314,8 +314,9 @@ bool TPdfPageFrame::writeDocument(const std::function<void(QPDF &)> &addToDocume
     // What qpdf would have to repair is no longer what was drawn: a warning fails the
     // export below instead of going to the console.
     pdf.setSuppressWarnings(true);
-    const QByteArray &drawn = m_drawn.data();
-    pdf.processMemoryFile("the document Qt's writer drew", drawn.constData(), size_t(drawn.size()));
+    if (!m_drawn.flush())
+        return failed(m_drawn.errorString());
+    pdf.processFile(QFile::encodeName(m_drawn.fileName()).constData());
     PdfDocumentInfo::Set(pdf, m_info);
     if (addToDocument)
         addToDocument(pdf);

@@ -5,8 +5,8 @@
 // the organisation's logo and its web and mail links at the bottom, the page top line
 // and the finishing of the file with its document information.
 //
-// Qt's writer draws the pages into memory (a few megabytes for a day's report);
-// finishing reads that document with qpdf, adds the document information and what the
+// Qt's writer draws the pages into a temporary file; finishing reads that document
+// with qpdf, adds the document information and what the
 // caller adds, and writes the file beside the target, which takes the target's place
 // only when it is complete. A failed export so never leaves a part of a document at
 // the target, and a file there before stays as it was. Layout lengths are points: the
@@ -16,12 +16,12 @@
 #include "export/PdfDocumentInfo.h"
 #include "export/PdfLink.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <memory>
@@ -118,8 +118,9 @@ private:
     TPdfDocumentInfo m_info;
     QPageLayout::Orientation m_orientation;
     ExportFile m_target;
-    // The document as Qt's writer draws it.
-    QBuffer m_drawn;
+    // The document as Qt's writer draws it, on disk: qpdf reads from it only what it
+    // needs, and the drawn pages of a day's report stay out of memory.
+    QTemporaryFile m_drawn;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     TReportFonts m_fonts;
