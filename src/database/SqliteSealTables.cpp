@@ -1,6 +1,7 @@
 #include "database/SqliteSealTables.h"
 
 #include "database/SessionChain.h"
+#include "database/SessionChainEncoding.h"
 #include "database/SessionEditHistory.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -66,13 +67,11 @@ std::string sessionRowQuery(const QStringList &fields, const QString &sColumn)
     return "SELECT " + columns.substr(1) + " FROM kst_sessions WHERE sReportId=? ORDER BY nId LIMIT 1;";
 }
 
-// One text per sample, joined by the database: a day of samples is read and encoded
-// in one pass.
-std::string sampleRecordsQuery()
-{
-    return std::string("SELECT ") + SessionChain::kSampleRecord
-           + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
-}
+// Each sample's sealed columns as stored, in record order, encoded here: SQLite's
+// quote() of every value would take most of a verification's time.
+constexpr const char *kSampleColumns =
+    "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
+    "kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
 
 void bindText(SQLite::Statement &statement, int index, const QString &text)
 {
@@ -169,11 +168,18 @@ QList<SealTables::StoredValue> SqliteSealTables::editableValues(const QString &s
 
 void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take)
 {
-    SQLite::Statement samples(m_database, sampleRecordsQuery());
+    SQLite::Statement samples(m_database, kSampleColumns);
     bindText(samples, 1, sReportID);
+    SessionChainEncoding encoding;
+    std::string record;
     while (samples.executeStep()) {
-        const SQLite::Column record = samples.getColumn(0);
-        take(std::string_view(static_cast<const char *>(record.getBlob()), size_t(record.getBytes())));
+        record.clear();
+        for (int i = 0; i < samples.getColumnCount(); ++i) {
+            if (i > 0)
+                record += ',';
+            encoding.appendColumn(record, samples.getColumn(i));
+        }
+        take(record);
     }
 }
 

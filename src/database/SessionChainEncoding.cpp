@@ -1,0 +1,142 @@
+#include "database/SessionChainEncoding.h"
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// More distinct reals than a session's levels hold start the memory anew.
+constexpr std::size_t kRealsKept = 1 << 16;
+
+// The tenths of a short real, or nothing when the value is not one. Zero is left out:
+// its sign is not in its tenths, and quote() writes both zeros its own way.
+bool shortRealTenths(double value, long long &tenths)
+{
+    if (!(std::fabs(value) < SessionChainEncoding::kShortRealLimit))
+        return false; // NaN and the infinities too
+    tenths = std::llround(value * 10.0);
+    return tenths != 0 && double(tenths) / 10.0 == value;
+}
+
+} // namespace
+
+struct SessionChainEncoding::Memory
+{
+    Memory()
+        : database(":memory:", SQLite::OPEN_READWRITE)
+        , quote(database, "SELECT quote(?1)")
+    {
+    }
+    SQLite::Database database;
+    SQLite::Statement quote;
+};
+
+SessionChainEncoding::SessionChainEncoding() = default;
+
+SessionChainEncoding::~SessionChainEncoding() = default;
+
+void SessionChainEncoding::appendNull(std::string &encoding)
+{
+    encoding += "NULL";
+}
+
+void SessionChainEncoding::appendInteger(std::string &encoding, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    encoding.append(digits, end);
+}
+
+void SessionChainEncoding::appendText(std::string &encoding, std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    encoding += '\'';
+    for (const char c : text) {
+        encoding += c;
+        if (c == '\'')
+            encoding += '\'';
+    }
+    encoding += '\'';
+}
+
+void SessionChainEncoding::appendBlob(std::string &encoding, std::string_view bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    encoding += "X'";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        encoding += kHex[byte >> 4];
+        encoding += kHex[byte & 0xF];
+    }
+    encoding += '\'';
+}
+
+void SessionChainEncoding::appendReal(std::string &encoding, double value)
+{
+    long long tenths = 0;
+    if (!shortRealTenths(value, tenths)) {
+        encoding += quotedReal(value);
+        return;
+    }
+    if (tenths < 0) {
+        encoding += '-';
+        tenths = -tenths;
+    }
+    appendInteger(encoding, tenths / 10);
+    encoding += '.';
+    encoding += char('0' + tenths % 10);
+}
+
+void SessionChainEncoding::appendColumn(std::string &encoding, const SQLite::Column &column)
+{
+    switch (column.getType()) {
+    case SQLITE_NULL:
+        appendNull(encoding);
+        return;
+    case SQLITE_INTEGER:
+        appendInteger(encoding, column.getInt64());
+        return;
+    case SQLITE_FLOAT:
+        appendReal(encoding, column.getDouble());
+        return;
+    case SQLITE_BLOB: {
+        const void *bytes = column.getBlob();
+        appendBlob(encoding, std::string_view(static_cast<const char *>(bytes), size_t(column.getBytes())));
+        return;
+    }
+    default: {
+        // The text first: its length is that of its UTF-8 form.
+        const char *text = column.getText(nullptr);
+        appendText(encoding, std::string_view(text ? text : "", text ? size_t(column.getBytes()) : 0));
+        return;
+    }
+    }
+}
+
+const std::string &SessionChainEncoding::quotedReal(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (const auto found = m_reals.find(bits); found != m_reals.end())
+        return found->second;
+    if (m_reals.size() >= kRealsKept)
+        m_reals.clear();
+    if (!m_memory)
+        m_memory = std::make_unique<Memory>();
+    // SQLite stores a NaN bound to it as NULL, as the file holds it.
+    SQLite::Statement &quote = m_memory->quote;
+    quote.reset();
+    quote.bind(1, value);
+    quote.executeStep();
+    const SQLite::Column encoding = quote.getColumn(0);
+    return m_reals
+        .emplace(bits, std::string(static_cast<const char *>(encoding.getBlob()), size_t(encoding.getBytes())))
+        .first->second;
+}
