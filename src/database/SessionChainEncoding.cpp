@@ -1,6 +1,5 @@
 #include "database/SessionChainEncoding.h"
 
-#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -94,27 +93,29 @@ void SessionChainEncoding::appendReal(std::string &encoding, double value)
     encoding += char('0' + tenths % 10);
 }
 
-void SessionChainEncoding::appendColumn(std::string &encoding, const SQLite::Column &column)
+void SessionChainEncoding::appendColumn(std::string &encoding, sqlite3_stmt *statement, int column)
 {
-    switch (column.getType()) {
+    switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
         appendNull(encoding);
         return;
     case SQLITE_INTEGER:
-        appendInteger(encoding, column.getInt64());
+        appendInteger(encoding, sqlite3_column_int64(statement, column));
         return;
     case SQLITE_FLOAT:
-        appendReal(encoding, column.getDouble());
+        appendReal(encoding, sqlite3_column_double(statement, column));
         return;
     case SQLITE_BLOB: {
-        const void *bytes = column.getBlob();
-        appendBlob(encoding, std::string_view(static_cast<const char *>(bytes), size_t(column.getBytes())));
+        const void *bytes = sqlite3_column_blob(statement, column);
+        appendBlob(encoding, std::string_view(static_cast<const char *>(bytes),
+                                              bytes ? size_t(sqlite3_column_bytes(statement, column)) : 0));
         return;
     }
     default: {
         // The text first: its length is that of its UTF-8 form.
-        const char *text = column.getText(nullptr);
-        appendText(encoding, std::string_view(text ? text : "", text ? size_t(column.getBytes()) : 0));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        appendText(encoding,
+                   std::string_view(text ? text : "", text ? size_t(sqlite3_column_bytes(statement, column)) : 0));
         return;
     }
     }

@@ -22,9 +22,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace SQLite {
-class Column;
-}
+struct sqlite3_stmt;
 
 class SessionChainEncoding
 {
@@ -43,8 +41,8 @@ public:
     static void appendText(std::string &encoding, std::string_view text);
     static void appendBlob(std::string &encoding, std::string_view bytes);
     void appendReal(std::string &encoding, double value);
-    // A column of a statement's current row, by the storage class it holds.
-    void appendColumn(std::string &encoding, const SQLite::Column &column);
+    // Column `column` of the statement's current row, by the storage class it holds.
+    void appendColumn(std::string &encoding, sqlite3_stmt *statement, int column);
 
 private:
     // The rendering of a real outside the short ones, by SQLite.

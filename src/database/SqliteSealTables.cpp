@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 
 constexpr const char *kTableProbe = "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;";
@@ -168,19 +170,29 @@ QList<SealTables::StoredValue> SqliteSealTables::editableValues(const QString &s
 
 void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take)
 {
-    SQLite::Statement samples(m_database, kSampleColumns);
-    bindText(samples, 1, sReportID);
+    // Read through SQLite's own interface: a file's samples are millions of values.
+    sqlite3_stmt *prepared = nullptr;
+    const int iPrepared = sqlite3_prepare_v2(m_database.getHandle(), kSampleColumns, -1, &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> samples(prepared, sqlite3_finalize);
+    if (iPrepared != SQLITE_OK)
+        throw SQLite::Exception(m_database.getHandle(), iPrepared);
+    const std::string sID = sReportID.toUtf8().toStdString();
+    sqlite3_bind_text(prepared, 1, sID.data(), int(sID.size()), SQLITE_STATIC);
     SessionChainEncoding encoding;
     std::string record;
-    while (samples.executeStep()) {
+    const int iColumns = sqlite3_column_count(prepared);
+    int iStep = SQLITE_ROW;
+    while ((iStep = sqlite3_step(prepared)) == SQLITE_ROW) {
         record.clear();
-        for (int i = 0; i < samples.getColumnCount(); ++i) {
+        for (int i = 0; i < iColumns; ++i) {
             if (i > 0)
                 record += ',';
-            encoding.appendColumn(record, samples.getColumn(i));
+            encoding.appendColumn(record, prepared, i);
         }
         take(record);
     }
+    if (iStep != SQLITE_DONE)
+        throw SQLite::Exception(m_database.getHandle(), iStep);
 }
 
 std::optional<SealTables::SealRow> SqliteSealTables::seal(const QString &sReportID)
