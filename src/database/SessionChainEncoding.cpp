@@ -20,7 +20,9 @@ bool shortRealTenths(double value, long long &tenths)
 {
     if (!(std::fabs(value) < SessionChainEncoding::kShortRealLimit))
         return false; // NaN and the infinities too
-    tenths = std::llround(value * 10.0);
+    // Rounded half away from zero; a value off its tenths fails the test below.
+    const double scaled = value * 10.0;
+    tenths = static_cast<long long>(scaled < 0.0 ? scaled - 0.5 : scaled + 0.5);
     return tenths != 0 && double(tenths) / 10.0 == value;
 }
 
@@ -84,13 +86,20 @@ void SessionChainEncoding::appendReal(std::string &encoding, double value)
         encoding += quotedReal(value);
         return;
     }
-    if (tenths < 0) {
-        encoding += '-';
-        tenths = -tenths;
-    }
-    appendInteger(encoding, tenths / 10);
-    encoding += '.';
-    encoding += char('0' + tenths % 10);
+    // Written from the last digit back: the tenth, the point, the whole part, the sign.
+    char text[24];
+    char *first = text + sizeof text;
+    unsigned long long digits = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
+    *--first = char('0' + digits % 10);
+    *--first = '.';
+    digits /= 10;
+    do {
+        *--first = char('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (tenths < 0)
+        *--first = '-';
+    encoding.append(first, size_t(text + sizeof text - first));
 }
 
 void SessionChainEncoding::appendColumn(std::string &encoding, sqlite3_stmt *statement, int column)
