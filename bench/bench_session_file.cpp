@@ -255,8 +255,8 @@ void plainReadOfAllSealedRows(benchmark::State &state)
     }
 }
 
-// The same rows as the seal encodes them (SQLite's quote() of every value): most of a
-// verification's time is this encoding, which the seal's format fixes.
+// The same rows as the seal encodes them, by SQLite's quote() of every value: the
+// encoding the seal's format fixes, which verifying renders without quote().
 void plainReadOfAllSampleRecords(benchmark::State &state)
 {
     SQLite::Database file(QFile::encodeName(stationFile()).toStdString(), SQLite::OPEN_READONLY);

@@ -64,5 +64,4 @@ private:
     qint64 m_iSamples = 0;
     QByteArray m_fieldMarks;
     QByteArray m_chainMarks;
-    std::string m_linkInput;
 };

@@ -1,11 +1,14 @@
 #include "database/SqliteSealTables.h"
 
 #include "database/SessionChain.h"
+#include "database/SessionChainEncoding.h"
 #include "database/SessionEditHistory.h"
 
 #include <SQLiteCpp/Statement.h>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -66,13 +69,11 @@ std::string sessionRowQuery(const QStringList &fields, const QString &sColumn)
     return "SELECT " + columns.substr(1) + " FROM kst_sessions WHERE sReportId=? ORDER BY nId LIMIT 1;";
 }
 
-// One text per sample, joined by the database: a day of samples is read and encoded
-// in one pass.
-std::string sampleRecordsQuery()
-{
-    return std::string("SELECT ") + SessionChain::kSampleRecord
-           + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
-}
+// Each sample's sealed columns as stored, in record order, encoded here: SQLite's
+// quote() of every value would take most of a verification's time.
+constexpr const char *kSampleColumns =
+    "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
+    "kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
 
 void bindText(SQLite::Statement &statement, int index, const QString &text)
 {
@@ -211,12 +212,29 @@ QList<SealTables::StoredValue> SqliteSealTables::editableValues(const QString &s
 
 void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take)
 {
-    SQLite::Statement samples(m_database, sampleRecordsQuery());
-    bindText(samples, 1, sReportID);
-    while (samples.executeStep()) {
-        const SQLite::Column record = samples.getColumn(0);
-        take(std::string_view(static_cast<const char *>(record.getBlob()), size_t(record.getBytes())));
+    // Read through SQLite's own interface: a file's samples are millions of values.
+    sqlite3_stmt *prepared = nullptr;
+    const int iPrepared = sqlite3_prepare_v2(m_database.getHandle(), kSampleColumns, -1, &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> samples(prepared, sqlite3_finalize);
+    if (iPrepared != SQLITE_OK)
+        throw SQLite::Exception(m_database.getHandle(), iPrepared);
+    const std::string sID = sReportID.toUtf8().toStdString();
+    sqlite3_bind_text(prepared, 1, sID.data(), int(sID.size()), SQLITE_STATIC);
+    SessionChainEncoding encoding;
+    std::string record;
+    const int iColumns = sqlite3_column_count(prepared);
+    int iStep = SQLITE_ROW;
+    while ((iStep = sqlite3_step(prepared)) == SQLITE_ROW) {
+        record.clear();
+        for (int i = 0; i < iColumns; ++i) {
+            if (i > 0)
+                record += ',';
+            encoding.appendColumn(record, prepared, i);
+        }
+        take(record);
     }
+    if (iStep != SQLITE_DONE)
+        throw SQLite::Exception(m_database.getHandle(), iStep);
 }
 
 std::optional<SealTables::SealRow> SqliteSealTables::seal(const QString &sReportID)

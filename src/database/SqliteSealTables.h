@@ -1,7 +1,7 @@
 #pragma once
 
-// The seal's rows in a session database file. Every encoding is made by SQLite's own
-// quote() from the stored value, so a value's storage class shows in it: a level
+// The seal's rows in a session database file. Every encoding is SQLite's quote() of the
+// stored value (made by SQLite, or for the samples by SessionChainEncoding), so a value's storage class shows in it: a level
 // rewritten as text, or a timecode set to NULL, changes the chain. The tables beside
 // the file's two are made when first written. Throws SQLite::Exception on failure.
 
