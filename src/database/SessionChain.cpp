@@ -3,7 +3,6 @@
 #include "database/SampleRecords.h"
 #include "database/SealTables.h"
 
-#include <openssl/evp.h>
 #include <sodium.h>
 
 #include <array>
@@ -16,50 +15,16 @@ constexpr char kRecordTag[] = "VEXO-SEAL-1";
 
 using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
 
-// SHA-256 of the two parts one after the other. A chain hashes every sample of a
-// file, and OpenSSL's SHA-256 uses the processor's SHA instructions where it has them,
-// several times faster than libsodium's; libsodium's stands in should OpenSSL fail.
-class Sha256
-{
-public:
-    Sha256()
-        : m_md(EVP_MD_fetch(nullptr, "SHA256", nullptr))
-        , m_context(EVP_MD_CTX_new())
-    {
-    }
-    ~Sha256()
-    {
-        EVP_MD_CTX_free(m_context);
-        EVP_MD_free(m_md);
-    }
-    Sha256(const Sha256 &) = delete;
-    Sha256 &operator=(const Sha256 &) = delete;
-
-    void digest(const void *first, size_t firstLength, const void *second, size_t secondLength, Digest &digest)
-    {
-        unsigned int length = 0;
-        if (m_md && m_context && EVP_DigestInit_ex(m_context, m_md, nullptr) == 1
-            && EVP_DigestUpdate(m_context, first, firstLength) == 1
-            && EVP_DigestUpdate(m_context, second, secondLength) == 1
-            && EVP_DigestFinal_ex(m_context, digest.data(), &length) == 1 && length == digest.size())
-            return;
-        crypto_hash_sha256_state state;
-        crypto_hash_sha256_init(&state);
-        crypto_hash_sha256_update(&state, static_cast<const unsigned char *>(first), firstLength);
-        crypto_hash_sha256_update(&state, static_cast<const unsigned char *>(second), secondLength);
-        crypto_hash_sha256_final(&state, digest.data());
-    }
-
-private:
-    EVP_MD *m_md;
-    EVP_MD_CTX *m_context;
-};
-
+// SHA-256 of the two parts one after the other, without joining them first.
 Digest sha256(const void *first, size_t firstLength, const void *second = nullptr, size_t secondLength = 0)
 {
-    thread_local Sha256 hash;
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    crypto_hash_sha256_update(&state, static_cast<const unsigned char *>(first), firstLength);
+    if (secondLength > 0)
+        crypto_hash_sha256_update(&state, static_cast<const unsigned char *>(second), secondLength);
     Digest digest{};
-    hash.digest(first, firstLength, second, secondLength, digest);
+    crypto_hash_sha256_final(&state, digest.data());
     return digest;
 }
 
