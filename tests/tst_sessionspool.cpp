@@ -219,6 +219,8 @@ private slots:
     void everySampleArrivesOnceInOrder_data();
     void everySampleArrivesOnceInOrder();
     void spoolLeftBehindIsForwardedOnce();
+    void everySpoolLeftBehindIsForwardedOnce();
+    void spoolLeftBehindThatCannotBeOpenedIsTold();
     void rowRefusedForGoodIsKeptAside_data();
     void rowRefusedForGoodIsKeptAside();
     void keptRowIsStoredOnceAfterACrash();
@@ -452,6 +454,135 @@ void TestSessionSpool::spoolLeftBehindIsForwardedOnce()
     const ServerRows rows = readServer(sConnInfo, start.session.sReportID);
     QCOMPARE(rows.sessions, 1);
     QCOMPARE(rows.numbers, (QList<int>{1, 2, 3, 4, 5}));
+}
+
+// Several loggers of one server died while it was away, each leaving a spool of its own
+// ("(4)" behind a gap the live one holds); another logger still runs and holds its spool.
+// The next writer forwards every spool left, each session once and whole, and leaves the
+// held one alone, twice over (a second writer finds nothing left to forward).
+void TestSessionSpool::everySpoolLeftBehindIsForwardedOnce()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spools_left"));
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("spools_left");
+    server.sUser = QStringLiteral("vexo");
+    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+    server.sSslMode = QStringLiteral("disable");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    const QStringList sessions{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("HELD"),
+                               QStringLiteral("FOURTH")};
+    const QList<int> sampleCounts{3, 47, 2, 4};
+    std::vector<std::unique_ptr<SessionSpool>> spools;
+    for (int i = 0; i < sessions.size(); ++i) {
+        auto spool = std::make_unique<SessionSpool>();
+        QString sError;
+        QVERIFY2(spool->open(folder.path(), server.displayName(), sError), qPrintable(sError));
+        SpooledWrite start;
+        start.kind = SpooledWrite::Kind::InsertSession;
+        start.session.sReportID = sessions[i];
+        start.session.sReportVersion = QStringLiteral("1");
+        start.dtHandedOver = JulianDate::now();
+        QVERIFY2(spool->append(start, sError), qPrintable(sError));
+        for (int iSample = 1; iSample <= sampleCounts[i]; ++iSample) {
+            SpooledWrite sample = sampleWrite(sessions[i], iSample, start.dtHandedOver);
+            QVERIFY2(spool->append(sample, sError), qPrintable(sError));
+        }
+        SpooledWrite end = start;
+        end.kind = SpooledWrite::Kind::EndSession;
+        end.session.sTimeCodeStart = timeCode(1);
+        end.session.sTimeCodeEnd = timeCode(sampleCounts[i]);
+        QVERIFY2(spool->append(end, sError), qPrintable(sError));
+        spools.push_back(std::move(spool));
+    }
+    QVERIFY(spools[1]->fileName().endsWith(QLatin1String(" (2).spool")));
+    const QString sHeldFile = spools[2]->fileName();
+    // Their loggers died: only the third one still runs.
+    spools[0].reset();
+    spools[1].reset();
+    spools[3].reset();
+
+    for (int round = 0; round < 2; ++round) {
+        TSessionWriter writer;
+        writer.setSpoolFolder(folder.path());
+        QSignalSpy stored(&writer, &TSessionWriter::sampleStored);
+        QSignalSpy forwarding(&writer, &TSessionWriter::leftSpoolForwarding);
+        QSignalSpy forwarded(&writer, &TSessionWriter::leftSpoolForwarded);
+        writer.forwardSpoolOf(StoreLocation::onServer(server));
+        QTRY_VERIFY_WITH_TIMEOUT(writer.waitUntilWritten(100ms), 20000);
+        QTRY_COMPARE(forwarded.count(), round == 0 ? 2 : 0);
+        QCOMPARE(stored.count(), round == 0 ? 47 + 4 + 3 : 0);
+        QCOMPARE(forwarding.count(), round == 0 ? 2 : 0);
+        if (round == 0) {
+            QStringList told;
+            for (const QList<QVariant> &signal : std::as_const(forwarding)) {
+                QCOMPARE(signal.at(2).toLongLong(),
+                         signal.at(1).toString().endsWith(QLatin1String(" (2).spool")) ? 47 + 2 : 4 + 2);
+                told << QFileInfo(signal.at(1).toString()).fileName();
+            }
+            QCOMPARE(told.size(), 2);
+            QVERIFY2(told[0].endsWith(QLatin1String(" (2).spool")) && told[1].endsWith(QLatin1String(" (4).spool")),
+                     qPrintable(told.join(u',')));
+        }
+    }
+    for (int i = 0; i < sessions.size(); ++i) {
+        const ServerRows rows = readServer(sConnInfo, sessions[i]);
+        if (sessions[i] == QLatin1String("HELD")) {
+            QCOMPARE(rows.sessions, 0);
+            QVERIFY(rows.numbers.isEmpty());
+            continue;
+        }
+        QCOMPARE(rows.sessions, 1);
+        QList<int> numbers;
+        for (int iSample = 1; iSample <= sampleCounts[i]; ++iSample)
+            numbers << iSample;
+        QCOMPARE(rows.numbers, numbers);
+        QCOMPARE(rows.sTimeCodeEnd, timeCode(sampleCounts[i]));
+    }
+    // The live logger's spool keeps every write it holds, and the spool it is.
+    QCOMPARE(spools[2]->fileName(), sHeldFile);
+    QList<SpooledWrite> held;
+    QString sError;
+    QVERIFY2(spools[2]->oldest(100, held, sError), qPrintable(sError));
+    QCOMPARE(held.size(), 1 + 2 + 1);
+}
+
+// A spool left by a logger of a newer version is not this program's to forward: it is
+// named with the reason and kept as it is, and the writer's own spool goes on.
+void TestSessionSpool::spoolLeftBehindThatCannotBeOpenedIsTold()
+{
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = QStringLiteral("spools_newer");
+    server.sUser = QStringLiteral("vexo");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString sNewer;
+    {
+        SessionSpool first;
+        SessionSpool second;
+        QString sError;
+        QVERIFY2(first.open(folder.path(), server.displayName(), sError), qPrintable(sError));
+        QVERIFY2(second.open(folder.path(), server.displayName(), sError), qPrintable(sError));
+        sNewer = second.fileName();
+    }
+    SQLite::Database(sNewer.toStdString(), SQLite::OPEN_READWRITE).exec("PRAGMA user_version=99");
+
+    TSessionWriter writer;
+    writer.setSpoolFolder(folder.path());
+    QSignalSpy forwarding(&writer, &TSessionWriter::leftSpoolForwarding);
+    writer.forwardSpoolOf(StoreLocation::onServer(server));
+    QTRY_COMPARE(forwarding.count(), 1);
+    QCOMPARE(forwarding.first().at(1).toString(), QDir::toNativeSeparators(sNewer));
+    QCOMPARE(forwarding.first().at(2).toLongLong(), -1);
+    QVERIFY2(forwarding.first().at(3).toString().contains(QLatin1String("newer version")),
+             qPrintable(forwarding.first().at(3).toString()));
+    writer.finish(0ms);
+    QCOMPARE(SQLite::Database(sNewer.toStdString()).execAndGet("PRAGMA user_version").getInt(), 99);
 }
 
 // Two sessions logged at once; the server refuses one of their rows for good. That row

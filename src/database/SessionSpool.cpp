@@ -134,13 +134,22 @@ bool SessionSpool::attempt(Link &link, QString &sError, Work &&work)
     return false;
 }
 
+QStringList SessionSpool::filesOf(const QString &sFolder, const QString &sServerName)
+{
+    const QString sBase = QDir(sFolder).filePath(safeFileName(sServerName));
+    QStringList files;
+    // A number may be missing: its spool was never made, or removed by hand.
+    for (int number = 1; number <= kMaxSpools; ++number) {
+        const QString sFile = sBase + (number == 1 ? QString() : QStringLiteral(" (%1)").arg(number))
+                              + QStringLiteral(".spool");
+        if (QFile::exists(sFile))
+            files << sFile;
+    }
+    return files;
+}
+
 bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QString &sError)
 {
-    const std::scoped_lock lock(m_durable.lock, m_forwarding.lock);
-    m_durable.database.reset();
-    m_forwarding.database.reset();
-    m_owner.reset();
-    m_sFile.clear();
     if (!FileAccess::makeOwnerOnlyFolder(sFolder)) {
         sError = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(sFolder));
         return false;
@@ -149,56 +158,87 @@ bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QStr
     for (int number = 1; number <= kMaxSpools; ++number) {
         const QString sFile = sBase + (number == 1 ? QString() : QStringLiteral(" (%1)").arg(number))
                               + QStringLiteral(".spool");
-        auto owner = std::make_unique<QLockFile>(sFile + QStringLiteral(".lock"));
-        // Only a lock whose program is gone is stale, however old.
-        owner->setStaleLockTime(0);
-        if (!owner->tryLock(0)) {
-            if (owner->error() == QLockFile::LockFailedError)
-                continue;
-            sError = QStringLiteral("The spool's lock file %1 cannot be made.")
-                         .arg(QDir::toNativeSeparators(sFile + QStringLiteral(".lock")));
+        switch (take(sFile, sError)) {
+        case Taking::Taken:
+            return true;
+        case Taking::Held:
+            continue;
+        case Taking::Failed:
             return false;
         }
-        // The spool and the journals SQLite makes beside it with its mode are the owner's
-        // alone, whatever the umask: made empty with that mode before SQLite opens it.
-        QFile::setPermissions(owner->fileName(), FileAccess::kOwnerOnly);
-        if (!QFile::exists(sFile))
-            QFile(sFile).open(QIODevice::WriteOnly | QIODevice::NewOnly, FileAccess::kOwnerOnly);
-        QFile::setPermissions(sFile, FileAccess::kOwnerOnly);
-        try {
-            const auto connect = [&sFile](const char *synchronous) {
-                auto database = std::make_unique<SQLite::Database>(sFile.toStdString(),
-                                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-                database->setBusyTimeout(kBusyTimeoutMs);
-                // The journal lets the forwarder read while the writer appends, and keeps a
-                // commit to one small write.
-                database->exec("PRAGMA journal_mode=WAL");
-                database->exec(std::string("PRAGMA synchronous=") + synchronous);
-                return database;
-            };
-            auto durable = connect("FULL");
-            const int iLayout = durable->execAndGet("PRAGMA user_version").getInt();
-            if (iLayout > kSpoolLayout)
-                throw std::runtime_error(QStringLiteral("The spool %1 was written by a newer version of the program.")
-                                             .arg(QDir::toNativeSeparators(sFile))
-                                             .toStdString());
-            durable->exec(kCreateQueue);
-            durable->exec(kCreateRefused);
-            durable->exec("PRAGMA user_version=" + std::to_string(kSpoolLayout));
-            m_forwarding.database = connect("NORMAL");
-            m_durable.database = std::move(durable);
-        } catch (const std::exception &e) {
-            m_forwarding.database.reset();
-            sError = ExceptionText::What(e);
-            return false;
-        }
-        m_owner = std::move(owner);
-        m_sFile = sFile;
-        return true;
     }
     sError = QStringLiteral("Every spool of %1 in %2 is held by another program.")
                  .arg(sServerName, QDir::toNativeSeparators(sFolder));
     return false;
+}
+
+bool SessionSpool::openLeft(const QString &sFile, QString &sError)
+{
+    sError.clear();
+    return take(sFile, sError) == Taking::Taken;
+}
+
+SessionSpool::Taking SessionSpool::take(const QString &sFile, QString &sError)
+{
+    const std::scoped_lock lock(m_durable.lock, m_forwarding.lock);
+    m_durable.database.reset();
+    m_forwarding.database.reset();
+    m_owner.reset();
+    m_sFile.clear();
+    auto owner = std::make_unique<QLockFile>(sFile + QStringLiteral(".lock"));
+    // Only a lock whose program is gone is stale, however old.
+    owner->setStaleLockTime(0);
+    if (!owner->tryLock(0)) {
+        if (owner->error() == QLockFile::LockFailedError)
+            return Taking::Held;
+        sError = QStringLiteral("The spool's lock file %1 cannot be made.")
+                     .arg(QDir::toNativeSeparators(sFile + QStringLiteral(".lock")));
+        return Taking::Failed;
+    }
+    // The spool and the journals SQLite makes beside it with its mode are the owner's
+    // alone, whatever the umask: made empty with that mode before SQLite opens it.
+    QFile::setPermissions(owner->fileName(), FileAccess::kOwnerOnly);
+    if (!QFile::exists(sFile))
+        QFile(sFile).open(QIODevice::WriteOnly | QIODevice::NewOnly, FileAccess::kOwnerOnly);
+    QFile::setPermissions(sFile, FileAccess::kOwnerOnly);
+    try {
+        const auto connect = [&sFile](const char *synchronous) {
+            auto database = std::make_unique<SQLite::Database>(sFile.toStdString(),
+                                                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            database->setBusyTimeout(kBusyTimeoutMs);
+            // The journal lets the forwarder read while the writer appends, and keeps a
+            // commit to one small write.
+            database->exec("PRAGMA journal_mode=WAL");
+            database->exec(std::string("PRAGMA synchronous=") + synchronous);
+            return database;
+        };
+        auto durable = connect("FULL");
+        const int iLayout = durable->execAndGet("PRAGMA user_version").getInt();
+        if (iLayout > kSpoolLayout)
+            throw std::runtime_error(QStringLiteral("The spool %1 was written by a newer version of the program.")
+                                         .arg(QDir::toNativeSeparators(sFile))
+                                         .toStdString());
+        durable->exec(kCreateQueue);
+        durable->exec(kCreateRefused);
+        durable->exec("PRAGMA user_version=" + std::to_string(kSpoolLayout));
+        m_forwarding.database = connect("NORMAL");
+        m_durable.database = std::move(durable);
+    } catch (const std::exception &e) {
+        m_forwarding.database.reset();
+        sError = ExceptionText::What(e);
+        return Taking::Failed;
+    }
+    m_owner = std::move(owner);
+    m_sFile = sFile;
+    return Taking::Taken;
+}
+
+bool SessionSpool::waiting(qint64 &iWrites, QString &sError)
+{
+    iWrites = 0;
+    return attempt(m_forwarding, sError, [&iWrites](SQLite::Database &database) {
+        iWrites = database.execAndGet("SELECT COUNT(*) FROM kst_spool").getInt64();
+    });
 }
 
 bool SessionSpool::append(SpooledWrite &write, QString &sError)

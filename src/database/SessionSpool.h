@@ -17,7 +17,9 @@
 // replaced: "<name>.spool". One writer holds a spool at a time, through a lock file
 // beside it; a second logger of the same server on the same computer takes
 // "<name> (2).spool", and so on. The lock of a program that died is taken over,
-// together with its rows.
+// together with its rows; the next writer of the server takes over every other spool of
+// the server that no running program holds as well (openLeft), so that what several
+// loggers left is forwarded, not only what the first one left.
 //
 // Beside the queue it keeps the sessions some of whose writes the server refused for
 // good: where those went (SpoolRecovery), whether the session's start was among them
@@ -34,6 +36,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -69,7 +72,16 @@ public:
     // Takes the first spool of the server in sFolder (made when needed) that no running
     // program holds. False with the reason when none can be made or opened.
     bool open(const QString &sFolder, const QString &sServerName, QString &sError);
+    // Takes the spool sFile, one of filesOf(), when no running program holds it. False
+    // with sError empty when one does, with the reason when it cannot be opened.
+    bool openLeft(const QString &sFile, QString &sError);
     QString fileName() const { return m_sFile; }
+
+    // The spool files of the server in sFolder, in the order open() takes them.
+    static QStringList filesOf(const QString &sFolder, const QString &sServerName);
+
+    // How many writes wait to be forwarded.
+    bool waiting(qint64 &iWrites, QString &sError);
 
     // Commits the write at the end of the queue and gives it its nSeq.
     bool append(SpooledWrite &write, QString &sError);
@@ -93,6 +105,10 @@ private:
         std::mutex lock;
         std::unique_ptr<SQLite::Database> database;
     };
+
+    enum class Taking { Taken, Held, Failed };
+    // Locks and opens sFile; on Taken the spool is this one.
+    Taking take(const QString &sFile, QString &sError);
 
     template <typename Work>
     static bool attempt(Link &link, QString &sError, Work &&work);

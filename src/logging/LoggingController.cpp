@@ -77,6 +77,24 @@ void TLoggingController::connectWriter()
                     + QStringLiteral(", and the rows behind it go on.|4"));
                 emit serverRefusedRows(StorageTexts::ServerRefused(m_settings.iLNG, sRecoveryFile, sError));
             });
+    connect(&m_writer, &TSessionWriter::leftSpoolForwarding, this,
+            [this](const QString &sServer, const QString &sSpoolFile, qint64 iWrites, const QString &sError) {
+                log(iWrites < 0
+                        ? QStringLiteral("The spool ") + sSpoolFile + QStringLiteral(" of the server ") + sServer
+                              + QStringLiteral(", left by another logger, cannot be opened (") + sError
+                              + QStringLiteral("): what it holds stays there.|4")
+                        : QStringLiteral("The spool ") + sSpoolFile + QStringLiteral(" of the server ") + sServer
+                              + QStringLiteral(", left by another logger, holds %1 rows: they are forwarded.|1")
+                                    .arg(iWrites));
+                if (iWrites < 0)
+                    emit messageRequested(MessageKind::Warning,
+                                          StorageTexts::LeftSpoolUnreadable(m_settings.iLNG, sSpoolFile, sError));
+            });
+    connect(&m_writer, &TSessionWriter::leftSpoolForwarded, this,
+            [this](const QString &sServer, const QString &sSpoolFile) {
+                log(QStringLiteral("The spool ") + sSpoolFile
+                    + QStringLiteral(" left by another logger is forwarded to ") + sServer + QStringLiteral(".|1"));
+            });
     connect(&m_writer, &TSessionWriter::writeFailed, this,
             [this](const QString &sFileName, const QString &sError, const QString &sRecoveryFile) {
                 log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError

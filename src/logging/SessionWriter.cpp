@@ -106,8 +106,11 @@ bool TSessionWriter::forwardSpools(std::chrono::steady_clock::time_point deadlin
     std::vector<SpoolForwarder *> forwarders;
     {
         const std::lock_guard lock(m_spoolsLock);
-        for (const auto &[sServer, spool] : m_spools)
+        for (const auto &[sServer, spool] : m_spools) {
             forwarders.push_back(spool.forwarder.get());
+            for (const ServerSpool &left : spool.left)
+                forwarders.push_back(left.forwarder.get());
+        }
     }
     bool bForwarded = true;
     for (SpoolForwarder *forwarder : forwarders) {
@@ -144,8 +147,11 @@ void TSessionWriter::finish(std::chrono::milliseconds wait)
     // What a server has not taken by then waits in its spool for the next start.
     forwardSpools(deadline);
     const std::lock_guard lock(m_spoolsLock);
-    for (auto &[sServer, spool] : m_spools)
+    for (auto &[sServer, spool] : m_spools) {
         spool.forwarder->stop();
+        for (ServerSpool &left : spool.left)
+            left.forwarder->stop();
+    }
 }
 
 void TSessionWriter::run()
@@ -356,6 +362,20 @@ TSessionWriter::ServerSpool *TSessionWriter::spoolOf(const TDatabaseServer &serv
     auto spool = std::make_unique<SessionSpool>();
     if (!spool->open(sFolder, sServer, sError))
         return nullptr;
+    auto forwarder = forwarderOf(*spool, server, false);
+    std::vector<ServerSpool> left = takeLeftSpools(server, sFolder, spool->fileName());
+    const std::lock_guard lock(m_spoolsLock);
+    ServerSpool &added = m_spools[sServer];
+    added.spool = std::move(spool);
+    added.forwarder = std::move(forwarder);
+    added.left = std::move(left);
+    return &added;
+}
+
+std::unique_ptr<SpoolForwarder> TSessionWriter::forwarderOf(SessionSpool &spool, const TDatabaseServer &server,
+                                                            bool bLeft)
+{
+    const QString sServer = server.displayName();
     SpoolForwarder::Callbacks callbacks;
     callbacks.forwarded = [this](const SpooledWrite &write) {
         if (write.kind == SpooledWrite::Kind::InsertSample)
@@ -370,12 +390,44 @@ TSessionWriter::ServerSpool *TSessionWriter::spoolOf(const TDatabaseServer &serv
                                         const QString &sRecoveryFile) {
         emit writeRefused(sServer, sServerError, sRecoveryFile);
     };
-    auto forwarder = std::make_unique<SpoolForwarder>(*spool, server, std::move(callbacks));
-    const std::lock_guard lock(m_spoolsLock);
-    ServerSpool &added = m_spools[sServer];
-    added.spool = std::move(spool);
-    added.forwarder = std::move(forwarder);
-    return &added;
+    if (bLeft) {
+        callbacks.emptied = [this, sServer, sFile = spool.fileName()] {
+            emit leftSpoolForwarded(sServer, QDir::toNativeSeparators(sFile));
+        };
+    }
+    return std::make_unique<SpoolForwarder>(spool, server, std::move(callbacks));
+}
+
+std::vector<TSessionWriter::ServerSpool> TSessionWriter::takeLeftSpools(const TDatabaseServer &server,
+                                                                        const QString &sFolder, const QString &sOwnFile)
+{
+    const QString sServer = server.displayName();
+    std::vector<ServerSpool> left;
+    for (const QString &sFile : SessionSpool::filesOf(sFolder, sServer)) {
+        if (sFile == sOwnFile)
+            continue;
+        auto spool = std::make_unique<SessionSpool>();
+        QString sError;
+        // Another running logger's spool is its own to forward.
+        if (!spool->openLeft(sFile, sError)) {
+            if (!sError.isEmpty())
+                emit leftSpoolForwarding(sServer, QDir::toNativeSeparators(sFile), -1, sError);
+            continue;
+        }
+        qint64 iWrites = 0;
+        if (!spool->waiting(iWrites, sError)) {
+            emit leftSpoolForwarding(sServer, QDir::toNativeSeparators(sFile), -1, sError);
+            continue;
+        }
+        // An empty spool is left for the next logger that needs a spool of its own.
+        if (iWrites == 0)
+            continue;
+        emit leftSpoolForwarding(sServer, QDir::toNativeSeparators(sFile), iWrites, QString());
+        ServerSpool &taken = left.emplace_back();
+        taken.forwarder = forwarderOf(*spool, server, true);
+        taken.spool = std::move(spool);
+    }
+    return left;
 }
 
 void TSessionWriter::writeRecovery()

@@ -28,7 +28,10 @@
 // the station's) does not hold up the rows behind it: it goes to the spool's recovery
 // file, a session file beside the spool, with the later rows of its session when it
 // was the session's start (writeRefused tells the window). A spool a crash left behind
-// is forwarded when the writer first meets its server again. Only the spool failing
+// is forwarded when the writer first meets its server again: its own, and every other
+// spool of that server in the folder that no running logger holds (several loggers of
+// one server may have died while it was away), each by a forwarder of its own
+// (leftSpoolForwarding and leftSpoolForwarded tell of them). Only the spool failing
 // (the disk full, the folder gone) is a failure for good, handled as a file's is.
 // sampleStored and sessionStored tell of rows the server has committed. The session's
 // end reaches the server after all its samples, and the server seals the session as it
@@ -55,6 +58,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class SessionSpool;
 class SessionStore;
@@ -129,6 +133,12 @@ signals:
     // sRecoveryFile, with the later rows of its session when it was the session's
     // start, and the rows behind it go on to the server.
     void writeRefused(const QString &sServer, const QString &sError, const QString &sRecoveryFile);
+    // A spool of the server (sServer) that another logger left, sSpoolFile, holds
+    // iWrites writes: they are forwarded now. Or it could not be opened (iWrites -1,
+    // sError), and what it holds stays there.
+    void leftSpoolForwarding(const QString &sServer, const QString &sSpoolFile, qint64 iWrites, const QString &sError);
+    // Everything the spool sSpoolFile another logger left held is on the server.
+    void leftSpoolForwarded(const QString &sServer, const QString &sSpoolFile);
 
 private:
     struct Operation
@@ -149,6 +159,8 @@ private:
     {
         std::unique_ptr<SessionSpool> spool;
         std::unique_ptr<SpoolForwarder> forwarder;
+        // The server's spools other loggers left, taken over with the writer's own.
+        std::vector<ServerSpool> left;
     };
 
     void enqueue(Operation operation);
@@ -164,8 +176,16 @@ private:
     bool keepsRecordsOf(const Operation &operation) const;
     // Into the spool of the operation's server; false with the reason in sError.
     bool spool(const Operation &operation, QString &sError);
-    // The server's spool, opened and forwarded from the first call on.
+    // The server's spool, opened and forwarded from the first call on, together with
+    // the spools of the server no running logger holds.
     ServerSpool *spoolOf(const TDatabaseServer &server, QString &sError);
+    // Forwards the spool to the server, telling of what it forwards; bLeft for a spool
+    // another logger left, which is told of once it is empty.
+    std::unique_ptr<SpoolForwarder> forwarderOf(SessionSpool &spool, const TDatabaseServer &server, bool bLeft);
+    // Takes over and forwards the server's spools in sFolder no running program holds,
+    // but the writer's own spool sOwnFile.
+    std::vector<ServerSpool> takeLeftSpools(const TDatabaseServer &server, const QString &sFolder,
+                                            const QString &sOwnFile);
     // The writer's connection, opened on the file unless it is open there; false
     // with the reason in sError, or with the connection busy (lastErrorWasBusy()).
     bool openOn(const StoreLocation &location, QString &sError);

@@ -114,11 +114,15 @@ bool SpoolForwarder::forwardAll(QString &sError)
         if (!m_spool.oldest(kBatchSize, writes, sError))
             return false;
         if (writes.isEmpty()) {
+            bool bEmpty = false;
             {
                 const std::lock_guard lock(m_lock);
                 // A write appended after the read wakes the thread again.
                 m_bEmpty = !m_bWoken;
+                bEmpty = m_bEmpty;
             }
+            if (bEmpty && m_callbacks.emptied)
+                m_callbacks.emptied();
             m_changed.notify_all();
             return true;
         }

@@ -55,6 +55,9 @@ public:
         // The server refused the write for good, with its message; it is kept in
         // sRecoveryFile, with the later writes of its session when it was the start.
         std::function<void(const SpooledWrite &write, const QString &sError, const QString &sRecoveryFile)> refused;
+        // Optional: the spool was found empty after a round of forwarding; a spool nothing
+        // is appended to is told so once.
+        std::function<void()> emptied;
     };
 
     // Starts forwarding what the spool holds. The spool must outlive the forwarder.

@@ -53,6 +53,15 @@ QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sEr
         .arg(QFileInfo(sRecoveryFile).fileName(), sReason);
 }
 
+QString LeftSpoolUnreadable(int iLNG, const QString &sSpoolFile, const QString &sError)
+{
+    return (danish(iLNG) ? QStringLiteral("Spoolen \"%1\", som en anden logger efterlod, kan ikke åbnes (%2); dens "
+                                          "rækker bliver liggende der og er ikke sendt til serveren.")
+                         : QStringLiteral("The spool \"%1\" another logger left cannot be opened (%2); its rows stay "
+                                          "there and have not reached the server."))
+        .arg(sSpoolFile, sError);
+}
+
 QString WriteFailed(int iLNG, const QString &sFileName, const QString &sError, const QString &sRecoveryFile)
 {
     const QString sFailure = (danish(iLNG) ? QStringLiteral("Sessionen kan ikke gemmes i databasen %1:\r\r%2\r\r"

@@ -17,6 +17,8 @@ QString ServerUnreachable(int iLNG);
 // they are in sRecoveryFile, named without its folder (the settings folder), and the
 // reason is the first line of the server's.
 QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sError);
+// A spool another logger of the server left cannot be opened: its rows stay there.
+QString LeftSpoolUnreadable(int iLNG, const QString &sSpoolFile, const QString &sError);
 // Writes to sFileName failed for good with sError; logging goes on into memory, and
 // the rows go to sRecoveryFile, its folder named, when the session ends. An empty
 // sRecoveryFile (none could be made yet) names no place.
