@@ -179,6 +179,7 @@ private slots:
     void firstPageKeepsItsRows();
     void reportIsCheckedAgainstTheStoredSession_data();
     void reportIsCheckedAgainstTheStoredSession();
+    void reportWithTheFormerWordsForACrashMatches();
     void editedReportDoesNotMatch_data();
     void editedReportDoesNotMatch();
     void dataFilterIsNamedAsItIsApplied_data();
@@ -323,6 +324,35 @@ void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession()
     const Outcome outcome = verify({QStringLiteral("--report"), report, database});
     QCOMPARE(outcome.sLine, line);
     QCOMPARE(outcome.iExitCode, exitCode);
+}
+
+void tst_ReportSeal::reportWithTheFormerWordsForACrashMatches()
+{
+    // Reports printed before a session finished after a crash was named so said only
+    // "intact, but unsigned" of such a session's unsigned seal, as the report of the same
+    // session sealed unsigned at its end still does. Such a report remains the session's.
+    QTemporaryDir dir;
+    QTemporaryDir before;
+    const QString database = writeSession(dir, kAfterACrash);
+    const QString atItsEnd = writeSession(before, kAtItsEnd);
+    for (const QString &file : {database, atItsEnd})
+        QVERIFY(run(QStringLiteral("sqlite3"), {file, QStringLiteral("DROP TABLE kst_seal_signatures")}));
+    const QString current = writeReport(dir, database);
+    const QString former = writeReport(before, atItsEnd);
+    QVERIFY(!current.isEmpty() && !former.isEmpty());
+    QVERIFY(PdfReadBack::text(current, 1)
+                .simplified()
+                .contains(QStringLiteral("Seal.: intact, but unsigned (finished after an interruption)")));
+    const QString formerText = PdfReadBack::text(former, 1).simplified();
+    QVERIFY2(formerText.contains(QStringLiteral("Seal.: intact, but unsigned"))
+                 && !formerText.contains(QStringLiteral("interruption")),
+             qPrintable(formerText));
+
+    for (const QString &report : {current, former}) {
+        const Outcome outcome = verify({QStringLiteral("--report"), report, database});
+        QCOMPARE(outcome.sLine, QStringLiteral("report matches, but the seal is unsigned"));
+        QCOMPARE(outcome.iExitCode, 10);
+    }
 }
 
 void tst_ReportSeal::editedReportDoesNotMatch_data()
