@@ -58,15 +58,21 @@ bool run(const QString &program, const QStringList &arguments, const QString &sO
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// How the session of writeSession() is sealed: not at all, at its end, or at the next
+// start after the logging was interrupted.
+constexpr int kUnsealed = 0;
+constexpr int kAtItsEnd = 1;
+constexpr int kAfterACrash = 2;
+
 // A database file with the session and its samples, sealed and signed by the station
-// key when asked.
-QString writeSession(const QTemporaryDir &dir, bool bSealed, int rows = kRows)
+// key as asked.
+QString writeSession(const QTemporaryDir &dir, int sealing, int rows = kRows)
 {
     const QString file = dir.filePath(QStringLiteral("sessions.DB3"));
     ExportFixture::writeDatabase(file, ExportFixture::sessionInfo(), rows);
-    if (bSealed) {
+    if (sealing != kUnsealed) {
         SQLite::Database database(file.toStdString(), SQLite::OPEN_READWRITE);
-        SessionSealStore::seal(database, kReportId, false);
+        SessionSealStore::seal(database, kReportId, sealing == kAfterACrash);
     }
     return file;
 }
@@ -173,6 +179,7 @@ private slots:
     void firstPageKeepsItsRows();
     void reportIsCheckedAgainstTheStoredSession_data();
     void reportIsCheckedAgainstTheStoredSession();
+    void reportWithTheFormerWordsForACrashMatches();
     void editedReportDoesNotMatch_data();
     void editedReportDoesNotMatch();
     void dataFilterIsNamedAsItIsApplied_data();
@@ -188,24 +195,26 @@ private slots:
 
 void tst_ReportSeal::firstPageShowsTheSeal_data()
 {
-    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<int>("sealed");
     QTest::addColumn<QString>("sqlBefore");
     QTest::addColumn<int>("iLNG");
     QTest::addColumn<QStringList>("lines");
 
     const QString sId = QStringLiteral("Report Id.: ") + kReportId;
     // clang-format off
-    QTest::newRow("intact")         << true  << QString() << 0 << QStringList{"Seal.: intact", sId, "Sealed.: ", "Chain Head.:", "Key Fingerprint.:"};
-    QTest::newRow("altered before") << true  << "UPDATE kst_loudness_levels SET fLoudnessLo=-1 WHERE nId=7" << 0
+    QTest::newRow("intact")         << kAtItsEnd    << QString() << 0 << QStringList{"Seal.: intact", sId, "Sealed.: ", "Chain Head.:", "Key Fingerprint.:"};
+    QTest::newRow("altered before") << kAtItsEnd    << "UPDATE kst_loudness_levels SET fLoudnessLo=-1 WHERE nId=7" << 0
                                     << QStringList{"Seal.: altered at sample 7", sId};
-    QTest::newRow("not sealed")     << false << QString() << 0 << QStringList{"Seal.: not sealed", sId};
-    QTest::newRow("Danish")         << true  << QString() << 1 << QStringList{"Segl.: intakt", "Rapport-id.: " + kReportId, "Forseglet.: ", "Kædens hoved.:", "Nøglens fingeraftryk.:"};
+    QTest::newRow("not sealed")     << kUnsealed    << QString() << 0 << QStringList{"Seal.: not sealed", sId};
+    QTest::newRow("Danish")         << kAtItsEnd    << QString() << 1 << QStringList{"Segl.: intakt", "Rapport-id.: " + kReportId, "Forseglet.: ", "Kædens hoved.:", "Nøglens fingeraftryk.:"};
+    QTest::newRow("after a crash")  << kAfterACrash << QString() << 0 << QStringList{"Seal.: intact (finished after an interruption)", sId};
+    QTest::newRow("Danish, crash")  << kAfterACrash << QString() << 1 << QStringList{"Segl.: intakt (afsluttet efter en afbrydelse)"};
     // clang-format on
 }
 
 void tst_ReportSeal::firstPageShowsTheSeal()
 {
-    QFETCH(bool, sealed);
+    QFETCH(int, sealed);
     QFETCH(QString, sqlBefore);
     QFETCH(int, iLNG);
     QFETCH(QStringList, lines);
@@ -250,7 +259,7 @@ void tst_ReportSeal::firstPageKeepsItsRows()
     TExportOptions options;
     options.rProfile = *LoudnessProfiles::find(QStringLiteral("ebu-r128-s1"));
     QTemporaryDir dir;
-    const QString database = writeSession(dir, false, PdfReport::kRowsFirstPage + 1);
+    const QString database = writeSession(dir, kUnsealed, PdfReport::kRowsFirstPage + 1);
     QVERIFY(run(QStringLiteral("sqlite3"),
                 {database, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessInt=-30,fLoudnessHi=-5")}));
     {
@@ -269,7 +278,7 @@ void tst_ReportSeal::firstPageKeepsItsRows()
 
 void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession_data()
 {
-    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<int>("sealed");
     QTest::addColumn<bool>("filtered");
     QTest::addColumn<QString>("sqlAfter");
     QTest::addColumn<bool>("resealed");
@@ -277,24 +286,25 @@ void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession_data()
     QTest::addColumn<int>("exitCode");
 
     // clang-format off
-    QTest::newRow("intact")            << true  << false << QString()                                                      << false << "report matches" << 0;
-    QTest::newRow("sample altered")    << true  << false << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"   << false << "report does not match: session altered: sample 3" << 9;
-    QTest::newRow("sample deleted")    << true  << false << "DELETE FROM kst_loudness_levels WHERE nId=30"                 << false << "report does not match: session altered: sample 30" << 9;
-    QTest::newRow("title altered")     << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << false << "report does not match: session altered: field sTitle" << 9;
-    QTest::newRow("seal removed")      << true  << false << "DELETE FROM kst_session_seals"                                 << false << "report does not match: session altered: seal removed" << 9;
-    QTest::newRow("session removed")   << true  << false << "DELETE FROM kst_sessions"                                      << false << "report does not match: session altered: session row missing" << 9;
+    QTest::newRow("intact")            << kAtItsEnd    << false << QString()                                                      << false << "report matches" << 0;
+    QTest::newRow("sample altered")    << kAtItsEnd    << false << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"   << false << "report does not match: session altered: sample 3" << 9;
+    QTest::newRow("sample deleted")    << kAtItsEnd    << false << "DELETE FROM kst_loudness_levels WHERE nId=30"                 << false << "report does not match: session altered: sample 30" << 9;
+    QTest::newRow("title altered")     << kAtItsEnd    << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << false << "report does not match: session altered: field sTitle" << 9;
+    QTest::newRow("seal removed")      << kAtItsEnd    << false << "DELETE FROM kst_session_seals"                                 << false << "report does not match: session altered: seal removed" << 9;
+    QTest::newRow("session removed")   << kAtItsEnd    << false << "DELETE FROM kst_sessions"                                      << false << "report does not match: session altered: session row missing" << 9;
     // Sealed anew after the change, the session verifies; the report does not.
-    QTest::newRow("altered, resealed") << true  << false << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal, printed statistics, printed verdict, printed verdict rule integrated-loudness, printed chain head" << 9;
-    QTest::newRow("title, resealed")   << true  << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << true  << "report does not match: chain head, title, printed chain head" << 9;
-    QTest::newRow("not sealed")        << false << false << QString()                                                      << false << "report not sealed" << 10;
-    QTest::newRow("a part shown")      << true  << true  << QString()                                                      << false << "report matches, for the part of the session its data filter keeps" << 0;
-    QTest::newRow("a part, altered")   << true  << true  << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal, printed statistics, printed chain head" << 9;
+    QTest::newRow("altered, resealed") << kAtItsEnd    << false << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal, printed statistics, printed verdict, printed verdict rule integrated-loudness, printed chain head" << 9;
+    QTest::newRow("title, resealed")   << kAtItsEnd    << false << "UPDATE kst_sessions SET sTitle='Late News'"                     << true  << "report does not match: chain head, title, printed chain head" << 9;
+    QTest::newRow("not sealed")        << kUnsealed    << false << QString()                                                      << false << "report not sealed" << 10;
+    QTest::newRow("after a crash")     << kAfterACrash << false << QString()                                                      << false << "report matches" << 0;
+    QTest::newRow("a part shown")      << kAtItsEnd    << true  << QString()                                                      << false << "report matches, for the part of the session its data filter keeps" << 0;
+    QTest::newRow("a part, altered")   << kAtItsEnd    << true  << "UPDATE kst_loudness_levels SET fLoudnessInt=-30.0 WHERE nId=30" << true  << "report does not match: chain head, statistic IntegratingFinal, printed statistics, printed chain head" << 9;
     // clang-format on
 }
 
 void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession()
 {
-    QFETCH(bool, sealed);
+    QFETCH(int, sealed);
     QFETCH(bool, filtered);
     QFETCH(QString, sqlAfter);
     QFETCH(bool, resealed);
@@ -314,6 +324,35 @@ void tst_ReportSeal::reportIsCheckedAgainstTheStoredSession()
     const Outcome outcome = verify({QStringLiteral("--report"), report, database});
     QCOMPARE(outcome.sLine, line);
     QCOMPARE(outcome.iExitCode, exitCode);
+}
+
+void tst_ReportSeal::reportWithTheFormerWordsForACrashMatches()
+{
+    // Reports printed before a session finished after a crash was named so said only
+    // "intact, but unsigned" of such a session's unsigned seal, as the report of the same
+    // session sealed unsigned at its end still does. Such a report remains the session's.
+    QTemporaryDir dir;
+    QTemporaryDir before;
+    const QString database = writeSession(dir, kAfterACrash);
+    const QString atItsEnd = writeSession(before, kAtItsEnd);
+    for (const QString &file : {database, atItsEnd})
+        QVERIFY(run(QStringLiteral("sqlite3"), {file, QStringLiteral("DROP TABLE kst_seal_signatures")}));
+    const QString current = writeReport(dir, database);
+    const QString former = writeReport(before, atItsEnd);
+    QVERIFY(!current.isEmpty() && !former.isEmpty());
+    QVERIFY(PdfReadBack::text(current, 1)
+                .simplified()
+                .contains(QStringLiteral("Seal.: intact, but unsigned (finished after an interruption)")));
+    const QString formerText = PdfReadBack::text(former, 1).simplified();
+    QVERIFY2(formerText.contains(QStringLiteral("Seal.: intact, but unsigned"))
+                 && !formerText.contains(QStringLiteral("interruption")),
+             qPrintable(formerText));
+
+    for (const QString &report : {current, former}) {
+        const Outcome outcome = verify({QStringLiteral("--report"), report, database});
+        QCOMPARE(outcome.sLine, QStringLiteral("report matches, but the seal is unsigned"));
+        QCOMPARE(outcome.iExitCode, 10);
+    }
 }
 
 void tst_ReportSeal::editedReportDoesNotMatch_data()
@@ -342,7 +381,7 @@ void tst_ReportSeal::editedReportDoesNotMatch()
     QFETCH(QString, line);
 
     QTemporaryDir dir;
-    const QString database = writeSession(dir, true);
+    const QString database = writeSession(dir, kAtItsEnd);
     const QString report = writeReport(dir, database);
     QVERIFY(!report.isEmpty());
     QCOMPARE(verify({QStringLiteral("--report"), report, database}).sLine, QStringLiteral("report matches"));
@@ -434,7 +473,7 @@ void tst_ReportSeal::filteredReportIsCheckedAgainstItsPart()
     QFETCH(int, exitCode);
 
     QTemporaryDir dir;
-    const QString database = writeSession(dir, true);
+    const QString database = writeSession(dir, kAtItsEnd);
     QString report = writeReport(dir, database, {}, true);
     QVERIFY(!report.isEmpty());
     for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
@@ -482,12 +521,12 @@ void tst_ReportSeal::printedFiguresAreChecked()
     QFETCH(QString, line);
 
     QTemporaryDir dir;
-    const QString database = writeSession(dir, true);
+    const QString database = writeSession(dir, kAtItsEnd);
     const QString report = writeReport(dir, database);
     QVERIFY(!report.isEmpty());
     // The other figures, of another session file.
     QTemporaryDir other;
-    const QString otherDatabase = writeSession(other, false, rows);
+    const QString otherDatabase = writeSession(other, kUnsealed, rows);
     if (!sqlBefore.isEmpty())
         QVERIFY(run(QStringLiteral("sqlite3"), {otherDatabase, sqlBefore}));
     {
@@ -514,7 +553,7 @@ void tst_ReportSeal::sealIsCheckedOnTheSamplesPrinted()
     // stored session altered. A level stored as a blob before the load is not a sealed
     // sample however it reads as a number.
     QTemporaryDir dir;
-    const QString database = writeSession(dir, true);
+    const QString database = writeSession(dir, kAtItsEnd);
     const TLoadedSession loaded = ExportFixture::load(database, kReportId);
     QVERIFY(run(QStringLiteral("sqlite3"),
                 {database, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3")}));
@@ -525,7 +564,7 @@ void tst_ReportSeal::sealIsCheckedOnTheSamplesPrinted()
              QStringLiteral("report does not match: session altered: sample 3"));
 
     QTemporaryDir textDir;
-    const QString textDatabase = writeSession(textDir, true);
+    const QString textDatabase = writeSession(textDir, kAtItsEnd);
     QVERIFY(run(QStringLiteral("sqlite3"),
                 {textDatabase, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=CAST(fLoudnessHi AS BLOB) "
                                               "WHERE nId=5")}));
@@ -560,7 +599,7 @@ void tst_ReportSeal::argumentsAndUnreadableFiles()
     QFETCH(int, exitCode);
 
     QTemporaryDir dir;
-    const QString database = writeSession(dir, true);
+    const QString database = writeSession(dir, kAtItsEnd);
     const QString report = writeReport(dir, database);
     QVERIFY(!report.isEmpty());
     const QString text = dir.filePath(QStringLiteral("notes.txt"));

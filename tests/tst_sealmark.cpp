@@ -18,6 +18,12 @@ namespace {
 const QString kReportId = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000CCCC");
 const QString kOtherId = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000DDDD");
 
+// How the session is sealed: not at all, at its end, or at the next start after the
+// logging was interrupted.
+constexpr int kUnsealed = 0;
+constexpr int kAtItsEnd = 1;
+constexpr int kAfterACrash = 2;
+
 void addSession(SessionFileFixture &file, const QString &sReportID)
 {
     file.session(sReportID, QStringLiteral("Evening News"), QDateTime(QDate(2026, 12, 1), QTime(18, 0)));
@@ -57,35 +63,37 @@ private slots:
 
 void tst_SealMark::markSaysWhatTheCheckFound_data()
 {
-    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<int>("sealed");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("iLNG");
     QTest::addColumn<QString>("mark");
 
     // clang-format off
-    QTest::newRow("intact")          << true  << QString()                                                     << 0 << "✔ Seal: intact";
-    QTest::newRow("sample altered")  << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 0 << "✖ Seal: altered at sample 3";
-    QTest::newRow("level made text") << true  << "UPDATE kst_loudness_levels SET fLoudnessInt='n/a' WHERE nId=2" << 0 << "✖ Seal: altered at sample 2";
-    QTest::newRow("title altered")   << true  << "UPDATE kst_sessions SET sTitle='Late News'"                     << 0 << "✖ Seal: altered in the field sTitle";
-    QTest::newRow("not sealed")      << false << QString()                                                     << 0 << "Seal: not sealed";
+    QTest::newRow("intact")          << kAtItsEnd    << QString()                                                     << 0 << "✔ Seal: intact";
+    QTest::newRow("sample altered")  << kAtItsEnd    << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 0 << "✖ Seal: altered at sample 3";
+    QTest::newRow("level made text") << kAtItsEnd    << "UPDATE kst_loudness_levels SET fLoudnessInt='n/a' WHERE nId=2" << 0 << "✖ Seal: altered at sample 2";
+    QTest::newRow("title altered")   << kAtItsEnd    << "UPDATE kst_sessions SET sTitle='Late News'"                     << 0 << "✖ Seal: altered in the field sTitle";
+    QTest::newRow("not sealed")      << kUnsealed    << QString()                                                     << 0 << "Seal: not sealed";
     // Its samples and seal are left: a session removed by other means, not one unread.
-    QTest::newRow("session gone")    << true  << "DELETE FROM kst_sessions"                                    << 0 << "✖ Seal: altered (the session's row is missing)";
-    QTest::newRow("Danish, intact")  << true  << QString()                                                     << 1 << "✔ Segl: intakt";
-    QTest::newRow("Danish, altered") << true  << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 1 << "✖ Segl: ændret ved måling 3";
+    QTest::newRow("session gone")    << kAtItsEnd    << "DELETE FROM kst_sessions"                                    << 0 << "✖ Seal: altered (the session's row is missing)";
+    QTest::newRow("Danish, intact")  << kAtItsEnd    << QString()                                                     << 1 << "✔ Segl: intakt";
+    QTest::newRow("after a crash")   << kAfterACrash << QString()                                                     << 0 << "✔ Seal: intact (finished after an interruption)";
+    QTest::newRow("Danish, crash")   << kAfterACrash << QString()                                                     << 1 << "✔ Segl: intakt (afsluttet efter en afbrydelse)";
+    QTest::newRow("Danish, altered") << kAtItsEnd    << "UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3"  << 1 << "✖ Segl: ændret ved måling 3";
     // clang-format on
 }
 
 void tst_SealMark::markSaysWhatTheCheckFound()
 {
-    QFETCH(bool, sealed);
+    QFETCH(int, sealed);
     QFETCH(QString, sql);
     QFETCH(int, iLNG);
     QFETCH(QString, mark);
 
     SessionFileFixture file;
     addSession(file, kReportId);
-    if (sealed)
-        SessionSealStore::seal(*file.db, kReportId, false);
+    if (sealed != kUnsealed)
+        SessionSealStore::seal(*file.db, kReportId, sealed == kAfterACrash);
     if (!sql.isEmpty())
         file.db->exec(sql.toStdString());
 

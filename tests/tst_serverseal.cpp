@@ -516,7 +516,7 @@ void TestServerSeal::interruptedSessionIsSealedAfterItsEnd()
     QCOMPARE(finished.at(0).sTimeCodeEnd, QStringLiteral("10:00:04:00"));
     SealVerdict verdict;
     QVERIFY(db->VerifySessionSeal(kSealed, verdict));
-    QCOMPARE(verdict.text(), QStringLiteral("intact"));
+    QCOMPARE(verdict.text(), QStringLiteral("intact (finished after an interruption)"));
     QVERIFY(verdict.bSealedAfterInterruption);
     QCOMPARE(verdictOf(*db, kOther), QStringLiteral("unsealed"));
 

@@ -48,7 +48,8 @@ TSessionInfo sessionInfo(const QString &sReportID)
 
 // A logged session of five samples, ended by the program; its timecodes are those of
 // its first and last sample.
-void logSession(TdbSQLite &database, const QString &sReportID)
+// bEnded false: as logging interrupted by a crash leaves it.
+void logSession(TdbSQLite &database, const QString &sReportID, bool bEnded = true)
 {
     TSessionInfo session = sessionInfo(sReportID);
     QVERIFY(database.InsertSession(session));
@@ -56,6 +57,8 @@ void logSession(TdbSQLite &database, const QString &sReportID)
         QVERIFY(database.InsertSessionData(sReportID, QStringLiteral("1"), QStringLiteral("10:00:0%1:00").arg(i), 0, 0,
                                            -20.5 - i, -30.25 + i, -3.1 - i, -23.4, 3, i % 3));
     }
+    if (!bEnded)
+        return;
     session.sTimeCodeStart = QStringLiteral("10:00:00:00");
     session.sTimeCodeEnd = QStringLiteral("10:00:04:00");
     QVERIFY(database.EndSession(session));
@@ -316,7 +319,7 @@ void tst_SessionSeal::crashedSessionIsSealedAfterItsEnd()
 
     const QList<SealVerdict> verdicts = verify(file.path);
     QCOMPARE(verdicts.size(), 2);
-    QCOMPARE(verdicts.at(0).text(), QStringLiteral("intact"));
+    QCOMPARE(verdicts.at(0).text(), QStringLiteral("intact (finished after an interruption)"));
     QVERIFY(verdicts.at(0).bSealedAfterInterruption);
     // The session still being logged is not the crash's.
     QCOMPARE(verdicts.at(1).text(), QStringLiteral("unsealed"));
@@ -394,6 +397,7 @@ void tst_SessionSeal::verifierTellsByExitCode_data()
     // clang-format off
     QTest::newRow("all intact")   << "sealed" << QStringList{}                                   << 0  << kSealed + " intact\n" + kOther + " intact\n";
     QTest::newRow("one of them")  << "sealed" << QStringList{"--report-id", kOther}              << 0  << kOther + " intact\n";
+    QTest::newRow("after a crash")<< "crashed"<< QStringList{}                                   << 0  << kSealed + " intact (finished after an interruption)\n" + kOther + " intact\n";
     QTest::newRow("altered")      << "altered"<< QStringList{}                                   << 9  << kSealed + " altered: sample 3\n" + kOther + " intact\n";
     QTest::newRow("unsealed")     << "mixed"  << QStringList{}                                   << 10 << kSealed + " unsealed\n" + kOther + " intact\n";
     QTest::newRow("seal removed") << "seal removed" << QStringList{}                             << 9  << kSealed + " altered: seal removed\n" + kOther + " intact\n";
@@ -424,8 +428,11 @@ void tst_SessionSeal::verifierTellsByExitCode()
     } else if (file != QLatin1String("missing") && !file.isEmpty()) {
         TdbSQLite database;
         QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
-        logSession(database, kSealed);
+        logSession(database, kSealed, file != QLatin1String("crashed"));
         logSession(database, kOther);
+        QList<FinishedSession> finished;
+        if (file == QLatin1String("crashed"))
+            QVERIFY(database.FinishInterruptedSessions(kOther, finished) && finished.size() == 1);
         SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
         if (file == QLatin1String("altered"))
             other.exec("UPDATE kst_loudness_levels SET iPeakChannel=7 WHERE nId=3;");

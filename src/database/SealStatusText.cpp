@@ -13,17 +13,29 @@ QString text(int iLNG, const char *english, const char *danish)
     return QString::fromUtf8(iLNG == Catalogue::kDanish ? danish : english);
 }
 
+// The wording of a session finished after an interruption: reports printed before
+// named it "sealed after an interruption", and unsigned ones did not name it.
+enum class Wording { Current, BeforeFinishedAfterInterruption };
+
 // The circumstances of an intact seal worth knowing: how it came to be made and the
 // edits recorded since.
-QString intact(const SealVerdict &verdict, int iLNG)
+QString intact(const SealVerdict &verdict, int iLNG, Wording wording)
 {
-    if (verdict.isUnsigned())
-        return text(iLNG, "intact, but unsigned", "intakt, men ikke underskrevet");
+    const bool bCurrent = wording == Wording::Current;
+    const QString sInterrupted = bCurrent
+                                     ? text(iLNG, "finished after an interruption", "afsluttet efter en afbrydelse")
+                                     : text(iLNG, "sealed after an interruption", "forseglet efter en afbrydelse");
+    if (verdict.isUnsigned()) {
+        const QString sUnsigned = text(iLNG, "intact, but unsigned", "intakt, men ikke underskrevet");
+        // A session whose end was taken from its last sample is told so, signed or not.
+        return bCurrent && verdict.bSealedAfterInterruption ? QStringLiteral("%1 (%2)").arg(sUnsigned, sInterrupted)
+                                                            : sUnsigned;
+    }
     QStringList notes;
     if (verdict.bSealedLater)
         notes << text(iLNG, "sealed later, on request", "forseglet senere, efter ønske");
     if (verdict.bSealedAfterInterruption)
-        notes << text(iLNG, "sealed after an interruption", "forseglet efter en afbrydelse");
+        notes << sInterrupted;
     if (verdict.iEdits == 1)
         notes << text(iLNG, "1 edit", "1 redigering");
     else if (verdict.iEdits > 1)
@@ -42,7 +54,7 @@ QString Status(const std::optional<SealVerdict> &verdict, int iLNG)
         return text(iLNG, "could not be checked", "kunne ikke kontrolleres");
     switch (verdict->state) {
     case SealVerdict::State::Intact:
-        return intact(*verdict, iLNG);
+        return intact(*verdict, iLNG, Wording::Current);
     case SealVerdict::State::Unsealed:
         return text(iLNG, "not sealed", "ikke forseglet");
     case SealVerdict::State::SignatureInvalid:
@@ -76,6 +88,13 @@ QString Status(const std::optional<SealVerdict> &verdict, int iLNG)
     if (verdict->iFirstBrokenSample > 0)
         return text(iLNG, "altered at sample %1", "ændret ved måling %1").arg(verdict->iFirstBrokenSample);
     return text(iLNG, "altered (the chain head differs)", "ændret (kædens hoved afviger)");
+}
+
+QString PrintedBefore(const std::optional<SealVerdict> &verdict, int iLNG)
+{
+    if (!verdict || verdict->state != SealVerdict::State::Intact || !verdict->bSealedAfterInterruption)
+        return {};
+    return intact(*verdict, iLNG, Wording::BeforeFinishedAfterInterruption);
 }
 
 } // namespace SealStatusText

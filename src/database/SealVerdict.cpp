@@ -41,6 +41,10 @@ QStringList SealVerdict::qualifiers() const
     // reading only this line must see it.
     if (bSealedLater)
         notes << QStringLiteral("sealed later");
+    // Its end was taken from its last stored sample, not given by the program ending it:
+    // what came after that sample was never stored.
+    if (bSealedAfterInterruption)
+        notes << QStringLiteral("finished after an interruption");
     if (publicKey.isEmpty())
         notes << QStringLiteral("unsigned");
     if (iEdits > 0)

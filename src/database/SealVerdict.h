@@ -30,6 +30,8 @@ struct SealVerdict
     // and chain marks, the edit rows' links) were changed: they no longer tell where a
     // later change would be, but they never decide whether the session is intact.
     bool bMarksDamaged = false;
+    // Finished and sealed by a later start of the program, after the one logging it was
+    // interrupted (a crash, a power cut): its end is its last stored sample.
     bool bSealedAfterInterruption = false;
     // Sealed on request, some time after the session ended: the seal vouches only for
     // the session as it was stored then.
@@ -50,8 +52,8 @@ struct SealVerdict
     // qualifiers() in brackets ("intact (sealed later, 2 edits)").
     QString text() const;
     // What an intact seal's line adds, in the verifier's words and in this order: how
-    // it came to be sealed ("sealed later"), "unsigned", the edits ("2 edits") and
-    // "marks damaged". Empty for any other state.
+    // it came to be sealed ("sealed later" or "finished after an interruption"),
+    // "unsigned", the edits ("2 edits") and "marks damaged". Empty for any other state.
     QStringList qualifiers() const;
     // The fingerprint of the key that signed the seal (SealKeyText::fingerprint);
     // empty for an unsigned seal.

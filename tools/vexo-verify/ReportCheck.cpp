@@ -303,7 +303,9 @@ QStringList printedDifferences(const TReportSeal &report, const Page &page, cons
                          : QStringLiteral("its verdict is not checked: profile %1 is not shipped").arg(report.sProfile);
     }
 
-    if (!page.shows(SealStatusText::Status(session, *iLNG)))
+    const QString sPrintedBefore = SealStatusText::PrintedBefore(session, *iLNG);
+    if (!page.shows(SealStatusText::Status(session, *iLNG))
+        && (sPrintedBefore.isEmpty() || !page.shows(sPrintedBefore)))
         differ << QStringLiteral("printed seal status");
     if (!page.shows(report.sReportID))
         differ << QStringLiteral("printed report id");

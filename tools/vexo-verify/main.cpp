@@ -1,10 +1,10 @@
 // vexo-verify: checks the sessions of a database file, or of the station's database
 // server (--server URL), against their seals and prints one line per session: its
 // report id, a blank and what the check found ("intact", "intact (sealed later)",
-// "altered: sample 17", "altered: field sTitle", "altered: seal removed", "signature
-// invalid", "unknown key", "unsealed"). Report ids with samples or seal rows but no
-// session row are listed too ("altered: session row missing"). Opens the file
-// read-only. Also prints and replaces the station's key.
+// "intact (finished after an interruption)", "altered: sample 17", "altered: field
+// sTitle", "altered: seal removed", "signature invalid", "unknown key", "unsealed").
+// Report ids with samples or seal rows but no session row are listed too ("altered:
+// session row missing"). Opens the file read-only. Also prints and replaces the station's key.
 //
 // Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or
 // unreadable (or the server unreachable), 3 station key unusable, 9 some session is
@@ -338,8 +338,10 @@ int main(int argc, char *argv[])
         "row of the edit history changed or removed by other means), \"altered: seal removed\" (its signature or edits "
         "are left), \"altered: signature removed\", \"altered: session row missing\" (samples or seal rows without "
         "their session row), \"altered: session row repeated\", \"signature invalid\", \"unknown key\" (signed by "
-        "a key not trusted) or \"unsealed\". An intact session may add in brackets \"sealed later\", \"unsigned\", "
-        "\"N edits\" and \"marks damaged\" (the locating marks were changed; the head and signature hold).\n\n"
+        "a key not trusted) or \"unsealed\". An intact session may add in brackets \"sealed later\" or \"finished "
+        "after an interruption\" (finished and sealed at a later start, its end taken from its last stored sample), "
+        "\"unsigned\", \"N edits\" and \"marks damaged\" (the locating marks were changed; the head and signature "
+        "hold).\n\n"
         "--public-key alone prints the station's public key (base64 of its 32 bytes), made on first use.\n\n"
         "--report FILE.pdf checks a session report against the session stored in DB (or on the server) instead: its "
         "seal, the session "
