@@ -258,7 +258,7 @@ void TestStationRoles::loggerStoresAndEndsItsOwnSessions()
     QVERIFY2(desk.FinishInterruptedSessions({}, finished), qPrintable(desk.lastError()));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).sReportID, QStringLiteral("A-2"));
-    QCOMPARE(verdictOf(desk, QStringLiteral("A-2")), QStringLiteral("intact"));
+    QCOMPARE(verdictOf(desk, QStringLiteral("A-2")), QStringLiteral("intact (finished after an interruption)"));
 
     // An ended session without a seal, sealed later on the operator's request.
     QVERIFY2(logEndedSession(desk, QStringLiteral("A-3"), false), qPrintable(desk.lastError()));
