@@ -231,8 +231,23 @@ private slots:
     void spoolKeepsItsWritesAcrossOwners();
 
 private:
+    // The cluster's database sDatabase, reached as its owner without TLS.
+    TDatabaseServer ownerServer(const QString &sDatabase) const;
+
     PostgresCluster m_cluster;
 };
+
+TDatabaseServer TestSessionSpool::ownerServer(const QString &sDatabase) const
+{
+    TDatabaseServer server;
+    server.sHost = QStringLiteral("127.0.0.1");
+    server.iPort = m_cluster.port();
+    server.sDatabase = sDatabase;
+    server.sUser = QStringLiteral("vexo");
+    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+    server.sSslMode = QStringLiteral("disable");
+    return server;
+}
 
 void TestSessionSpool::initTestCase()
 {
@@ -407,13 +422,7 @@ void TestSessionSpool::everySampleArrivesOnceInOrder()
 void TestSessionSpool::spoolLeftBehindIsForwardedOnce()
 {
     const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spool_twice"));
-    TDatabaseServer server;
-    server.sHost = QStringLiteral("127.0.0.1");
-    server.iPort = m_cluster.port();
-    server.sDatabase = QStringLiteral("spool_twice");
-    server.sUser = QStringLiteral("vexo");
-    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
-    server.sSslMode = QStringLiteral("disable");
+    const TDatabaseServer server = ownerServer(QStringLiteral("spool_twice"));
     const StoreLocation location = StoreLocation::onServer(server);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -463,13 +472,7 @@ void TestSessionSpool::spoolLeftBehindIsForwardedOnce()
 void TestSessionSpool::everySpoolLeftBehindIsForwardedOnce()
 {
     const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spools_left"));
-    TDatabaseServer server;
-    server.sHost = QStringLiteral("127.0.0.1");
-    server.iPort = m_cluster.port();
-    server.sDatabase = QStringLiteral("spools_left");
-    server.sUser = QStringLiteral("vexo");
-    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
-    server.sSslMode = QStringLiteral("disable");
+    const TDatabaseServer server = ownerServer(QStringLiteral("spools_left"));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
 
@@ -639,13 +642,7 @@ void TestSessionSpool::rowRefusedForGoodIsKeptAside()
     }
     if (!refusal.isEmpty())
         execute(sConnInfo, refusal.toStdString());
-    TDatabaseServer server;
-    server.sHost = QStringLiteral("127.0.0.1");
-    server.iPort = m_cluster.port();
-    server.sDatabase = QStringLiteral("spool_refused");
-    server.sUser = QStringLiteral("vexo");
-    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
-    server.sSslMode = QStringLiteral("disable");
+    const TDatabaseServer server = ownerServer(QStringLiteral("spool_refused"));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
 
@@ -772,13 +769,7 @@ void TestSessionSpool::resentRowCountsOnlyWhenTheSame()
 {
     QFETCH(QString, change);
     const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("spool_resent"));
-    TDatabaseServer server;
-    server.sHost = QStringLiteral("127.0.0.1");
-    server.iPort = m_cluster.port();
-    server.sDatabase = QStringLiteral("spool_resent");
-    server.sUser = QStringLiteral("vexo");
-    server.sPassword = m_cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
-    server.sSslMode = QStringLiteral("disable");
+    const TDatabaseServer server = ownerServer(QStringLiteral("spool_resent"));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
 
