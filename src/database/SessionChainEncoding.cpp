@@ -1,5 +1,6 @@
 #include "database/SessionChainEncoding.h"
 
+#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -125,6 +126,31 @@ void SessionChainEncoding::appendColumn(std::string &encoding, sqlite3_stmt *sta
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
         appendText(encoding,
                    std::string_view(text ? text : "", text ? size_t(sqlite3_column_bytes(statement, column)) : 0));
+        return;
+    }
+    }
+}
+
+void SessionChainEncoding::appendColumn(std::string &encoding, const SQLite::Column &column)
+{
+    switch (column.getType()) {
+    case SQLITE_NULL:
+        appendNull(encoding);
+        return;
+    case SQLITE_INTEGER:
+        appendInteger(encoding, column.getInt64());
+        return;
+    case SQLITE_FLOAT:
+        appendReal(encoding, column.getDouble());
+        return;
+    case SQLITE_BLOB: {
+        const void *bytes = column.getBlob();
+        appendBlob(encoding, std::string_view(static_cast<const char *>(bytes), bytes ? size_t(column.getBytes()) : 0));
+        return;
+    }
+    default: {
+        const char *text = column.getText(nullptr);
+        appendText(encoding, std::string_view(text ? text : "", text ? size_t(column.getBytes()) : 0));
         return;
     }
     }

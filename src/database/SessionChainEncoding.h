@@ -23,6 +23,9 @@
 #include <unordered_map>
 
 struct sqlite3_stmt;
+namespace SQLite {
+class Column;
+}
 
 class SessionChainEncoding
 {
@@ -43,6 +46,8 @@ public:
     void appendReal(std::string &encoding, double value);
     // Column `column` of the statement's current row, by the storage class it holds.
     void appendColumn(std::string &encoding, sqlite3_stmt *statement, int column);
+    // The same for a column read through SQLiteCpp, before it was read as another type.
+    void appendColumn(std::string &encoding, const SQLite::Column &column);
 
 private:
     // The rendering of a real outside the short ones, by SQLite.

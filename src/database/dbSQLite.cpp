@@ -5,6 +5,7 @@
 #include "core/JulianDate.h"
 #include "database/SampleRecords.h"
 #include "database/SessionChain.h"
+#include "database/SessionChainEncoding.h"
 #include "database/SessionEditHistory.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
@@ -456,11 +457,8 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // so the rows it keeps show where they lie.
         const QString sColumns = QStringLiteral(
             "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
-        // A load of every sample keeps their records for the seal's check too, read
-        // with them rather than in a second pass over the rows.
         const QString sql = filter.isEmpty()
-                                ? sColumns + QStringLiteral(",") + QLatin1String(SessionChain::kSampleRecord)
-                                      + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
+                                ? sColumns + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
                                 : sColumns
                                       + QStringLiteral(
                                           ",iSampleNumber,iSessionSamples FROM (SELECT *,ROW_NUMBER() "
@@ -472,7 +470,21 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // Stored timecodes are short ASCII texts: those are widened in place rather than
         // decoded into a new string per sample (a day holds 86,400 of them).
         std::array<char16_t, 32> ascii{};
+        // A load of every sample keeps their records for the seal's check too, rendered
+        // from the columns read rather than in a second pass over the rows. They are
+        // rendered first: reading a column as another type may change what it holds.
+        SessionChainEncoding encoding;
+        std::string record;
         while (select.executeStep()) {
+            if (filter.isEmpty()) {
+                record.clear();
+                for (const int column : {0, 5, 1, 2, 3, 4}) {
+                    if (!record.empty())
+                        record += ',';
+                    encoding.appendColumn(record, select.getColumn(column));
+                }
+                samples.appendRecord(record);
+            }
             const SQLite::Column timeCode = select.getColumn(0);
             const auto *bytes = static_cast<const char *>(timeCode.getBlob());
             const int length = timeCode.getBytes();
@@ -491,13 +503,8 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
                     iMissing |= quint8(1 << (column - 1));
             }
             samples.setMissing(samples.size() - 1, iMissing);
-            if (!filter.isEmpty()) {
+            if (!filter.isEmpty())
                 samples.setSessionSize(select.getColumn(7).getInt());
-            } else {
-                const SQLite::Column record = select.getColumn(6);
-                samples.appendRecord(
-                    std::string_view(static_cast<const char *>(record.getBlob()), size_t(record.getBytes())));
-            }
         }
         return !samples.isEmpty();
     });
