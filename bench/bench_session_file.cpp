@@ -229,7 +229,7 @@ void judgeAll(benchmark::State &state)
             infos.append(SessionRow::Read(sessions));
         int iPassed = 0;
         for (const TSessionInfo &info : std::as_const(infos)) {
-            const TSessionLoad load = SessionLoader::Load(store, info.sReportID, {});
+            const TSessionLoad load = SessionLoader::Load(store, info.sReportID, {}, SessionLoader::SealRecords::Skipped);
             const SessionGaps gaps = SessionGaps::Find(load.samples);
             const SessionVerdict verdict = SessionVerdict::Judge(info.rLoudnessSetup, load.statistics, gaps, *profile);
             benchmark::DoNotOptimize(

@@ -5,7 +5,7 @@
 
 namespace SessionLoader {
 
-TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter)
+TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter, SealRecords records)
 {
     TSessionLoad load;
     TdbSQLite connection;
@@ -15,23 +15,24 @@ TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSq
             load.sError = QStringLiteral("The database file \"%1\" could not be opened.").arg(sFileName);
         return load;
     }
-    return Load(connection, sSessionId, filter);
+    return Load(connection, sSessionId, filter, records);
 }
 
-TSessionLoad Load(const StoreLocation &location, const QString &sSessionId, const TSqlFilter &filter)
+TSessionLoad Load(const StoreLocation &location, const QString &sSessionId, const TSqlFilter &filter, SealRecords records)
 {
     if (!location.isServer())
-        return Load(location.sFile, sSessionId, filter);
+        return Load(location.sFile, sSessionId, filter, records);
     TSessionLoad load;
     const std::unique_ptr<SessionStore> connection = SessionStoreFactory::open(location, load.sError);
     if (!connection)
         return load;
-    return Load(*connection, sSessionId, filter);
+    return Load(*connection, sSessionId, filter, records);
 }
 
-TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter)
+TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter, SealRecords records)
 {
     TSessionLoad load;
+    load.samples.setKeepsRecords(records == SealRecords::Kept);
     load.bFound = connection.RetreiveSessionSamples(sSessionId, filter, load.samples);
     load.sError = connection.lastError();
     if (load.bFound)

@@ -26,10 +26,17 @@ struct TSessionLoad
 
 namespace SessionLoader {
 
-TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter);
+// Whether the load keeps its samples' seal records (TSessionSamples::records()), for a
+// report that checks the seal from the rows it prints; judging needs none.
+enum class SealRecords { Kept, Skipped };
+
+TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter,
+                  SealRecords records = SealRecords::Kept);
 // On a connection of its own to the file or the server.
-TSessionLoad Load(const StoreLocation &location, const QString &sSessionId, const TSqlFilter &filter);
+TSessionLoad Load(const StoreLocation &location, const QString &sSessionId, const TSqlFilter &filter,
+                  SealRecords records = SealRecords::Kept);
 // On an open connection to any store, used by this thread only.
-TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter);
+TSessionLoad Load(SessionStore &connection, const QString &sSessionId, const TSqlFilter &filter,
+                  SealRecords records = SealRecords::Kept);
 
 } // namespace SessionLoader

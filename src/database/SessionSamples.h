@@ -72,6 +72,10 @@ public:
     // (a filtered load, or one from the server).
     void appendRecord(std::string_view record) { m_records.append(record); }
     const SampleRecords &records() const { return m_records; }
+    // Whether a load keeps the records: a reader that only judges or counts the samples
+    // is spared rendering them. Kept unless set otherwise; clear() leaves it.
+    void setKeepsRecords(bool bKeeps) { m_bKeepsRecords = bKeeps; }
+    bool keepsRecords() const { return m_bKeepsRecords; }
 
 private:
     std::vector<TSessionSample> m_samples;
@@ -80,5 +84,6 @@ private:
     // level stored keeps it empty.
     std::vector<quint8> m_missing;
     SampleRecords m_records;
+    bool m_bKeepsRecords = true;
     int m_iSessionSize = -1;
 };

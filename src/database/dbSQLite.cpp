@@ -475,8 +475,9 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // rendered first: reading a column as another type may change what it holds.
         SessionChainEncoding encoding;
         std::string record;
+        const bool bRecords = filter.isEmpty() && samples.keepsRecords();
         while (select.executeStep()) {
-            if (filter.isEmpty()) {
+            if (bRecords) {
                 record.clear();
                 for (const int column : {0, 5, 1, 2, 3, 4}) {
                     if (!record.empty())

@@ -11,7 +11,7 @@ VerdictBasis VerdictBasis::Read(const TSessionLoad &load, const TSqlFilter &filt
         basis.gaps = basis.loadedGaps;
         return basis;
     }
-    const TSessionLoad whole = SessionLoader::Load(location, sSessionId, {});
+    const TSessionLoad whole = SessionLoader::Load(location, sSessionId, {}, SessionLoader::SealRecords::Skipped);
     basis.sError = whole.sError;
     basis.statistics = whole.statistics;
     basis.gaps = SessionGaps::Find(whole.samples);

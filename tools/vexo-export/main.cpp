@@ -167,7 +167,7 @@ Judgement judge(SessionStore &store, const TSessionInfo &session, int iSharing, 
     Judgement judgement;
     TSessionLoad load;
     if (iSharing == 1) {
-        load = SessionLoader::Load(store, session.sReportID, {});
+        load = SessionLoader::Load(store, session.sReportID, {}, SessionLoader::SealRecords::Skipped);
         if (!load.sError.isEmpty()) {
             judgement.sError = load.sError;
             return judgement;
