@@ -11,6 +11,7 @@
 // How a store is made, opened or created is the store's own business.
 
 #include "core/SharedRecords.h"
+#include "database/RecoveryMerge.h"
 #include "database/SampleRow.h"
 #include "database/SessionEdit.h"
 #include "database/dbResultSet.h"
@@ -92,6 +93,17 @@ public:
     // session still being logged. `finished` gets the sessions finished, oldest first.
     // False on failure (then lastError()); what was finished before it stays.
     virtual bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished) = 0;
+    // Brings back what a logging program had to leave in recovery files instead of the
+    // store, before the interrupted sessions are finished (RecoveryMerge), all but the
+    // session sLoggingReportID. `merged` gets each recovery file found and what came of
+    // it. False on failure (then lastError()): nothing was merged. A store without
+    // recovery files has none.
+    virtual bool MergeRecoveryFiles(const QString &sLoggingReportID, QList<RecoveryFileMerge> &merged)
+    {
+        Q_UNUSED(sLoggingReportID);
+        merged.clear();
+        return true;
+    }
     // Removes the samples of the session, then its header.
     virtual bool DeleteSessionData(const QString &sessionId) = 0;
     // Stores one sample stamped with the current time. The meter peak limit, the meter

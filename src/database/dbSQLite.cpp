@@ -3,6 +3,7 @@
 #include "core/ExceptionText.h"
 #include "core/FileAccess.h"
 #include "core/JulianDate.h"
+#include "database/RecoveryMerge.h"
 #include "database/SampleRecords.h"
 #include "database/SessionChain.h"
 #include "database/SessionChainEncoding.h"
@@ -617,6 +618,16 @@ bool TdbSQLite::FinishInterruptedSessions(const QString &sLoggingReportID, QList
             // Sealed at once, before anything else can touch what the crash left.
             SessionSealStore::seal(*SQLConn, sReportID, true);
         }
+        return true;
+    });
+}
+
+bool TdbSQLite::MergeRecoveryFiles(const QString &sLoggingReportID, QList<RecoveryFileMerge> &merged)
+{
+    merged.clear();
+    return attempt([&] {
+        ensureOpen();
+        merged = RecoveryMerge::merge(*SQLConn, m_sFileName, sLoggingReportID);
         return true;
     });
 }

@@ -129,6 +129,10 @@ public:
     // oldest first.
     // False on failure (then lastError()); what was finished before it stays.
     bool FinishInterruptedSessions(const QString &sLoggingReportID, QList<FinishedSession> &finished) override;
+    // Merges the file's recovery files into it (RecoveryMerge) in one transaction, which
+    // waits for another program's lock as any statement does: a failure merges nothing,
+    // and the next opening tries again.
+    bool MergeRecoveryFiles(const QString &sLoggingReportID, QList<RecoveryFileMerge> &merged) override;
     // Removes the samples of the session, then its header.
     bool DeleteSessionData(const QString &sessionId) override;
     // Stores one sample stamped with the current time. The meter peak limit, the meter

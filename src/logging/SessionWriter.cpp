@@ -2,6 +2,7 @@
 
 #include "core/JulianDate.h"
 #include "core/SettingsFile.h"
+#include "database/RecoveryMerge.h"
 #include "database/SessionSpool.h"
 #include "database/dbSQLite.h"
 #include "logging/SpoolForwarder.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -457,6 +457,14 @@ void TSessionWriter::writeRecovery()
             session.sReportID = sReportID;
             if (!recovery.InsertSession(session))
                 return false;
+            // So that the next opening of that database finds them wherever the file
+            // lies. Without the record a file is still found beside its database.
+            const auto bound = std::find_if(m_unstored.cbegin(), m_unstored.cend(), [&](const Operation &operation) {
+                return operation.reportId() == sReportID;
+            });
+            QString sTargetError;
+            if (bound != m_unstored.cend() && !bound->location.isServer())
+                RecoveryMerge::recordTarget(m_sRecoveryFile, sReportID, bound->location.sFile, sTargetError);
             m_recoveredSessions.insert(sReportID);
             bNewSession = true;
         }
@@ -500,16 +508,9 @@ bool TSessionWriter::ensureRecoveryFile(const QString &sFailedFile, QString &sEr
 
 QString TSessionWriter::createRecoveryFile(const QString &sFailedFile, QString &sError) const
 {
-    const QFileInfo failed(sFailedFile);
-    const QString sStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString sBaseName = (failed.completeBaseName().isEmpty() ? QStringLiteral("Vexo Logging")
-                                                                   : failed.completeBaseName())
-                              + QStringLiteral(" - recovered ") + sStamp;
-    // Beside the failed file where that folder still takes a file; otherwise where the
-    // operator looks next.
-    const QStringList folders{failed.absolutePath(),
-                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
-                              QDir::tempPath()};
+    const QString sBaseName = RecoveryMerge::baseName(
+        sFailedFile, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QStringList folders = RecoveryMerge::folders(sFailedFile);
     for (const QString &sFolder : folders) {
         if (sFolder.isEmpty() || !QDir(sFolder).exists())
             continue;
