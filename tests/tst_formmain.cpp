@@ -297,6 +297,7 @@ private slots:
     void gridRowsFollowTheStatisticsSelection();
     void startUpWithoutDatabaseOffersTheDialog();
     void startUpOpensTheLastDatabase();
+    void startUpMergesTheRecoveryFilesOfTheDatabase();
     void settingsAreWrittenOnCloseAndRestored();
     void failedSettingsWriteIsToldAndRetried();
     void showLogShowsTheFileAndOpensItsFolder();
@@ -561,6 +562,55 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     const QString statusLine = rig.window->statusPanels().text(0);
     QVERIFY2(statusLine.contains(killed) && statusLine.contains(QStringLiteral("\"Late Show\"")),
              qPrintable(statusLine));
+}
+
+// Another program held the file to the end of the last session: its rows are in a
+// recovery file beside it. The opening brings them back before the crash-finishing, and
+// the status line names both kinds of session.
+void tst_FormMain::startUpMergesTheRecoveryFilesOfTheDatabase()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("Studio 4.DB3"));
+    const QString recoveryFile = dir.filePath(QStringLiteral("Studio 4 - recovered 2026-12-14 10.00.20.DB3"));
+    const QString killed = QStringLiteral("0A0A0A0A-0000-4000-8000-00000000000B");
+    const QString recovered = QStringLiteral("0A0A0A0A-0000-4000-8000-00000000000C");
+    const auto addSession = [](const QString &file, const QString &reportId, const QString &title, bool ended) {
+        TdbSQLite db;
+        QVERIFY(db.OpenSQLiteDB(file));
+        TSessionInfo session;
+        session.sReportID = reportId;
+        session.sShowTitle = title;
+        QVERIFY(db.InsertSession(session));
+        for (const char *timeCode : {"22:00:00:00", "22:00:01:00"})
+            QVERIFY(db.InsertSessionData(reportId, QStringLiteral("1"), QString::fromLatin1(timeCode), 0, 0, -20, -30,
+                                         -3, -23, 3, 0));
+        session.sTimeCodeStart = QStringLiteral("22:00:00:00");
+        session.sTimeCodeEnd = QStringLiteral("22:00:01:00");
+        if (ended)
+            QVERIFY(db.EndSession(session));
+    };
+    QCOMPARE(TdbSQLite().CreateSQLiteDB(database), TCreateDBResult::Created);
+    QCOMPARE(TdbSQLite().CreateSQLiteDB(recoveryFile), TCreateDBResult::Created);
+    addSession(database, killed, QStringLiteral("Late Show"), false);
+    addSession(recoveryFile, recovered, QStringLiteral("Night News"), true);
+    {
+        QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Configuration/LastDB"), database);
+    }
+    Rig rig(dir.path());
+    QSignalSpy completed(rig.window.get(), &TfrmMain::startUpCompleted);
+    rig.show();
+    QVERIFY(completed.count() == 1 || completed.wait());
+
+    QTRY_VERIFY(rig.window->statusPanels().text(0).contains(QStringLiteral("Merged from recovery files")));
+    const QString statusLine = rig.window->statusPanels().text(0);
+    QVERIFY2(statusLine.contains(QStringLiteral("Merged from recovery files: %1 \"Night News\"").arg(recovered))
+                 && statusLine.contains(QStringLiteral("Finished after a crash")) && statusLine.contains(killed),
+             qPrintable(statusLine));
+    QCOMPARE(rig.window->log().lines().filter(recovered).filter(QStringLiteral("merged from the recovery file")).size(),
+             1);
+    QVERIFY(QFile::exists(recoveryFile + QStringLiteral(".merged")));
+    QTRY_COMPARE(rig.db().sessionList->rowCount(), 2);
 }
 
 void tst_FormMain::settingsAreWrittenOnCloseAndRestored()

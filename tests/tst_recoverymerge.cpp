@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,7 +159,8 @@ struct Desk
         const bool bMerged = file.MergeRecoveryFiles({}, merged);
         if (error)
             *error = file.lastError();
-        return file.FinishInterruptedSessions({}, finished) && bMerged;
+        finished.clear();
+        return RecoveryMerge::finishingMayFollow(bMerged, merged) && file.FinishInterruptedSessions({}, finished);
     }
 };
 
@@ -423,6 +425,41 @@ private slots:
         QCOMPARE(RecoveryMerge::waitingFiles(desk.database), QStringList());
         // Not ours: the database is finished from its own samples, as before.
         QCOMPARE(finished.size(), mergedHere ? 0 : 1);
+    }
+
+    // clang-format off
+    void readOnlyToolsTellOfTheFileAndLeaveIt_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("vexo-verify") << QStringLiteral(VEXO_VERIFY_TOOL) << QStringList{};
+        QTest::newRow("vexo-export") << QStringLiteral(VEXO_EXPORT_TOOL)
+                                     << QStringList{QStringLiteral("--all"), QStringLiteral("--database")};
+    }
+    // clang-format on
+
+    void readOnlyToolsTellOfTheFileAndLeaveIt()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, options);
+        Desk desk;
+        desk.store(0, 8);
+        desk.recover(0, 12, 0);
+
+        QProcess process;
+        process.start(tool, options << desk.database);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("The recovery file %1 holds rows of this database that are not merged")
+                                     .arg(QDir::toNativeSeparators(desk.recovery))),
+                 qPrintable(errors));
+
+        const Stored stored = readStored(desk.database);
+        QCOMPARE(stored.timeCodes, timeCodes(0, 8));
+        QCOMPARE(stored.sTimeCodeEnd, QString());
+        QCOMPARE(stored.seals, 0);
+        QVERIFY(QFile::exists(desk.recovery));
     }
 };
 

@@ -485,6 +485,93 @@ private slots:
         const Stored kept = readStored(rig.file, reportId);
         QCOMPARE(kept.timeCodes, timeCodes(0, firstLocked));
     }
+
+    // clang-format off
+    void recoveryFileIsMergedAtTheNextOpening_data()
+    {
+        QTest::addColumn<bool>("stillLocked");
+        QTest::newRow("the lock is gone") << false;
+        QTest::newRow("the lock is still held at the first opening") << true;
+    }
+    // clang-format on
+
+    // The lock is held across the session's end and the program's: 8 samples are in
+    // the file, the other 12 and the end in the recovery file. The next opening makes
+    // one session of them, complete, sealed once, and says so. One the lock still
+    // holds off merges nothing and finishes nothing (which would seal the 8 samples
+    // alone); the one after it merges.
+    void recoveryFileIsMergedAtTheNextOpening()
+    {
+        QFETCH(bool, stillLocked);
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.controller.setSessionEndCheck(
+            [](TSessionInfo &session) { session.sShowTitle = QStringLiteral("Late News"); });
+        rig.startSession();
+        const QString reportId = rig.controller.sCurrentSession();
+        for (int second = 0; second < 8; ++second)
+            rig.sendSample(second);
+        QVERIFY(rig.controller.waitUntilWritten(5s));
+        FileLock lock;
+        QVERIFY(lock.take(rig.file));
+        for (int second = 8; second < 20; ++second)
+            rig.sendSample(second);
+        rig.controller.handleStatusReport(ThreadReport::LoggingStopped);
+        rig.controller.finishStorage(300ms);
+        const QStringList recovered = QDir(rig.dir.path()).entryList({QStringLiteral("Studio 4 - recovered *.DB3")});
+        QCOMPARE(recovered.size(), 1);
+        const QString recoveryFile = rig.dir.filePath(recovered.first());
+        if (stillLocked) {
+            CurrentStore current;
+            QVERIFY(current.openFile(rig.file));
+            ApplicationLog log;
+            TLoggingController first(rig.settings, current, log);
+            first.finishInterruptedSessions();
+            QCOMPARE(log.lines().filter(QStringLiteral("Could not merge the recovery files")).size(), 1);
+            QCOMPARE(log.lines().filter(QStringLiteral("finished at a later opening")).size(), 1);
+            QVERIFY(QFile::exists(recoveryFile));
+        }
+        QVERIFY(lock.release());
+        if (stillLocked) {
+            const Stored untouched = readStored(rig.file, reportId);
+            QCOMPARE(untouched.timeCodes, timeCodes(0, 8));
+            QCOMPARE(untouched.sTimeCodeEnd, QString());
+        }
+        {
+            // It names the database it was bound for, so it is found wherever it lies.
+            SQLite::Database recovery(recoveryFile.toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement target(recovery, "SELECT sDatabaseFile FROM kst_recovery_targets WHERE sReportId=?");
+            target.bind(1, reportId.toStdString());
+            QVERIFY(target.executeStep());
+            QCOMPARE(QString::fromStdString(target.getColumn(0).getString()), QFileInfo(rig.file).absoluteFilePath());
+        }
+
+        // The next logger of the file.
+        CurrentStore current;
+        QVERIFY(current.openFile(rig.file));
+        ApplicationLog log;
+        TLoggingController next(rig.settings, current, log);
+        next.finishInterruptedSessions();
+
+        const Stored rows = readStored(rig.file, reportId);
+        QCOMPARE(rows.sessions, 1);
+        QCOMPARE(rows.timeCodes, timeCodes(0, 20));
+        QCOMPARE(rows.sTimeCodeStart, Rig::timeCode(0));
+        QCOMPARE(rows.sTimeCodeEnd, Rig::timeCode(19));
+        QCOMPARE(rows.sTitle, QStringLiteral("Late News"));
+        const std::optional<SealVerdict> seal = SessionSealStore::verifyFile(rig.file, reportId);
+        QVERIFY(seal);
+        QCOMPARE(seal->text(), QStringLiteral("intact (finished after an interruption)"));
+        QVERIFY(!QFile::exists(recoveryFile));
+        QVERIFY(QFile::exists(recoveryFile + QStringLiteral(".merged")));
+        const QStringList merged = log.lines().filter(QStringLiteral("merged from the recovery file"));
+        QCOMPARE(merged.size(), 1);
+        QVERIFY2(merged.first().contains(reportId) && merged.first().contains(QStringLiteral("12 samples added"))
+                     && merged.first().contains(QStringLiteral("finished after an interruption")),
+                 qPrintable(merged.first()));
+        QCOMPARE(log.lines().filter(QStringLiteral("kept as")).size(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("no end stored")).size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionStore)

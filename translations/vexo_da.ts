@@ -639,6 +639,22 @@ Databasen i brug forbliver den samme.</translation>
         <translation>Afsluttet efter et nedbrud ud fra deres gemte målinger: %1 (Hjælp &gt; Vis log)</translation>
     </message>
     <message>
+        <source>Merged from recovery files: %1</source>
+        <translation>Flettet ind fra gendannelsesfiler: %1</translation>
+    </message>
+    <message>
+        <source>Sealed, so not merged from recovery files: %1</source>
+        <translation>Forseglet og derfor ikke flettet ind fra gendannelsesfiler: %1</translation>
+    </message>
+    <message>
+        <source>Recovery files not merged: %1</source>
+        <translation>Gendannelsesfiler, der ikke er flettet ind: %1</translation>
+    </message>
+    <message>
+        <source>%1 (Help &gt; Show Log)</source>
+        <translation>%1 (Hjælp &gt; Vis log)</translation>
+    </message>
+    <message>
         <source>The settings could not be written to %1.
 
 The changes stay in effect while the program runs, and the file is written again at the next change of the settings and when the program closes.</source>

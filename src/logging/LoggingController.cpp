@@ -6,6 +6,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/CurrentStore.h"
+#include "database/RecoveryMerge.h"
 #include "logging/LoggingWorkerInterface.h"
 #include "logging/StorageTexts.h"
 
@@ -331,10 +332,30 @@ void TLoggingController::setSpoolFolder(const QString &sFolder)
 
 void TLoggingController::finishInterruptedSessions()
 {
-    QList<FinishedSession> finished;
     SessionStore &store = m_current.store();
+    QList<RecoveryFileMerge> merged;
+    const bool bMerged = store.MergeRecoveryFiles(m_sCurrentSession, merged);
+    noteMergedRecovery(merged, bMerged ? QString() : store.lastError());
+    if (!RecoveryMerge::finishingMayFollow(bMerged, merged))
+        return;
+    QList<FinishedSession> finished;
     const bool bDone = store.FinishInterruptedSessions(m_sCurrentSession, finished);
     noteFinishedSessions(finished, bDone ? QString() : store.lastError());
+}
+
+void TLoggingController::noteMergedRecovery(const QList<RecoveryFileMerge> &merged, const QString &sFailure)
+{
+    const QString sDatabase = m_current.location().displayName();
+    for (const RecoveryFileMerge &file : merged) {
+        for (const QString &sLine : RecoveryMerge::logLines(file, sDatabase))
+            m_log.AddLog(-1, sLine + QStringLiteral("|3"));
+    }
+    if (!sFailure.isEmpty()) {
+        m_log.AddLog(-1, QStringLiteral("Could not merge the recovery files of ") + sDatabase + QStringLiteral(": ")
+                             + sFailure + QStringLiteral("; the next opening tries again.|3"));
+    }
+    if (!RecoveryMerge::finishingMayFollow(sFailure.isEmpty(), merged))
+        m_log.AddLog(-1, RecoveryMerge::finishingPostponedText(sDatabase) + QStringLiteral("|3"));
 }
 
 void TLoggingController::noteFinishedSessions(const QList<FinishedSession> &finished, const QString &sFailure)

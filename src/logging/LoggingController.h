@@ -48,6 +48,7 @@ class ApplicationLog;
 class CurrentStore;
 class ILoggingWorker;
 struct FinishedSession;
+struct RecoveryFileMerge;
 struct TSettings;
 
 class TLoggingController : public QObject
@@ -116,12 +117,16 @@ public:
     // the first session for a server.
     void setSpoolFolder(const QString &sFolder);
 
-    // Each time a store is opened: the sessions in it whose end was never stored
-    // (the program was killed while logging them), all but the one being logged, get
-    // their start and end timecodes from their stored samples, and the log names each
-    // one finished (SessionStore::FinishInterruptedSessions). A failure is logged; the
-    // next opening tries again.
+    // Each time a store is opened: what recovery files hold of its sessions is merged
+    // into it (SessionStore::MergeRecoveryFiles), then the sessions in it whose end was
+    // never stored (the program was killed while logging them), all but the one being
+    // logged, get their start and end timecodes from their stored samples, and the log
+    // names each one merged or finished (SessionStore::FinishInterruptedSessions). A
+    // failure is logged; the next opening tries again.
     void finishInterruptedSessions();
+    // Logs what merging the recovery files elsewhere came to: each file, and why the
+    // merge failed (empty when it did not).
+    void noteMergedRecovery(const QList<RecoveryFileMerge> &merged, const QString &sFailure);
     // Logs what finishing them elsewhere came to: the sessions finished, and why it
     // failed (empty when it did not).
     void noteFinishedSessions(const QList<FinishedSession> &finished, const QString &sFailure);

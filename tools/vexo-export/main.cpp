@@ -14,6 +14,7 @@
 #include "core/SettingsFile.h"
 #include "database/LoadedSession.h"
 #include "database/PostgresSessionStore.h"
+#include "database/RecoveryMerge.h"
 #include "database/SampleFilter.h"
 #include "database/SessionImport.h"
 #include "database/SessionLoader.h"
@@ -203,6 +204,8 @@ int importSessions(const QString &sFile, const QString &sConnInfo)
     SessionImport import;
     if (!import.OpenFile(sFile))
         return fail(NoDatabase, import.lastError());
+    for (const QString &sRecoveryFile : RecoveryMerge::waitingFiles(sFile))
+        std::fprintf(stderr, "vexo-export: %s\n", qPrintable(RecoveryMerge::waitingText(sRecoveryFile)));
     if (!import.OpenServer(sConnInfo))
         return fail(NoDatabase, QStringLiteral("Cannot use the database server: %1").arg(import.lastError()));
     const bool bTerminal = isatty(fileno(stderr));
@@ -408,6 +411,9 @@ int main(int argc, char *argv[])
         auto file = std::make_unique<TdbSQLite>();
         if (!QFileInfo(sDatabase).isFile() || !file->VerifySQLiteDB(sDatabase) || !file->OpenSQLiteDB(sDatabase))
             return fail(NoDatabase, QStringLiteral("%1 is not a readable session database.").arg(sDatabase));
+        // Only a program that logs into the file merges: an export leaves the file as it is.
+        for (const QString &sFile : RecoveryMerge::waitingFiles(sDatabase))
+            std::fprintf(stderr, "vexo-export: %s\n", qPrintable(RecoveryMerge::waitingText(sFile)));
         store = std::move(file);
     }
     SessionStore &db = *store;

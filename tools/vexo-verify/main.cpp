@@ -27,6 +27,7 @@
 #include "core/FileAccess.h"
 #include "database/DatabaseServer.h"
 #include "database/PostgresSessionStore.h"
+#include "database/RecoveryMerge.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
 #include "database/SessionSealStore.h"
@@ -213,6 +214,9 @@ using Ended = std::optional<int>;
 // Checks, seals later or checks the report in the database file.
 Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict> &verdicts)
 {
+    // Only a program that logs into the file merges: a check leaves the file as it is.
+    for (const QString &sFile : RecoveryMerge::waitingFiles(sDatabase))
+        std::fprintf(stderr, "vexo-verify: %s\n", qPrintable(RecoveryMerge::waitingText(sFile)));
     if (!request.sReport.isEmpty()) {
         return checkReport(request.sReport, sDatabase, [&](const TReportSeal &printed, const Page &page) {
             SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY,

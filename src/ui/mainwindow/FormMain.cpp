@@ -55,12 +55,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 using DialogSeam::TMsgDlgType;
 
@@ -245,16 +248,50 @@ void TfrmMain::buildDialogs()
     connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
     connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, m_controller,
             &TLoggingController::noteFinishedSessions);
+    connect(m_sessionBrowser, &TSessionBrowser::recoveryFilesMerged, m_controller,
+            &TLoggingController::noteMergedRecovery);
+    connect(
+        m_sessionBrowser, &TSessionBrowser::recoveryFilesMerged, this,
+        [this](const QList<RecoveryFileMerge> &merged, const QString &sFailure) {
+            QStringList mergedNames;
+            QStringList sealedNames;
+            QStringList unmerged;
+            for (const RecoveryFileMerge &file : merged) {
+                for (const RecoveredSession &session : file.sessions) {
+                    const QString sName = QStringLiteral("%1 \"%2\"").arg(session.sReportID, session.sTitle);
+                    (session.outcome == RecoveredSession::Outcome::Merged ? mergedNames : sealedNames).append(sName);
+                }
+                if (!file.sError.isEmpty())
+                    unmerged.append(QFileInfo(file.sFile).fileName());
+            }
+            if (!sFailure.isEmpty())
+                unmerged.append(sFailure);
+            QStringList notes;
+            if (!mergedNames.isEmpty())
+                notes.append(tr("Merged from recovery files: %1").arg(mergedNames.join(QStringLiteral(", "))));
+            if (!sealedNames.isEmpty())
+                notes.append(
+                    tr("Sealed, so not merged from recovery files: %1").arg(sealedNames.join(QStringLiteral(", "))));
+            if (!unmerged.isEmpty())
+                notes.append(tr("Recovery files not merged: %1").arg(unmerged.join(QStringLiteral(", "))));
+            m_sRecoveryNote = notes.join(QStringLiteral("; "));
+        });
     // The log has each session's detail; the operator learns here that there is some.
     connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, this,
             [this](const QList<FinishedSession> &finished) {
-                if (finished.isEmpty())
+                const QString sRecoveryNote = std::exchange(m_sRecoveryNote, QString());
+                if (finished.isEmpty()) {
+                    if (!sRecoveryNote.isEmpty())
+                        m_statusPanels->setText(0, tr("%1 (Help > Show Log)").arg(sRecoveryNote));
                     return;
+                }
                 QStringList names;
                 for (const FinishedSession &session : finished)
                     names.append(QStringLiteral("%1 \"%2\"").arg(session.sReportID, session.sTitle));
-                m_statusPanels->setText(0, tr("Finished after a crash, from their stored samples: %1 (Help > Show Log)")
-                                               .arg(names.join(QStringLiteral(", "))));
+                const QString sFinished = tr("Finished after a crash, from their stored samples: %1 (Help > Show Log)")
+                                              .arg(names.join(QStringLiteral(", ")));
+                m_statusPanels->setText(0, sRecoveryNote.isEmpty() ? sFinished
+                                                                   : sRecoveryNote + QStringLiteral("; ") + sFinished);
             });
     // The row of the session being logged changes colour when logging starts and ends.
     connect(m_controller, &TLoggingController::sessionStarted, m_sessionBrowser,

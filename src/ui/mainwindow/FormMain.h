@@ -282,5 +282,8 @@ private:
     bool m_bShown = false;
     // Why the station key cannot sign, told once the window is on screen.
     QString m_sStationKeyError;
+    // What merging the recovery files of the database opened came to, for the status
+    // line that names the sessions finished after a crash, which follows.
+    QString m_sRecoveryNote;
     bool m_bClosed = false;
 };

@@ -85,6 +85,8 @@ struct Edits
 
 struct Finishing
 {
+    QList<RecoveryFileMerge> merged;
+    QString sMergeError;
     QList<FinishedSession> finished;
     QString sError;
 };
@@ -273,13 +275,19 @@ void TSessionBrowser::FinishInterruptedSessions()
         m_current.location(),
         [sLogging](SessionStore &store) {
             Finishing finishing;
+            const bool bMerged = store.MergeRecoveryFiles(sLogging, finishing.merged);
+            if (!bMerged)
+                finishing.sMergeError = store.lastError();
+            if (!RecoveryMerge::finishingMayFollow(bMerged, finishing.merged))
+                return finishing;
             if (!store.FinishInterruptedSessions(sLogging, finishing.finished))
                 finishing.sError = store.lastError();
             return finishing;
         },
         [this](const Finishing &finishing) {
-            if (!finishing.sError.isEmpty())
+            if (!finishing.sError.isEmpty() || !finishing.sMergeError.isEmpty())
                 emit storeFailed();
+            emit recoveryFilesMerged(finishing.merged, finishing.sMergeError);
             emit interruptedSessionsFinished(finishing.finished, finishing.sError);
         });
 }

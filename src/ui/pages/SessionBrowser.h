@@ -73,9 +73,10 @@ public:
     // failure is shown to the operator. The selected session stays selected when it is
     // still listed; otherwise the page shows none.
     void RefreshSessions(const TSqlFilter &filter);
-    // Finishes the sessions of the store whose end was never stored, all but the one
+    // Merges the store's recovery files into it (SessionStore::MergeRecoveryFiles), then
+    // finishes the sessions of the store whose end was never stored, all but the one
     // being logged (SessionStore::FinishInterruptedSessions), before anything asked for
-    // later; interruptedSessionsFinished() says what came of it.
+    // later; recoveryFilesMerged(), then interruptedSessionsFinished() say what came of it.
     void FinishInterruptedSessions();
     // The list of another database file: no session selected, all sessions listed.
     void DatabaseChanged();
@@ -136,6 +137,9 @@ signals:
     // What finishing the interrupted sessions came to: the sessions finished, and why
     // it failed (empty when it did not).
     void interruptedSessionsFinished(const QList<FinishedSession> &finished, const QString &sFailure);
+    // What merging the recovery files came to: each file found, and why the merge failed
+    // (empty when it did not).
+    void recoveryFilesMerged(const QList<RecoveryFileMerge> &merged, const QString &sFailure);
 
 private:
     enum class LoadResult { Loaded, Empty, Failed };
