@@ -321,6 +321,7 @@ private slots:
         QCOMPARE(recovered.size(), 1);
         QVERIFY2(log.contains("Not stored in " + db.toUtf8() + ": "), log.constData());
         QVERIFY2(log.contains("they are in " + m_dir.filePath(recovered.first()).toUtf8() + '.'), log.constData());
+        QVERIFY2(log.contains("merges them back into it."), log.constData());
     }
 
     // A logger whose instrument went away fails, so that its service starts it again.

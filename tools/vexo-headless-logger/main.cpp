@@ -222,7 +222,8 @@ int main(int argc, char *argv[])
     // from the exit code, not only from the log.
     if (!sRecoveryFile.isEmpty()) {
         err << "Not stored in " << file << ": " << iRecovered << " samples and the end of their session; they are in "
-            << sRecoveryFile << "." << Qt::endl;
+            << sRecoveryFile << ". The next logger of " << file
+            << ", or the window opening it, merges them back into it." << Qt::endl;
         return result == LoggerExit::Ended ? LoggerExit::LeftInRecovery : result;
     }
     // On a server, rows not yet forwarded wait in the spool for the next logger.
