@@ -253,9 +253,11 @@ private slots:
     {
         QTest::addColumn<int>("recoveredTo");
         QTest::addColumn<bool>("lacking");
-        QTest::newRow("the recovery file holds samples it lacks") << 12 << true;
+        QTest::addColumn<bool>("rowRemoved"); // the session row deleted by other means, its seal left
+        QTest::newRow("the recovery file holds samples it lacks") << 12 << true << false;
         // As after a crash between the merge's commit and the file's renaming.
-        QTest::newRow("the recovery file holds nothing it lacks") << 8 << false;
+        QTest::newRow("the recovery file holds nothing it lacks") << 8 << false << false;
+        QTest::newRow("its session row was removed by other means") << 8 << true << true;
     }
     // clang-format on
 
@@ -263,11 +265,14 @@ private slots:
     {
         QFETCH(int, recoveredTo);
         QFETCH(bool, lacking);
+        QFETCH(bool, rowRemoved);
         Desk desk;
         desk.store(0, 8, true);
         desk.recover(0, recoveredTo, 0);
         const std::optional<SealVerdict> before = verdict(desk.database);
         QVERIFY(before && before->state == SealVerdict::State::Intact);
+        if (rowRemoved)
+            exec(desk.database, "DELETE FROM kst_sessions;");
 
         QList<RecoveryFileMerge> merged;
         QList<FinishedSession> finished;
@@ -275,20 +280,30 @@ private slots:
 
         const Stored stored = readStored(desk.database);
         QCOMPARE(stored.timeCodes, timeCodes(0, 8));
-        QCOMPARE(stored.sTitle, QStringLiteral("Evening News"));
-        QCOMPARE(stored.sTimeCodeEnd, timeCode(7));
+        QCOMPARE(stored.sessions, rowRemoved ? 0 : 1);
         QCOMPARE(stored.seals, 1);
-        const std::optional<SealVerdict> after = verdict(desk.database);
-        QVERIFY(after);
-        QCOMPARE(after->text(), QStringLiteral("intact"));
-        QCOMPARE(after->sChainHead, before->sChainHead);
+        if (rowRemoved) {
+            const QList<SealVerdict> verdicts = [&desk] {
+                SQLite::Database db(QFile::encodeName(desk.database).toStdString(), SQLite::OPEN_READONLY);
+                return SessionSealStore::verify(db, kReportId);
+            }();
+            QCOMPARE(verdicts.size(), 1);
+            QCOMPARE(verdicts.first().text(), QStringLiteral("altered: session row missing"));
+        } else {
+            QCOMPARE(stored.sTitle, QStringLiteral("Evening News"));
+            QCOMPARE(stored.sTimeCodeEnd, timeCode(7));
+            const std::optional<SealVerdict> after = verdict(desk.database);
+            QVERIFY(after);
+            QCOMPARE(after->text(), QStringLiteral("intact"));
+            QCOMPARE(after->sChainHead, before->sChainHead);
+        }
 
         QCOMPARE(merged.size(), 1);
         const RecoveredSession &session = merged.first().sessions.first();
         QCOMPARE(session.iSamplesAdded, 0);
         if (lacking) {
             QCOMPARE(session.outcome, RecoveredSession::Outcome::SealedWithout);
-            QCOMPARE(session.iSamplesLacking, 4);
+            QCOMPARE(session.iSamplesLacking, recoveredTo - 8);
             // Said, and the file stays where the person was told it is.
             const QStringList lines = RecoveryMerge::logLines(merged.first(), desk.database);
             QVERIFY2(lines.first().contains(QStringLiteral("nothing was merged")), qPrintable(lines.join(u'\n')));

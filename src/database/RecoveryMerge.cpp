@@ -222,6 +222,11 @@ ReadFile readFile(const QString &sFile, const QString &sDatabaseFile, const QStr
         ReadSession session;
         for (int column = 0; column < sessionColumns().size(); ++column)
             session.header << valueOf(sessions.getColumn(column));
+        // Whether the file holds sessions for the database is told without its samples.
+        if (!bMerging) {
+            file.sessions << session;
+            continue;
+        }
         samples.reset();
         samples.bind(1, utf8(sReportID));
         const int iColumns = int(sampleColumns().size());
@@ -300,9 +305,11 @@ RecoveredSession mergeSession(SQLite::Database &database, const ReadSession &rec
             result.conflicts << QStringLiteral("sample ") + sample.sTimeCode;
     }
 
-    if (!stored.isEmpty() && SessionSealStore::isSealed(database, result.sReportID)) {
+    // Seal rows without a session row are a session removed by other means, which the
+    // verifier shows: taking the recovered one in would hide that.
+    if (SessionSealStore::isSealed(database, result.sReportID)) {
         // What the seal vouches for stays as it is; rows it lacks are the person's to judge.
-        if (!lacking.empty() || !fill.isEmpty()) {
+        if (stored.isEmpty() || !lacking.empty() || !fill.isEmpty()) {
             result.outcome = RecoveredSession::Outcome::SealedWithout;
             result.iSamplesLacking = int(lacking.size());
         }

@@ -18,7 +18,8 @@
 // holds otherwise being kept as a conflict. A session that has its end then is sealed
 // as finished after an interruption; one without stays for the finishing of
 // interrupted sessions. A session sealed in the database already takes nothing: its
-// seal vouches for it as it is. Everything is one transaction on the database: a
+// seal vouches for it as it is (and seal rows left without their session row show a
+// session removed by other means). Everything is one transaction on the database: a
 // failure or a crash leaves the database and the recovery files as they were. Only
 // after it committed is each recovery file whose every session is in the database
 // renamed "<its name>.merged" (never over an existing file) and kept.
