@@ -8,6 +8,7 @@
 #include "core/OrganisationLogo.h"
 #include "core/ProgramVersion.h"
 #include "database/SessionTexts.h"
+#include "export/PdfIncrementalUpdate.h"
 #include "export/PdfText.h"
 
 #include <QFontMetricsF>
@@ -16,11 +17,6 @@
 
 #include <exception>
 #include <utility>
-
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace {
 
@@ -38,44 +34,6 @@ constexpr qreal kFooterLogoWidth = 25;
 constexpr qreal kBulletDiameter = 1.8;
 // Page top line: the outer cells.
 constexpr qreal kTopLineSide = 100;
-
-// The end of qpdf's writing in the export's file: what the library writes goes to the
-// file in large pieces, so a document written token by token costs no more than one
-// written at once. The first failed write is kept and what follows is dropped, as the
-// library finishes its pipelines in destructors, where nothing may throw.
-class FilePipeline : public Pipeline
-{
-public:
-    explicit FilePipeline(ExportFile &file)
-        : Pipeline("export file", nullptr)
-        , m_file(file)
-    {
-        m_pending.reserve(kPieceBytes);
-    }
-
-    void write(unsigned char const *data, size_t len) override
-    {
-        m_pending.append(reinterpret_cast<const char *>(data), qsizetype(len));
-        if (m_pending.size() >= kPieceBytes)
-            flush();
-    }
-    void finish() override { flush(); }
-
-    bool isWritten() const { return m_bWritten; }
-
-private:
-    static constexpr qsizetype kPieceBytes = 256 * 1024;
-
-    void flush()
-    {
-        m_bWritten = m_bWritten && m_file.write(m_pending);
-        m_pending.clear();
-    }
-
-    ExportFile &m_file;
-    QByteArray m_pending;
-    bool m_bWritten = true;
-};
 
 qreal sum(const qreal *cells, int count)
 {
@@ -289,7 +247,7 @@ bool TPdfPageFrame::newPage()
     return m_writer->newPage() || failed(QStringLiteral("Qt's PDF writer did not start a new page."));
 }
 
-bool TPdfPageFrame::finish(const std::function<void(QPDF &)> &addToDocument)
+bool TPdfPageFrame::finish(const std::function<void(PdfIncrementalUpdate &)> &addToDocument)
 {
     if (!m_painter.isActive() || !m_painter.end())
         return failed(QStringLiteral("Qt's PDF writer did not finish the document."));
@@ -308,33 +266,18 @@ bool TPdfPageFrame::commit()
     return m_target.commit() || failed(m_target.errorString());
 }
 
-bool TPdfPageFrame::writeDocument(const std::function<void(QPDF &)> &addToDocument)
+bool TPdfPageFrame::writeDocument(const std::function<void(PdfIncrementalUpdate &)> &addToDocument)
 {
-    QPDF pdf;
-    // What qpdf would have to repair is no longer what was drawn: a warning fails the
-    // export below instead of going to the console.
-    pdf.setSuppressWarnings(true);
+    // A file Qt's writer could not complete fails for the reason the system gave.
     if (!m_drawn.flush())
         return failed(m_drawn.errorString());
-    pdf.processFile(QFile::encodeName(m_drawn.fileName()).constData());
-    PdfDocumentInfo::Set(pdf, m_info);
+    // Qt's document stays as it was written: what the export adds follows it, so its
+    // pages are copied without being read.
+    PdfIncrementalUpdate update(m_drawn, m_target);
+    PdfDocumentInfo::Set(update, m_info);
     if (addToDocument)
-        addToDocument(pdf);
-
-    FilePipeline output(m_target);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&output);
-    // Every stream is copied as it stands, Qt's and the caller's alike: none is
-    // decoded, and none compressed again.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
-    if (!output.isWritten())
-        return failed(m_target.errorString());
-    if (pdf.anyWarnings())
-        return failed(ExceptionText::What(pdf.getWarnings().front()));
-    return true;
+        addToDocument(update);
+    return update.finish() || failed(m_target.errorString());
 }
 
 bool TPdfPageFrame::failed(const QString &sError)

@@ -13,6 +13,7 @@
 #include "export/ExportOptions.h"
 #include "export/LevelTexts.h"
 #include "export/PdfCellLayer.h"
+#include "export/PdfIncrementalUpdate.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfSealBlock.h"
 #include "export/PdfText.h"
@@ -26,8 +27,9 @@
 #include <charconv>
 #include <cmath>
 #include <future>
+#include <stdexcept>
 
-#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDF.hh>
 
 namespace PdfReport {
 
@@ -133,7 +135,7 @@ public:
     Outcome write(const ExportProgress &progress);
     // Adds the data tables to the finished document and puts its first page, drawn
     // last, in front.
-    void finishDocument(QPDF &pdf);
+    void finishDocument(PdfIncrementalUpdate &update);
     // What the seal's check found; known once the first page is drawn.
     const std::optional<SealVerdict> &seal() const { return m_seal; }
 
@@ -461,15 +463,21 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
     return Outcome::Written;
 }
 
-void ReportWriter::finishDocument(QPDF &pdf)
+void ReportWriter::finishDocument(PdfIncrementalUpdate &update)
 {
-    m_cells.addTo(pdf);
-    QPDFPageDocumentHelper document(pdf);
-    const std::vector<QPDFPageObjectHelper> drawn = document.getAllPages();
+    m_cells.addTo(update);
+    const std::vector<QPDFObjectHandle> &drawn = update.pages();
     if (drawn.size() < 2)
         return;
-    document.removePage(drawn.back());
-    document.addPage(drawn.back(), true);
+    // Qt's writer keeps every page in the one page tree node it makes.
+    QPDFObjectHandle tree = update.document().getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray() || size_t(kids.getArrayNItems()) != drawn.size())
+        throw std::runtime_error("The document's pages are not all in its page tree's first node.");
+    QByteArray order = "[" + PdfIncrementalUpdate::reference(drawn.back());
+    for (size_t i = 0; i + 1 < drawn.size(); ++i)
+        order += ' ' + PdfIncrementalUpdate::reference(drawn[i]);
+    update.setKey(tree, "/Kids", order + ']');
 }
 
 } // namespace
@@ -508,7 +516,7 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
         return ExportResult::Failed(frame.errorString());
     frame.setEntries(
         ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions, options.rProfile)));
-    if (!frame.finish([&writer](QPDF &pdf) { writer.finishDocument(pdf); }))
+    if (!frame.finish([&writer](PdfIncrementalUpdate &update) { writer.finishDocument(update); }))
         return ExportResult::Failed(frame.errorString());
     // Assembling a long report takes a while after its last page: asked once more
     // before the file takes the target's place.

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the exports add to a PDF document Qt's writer has finished, written as an
+// incremental update: the document is copied as Qt wrote it, and the new objects, the
+// dictionaries that change (rewritten whole under their own numbers), a cross-reference
+// section of their own and a trailer pointing back at Qt's follow it. Readers take the
+// last version of every object.
+//
+// Only the document's structure is read (its trailer, cross-references and the
+// dictionaries asked for); the pages' content is copied without being read, so a day's
+// report costs no more memory than its largest page.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+class ExportFile;
+class QFileDevice;
+class QPDF;
+
+class PdfIncrementalUpdate
+{
+public:
+    // Reads the structure of the finished document in `drawn` and copies the document
+    // to `target`, which must stay open until finish(). Throws std::exception when the
+    // document cannot be read.
+    PdfIncrementalUpdate(QFileDevice &drawn, ExportFile &target);
+    ~PdfIncrementalUpdate();
+    PdfIncrementalUpdate(const PdfIncrementalUpdate &) = delete;
+    PdfIncrementalUpdate &operator=(const PdfIncrementalUpdate &) = delete;
+
+    // The document as Qt wrote it, for reading its structure only: an object made
+    // through it would not be written, and making one reads the whole document.
+    QPDF &document();
+    // Its pages in their order.
+    const std::vector<QPDFObjectHandle> &pages();
+
+    // The number of an object still to come, for objects that refer to it before it
+    // is written.
+    int reserve();
+    // Writes an object (PDF syntax, a dictionary or an array for instance) under a
+    // number reserve() gave, or under a new one; returns the number.
+    int add(QByteArrayView body);
+    void add(int number, QByteArrayView body);
+    // Writes a stream of the data as it stands, its dictionary's entries without its
+    // length (which is added), "/Filter /FlateDecode" for instance.
+    int addStream(QByteArrayView entries, QByteArrayView data);
+    // Sets an entry of one of the document's dictionaries (an indirect object) to the
+    // value (PDF syntax); the dictionary is rewritten whole, with its other entries as
+    // they are, by finish(). Throws std::runtime_error when the object is no dictionary.
+    void setKey(QPDFObjectHandle object, const std::string &key, QByteArray value);
+    // The document information dictionary from now on.
+    void setInfo(int number) { m_iInfo = number; }
+
+    // Writes the changed dictionaries, the cross-reference section and the trailer.
+    // False when the target could not be written.
+    bool finish();
+
+    // A dictionary's entries in PDF syntax with `entries` (name with its slash, value
+    // in PDF syntax) put in; the dictionary's own values are written as they are, an
+    // indirect one as its reference.
+    static QByteArray mergedDictionary(QPDFObjectHandle dictionary,
+                                       const std::vector<std::pair<std::string, QByteArray>> &entries);
+    // The reference to an object ("12 0 R").
+    static QByteArray reference(int number);
+    static QByteArray reference(const QPDFObjectHandle &object);
+
+private:
+    void beginObject(int number);
+    void write(QByteArrayView data);
+    void flush();
+
+    std::unique_ptr<QPDF> m_pdf;
+    std::vector<QPDFObjectHandle> m_pages;
+    bool m_bPagesRead = false;
+    ExportFile &m_target;
+    // What is written waits here until it makes a piece worth a system call.
+    QByteArray m_pending;
+    qint64 m_iWritten = 0;
+    bool m_bWriteFailed = false;
+    // Where Qt's cross-references start, and the object numbers it used.
+    qint64 m_iPreviousXref = 0;
+    int m_iSize = 0;
+    int m_iRoot = 0;
+    int m_iInfo = 0;
+    // The document's identifier, which every trailer after the first repeats.
+    QByteArray m_id;
+    // Where each object of the update starts in the file.
+    std::map<int, qint64> m_offsets;
+    // The dictionaries to rewrite, by object number, with the entries that change.
+    std::map<int, std::map<std::string, QByteArray>> m_changed;
+};
