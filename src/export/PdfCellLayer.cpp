@@ -125,20 +125,6 @@ QByteArray number(qreal value)
     return text == "-0" ? QByteArray("0") : text;
 }
 
-// A page's resources: its own, or those it takes from the page tree above it; null
-// when it has none.
-QPDFObjectHandle inheritedResources(QPDFObjectHandle node)
-{
-    // A damaged tree could loop; a real one is a few levels deep.
-    for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
-        QPDFObjectHandle resources = node.getKey("/Resources");
-        if (resources.isDictionary())
-            return resources;
-        node = node.getKey("/Parent");
-    }
-    return QPDFObjectHandle::newNull();
-}
-
 } // namespace
 
 // A zlib stream per call, with one compressor for all of them: thousands of page
@@ -449,40 +435,18 @@ void TPdfCellLayer::addTo(PdfIncrementalUpdate &update)
         const Page &layer = m_pages[qsizetype(i)];
         if (layer.iFills < 0 && layer.iLines < 0 && layer.iCellsSize == 0)
             continue;
-        QPDFObjectHandle page = pages[i];
-        QPDFObjectHandle resources = inheritedResources(page);
-        const std::vector<std::pair<std::string, QByteArray>> additions = {
-            {"/Font", PdfIncrementalUpdate::mergedDictionary(resources.getKey("/Font"), fonts)},
-            {"/ExtGState", PdfIncrementalUpdate::mergedDictionary(resources.getKey("/ExtGState"), states)},
-        };
-        // Resources of their own are rewritten, for every page that shares them;
-        // resources written into a dictionary go into the page's own.
-        if (resources.isIndirect()) {
-            for (const auto &[key, value] : additions)
-                update.setKey(resources, key, value);
-        } else {
-            update.setKey(page, "/Resources", PdfIncrementalUpdate::mergedDictionary(resources, additions));
-        }
-
+        const QPDFObjectHandle &page = pages[i];
+        update.addResources(page, "/Font", fonts);
+        update.addResources(page, "/ExtGState", states);
         // Fills under Qt's content, the cells and lines over it.
-        QByteArray contents = "[";
-        if (layer.iFills >= 0)
-            contents += shared[size_t(layer.iFills)] + ' ';
-        contents += save + ' ';
-        QPDFObjectHandle drawn = page.getKey("/Contents");
-        if (drawn.isArray()) {
-            for (QPDFObjectHandle stream : drawn.getArrayAsVector())
-                contents += QByteArray::fromStdString(stream.unparse()) + ' ';
-        } else if (drawn.isIndirect()) {
-            contents += PdfIncrementalUpdate::reference(drawn) + ' ';
-        }
-        contents += restore;
+        QByteArray before = layer.iFills >= 0 ? shared[size_t(layer.iFills)] + ' ' + save : save;
+        QByteArray after = restore;
         if (layer.iCellsSize > 0)
-            contents += ' '
-                        + PdfIncrementalUpdate::reference(
-                            update.addStream(kFlate, readCells(layer.iCellsAt, layer.iCellsSize)));
+            after += ' '
+                     + PdfIncrementalUpdate::reference(
+                         update.addStream(kFlate, readCells(layer.iCellsAt, layer.iCellsSize)));
         if (layer.iLines >= 0)
-            contents += ' ' + shared[size_t(layer.iLines)];
-        update.setKey(page, "/Contents", contents + ']');
+            after += ' ' + shared[size_t(layer.iLines)];
+        update.wrapContents(page, before, after);
     }
 }

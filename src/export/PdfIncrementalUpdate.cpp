@@ -165,6 +165,102 @@ QByteArray PdfIncrementalUpdate::mergedDictionary(QPDFObjectHandle dictionary,
     return text + " >>";
 }
 
+PdfIncrementalUpdate::PageAdditions &PdfIncrementalUpdate::additions(const QPDFObjectHandle &page)
+{
+    PageAdditions &found = m_pageAdditions[page.getObjectID()];
+    found.page = page;
+    return found;
+}
+
+void PdfIncrementalUpdate::addResources(const QPDFObjectHandle &page, const std::string &category,
+                                        const std::vector<std::pair<std::string, QByteArray>> &entries)
+{
+    auto &list = additions(page).resources[category];
+    list.insert(list.end(), entries.begin(), entries.end());
+}
+
+void PdfIncrementalUpdate::wrapContents(const QPDFObjectHandle &page, const QByteArray &before, const QByteArray &after)
+{
+    PageAdditions &added = additions(page);
+    if (!before.isEmpty())
+        added.before = added.before.isEmpty() ? before : before + ' ' + added.before;
+    if (!after.isEmpty())
+        added.after = added.after.isEmpty() ? after : added.after + ' ' + after;
+}
+
+void PdfIncrementalUpdate::addAnnotations(const QPDFObjectHandle &page, const QByteArray &references)
+{
+    PageAdditions &added = additions(page);
+    added.annotations = added.annotations.isEmpty() ? references : added.annotations + ' ' + references;
+}
+
+namespace {
+
+// A page's resources: its own, or those it takes from the page tree above it; null
+// when it has none.
+QPDFObjectHandle inheritedResources(QPDFObjectHandle node)
+{
+    // A damaged tree could loop; a real one is a few levels deep.
+    for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
+        QPDFObjectHandle resources = node.getKey("/Resources");
+        if (resources.isDictionary())
+            return resources;
+        node = node.getKey("/Parent");
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// The items of an array (direct or not) in PDF syntax, separated by spaces; empty for
+// anything else.
+QByteArray arrayItems(QPDFObjectHandle array)
+{
+    QByteArray items;
+    if (array.isArray()) {
+        for (QPDFObjectHandle item : array.getArrayAsVector())
+            items += QByteArray::fromStdString(item.unparse()) + ' ';
+    } else if (array.isIndirect() && !array.isNull()) {
+        // A single stream where an array may stand (a page's contents).
+        items += PdfIncrementalUpdate::reference(array) + ' ';
+    }
+    items.chop(1);
+    return items;
+}
+
+} // namespace
+
+void PdfIncrementalUpdate::applyPageAdditions()
+{
+    for (auto &[number, added] : m_pageAdditions) {
+        QPDFObjectHandle &page = added.page;
+        if (!added.resources.empty()) {
+            QPDFObjectHandle resources = inheritedResources(page);
+            std::vector<std::pair<std::string, QByteArray>> categories;
+            for (const auto &[category, entries] : added.resources)
+                categories.emplace_back(category, mergedDictionary(resources.getKey(category), entries));
+            // Resources of their own are rewritten, for every page that shares them.
+            if (resources.isIndirect()) {
+                for (const auto &[category, value] : categories)
+                    setKey(resources, category, value);
+            } else {
+                setKey(page, "/Resources", mergedDictionary(resources, categories));
+            }
+        }
+        if (!added.before.isEmpty() || !added.after.isEmpty()) {
+            QByteArray contents = added.before;
+            for (const QByteArray &part : {arrayItems(page.getKey("/Contents")), added.after}) {
+                if (!part.isEmpty())
+                    contents += (contents.isEmpty() ? "" : " ") + part;
+            }
+            setKey(page, "/Contents", '[' + contents + ']');
+        }
+        if (!added.annotations.isEmpty()) {
+            const QByteArray own = arrayItems(page.getKey("/Annots"));
+            setKey(page, "/Annots", '[' + (own.isEmpty() ? added.annotations : own + ' ' + added.annotations) + ']');
+        }
+    }
+    m_pageAdditions.clear();
+}
+
 void PdfIncrementalUpdate::beginObject(int number)
 {
     m_offsets[number] = m_iWritten + m_pending.size();
@@ -182,11 +278,13 @@ void PdfIncrementalUpdate::flush()
 {
     m_bWriteFailed = m_bWriteFailed || !m_target.write(m_pending);
     m_iWritten += m_pending.size();
-    m_pending.clear();
+    // The piece's memory serves the next one.
+    m_pending.truncate(0);
 }
 
 bool PdfIncrementalUpdate::finish()
 {
+    applyPageAdditions();
     for (const auto &[number, entries] : m_changed) {
         const std::vector<std::pair<std::string, QByteArray>> changes(entries.begin(), entries.end());
         add(number, mergedDictionary(m_pdf->getObjectByID(number, 0), changes));

@@ -59,6 +59,18 @@ public:
     // The document information dictionary from now on.
     void setInfo(int number) { m_iInfo = number; }
 
+    // What is added to a page, put together by finish(), so that several parts of an
+    // export can each add theirs. `entries` go into the category of the page's
+    // resources ("/Font", "/XObject"): into resources of their own (which every page
+    // sharing them then has) or into the page's.
+    void addResources(const QPDFObjectHandle &page, const std::string &category,
+                      const std::vector<std::pair<std::string, QByteArray>> &entries);
+    // Streams (references, separated by spaces) drawn before everything the page
+    // draws so far, and after it.
+    void wrapContents(const QPDFObjectHandle &page, const QByteArray &before, const QByteArray &after);
+    // Annotations (references) the page gets beside its own.
+    void addAnnotations(const QPDFObjectHandle &page, const QByteArray &references);
+
     // Writes the changed dictionaries, the cross-reference section and the trailer.
     // False when the target could not be written.
     bool finish();
@@ -73,6 +85,16 @@ public:
     static QByteArray reference(const QPDFObjectHandle &object);
 
 private:
+    struct PageAdditions
+    {
+        QPDFObjectHandle page;
+        std::map<std::string, std::vector<std::pair<std::string, QByteArray>>> resources;
+        QByteArray before;
+        QByteArray after;
+        QByteArray annotations;
+    };
+    PageAdditions &additions(const QPDFObjectHandle &page);
+    void applyPageAdditions();
     void beginObject(int number);
     void write(QByteArrayView data);
     void flush();
@@ -94,6 +116,8 @@ private:
     QByteArray m_id;
     // Where each object of the update starts in the file.
     std::map<int, qint64> m_offsets;
+    // What pages get, by object number.
+    std::map<int, PageAdditions> m_pageAdditions;
     // The dictionaries to rewrite, by object number, with the entries that change.
     std::map<int, std::map<std::string, QByteArray>> m_changed;
 };
