@@ -194,6 +194,20 @@ void PdfIncrementalUpdate::addAnnotations(const QPDFObjectHandle &page, const QB
     added.annotations = added.annotations.isEmpty() ? references : added.annotations + ' ' + references;
 }
 
+void PdfIncrementalUpdate::setPageOrder(const std::vector<QPDFObjectHandle> &order)
+{
+    QPDFObjectHandle tree = m_pdf->getRoot().getKey("/Pages");
+    QByteArray kids;
+    for (const QPDFObjectHandle &page : order) {
+        if (const_cast<QPDFObjectHandle &>(page).getKey("/Parent").getObjGen() != tree.getObjGen())
+            throw std::runtime_error("The document's pages are not all in its page tree's first node.");
+        kids += reference(page) + ' ';
+    }
+    kids.chop(1);
+    setKey(tree, "/Kids", '[' + kids + ']');
+    setKey(tree, "/Count", QByteArray::number(qsizetype(order.size())));
+}
+
 namespace {
 
 // A page's resources: its own, or those it takes from the page tree above it; null

@@ -70,6 +70,10 @@ public:
     void wrapContents(const QPDFObjectHandle &page, const QByteArray &before, const QByteArray &after);
     // Annotations (references) the page gets beside its own.
     void addAnnotations(const QPDFObjectHandle &page, const QByteArray &references);
+    // Makes the pages, in this order, the document's; a page left out is no longer
+    // shown. The pages must all be in the page tree's first node, as Qt's writer puts
+    // them; throws std::runtime_error when one is not.
+    void setPageOrder(const std::vector<QPDFObjectHandle> &order);
 
     // Writes the changed dictionaries, the cross-reference section and the trailer.
     // False when the target could not be written.

@@ -16,7 +16,11 @@
 #include <QPdfWriter>
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 namespace {
 
@@ -193,6 +197,51 @@ void TPdfPageFrame::drawFrame()
     drawFooter();
 }
 
+void TPdfPageFrame::ShareFrame(PdfIncrementalUpdate &update)
+{
+    const std::vector<QPDFObjectHandle> &pages = update.pages();
+    if (pages.empty())
+        throw std::runtime_error("The document has no page with its frame.");
+    QPDFObjectHandle framePage = pages.front();
+    QPDFObjectHandle drawing = framePage.getKey("/Contents");
+    QPDFObjectHandle mediaBox = framePage.getKey("/MediaBox");
+    if (!drawing.isStream() || !mediaBox.isArray())
+        throw std::runtime_error("The frame's page has no single content stream or no media box.");
+    const auto text = [](QPDFObjectHandle object) { return QByteArray::fromStdString(object.unparse()); };
+
+    // The page's drawing as it stands, compressed as Qt wrote it, becomes a form the
+    // other pages draw, with the page's resources.
+    QByteArray entries = "/Type /XObject /Subtype /Form /BBox " + text(mediaBox) + " /Resources "
+                         + text(framePage.getKey("/Resources"));
+    QPDFObjectHandle dictionary = drawing.getDict();
+    for (const char *key : {"/Filter", "/DecodeParms"}) {
+        if (dictionary.hasKey(key))
+            entries += ' ' + QByteArray(key) + ' ' + text(dictionary.getKey(key));
+    }
+    const std::shared_ptr<Buffer> data = drawing.getRawStreamData();
+    const QByteArray form = PdfIncrementalUpdate::reference(update.addStream(
+        entries, QByteArrayView(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()))));
+    const QByteArray draw = PdfIncrementalUpdate::reference(update.addStream({}, "/VexoFrame Do"));
+
+    // Its links: an annotation belongs to one page, so each page gets copies.
+    std::vector<QByteArray> links;
+    QPDFObjectHandle annotations = framePage.getKey("/Annots");
+    if (annotations.isArray()) {
+        for (QPDFObjectHandle link : annotations.getArrayAsVector())
+            links.push_back(QByteArray::fromStdString(link.unparseResolved()));
+    }
+    for (size_t i = 1; i < pages.size(); ++i) {
+        update.addResources(pages[i], "/XObject", {{"/VexoFrame", form}});
+        update.wrapContents(pages[i], draw, {});
+        QByteArray references;
+        for (const QByteArray &link : links)
+            references += PdfIncrementalUpdate::reference(update.add(link)) + ' ';
+        references.chop(1);
+        if (!references.isEmpty())
+            update.addAnnotations(pages[i], references);
+    }
+}
+
 void TPdfPageFrame::drawFooter()
 {
     QPainter &p = m_painter;
@@ -234,12 +283,16 @@ void TPdfPageFrame::drawTopLine(const QPointF &at, qreal lineWidth, const QStrin
     QPainter &p = m_painter;
     const qreal height = lineHeight(m_fonts.heading);
     p.setPen(Qt::black);
-    p.setFont(m_fonts.headingItalic);
-    p.drawText(QRectF(at.x() + kTopLineSide, at.y(), lineWidth - 2 * kTopLineSide, height),
-               Qt::AlignCenter | Qt::TextSingleLine, sMiddle);
-    p.setFont(m_fonts.heading);
-    p.drawText(QRectF(at.x() + lineWidth - kTopLineSide, at.y(), kTopLineSide, height),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sRight);
+    if (!sMiddle.isEmpty()) {
+        p.setFont(m_fonts.headingItalic);
+        p.drawText(QRectF(at.x() + kTopLineSide, at.y(), lineWidth - 2 * kTopLineSide, height),
+                   Qt::AlignCenter | Qt::TextSingleLine, sMiddle);
+    }
+    if (!sRight.isEmpty()) {
+        p.setFont(m_fonts.heading);
+        p.drawText(QRectF(at.x() + lineWidth - kTopLineSide, at.y(), kTopLineSide, height),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sRight);
+    }
 }
 
 bool TPdfPageFrame::newPage()

@@ -79,6 +79,14 @@ public:
     void setEntries(const QList<std::pair<QByteArray, QString>> &entries) { m_info.entries = entries; }
     // Draws the headline and footer of the current page.
     void drawFrame();
+    // For a document of many pages: drawFrame() on a page of its own, the first, and
+    // ShareFrame() while finishing shows that page's drawing and links on every other
+    // page. The frame's page is then still among the document's pages (the caller
+    // takes it out, PdfIncrementalUpdate::setPageOrder). Qt's writer lays out and
+    // writes the frame once instead of once a page, which is most of a long report's
+    // drawing. Throws std::runtime_error when the first page has no single content
+    // stream or no media box.
+    static void ShareFrame(PdfIncrementalUpdate &update);
     // Ends the current page and starts the next. False when writing failed.
     bool newPage();
     // Ends the last page, sets the document information, hands the document to
@@ -100,7 +108,8 @@ public:
     QRectF bodyRect() const;
 
     // The page top line at (x, y): three borderless cells of 100, lineWidth - 200 and
-    // 100; the middle text centred in bold italic, the right text right-aligned.
+    // 100; the middle text centred in bold italic, the right text right-aligned. An
+    // empty text is left out.
     void drawTopLine(const QPointF &at, qreal lineWidth, const QString &sMiddle, const QString &sRight);
     // Height of a line of the given font.
     qreal lineHeight(const QFont &font) const;

@@ -20,6 +20,7 @@
 #include "export/PdfVerdictBlock.h"
 #include "export/ReportSeal.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
 #include <QPdfWriter>
@@ -133,8 +134,8 @@ public:
 
     enum class Outcome { Written, Failed, Stopped };
     Outcome write(const ExportProgress &progress);
-    // Adds the data tables to the finished document and puts its first page, drawn
-    // last, in front.
+    // Adds the data tables and the frame to the finished document and puts its first
+    // page, drawn last, in front.
     void finishDocument(PdfIncrementalUpdate &update);
     // What the seal's check found; known once the first page is drawn.
     const std::optional<SealVerdict> &seal() const { return m_seal; }
@@ -421,7 +422,6 @@ void ReportWriter::drawPage(int page, int pages)
 {
     const int rows = m_session.samples.size();
     const QRectF body = m_frame.bodyRect();
-    m_frame.drawFrame();
     qreal tableY = 0;
     int firstRow = 0;
     if (page == 1) {
@@ -438,9 +438,16 @@ void ReportWriter::drawPage(int page, int pages)
         firstRow = kRowsFirstPage + (page - 2) * kRowsPerPage;
     }
     drawDataTable(tableY, firstRow, qMin(page == 1 ? kRowsFirstPage : kRowsPerPage, rows - firstRow));
-    m_frame.drawTopLine(
-        QPointF(0, body.top()), m_stripWidth, m_sTopMiddle,
-        Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
+    // The page's number, right-aligned in the top line, whose middle the frame shows:
+    // a cell exactly as wide as the text, at the line's end, is where QPainter would
+    // put it.
+    const QString sNumber = Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG,
+                                              {QString::number(page), QString::number(pages)});
+    const qreal width = QFontMetricsF(m_fonts.heading, m_frame.device()).horizontalAdvance(sNumber);
+    if (!m_cells.canWrite(sNumber, m_fonts.heading)
+        || !m_cells.add(QRectF(m_stripWidth - width, body.top(), width, m_frame.lineHeight(m_fonts.heading)),
+                        sNumber.toLatin1(), Qt::black, m_fonts.heading.pointSizeF()))
+        m_frame.drawTopLine(QPointF(0, body.top()), m_stripWidth, QString(), sNumber);
     m_cells.endPage();
 }
 
@@ -449,11 +456,16 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
     const int pages = PageCount(m_session.samples.size());
     m_stripWidth = kFirstColumns + qMax(1, int(stripStatistics().size())) * stripColumn();
     m_sTopMiddle = TPdfPageFrame::SecondHeadline(m_options.rPDFOptions, m_texts, m_options.iLNG);
+    // Every page shows the same frame and the same middle of the top line: drawn once,
+    // on a page of its own.
+    m_frame.drawFrame();
+    m_frame.drawTopLine(QPointF(0, m_frame.bodyRect().top()), m_stripWidth, m_sTopMiddle, QString());
+    m_cells.endPage();
     // The first page shows the seal, which is being checked meanwhile: it is drawn
     // last, and the finished document takes it in front.
     int drawn = 0;
     for (const int page : pageOrder(pages)) {
-        if (drawn > 0 && !m_frame.newPage())
+        if (!m_frame.newPage())
             return Outcome::Failed;
         drawPage(page, pages);
         ++drawn;
@@ -466,18 +478,12 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
 void ReportWriter::finishDocument(PdfIncrementalUpdate &update)
 {
     m_cells.addTo(update);
+    TPdfPageFrame::ShareFrame(update);
+    // The frame's page leaves, and the first page, drawn last, goes in front.
     const std::vector<QPDFObjectHandle> &drawn = update.pages();
-    if (drawn.size() < 2)
-        return;
-    // Qt's writer keeps every page in the one page tree node it makes.
-    QPDFObjectHandle tree = update.document().getRoot().getKey("/Pages");
-    QPDFObjectHandle kids = tree.getKey("/Kids");
-    if (!kids.isArray() || size_t(kids.getArrayNItems()) != drawn.size())
-        throw std::runtime_error("The document's pages are not all in its page tree's first node.");
-    QByteArray order = "[" + PdfIncrementalUpdate::reference(drawn.back());
-    for (size_t i = 0; i + 1 < drawn.size(); ++i)
-        order += ' ' + PdfIncrementalUpdate::reference(drawn[i]);
-    update.setKey(tree, "/Kids", order + ']');
+    std::vector<QPDFObjectHandle> order = {drawn.back()};
+    order.insert(order.end(), drawn.begin() + 1, drawn.end() - 1);
+    update.setPageOrder(order);
 }
 
 } // namespace
