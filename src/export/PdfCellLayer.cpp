@@ -347,16 +347,21 @@ void TPdfCellLayer::endPage()
     // that has the same.
     page.iFills = sharedStream(m_fills);
     page.iLines = sharedStream(m_lines);
-    m_fills.clear();
-    m_lines.clear();
-    if (!m_runs.empty()) {
-        QByteArray operators;
-        for (const auto &[key, run] : m_runs) {
-            operators += "BT\n/" + fontResource(m_sizes.at(key.second).index) + ' ' + number(key.second) + " Tf\n";
-            appendColor(operators, QColor::fromRgb(key.first), "rg");
-            operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
-        }
-        m_runs.clear();
+    // The buffers keep their memory for the next page, which needs about as much.
+    m_fills.truncate(0);
+    m_lines.truncate(0);
+    QByteArray operators;
+    for (auto &[key, run] : m_runs) {
+        if (run.operators.isEmpty())
+            continue;
+        operators += "BT\n/" + fontResource(m_sizes.at(key.second).index) + ' ' + number(key.second) + " Tf\n";
+        appendColor(operators, QColor::fromRgb(key.first), "rg");
+        operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
+        run.operators.truncate(0);
+        run.x = 0;
+        run.y = 0;
+    }
+    if (!operators.isEmpty()) {
         const QByteArray cells = m_deflater->compress(pageContent(operators));
         page.iCellsAt = m_cellStreams.size();
         page.iCellsSize = cells.size();
