@@ -396,14 +396,13 @@ void TPdfCellLayer::addTo(PdfIncrementalUpdate &update)
     const QByteArray restoreData = deflated("Q\n");
     if (m_bFailed)
         throw std::runtime_error("The table layer could not be compressed or kept in a temporary file.");
-    const std::vector<QPDFObjectHandle> &pages = update.pages();
+    const std::vector<int> &pages = update.pages();
     if (pages.size() != size_t(m_pages.size()))
         throw std::runtime_error("The document has " + std::to_string(pages.size()) + " pages, the table layer "
                                  + std::to_string(m_pages.size()) + ".");
 
     constexpr char kFlate[] = "/Filter /FlateDecode";
-    const QByteArray fontName = QByteArray::fromStdString(
-        QPDFObjectHandle::newName("/" + m_sFontName.toStdString()).unparse());
+    const QByteArray fontName = PdfIncrementalUpdate::nameText("/" + m_sFontName.toStdString());
     const int fontFile = update.addStream(kFlate + QByteArray(" /Length1 ") + QByteArray::number(m_fontFile.size()),
                                           fontData);
     const int descriptor = update.add("<< /Type /FontDescriptor /FontName " + fontName + " /Flags 32 /FontBBox ["
@@ -440,7 +439,7 @@ void TPdfCellLayer::addTo(PdfIncrementalUpdate &update)
         const Page &layer = m_pages[qsizetype(i)];
         if (layer.iFills < 0 && layer.iLines < 0 && layer.iCellsSize == 0)
             continue;
-        const QPDFObjectHandle &page = pages[i];
+        const int page = pages[i];
         update.addResources(page, "/Font", fonts);
         update.addResources(page, "/ExtGState", states);
         // Fills under Qt's content, the cells and lines over it.

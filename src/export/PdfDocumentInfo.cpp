@@ -1,6 +1,7 @@
 #include "export/PdfDocumentInfo.h"
 
 #include "export/PdfIncrementalUpdate.h"
+#include "export/PdfObjectReader.h"
 
 #include <exception>
 #include <string>
@@ -27,12 +28,13 @@ void Set(PdfIncrementalUpdate &update, const TPdfDocumentInfo &info)
     for (const auto &[name, value] : info.entries)
         entries.emplace_back("/" + name.toStdString(), text(value));
 
-    QPDFObjectHandle dictionary = update.document().getTrailer().getKey("/Info");
-    if (dictionary.isIndirect() && dictionary.isDictionary()) {
+    PdfObjectReader &document = update.document();
+    const QByteArray current = PdfObjectReader::entry(document.trailer(), "/Info");
+    if (const int number = PdfObjectReader::referenceTo(current); number > 0) {
         for (auto &[key, value] : entries)
-            update.setKey(dictionary, key, std::move(value));
+            update.setKey(number, key, std::move(value));
     } else {
-        update.setInfo(update.add(PdfIncrementalUpdate::mergedDictionary(dictionary, entries)));
+        update.setInfo(update.add(PdfIncrementalUpdate::mergedDictionary(current, entries)));
     }
 }
 

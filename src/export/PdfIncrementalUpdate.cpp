@@ -2,97 +2,116 @@
 
 #include "export/ExportFile.h"
 
-#include <QFile>
 #include <QFileDevice>
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
-
-#include <qpdf/QPDF.hh>
 
 namespace {
 
 // What goes to the target at once: a day's report is written in a few dozen pieces.
 constexpr qsizetype kPieceBytes = 256 * 1024;
-// The end of a document holds its last cross-reference offset ("startxref", the number
-// and "%%EOF"); a writer may leave some lines after it.
-constexpr qint64 kTailBytes = 1024;
 
-std::runtime_error unreadable(const QString &sWhy)
+std::runtime_error unreadable(const std::string &why)
 {
-    return std::runtime_error(("The document Qt's writer made cannot be read: " + sWhy).toStdString());
+    return std::runtime_error("The document Qt's writer made cannot be read: " + why);
 }
 
-// The offset of the document's last cross-reference section, from its end.
-qint64 lastCrossReference(const QByteArray &tail)
+} // namespace
+
+QByteArray PdfIncrementalUpdate::nameText(const std::string &name)
 {
-    const qsizetype keyword = tail.lastIndexOf("startxref");
-    if (keyword < 0)
-        throw unreadable(QStringLiteral("it has no startxref."));
-    QByteArrayView rest = QByteArrayView(tail).sliced(keyword + 9).trimmed();
-    qint64 offset = -1;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), offset);
-    if (error != std::errc() || end == rest.data() || offset < 0)
-        throw unreadable(QStringLiteral("its startxref gives no offset."));
-    return offset;
+    QByteArray text = "/";
+    for (size_t i = 1; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x21 || c > 0x7E || std::strchr("#()<>[]{}/%", c))
+            text += '#' + QByteArray::number(c, 16).rightJustified(2, '0');
+        else
+            text += char(c);
+    }
+    return text;
+}
+
+namespace {
+
+// The items of an array (direct or not) in PDF syntax, separated by spaces; a single
+// stream where an array may stand (a page's contents) is one item.
+QByteArray arrayItems(PdfObjectReader &reader, const QByteArray &value)
+{
+    if (value.isEmpty())
+        return {};
+    const QByteArray resolved = reader.resolved(value);
+    if (!resolved.trimmed().startsWith('['))
+        return PdfObjectReader::referenceTo(value) > 0 ? value.trimmed() : QByteArray();
+    QByteArray items;
+    for (const QByteArray &item : PdfObjectReader::items(resolved))
+        items += item + ' ';
+    items.chop(1);
+    return items;
 }
 
 } // namespace
 
 PdfIncrementalUpdate::PdfIncrementalUpdate(QFileDevice &drawn, ExportFile &target)
-    : m_pdf(std::make_unique<QPDF>())
+    : m_reader(drawn)
     , m_target(target)
 {
-    // What qpdf would have to repair is no longer what was drawn: a warning fails the
-    // export instead of going to the console.
-    m_pdf->setSuppressWarnings(true);
-    m_pdf->processFile(QFile::encodeName(drawn.fileName()).constData());
-    if (m_pdf->anyWarnings())
-        throw unreadable(QString::fromStdString(m_pdf->getWarnings().front().what()));
-    QPDFObjectHandle trailer = m_pdf->getTrailer();
-    QPDFObjectHandle size = trailer.getKey("/Size");
-    m_iSize = size.isInteger() ? size.getIntValueAsInt() : 0;
-    const QPDFObjectHandle root = trailer.getKey("/Root");
-    const QPDFObjectHandle info = trailer.getKey("/Info");
-    m_iRoot = root.getGeneration() == 0 ? root.getObjectID() : 0;
-    m_iInfo = info.getGeneration() == 0 ? info.getObjectID() : 0;
-    if (m_iSize <= 0 || m_iRoot <= 0)
-        throw unreadable(QStringLiteral("its trailer has no size or no catalogue."));
-    if (trailer.hasKey("/ID"))
-        m_id = QByteArray::fromStdString(trailer.getKey("/ID").unparse());
+    const QByteArray &trailer = m_reader.trailer();
+    const qint64 size = PdfObjectReader::entry(trailer, "/Size").toLongLong();
+    m_iRoot = PdfObjectReader::referenceTo(PdfObjectReader::entry(trailer, "/Root"));
+    m_iInfo = PdfObjectReader::referenceTo(PdfObjectReader::entry(trailer, "/Info"));
+    m_id = PdfObjectReader::entry(trailer, "/ID");
+    if (size <= 0 || size >= (1 << 24) || m_iRoot <= 0)
+        throw unreadable("its trailer has no size or no catalogue.");
+    m_iSize = int(size);
+    m_iPreviousXref = m_reader.crossReferenceOffset();
 
     const qint64 length = drawn.size();
-    if (!drawn.seek(qMax<qint64>(0, length - kTailBytes)))
-        throw unreadable(drawn.errorString());
-    const QByteArray tail = drawn.read(kTailBytes);
-    m_iPreviousXref = lastCrossReference(tail);
-
     m_pending.reserve(kPieceBytes);
     if (!drawn.seek(0))
-        throw unreadable(drawn.errorString());
+        throw unreadable(drawn.errorString().toStdString());
+    char last = '\n';
     while (m_iWritten + m_pending.size() < length) {
         const QByteArray piece = drawn.read(kPieceBytes);
         if (piece.isEmpty())
-            throw unreadable(drawn.errorString());
+            throw unreadable(drawn.errorString().toStdString());
+        last = piece.back();
         write(piece);
     }
     // The update starts on a line of its own.
-    if (!tail.endsWith('\n') && !tail.endsWith('\r'))
+    if (last != '\n' && last != '\r')
         write("\n");
 }
 
 PdfIncrementalUpdate::~PdfIncrementalUpdate() = default;
 
-QPDF &PdfIncrementalUpdate::document()
-{
-    return *m_pdf;
-}
-
-const std::vector<QPDFObjectHandle> &PdfIncrementalUpdate::pages()
+const std::vector<int> &PdfIncrementalUpdate::pages()
 {
     if (!m_bPagesRead) {
-        m_pages = m_pdf->getAllPages();
+        // Qt's writer keeps every page in the one node of its page tree; a deeper tree
+        // is read all the same.
+        const auto collect = [this](const auto &self, int node, int depth) -> void {
+            if (depth > 32)
+                throw unreadable("its page tree is too deep.");
+            const QByteArray dictionary = m_reader.object(node);
+            if (PdfObjectReader::entry(dictionary, "/Type").trimmed() == "/Page") {
+                m_pages.push_back(node);
+                return;
+            }
+            for (const QByteArray &kid :
+                 PdfObjectReader::items(m_reader.resolved(PdfObjectReader::entry(dictionary, "/Kids")))) {
+                const int number = PdfObjectReader::referenceTo(kid);
+                if (number <= 0)
+                    throw unreadable("its page tree holds something other than pages.");
+                self(self, number, depth + 1);
+            }
+        };
+        const int tree = PdfObjectReader::referenceTo(PdfObjectReader::entry(m_reader.object(m_iRoot), "/Pages"));
+        if (tree <= 0)
+            throw unreadable("it has no page tree.");
+        collect(collect, tree, 0);
         m_bPagesRead = true;
     }
     return m_pages;
@@ -129,11 +148,9 @@ int PdfIncrementalUpdate::addStream(QByteArrayView entries, QByteArrayView data)
     return number;
 }
 
-void PdfIncrementalUpdate::setKey(QPDFObjectHandle object, const std::string &key, QByteArray value)
+void PdfIncrementalUpdate::setKey(int object, const std::string &key, QByteArray value)
 {
-    if (!object.isIndirect() || object.getGeneration() != 0 || !object.isDictionary() || object.isStream())
-        throw std::runtime_error("The document's object " + object.unparse() + " is no dictionary to change.");
-    m_changed[object.getObjectID()][key] = std::move(value);
+    m_changed[object][key] = std::move(value);
 }
 
 QByteArray PdfIncrementalUpdate::reference(int number)
@@ -141,65 +158,52 @@ QByteArray PdfIncrementalUpdate::reference(int number)
     return QByteArray::number(number) + " 0 R";
 }
 
-QByteArray PdfIncrementalUpdate::reference(const QPDFObjectHandle &object)
-{
-    return QByteArray::number(object.getObjectID()) + ' ' + QByteArray::number(object.getGeneration()) + " R";
-}
-
-QByteArray PdfIncrementalUpdate::mergedDictionary(QPDFObjectHandle dictionary,
+QByteArray PdfIncrementalUpdate::mergedDictionary(QByteArrayView dictionary,
                                                   const std::vector<std::pair<std::string, QByteArray>> &entries)
 {
-    std::map<std::string, QByteArray> merged;
-    if (dictionary.isDictionary()) {
-        for (auto &[key, value] : dictionary.getDictAsMap()) {
-            // A null value is no entry at all.
-            if (value.isIndirect() || !value.isNull())
-                merged[key] = QByteArray::fromStdString(value.unparse());
-        }
+    std::vector<std::pair<std::string, QByteArray>> merged = PdfObjectReader::entries(dictionary);
+    for (const auto &[key, value] : entries) {
+        auto found = std::find_if(merged.begin(), merged.end(),
+                                  [&key](const auto &entry) { return entry.first == key; });
+        if (found == merged.end())
+            merged.emplace_back(key, value);
+        else
+            found->second = value;
     }
-    for (const auto &[key, value] : entries)
-        merged[key] = value;
     QByteArray text = "<<";
     for (const auto &[key, value] : merged)
-        text += ' ' + QByteArray::fromStdString(QPDFObjectHandle::newName(key).unparse()) + ' ' + value;
+        text += ' ' + nameText(key) + ' ' + value;
     return text + " >>";
 }
 
-PdfIncrementalUpdate::PageAdditions &PdfIncrementalUpdate::additions(const QPDFObjectHandle &page)
-{
-    PageAdditions &found = m_pageAdditions[page.getObjectID()];
-    found.page = page;
-    return found;
-}
-
-void PdfIncrementalUpdate::addResources(const QPDFObjectHandle &page, const std::string &category,
+void PdfIncrementalUpdate::addResources(int page, const std::string &category,
                                         const std::vector<std::pair<std::string, QByteArray>> &entries)
 {
-    auto &list = additions(page).resources[category];
+    auto &list = m_pageAdditions[page].resources[category];
     list.insert(list.end(), entries.begin(), entries.end());
 }
 
-void PdfIncrementalUpdate::wrapContents(const QPDFObjectHandle &page, const QByteArray &before, const QByteArray &after)
+void PdfIncrementalUpdate::wrapContents(int page, const QByteArray &before, const QByteArray &after)
 {
-    PageAdditions &added = additions(page);
+    PageAdditions &added = m_pageAdditions[page];
     if (!before.isEmpty())
         added.before = added.before.isEmpty() ? before : before + ' ' + added.before;
     if (!after.isEmpty())
         added.after = added.after.isEmpty() ? after : added.after + ' ' + after;
 }
 
-void PdfIncrementalUpdate::addAnnotations(const QPDFObjectHandle &page, const QByteArray &references)
+void PdfIncrementalUpdate::addAnnotations(int page, const QByteArray &references)
 {
-    PageAdditions &added = additions(page);
+    PageAdditions &added = m_pageAdditions[page];
     added.annotations = added.annotations.isEmpty() ? references : added.annotations + ' ' + references;
 }
 
-void PdfIncrementalUpdate::setPageOrder(const std::vector<QPDFObjectHandle> &order)
+void PdfIncrementalUpdate::setPageOrder(const std::vector<int> &order)
 {
-    QPDFObjectHandle tree = m_pdf->getRoot().getKey("/Pages");
+    const int tree = PdfObjectReader::referenceTo(PdfObjectReader::entry(m_reader.object(m_iRoot), "/Pages"));
     QByteArray kids;
-    for (const QPDFObjectHandle &page : order) {
-        if (const_cast<QPDFObjectHandle &>(page).getKey("/Parent").getObjGen() != tree.getObjGen())
+    for (const int page : order) {
+        if (PdfObjectReader::referenceTo(PdfObjectReader::entry(m_reader.object(page), "/Parent")) != tree)
             throw std::runtime_error("The document's pages are not all in its page tree's first node.");
         kids += reference(page) + ' ';
     }
@@ -208,67 +212,53 @@ void PdfIncrementalUpdate::setPageOrder(const std::vector<QPDFObjectHandle> &ord
     setKey(tree, "/Count", QByteArray::number(qsizetype(order.size())));
 }
 
-namespace {
-
-// A page's resources: its own, or those it takes from the page tree above it; null
-// when it has none.
-QPDFObjectHandle inheritedResources(QPDFObjectHandle node)
+std::pair<QByteArray, int> PdfIncrementalUpdate::resources(const QByteArray &page)
 {
     // A damaged tree could loop; a real one is a few levels deep.
-    for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
-        QPDFObjectHandle resources = node.getKey("/Resources");
-        if (resources.isDictionary())
-            return resources;
-        node = node.getKey("/Parent");
+    QByteArray node = page;
+    for (int depth = 0; depth < 32; ++depth) {
+        const QByteArray value = PdfObjectReader::entry(node, "/Resources");
+        if (!value.isEmpty())
+            return {m_reader.resolved(value), PdfObjectReader::referenceTo(value)};
+        const int parent = PdfObjectReader::referenceTo(PdfObjectReader::entry(node, "/Parent"));
+        if (parent <= 0)
+            break;
+        node = m_reader.object(parent);
     }
-    return QPDFObjectHandle::newNull();
+    return {};
 }
-
-// The items of an array (direct or not) in PDF syntax, separated by spaces; empty for
-// anything else.
-QByteArray arrayItems(QPDFObjectHandle array)
-{
-    QByteArray items;
-    if (array.isArray()) {
-        for (QPDFObjectHandle item : array.getArrayAsVector())
-            items += QByteArray::fromStdString(item.unparse()) + ' ';
-    } else if (array.isIndirect() && !array.isNull()) {
-        // A single stream where an array may stand (a page's contents).
-        items += PdfIncrementalUpdate::reference(array) + ' ';
-    }
-    items.chop(1);
-    return items;
-}
-
-} // namespace
 
 void PdfIncrementalUpdate::applyPageAdditions()
 {
-    for (auto &[number, added] : m_pageAdditions) {
-        QPDFObjectHandle &page = added.page;
+    for (const auto &[page, added] : m_pageAdditions) {
+        const QByteArray dictionary = m_reader.object(page);
         if (!added.resources.empty()) {
-            QPDFObjectHandle resources = inheritedResources(page);
+            const auto [resourcesDictionary, holder] = resources(dictionary);
             std::vector<std::pair<std::string, QByteArray>> categories;
-            for (const auto &[category, entries] : added.resources)
-                categories.emplace_back(category, mergedDictionary(resources.getKey(category), entries));
+            for (const auto &[category, entries] : added.resources) {
+                categories.emplace_back(
+                    category, mergedDictionary(m_reader.resolved(PdfObjectReader::entry(resourcesDictionary, category)),
+                                               entries));
+            }
             // Resources of their own are rewritten, for every page that shares them.
-            if (resources.isIndirect()) {
+            if (holder > 0) {
                 for (const auto &[category, value] : categories)
-                    setKey(resources, category, value);
+                    setKey(holder, category, value);
             } else {
-                setKey(page, "/Resources", mergedDictionary(resources, categories));
+                setKey(page, "/Resources", mergedDictionary(resourcesDictionary, categories));
             }
         }
         if (!added.before.isEmpty() || !added.after.isEmpty()) {
             QByteArray contents = added.before;
-            for (const QByteArray &part : {arrayItems(page.getKey("/Contents")), added.after}) {
+            for (const QByteArray &part :
+                 {arrayItems(m_reader, PdfObjectReader::entry(dictionary, "/Contents")), added.after}) {
                 if (!part.isEmpty())
                     contents += (contents.isEmpty() ? "" : " ") + part;
             }
             setKey(page, "/Contents", '[' + contents + ']');
         }
         if (!added.annotations.isEmpty()) {
-            const QByteArray own = arrayItems(page.getKey("/Annots"));
+            const QByteArray own = arrayItems(m_reader, PdfObjectReader::entry(dictionary, "/Annots"));
             setKey(page, "/Annots", '[' + (own.isEmpty() ? added.annotations : own + ' ' + added.annotations) + ']');
         }
     }
@@ -301,7 +291,7 @@ bool PdfIncrementalUpdate::finish()
     applyPageAdditions();
     for (const auto &[number, entries] : m_changed) {
         const std::vector<std::pair<std::string, QByteArray>> changes(entries.begin(), entries.end());
-        add(number, mergedDictionary(m_pdf->getObjectByID(number, 0), changes));
+        add(number, mergedDictionary(m_reader.object(number), changes));
     }
     m_changed.clear();
 

@@ -7,23 +7,22 @@
 // last version of every object.
 //
 // Only the document's structure is read (its trailer, cross-references and the
-// dictionaries asked for); the pages' content is copied without being read, so a day's
-// report costs no more memory than its largest page.
+// dictionaries asked for, PdfObjectReader); the pages' content is copied without being
+// read, and nothing read is kept, so a day's report costs no more memory than its
+// largest page.
+
+#include "export/PdfObjectReader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 class ExportFile;
 class QFileDevice;
-class QPDF;
 
 class PdfIncrementalUpdate
 {
@@ -36,11 +35,11 @@ public:
     PdfIncrementalUpdate(const PdfIncrementalUpdate &) = delete;
     PdfIncrementalUpdate &operator=(const PdfIncrementalUpdate &) = delete;
 
-    // The document as Qt wrote it, for reading its structure only: an object made
-    // through it would not be written, and making one reads the whole document.
-    QPDF &document();
-    // Its pages in their order.
-    const std::vector<QPDFObjectHandle> &pages();
+    // The document as Qt wrote it, for reading its objects.
+    PdfObjectReader &document() { return m_reader; }
+    // Its pages (their object numbers) in their order. Throws std::runtime_error
+    // when the page tree cannot be read.
+    const std::vector<int> &pages();
 
     // The number of an object still to come, for objects that refer to it before it
     // is written.
@@ -54,8 +53,8 @@ public:
     int addStream(QByteArrayView entries, QByteArrayView data);
     // Sets an entry of one of the document's dictionaries (an indirect object) to the
     // value (PDF syntax); the dictionary is rewritten whole, with its other entries as
-    // they are, by finish(). Throws std::runtime_error when the object is no dictionary.
-    void setKey(QPDFObjectHandle object, const std::string &key, QByteArray value);
+    // they are, by finish().
+    void setKey(int object, const std::string &key, QByteArray value);
     // The document information dictionary from now on.
     void setInfo(int number) { m_iInfo = number; }
 
@@ -63,48 +62,51 @@ public:
     // export can each add theirs. `entries` go into the category of the page's
     // resources ("/Font", "/XObject"): into resources of their own (which every page
     // sharing them then has) or into the page's.
-    void addResources(const QPDFObjectHandle &page, const std::string &category,
+    void addResources(int page, const std::string &category,
                       const std::vector<std::pair<std::string, QByteArray>> &entries);
     // Streams (references, separated by spaces) drawn before everything the page
     // draws so far, and after it.
-    void wrapContents(const QPDFObjectHandle &page, const QByteArray &before, const QByteArray &after);
+    void wrapContents(int page, const QByteArray &before, const QByteArray &after);
     // Annotations (references) the page gets beside its own.
-    void addAnnotations(const QPDFObjectHandle &page, const QByteArray &references);
+    void addAnnotations(int page, const QByteArray &references);
     // Makes the pages, in this order, the document's; a page left out is no longer
     // shown. The pages must all be in the page tree's first node, as Qt's writer puts
     // them; throws std::runtime_error when one is not.
-    void setPageOrder(const std::vector<QPDFObjectHandle> &order);
+    void setPageOrder(const std::vector<int> &order);
 
     // Writes the changed dictionaries, the cross-reference section and the trailer.
     // False when the target could not be written.
     bool finish();
 
-    // A dictionary's entries in PDF syntax with `entries` (name with its slash, value
-    // in PDF syntax) put in; the dictionary's own values are written as they are, an
-    // indirect one as its reference.
-    static QByteArray mergedDictionary(QPDFObjectHandle dictionary,
+    // A dictionary (PDF syntax; anything else counts as an empty one) with `entries`
+    // (name with its slash, value in PDF syntax) put in; its own values stay as they
+    // are written.
+    static QByteArray mergedDictionary(QByteArrayView dictionary,
                                        const std::vector<std::pair<std::string, QByteArray>> &entries);
     // The reference to an object ("12 0 R").
     static QByteArray reference(int number);
-    static QByteArray reference(const QPDFObjectHandle &object);
+    // A name (with its slash) as PDF writes it, any character outside the printable
+    // ones and the delimiters as #xx.
+    static QByteArray nameText(const std::string &name);
 
 private:
     struct PageAdditions
     {
-        QPDFObjectHandle page;
         std::map<std::string, std::vector<std::pair<std::string, QByteArray>>> resources;
         QByteArray before;
         QByteArray after;
         QByteArray annotations;
     };
-    PageAdditions &additions(const QPDFObjectHandle &page);
     void applyPageAdditions();
+    // A page's resources (its own, or those it takes from the page tree above it) and
+    // the object that holds them (0 for a dictionary in the page's).
+    std::pair<QByteArray, int> resources(const QByteArray &page);
     void beginObject(int number);
     void write(QByteArrayView data);
     void flush();
 
-    std::unique_ptr<QPDF> m_pdf;
-    std::vector<QPDFObjectHandle> m_pages;
+    PdfObjectReader m_reader;
+    std::vector<int> m_pages;
     bool m_bPagesRead = false;
     ExportFile &m_target;
     // What is written waits here until it makes a piece worth a system call.

@@ -9,6 +9,7 @@
 #include "core/ProgramVersion.h"
 #include "database/SessionTexts.h"
 #include "export/PdfIncrementalUpdate.h"
+#include "export/PdfObjectReader.h"
 #include "export/PdfText.h"
 
 #include <QFontMetricsF>
@@ -18,9 +19,6 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
-
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 
 namespace {
 
@@ -199,37 +197,34 @@ void TPdfPageFrame::drawFrame()
 
 void TPdfPageFrame::ShareFrame(PdfIncrementalUpdate &update)
 {
-    const std::vector<QPDFObjectHandle> &pages = update.pages();
+    using Reader = PdfObjectReader;
+    const std::vector<int> &pages = update.pages();
     if (pages.empty())
         throw std::runtime_error("The document has no page with its frame.");
-    QPDFObjectHandle framePage = pages.front();
-    QPDFObjectHandle drawing = framePage.getKey("/Contents");
-    QPDFObjectHandle mediaBox = framePage.getKey("/MediaBox");
-    if (!drawing.isStream() || !mediaBox.isArray())
+    Reader &reader = update.document();
+    const QByteArray framePage = reader.object(pages.front());
+    const int drawing = Reader::referenceTo(Reader::entry(framePage, "/Contents"));
+    const QByteArray mediaBox = reader.resolved(Reader::entry(framePage, "/MediaBox"));
+    if (drawing <= 0 || !reader.object(drawing).trimmed().startsWith("<<") || !mediaBox.trimmed().startsWith('['))
         throw std::runtime_error("The frame's page has no single content stream or no media box.");
-    const auto text = [](QPDFObjectHandle object) { return QByteArray::fromStdString(object.unparse()); };
 
     // The page's drawing as it stands, compressed as Qt wrote it, becomes a form the
     // other pages draw, with the page's resources.
-    QByteArray entries = "/Type /XObject /Subtype /Form /BBox " + text(mediaBox) + " /Resources "
-                         + text(framePage.getKey("/Resources"));
-    QPDFObjectHandle dictionary = drawing.getDict();
+    QByteArray entries = "/Type /XObject /Subtype /Form /BBox " + mediaBox + " /Resources "
+                         + Reader::entry(framePage, "/Resources");
+    const QByteArray dictionary = reader.object(drawing);
     for (const char *key : {"/Filter", "/DecodeParms"}) {
-        if (dictionary.hasKey(key))
-            entries += ' ' + QByteArray(key) + ' ' + text(dictionary.getKey(key));
+        const QByteArray value = Reader::entry(dictionary, key);
+        if (!value.isEmpty())
+            entries += ' ' + QByteArray(key) + ' ' + value;
     }
-    const std::shared_ptr<Buffer> data = drawing.getRawStreamData();
-    const QByteArray form = PdfIncrementalUpdate::reference(update.addStream(
-        entries, QByteArrayView(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()))));
+    const QByteArray form = PdfIncrementalUpdate::reference(update.addStream(entries, reader.streamData(drawing)));
     const QByteArray draw = PdfIncrementalUpdate::reference(update.addStream({}, "/VexoFrame Do"));
 
     // Its links: an annotation belongs to one page, so each page gets copies.
     std::vector<QByteArray> links;
-    QPDFObjectHandle annotations = framePage.getKey("/Annots");
-    if (annotations.isArray()) {
-        for (QPDFObjectHandle link : annotations.getArrayAsVector())
-            links.push_back(QByteArray::fromStdString(link.unparseResolved()));
-    }
+    for (const QByteArray &link : Reader::items(reader.resolved(Reader::entry(framePage, "/Annots"))))
+        links.push_back(reader.resolved(link));
     for (size_t i = 1; i < pages.size(); ++i) {
         update.addResources(pages[i], "/XObject", {{"/VexoFrame", form}});
         update.wrapContents(pages[i], draw, {});

@@ -30,8 +30,6 @@
 #include <future>
 #include <stdexcept>
 
-#include <qpdf/QPDF.hh>
-
 namespace PdfReport {
 
 namespace {
@@ -480,8 +478,8 @@ void ReportWriter::finishDocument(PdfIncrementalUpdate &update)
     m_cells.addTo(update);
     TPdfPageFrame::ShareFrame(update);
     // The frame's page leaves, and the first page, drawn last, goes in front.
-    const std::vector<QPDFObjectHandle> &drawn = update.pages();
-    std::vector<QPDFObjectHandle> order = {drawn.back()};
+    const std::vector<int> &drawn = update.pages();
+    std::vector<int> order = {drawn.back()};
     order.insert(order.end(), drawn.begin() + 1, drawn.end() - 1);
     update.setPageOrder(order);
 }
