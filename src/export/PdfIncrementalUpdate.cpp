@@ -171,8 +171,9 @@ QByteArray PdfIncrementalUpdate::mergedDictionary(QByteArrayView dictionary,
             found->second = value;
     }
     QByteArray text = "<<";
+    // The keys are names as PDF writes them already.
     for (const auto &[key, value] : merged)
-        text += ' ' + nameText(key) + ' ' + value;
+        text += ' ' + QByteArray::fromStdString(key) + ' ' + value;
     return text + " >>";
 }
 

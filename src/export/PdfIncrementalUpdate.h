@@ -79,7 +79,7 @@ public:
     bool finish();
 
     // A dictionary (PDF syntax; anything else counts as an empty one) with `entries`
-    // (name with its slash, value in PDF syntax) put in; its own values stay as they
+    // (name with its slash, both in PDF syntax) put in; its own entries stay as they
     // are written.
     static QByteArray mergedDictionary(QByteArrayView dictionary,
                                        const std::vector<std::pair<std::string, QByteArray>> &entries);
