@@ -1,7 +1,9 @@
 // Objects read out of a PDF file as its cross-references place them: values of every
 // kind taken apart, the latest version of an object after an update, stream data after
-// either line end, objects longer than a first read, and files that cannot be read.
+// either line end, objects longer than a first read, and files that cannot be read;
+// and a dictionary an update rewrites with entries put in.
 
+#include "export/PdfIncrementalUpdate.h"
 #include "export/PdfObjectReader.h"
 
 #include <QTemporaryFile>
@@ -121,6 +123,27 @@ private slots:
         OpenFile open(document({{{1, "<< /Kids " + kids + " >>"}}}));
         PdfObjectReader reader(open.file);
         QCOMPARE(PdfObjectReader::items(PdfObjectReader::entry(reader.object(1), "/Kids")).size(), size_t(3000));
+    }
+
+    // The entries read stay as written (a name's #xx too); one put in replaces its
+    // key's value in place, or follows them.
+    void rewrittenDictionary_data()
+    {
+        QTest::addColumn<QByteArray>("dictionary");
+        QTest::addColumn<QByteArray>("rewritten");
+        QTest::newRow("entries kept and replaced")
+            << QByteArray("<< /Odd#20Name (x) /Contents 5 0 R /Keep [1 2] >>")
+            << QByteArray("<< /Odd#20Name (x) /Contents [7 0 R] /Keep [1 2] /Font << /F 9 0 R >> >>");
+        QTest::newRow("no dictionary") << QByteArray() << QByteArray("<< /Contents [7 0 R] /Font << /F 9 0 R >> >>");
+    }
+
+    void rewrittenDictionary()
+    {
+        QFETCH(QByteArray, dictionary);
+        QFETCH(QByteArray, rewritten);
+        QCOMPARE(
+            PdfIncrementalUpdate::mergedDictionary(dictionary, {{"/Contents", "[7 0 R]"}, {"/Font", "<< /F 9 0 R >>"}}),
+            rewritten);
     }
 
     void unreadable_data()
