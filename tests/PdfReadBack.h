@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRectF>
@@ -93,6 +96,36 @@ inline QString structureProblems(const QString &sFile)
         return QStringLiteral("qpdf did not finish");
     const QString output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? QString() : output;
+}
+
+// The addresses of the links on each page (from the first), in the page's order of
+// annotations, as qpdf reads them; empty when qpdf cannot read the file.
+inline QList<QStringList> links(const QString &sFile)
+{
+    const QJsonObject json = QJsonDocument::fromJson(
+                                 run(QStringLiteral("qpdf"),
+                                     {QStringLiteral("--json=2"), QStringLiteral("--json-key=pages"),
+                                      QStringLiteral("--json-key=qpdf"), sFile})
+                                     .toUtf8())
+                                 .object();
+    const QJsonObject objects = json.value(QLatin1String("qpdf")).toArray().at(1).toObject();
+    const auto resolved = [&objects](const QJsonValue &value) {
+        return value.isString() && value.toString().endsWith(QLatin1String(" R"))
+                   ? objects.value(QLatin1String("obj:") + value.toString()).toObject().value(QLatin1String("value"))
+                   : value;
+    };
+    QList<QStringList> pages;
+    for (const QJsonValue &page : json.value(QLatin1String("pages")).toArray()) {
+        QStringList addresses;
+        const QJsonObject dictionary = resolved(page.toObject().value(QLatin1String("object"))).toObject();
+        for (const QJsonValue &annotation : resolved(dictionary.value(QLatin1String("/Annots"))).toArray()) {
+            const QJsonObject action = resolved(resolved(annotation).toObject().value(QLatin1String("/A"))).toObject();
+            // qpdf marks a text string "u:".
+            addresses << action.value(QLatin1String("/URI")).toString().mid(2);
+        }
+        pages << addresses;
+    }
+    return pages;
 }
 
 // The raw bytes, for what the tools do not show (link annotations).

@@ -137,6 +137,29 @@ private slots:
         QVERIFY(raw.contains("/URI (mailto:info@orvane.example)"));
     }
 
+    // Every page shows the headline, the footer with its links and the top line, the
+    // last page and the first alike.
+    void frameOnEveryPage()
+    {
+        TExportOptions options;
+        options.rPDFOptions.sHeadline = QStringLiteral("%TITLE% headline");
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, ExportFixture::inMemory(91), options);
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(PdfReadBack::structureProblems(file), QString());
+        const QStringList footerLinks = {QStringLiteral("https://www.orvane.example"),
+                                         QStringLiteral("mailto:info@orvane.example")};
+        QCOMPARE(PdfReadBack::links(file), QList<QStringList>(3, footerLinks));
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = PdfReadBack::text(file, page);
+            for (const QString &expected :
+                 {QStringLiteral("Evening News headline"), QStringLiteral("Level Report created with Vexo Logging"),
+                  QStringLiteral("Page %1 of 3.").arg(page), QStringLiteral("www.orvane.example"),
+                  QStringLiteral("info@orvane.example")})
+                QVERIFY2(text.contains(expected), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(expected)));
+        }
+    }
+
     void createdWithLineAndStrip()
     {
         QTemporaryDir dir;

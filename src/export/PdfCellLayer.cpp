@@ -1,5 +1,7 @@
 #include "export/PdfCellLayer.h"
 
+#include "export/PdfIncrementalUpdate.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QRawFont>
@@ -12,9 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <zlib.h>
 
 namespace {
@@ -124,36 +123,6 @@ QByteArray number(qreal value)
     while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
         text.chop(1);
     return text == "-0" ? QByteArray("0") : text;
-}
-
-QPDFObjectHandle real(qreal value)
-{
-    return QPDFObjectHandle::newReal(number(value).toStdString());
-}
-
-// A stream of the document holding data already compressed: the writer copies it as
-// it is.
-QPDFObjectHandle compressedStream(QPDF &pdf, const QByteArray &data)
-{
-    QPDFObjectHandle stream = pdf.newStream();
-    stream.replaceStreamData(
-        [data](Pipeline *pipeline) {
-            pipeline->write(data.constData(), size_t(data.size()));
-            pipeline->finish();
-        },
-        QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-    return stream;
-}
-
-// The dictionary under the key, made when there is none.
-QPDFObjectHandle subDictionary(QPDFObjectHandle &dictionary, const std::string &key)
-{
-    QPDFObjectHandle sub = dictionary.getKey(key);
-    if (!sub.isDictionary()) {
-        sub = QPDFObjectHandle::newDictionary();
-        dictionary.replaceKey(key, sub);
-    }
-    return sub;
 }
 
 } // namespace
@@ -378,16 +347,21 @@ void TPdfCellLayer::endPage()
     // that has the same.
     page.iFills = sharedStream(m_fills);
     page.iLines = sharedStream(m_lines);
-    m_fills.clear();
-    m_lines.clear();
-    if (!m_runs.empty()) {
-        QByteArray operators;
-        for (const auto &[key, run] : m_runs) {
-            operators += "BT\n/" + fontResource(m_sizes.at(key.second).index) + ' ' + number(key.second) + " Tf\n";
-            appendColor(operators, QColor::fromRgb(key.first), "rg");
-            operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
-        }
-        m_runs.clear();
+    // The buffers keep their memory for the next page, which needs about as much.
+    m_fills.truncate(0);
+    m_lines.truncate(0);
+    QByteArray operators;
+    for (auto &[key, run] : m_runs) {
+        if (run.operators.isEmpty())
+            continue;
+        operators += "BT\n/" + fontResource(m_sizes.at(key.second).index) + ' ' + number(key.second) + " Tf\n";
+        appendColor(operators, QColor::fromRgb(key.first), "rg");
+        operators += "1 0 0 -1 0 0 Tm\n" + run.operators + "ET\n";
+        run.operators.truncate(0);
+        run.x = 0;
+        run.y = 0;
+    }
+    if (!operators.isEmpty()) {
         const QByteArray cells = m_deflater->compress(pageContent(operators));
         page.iCellsAt = m_cellStreams.size();
         page.iCellsSize = cells.size();
@@ -408,104 +382,75 @@ QByteArray TPdfCellLayer::readCells(qint64 at, qint64 size)
     return data;
 }
 
-void TPdfCellLayer::addTo(QPDF &pdf)
+void TPdfCellLayer::addTo(PdfIncrementalUpdate &update)
 {
     const auto deflated = [this](QByteArrayView data) {
         const QByteArray compressed = m_deflater->compress(data);
         m_bFailed = m_bFailed || compressed.isEmpty();
         return compressed;
     };
-    QPDFObjectHandle fontFile = compressedStream(pdf, deflated(m_fontFile));
-    fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(m_fontFile.size()));
+    const QByteArray fontData = deflated(m_fontFile);
     // Qt's page content leaves its own transformation behind; the layer starts from
     // the page's default one.
-    const QPDFObjectHandle save = compressedStream(pdf, deflated("q\n"));
-    const QPDFObjectHandle restore = compressedStream(pdf, deflated("Q\n"));
+    const QByteArray saveData = deflated("q\n");
+    const QByteArray restoreData = deflated("Q\n");
     if (m_bFailed)
         throw std::runtime_error("The table layer could not be compressed or kept in a temporary file.");
-    const std::vector<QPDFObjectHandle> &pages = pdf.getAllPages();
+    const std::vector<int> &pages = update.pages();
     if (pages.size() != size_t(m_pages.size()))
         throw std::runtime_error("The document has " + std::to_string(pages.size()) + " pages, the table layer "
                                  + std::to_string(m_pages.size()) + ".");
 
-    const QPDFObjectHandle descriptor = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({
-        {"/Type", QPDFObjectHandle::newName("/FontDescriptor")},
-        {"/FontName", QPDFObjectHandle::newName("/" + m_sFontName.toStdString())},
-        {"/Flags", QPDFObjectHandle::newInteger(32)},
-        {"/FontBBox", QPDFObjectHandle::newArray({real(m_bbox[0]), real(m_bbox[1]), real(m_bbox[2]), real(m_bbox[3])})},
-        {"/ItalicAngle", QPDFObjectHandle::newInteger(0)},
-        {"/Ascent", real(m_ascent)},
-        {"/Descent", real(m_descent)},
-        {"/CapHeight", real(m_capHeight)},
-        {"/StemV", QPDFObjectHandle::newInteger(80)},
-        {"/FontFile2", fontFile},
-    }));
+    constexpr char kFlate[] = "/Filter /FlateDecode";
+    const QByteArray fontName = PdfIncrementalUpdate::nameText("/" + m_sFontName.toStdString());
+    const int fontFile = update.addStream(kFlate + QByteArray(" /Length1 ") + QByteArray::number(m_fontFile.size()),
+                                          fontData);
+    const int descriptor = update.add("<< /Type /FontDescriptor /FontName " + fontName + " /Flags 32 /FontBBox ["
+                                      + number(m_bbox[0]) + ' ' + number(m_bbox[1]) + ' ' + number(m_bbox[2]) + ' '
+                                      + number(m_bbox[3]) + "] /ItalicAngle 0 /Ascent " + number(m_ascent)
+                                      + " /Descent " + number(m_descent) + " /CapHeight " + number(m_capHeight)
+                                      + " /StemV 80 /FontFile2 " + PdfIncrementalUpdate::reference(fontFile) + " >>");
     // One font per size, with the advances the glyphs were laid out with; all of them
     // share the one font file.
-    std::vector<std::pair<std::string, QPDFObjectHandle>> fonts;
+    std::vector<std::pair<std::string, QByteArray>> fonts;
     for (const auto &[pointSize, metrics] : m_sizes) {
-        std::vector<QPDFObjectHandle> widths;
+        QByteArray widths;
         for (const qreal advance : metrics.advances)
-            widths.push_back(real(advance * 1000 / pointSize));
-        fonts.emplace_back("/" + fontResource(metrics.index).toStdString(),
-                           pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({
-                               {"/Type", QPDFObjectHandle::newName("/Font")},
-                               {"/Subtype", QPDFObjectHandle::newName("/TrueType")},
-                               {"/BaseFont", QPDFObjectHandle::newName("/" + m_sFontName.toStdString())},
-                               {"/FirstChar", QPDFObjectHandle::newInteger(kFirstChar)},
-                               {"/LastChar", QPDFObjectHandle::newInteger(kLastChar)},
-                               {"/Widths", QPDFObjectHandle::newArray(widths)},
-                               {"/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding")},
-                               {"/FontDescriptor", descriptor},
-                           })));
+            widths += number(advance * 1000 / pointSize) + ' ';
+        widths.chop(1);
+        const int font = update.add("<< /Type /Font /Subtype /TrueType /BaseFont " + fontName + " /FirstChar "
+                                    + QByteArray::number(kFirstChar) + " /LastChar " + QByteArray::number(kLastChar)
+                                    + " /Widths [" + widths + "] /Encoding /WinAnsiEncoding /FontDescriptor "
+                                    + PdfIncrementalUpdate::reference(descriptor) + " >>");
+        fonts.emplace_back("/" + fontResource(metrics.index).toStdString(), PdfIncrementalUpdate::reference(font));
     }
     // Stroke adjustment, as Qt's writer asks for it: thin table lines keep an even
     // width on screen.
-    const QPDFObjectHandle state = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({
-        {"/Type", QPDFObjectHandle::newName("/ExtGState")},
-        {"/SA", QPDFObjectHandle::newBool(true)},
-    }));
-    std::vector<QPDFObjectHandle> shared;
+    const std::vector<std::pair<std::string, QByteArray>> states = {
+        {std::string("/") + kStateResource,
+         PdfIncrementalUpdate::reference(update.add("<< /Type /ExtGState /SA true >>"))}};
+    std::vector<QByteArray> shared;
     for (const QByteArray &operators : m_shared)
-        shared.push_back(compressedStream(pdf, operators));
+        shared.push_back(PdfIncrementalUpdate::reference(update.addStream(kFlate, operators)));
+    const QByteArray save = PdfIncrementalUpdate::reference(update.addStream(kFlate, saveData));
+    const QByteArray restore = PdfIncrementalUpdate::reference(update.addStream(kFlate, restoreData));
 
     for (size_t i = 0; i < pages.size(); ++i) {
         const Page &layer = m_pages[qsizetype(i)];
         if (layer.iFills < 0 && layer.iLines < 0 && layer.iCellsSize == 0)
             continue;
-        QPDFObjectHandle page = pages[i];
-        // Resources another page shares get the same entries from it.
-        QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
-        if (!resources.isDictionary()) {
-            resources = QPDFObjectHandle::newDictionary();
-            page.replaceKey("/Resources", resources);
-        }
-        QPDFObjectHandle fontResources = subDictionary(resources, "/Font");
-        for (const auto &[name, font] : fonts)
-            fontResources.replaceKey(name, font);
-        subDictionary(resources, "/ExtGState").replaceKey(std::string("/") + kStateResource, state);
-
+        const int page = pages[i];
+        update.addResources(page, "/Font", fonts);
+        update.addResources(page, "/ExtGState", states);
         // Fills under Qt's content, the cells and lines over it.
-        std::vector<QPDFObjectHandle> streams;
-        if (layer.iFills >= 0)
-            streams.push_back(shared[size_t(layer.iFills)]);
-        streams.push_back(save);
-        for (const QPDFObjectHandle &content : page.getPageContents())
-            streams.push_back(content);
-        streams.push_back(restore);
-        if (layer.iCellsSize > 0) {
-            QPDFObjectHandle cells = pdf.newStream();
-            cells.replaceStreamData(
-                [this, at = layer.iCellsAt, size = layer.iCellsSize](Pipeline *pipeline) {
-                    const QByteArray data = readCells(at, size);
-                    pipeline->write(data.constData(), size_t(data.size()));
-                    pipeline->finish();
-                },
-                QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-            streams.push_back(cells);
-        }
+        QByteArray before = layer.iFills >= 0 ? shared[size_t(layer.iFills)] + ' ' + save : save;
+        QByteArray after = restore;
+        if (layer.iCellsSize > 0)
+            after += ' '
+                     + PdfIncrementalUpdate::reference(
+                         update.addStream(kFlate, readCells(layer.iCellsAt, layer.iCellsSize)));
         if (layer.iLines >= 0)
-            streams.push_back(shared[size_t(layer.iLines)]);
-        page.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
+            after += ' ' + shared[size_t(layer.iLines)];
+        update.wrapContents(page, before, after);
     }
 }

@@ -33,7 +33,7 @@
 #include <map>
 #include <memory>
 
-class QPDF;
+class PdfIncrementalUpdate;
 class QPaintDevice;
 
 class TPdfCellLayer
@@ -66,7 +66,7 @@ public:
     // Adds the layers to the finished document, one page of layers to each of its
     // pages. Throws std::runtime_error when the document's pages are not the layer's
     // or a stream could not be compressed or kept.
-    void addTo(QPDF &pdf);
+    void addTo(PdfIncrementalUpdate &update);
 
 private:
     class Deflater;

@@ -1,29 +1,41 @@
 #include "export/PdfDocumentInfo.h"
 
+#include "export/PdfIncrementalUpdate.h"
+#include "export/PdfObjectReader.h"
+
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 
 namespace PdfDocumentInfo {
 
-void Set(QPDF &pdf, const TPdfDocumentInfo &info)
+void Set(PdfIncrementalUpdate &update, const TPdfDocumentInfo &info)
 {
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle dictionary = trailer.getKey("/Info");
-    if (!dictionary.isDictionary()) {
-        dictionary = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", dictionary);
-    }
-    const std::pair<const char *, const QString &> entries[] = {
+    const std::pair<const char *, const QString &> fields[] = {
         {"/Author", info.sAuthor},     {"/Title", info.sTitle},     {"/Subject", info.sSubject},
         {"/Keywords", info.sKeywords}, {"/Creator", info.sCreator},
     };
     // Any character of the texts, in the encoding a reader needs for it.
-    for (const auto &[key, value] : entries)
-        dictionary.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
+    const auto text = [](const QString &value) {
+        return QByteArray::fromStdString(QPDFObjectHandle::newUnicodeString(value.toStdString()).unparse());
+    };
+    std::vector<std::pair<std::string, QByteArray>> entries;
+    for (const auto &[key, value] : fields)
+        entries.emplace_back(key, text(value));
     for (const auto &[name, value] : info.entries)
-        dictionary.replaceKey("/" + name.toStdString(), QPDFObjectHandle::newUnicodeString(value.toStdString()));
+        entries.emplace_back("/" + name.toStdString(), text(value));
+
+    PdfObjectReader &document = update.document();
+    const QByteArray current = PdfObjectReader::entry(document.trailer(), "/Info");
+    if (const int number = PdfObjectReader::referenceTo(current); number > 0) {
+        for (auto &[key, value] : entries)
+            update.setKey(number, key, std::move(value));
+    } else {
+        update.setInfo(update.add(PdfIncrementalUpdate::mergedDictionary(current, entries)));
+    }
 }
 
 std::optional<QMap<QByteArray, QString>> Read(const QByteArray &file)

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-class QPDF;
+class PdfIncrementalUpdate;
 
 struct TPdfDocumentInfo
 {
@@ -30,7 +30,7 @@ namespace PdfDocumentInfo {
 
 // Sets the entries in the document's information dictionary, which is made when the
 // document has none; its other entries (producer, creation date) stay.
-void Set(QPDF &pdf, const TPdfDocumentInfo &info);
+void Set(PdfIncrementalUpdate &update, const TPdfDocumentInfo &info);
 
 // The text entries of the information dictionary of a PDF file's bytes, by name
 // without the slash; entries that hold no text are left out. None when the bytes are

@@ -8,6 +8,8 @@
 #include "core/OrganisationLogo.h"
 #include "core/ProgramVersion.h"
 #include "database/SessionTexts.h"
+#include "export/PdfIncrementalUpdate.h"
+#include "export/PdfObjectReader.h"
 #include "export/PdfText.h"
 
 #include <QFontMetricsF>
@@ -15,12 +17,8 @@
 #include <QPdfWriter>
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
-
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace {
 
@@ -38,44 +36,6 @@ constexpr qreal kFooterLogoWidth = 25;
 constexpr qreal kBulletDiameter = 1.8;
 // Page top line: the outer cells.
 constexpr qreal kTopLineSide = 100;
-
-// The end of qpdf's writing in the export's file: what the library writes goes to the
-// file in large pieces, so a document written token by token costs no more than one
-// written at once. The first failed write is kept and what follows is dropped, as the
-// library finishes its pipelines in destructors, where nothing may throw.
-class FilePipeline : public Pipeline
-{
-public:
-    explicit FilePipeline(ExportFile &file)
-        : Pipeline("export file", nullptr)
-        , m_file(file)
-    {
-        m_pending.reserve(kPieceBytes);
-    }
-
-    void write(unsigned char const *data, size_t len) override
-    {
-        m_pending.append(reinterpret_cast<const char *>(data), qsizetype(len));
-        if (m_pending.size() >= kPieceBytes)
-            flush();
-    }
-    void finish() override { flush(); }
-
-    bool isWritten() const { return m_bWritten; }
-
-private:
-    static constexpr qsizetype kPieceBytes = 256 * 1024;
-
-    void flush()
-    {
-        m_bWritten = m_bWritten && m_file.write(m_pending);
-        m_pending.clear();
-    }
-
-    ExportFile &m_file;
-    QByteArray m_pending;
-    bool m_bWritten = true;
-};
 
 qreal sum(const qreal *cells, int count)
 {
@@ -235,6 +195,48 @@ void TPdfPageFrame::drawFrame()
     drawFooter();
 }
 
+void TPdfPageFrame::ShareFrame(PdfIncrementalUpdate &update)
+{
+    using Reader = PdfObjectReader;
+    const std::vector<int> &pages = update.pages();
+    if (pages.empty())
+        throw std::runtime_error("The document has no page with its frame.");
+    Reader &reader = update.document();
+    const QByteArray framePage = reader.object(pages.front());
+    const int drawing = Reader::referenceTo(Reader::entry(framePage, "/Contents"));
+    const QByteArray mediaBox = reader.resolved(Reader::entry(framePage, "/MediaBox"));
+    if (drawing <= 0 || !reader.object(drawing).trimmed().startsWith("<<") || !mediaBox.trimmed().startsWith('['))
+        throw std::runtime_error("The frame's page has no single content stream or no media box.");
+
+    // The page's drawing as it stands, compressed as Qt wrote it, becomes a form the
+    // other pages draw, with the page's resources.
+    QByteArray entries = "/Type /XObject /Subtype /Form /BBox " + mediaBox + " /Resources "
+                         + Reader::entry(framePage, "/Resources");
+    const QByteArray dictionary = reader.object(drawing);
+    for (const char *key : {"/Filter", "/DecodeParms"}) {
+        const QByteArray value = Reader::entry(dictionary, key);
+        if (!value.isEmpty())
+            entries += ' ' + QByteArray(key) + ' ' + value;
+    }
+    const QByteArray form = PdfIncrementalUpdate::reference(update.addStream(entries, reader.streamData(drawing)));
+    const QByteArray draw = PdfIncrementalUpdate::reference(update.addStream({}, "/VexoFrame Do"));
+
+    // Its links: an annotation belongs to one page, so each page gets copies.
+    std::vector<QByteArray> links;
+    for (const QByteArray &link : Reader::items(reader.resolved(Reader::entry(framePage, "/Annots"))))
+        links.push_back(reader.resolved(link));
+    for (size_t i = 1; i < pages.size(); ++i) {
+        update.addResources(pages[i], "/XObject", {{"/VexoFrame", form}});
+        update.wrapContents(pages[i], draw, {});
+        QByteArray references;
+        for (const QByteArray &link : links)
+            references += PdfIncrementalUpdate::reference(update.add(link)) + ' ';
+        references.chop(1);
+        if (!references.isEmpty())
+            update.addAnnotations(pages[i], references);
+    }
+}
+
 void TPdfPageFrame::drawFooter()
 {
     QPainter &p = m_painter;
@@ -276,12 +278,16 @@ void TPdfPageFrame::drawTopLine(const QPointF &at, qreal lineWidth, const QStrin
     QPainter &p = m_painter;
     const qreal height = lineHeight(m_fonts.heading);
     p.setPen(Qt::black);
-    p.setFont(m_fonts.headingItalic);
-    p.drawText(QRectF(at.x() + kTopLineSide, at.y(), lineWidth - 2 * kTopLineSide, height),
-               Qt::AlignCenter | Qt::TextSingleLine, sMiddle);
-    p.setFont(m_fonts.heading);
-    p.drawText(QRectF(at.x() + lineWidth - kTopLineSide, at.y(), kTopLineSide, height),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sRight);
+    if (!sMiddle.isEmpty()) {
+        p.setFont(m_fonts.headingItalic);
+        p.drawText(QRectF(at.x() + kTopLineSide, at.y(), lineWidth - 2 * kTopLineSide, height),
+                   Qt::AlignCenter | Qt::TextSingleLine, sMiddle);
+    }
+    if (!sRight.isEmpty()) {
+        p.setFont(m_fonts.heading);
+        p.drawText(QRectF(at.x() + lineWidth - kTopLineSide, at.y(), kTopLineSide, height),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sRight);
+    }
 }
 
 bool TPdfPageFrame::newPage()
@@ -289,7 +295,7 @@ bool TPdfPageFrame::newPage()
     return m_writer->newPage() || failed(QStringLiteral("Qt's PDF writer did not start a new page."));
 }
 
-bool TPdfPageFrame::finish(const std::function<void(QPDF &)> &addToDocument)
+bool TPdfPageFrame::finish(const std::function<void(PdfIncrementalUpdate &)> &addToDocument)
 {
     if (!m_painter.isActive() || !m_painter.end())
         return failed(QStringLiteral("Qt's PDF writer did not finish the document."));
@@ -308,33 +314,18 @@ bool TPdfPageFrame::commit()
     return m_target.commit() || failed(m_target.errorString());
 }
 
-bool TPdfPageFrame::writeDocument(const std::function<void(QPDF &)> &addToDocument)
+bool TPdfPageFrame::writeDocument(const std::function<void(PdfIncrementalUpdate &)> &addToDocument)
 {
-    QPDF pdf;
-    // What qpdf would have to repair is no longer what was drawn: a warning fails the
-    // export below instead of going to the console.
-    pdf.setSuppressWarnings(true);
+    // A file Qt's writer could not complete fails for the reason the system gave.
     if (!m_drawn.flush())
         return failed(m_drawn.errorString());
-    pdf.processFile(QFile::encodeName(m_drawn.fileName()).constData());
-    PdfDocumentInfo::Set(pdf, m_info);
+    // Qt's document stays as it was written: what the export adds follows it, so its
+    // pages are copied without being read.
+    PdfIncrementalUpdate update(m_drawn, m_target);
+    PdfDocumentInfo::Set(update, m_info);
     if (addToDocument)
-        addToDocument(pdf);
-
-    FilePipeline output(m_target);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&output);
-    // Every stream is copied as it stands, Qt's and the caller's alike: none is
-    // decoded, and none compressed again.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
-    if (!output.isWritten())
-        return failed(m_target.errorString());
-    if (pdf.anyWarnings())
-        return failed(ExceptionText::What(pdf.getWarnings().front()));
-    return true;
+        addToDocument(update);
+    return update.finish() || failed(m_target.errorString());
 }
 
 bool TPdfPageFrame::failed(const QString &sError)

@@ -5,10 +5,10 @@
 // the organisation's logo and its web and mail links at the bottom, the page top line
 // and the finishing of the file with its document information.
 //
-// Qt's writer draws the pages into a temporary file; finishing reads that document
-// with qpdf, adds the document information and what the
-// caller adds, and writes the file beside the target, which takes the target's place
-// only when it is complete. A failed export so never leaves a part of a document at
+// Qt's writer draws the pages into a temporary file; finishing copies that document
+// to a file beside the target and appends the document information and what the
+// caller adds as an incremental update (PdfIncrementalUpdate); the file takes the
+// target's place only when it is complete. A failed export so never leaves a part of a document at
 // the target, and a file there before stays as it was. Layout lengths are points: the
 // writer runs at 72 dots per inch.
 
@@ -26,7 +26,7 @@
 #include <functional>
 #include <memory>
 
-class QPDF;
+class PdfIncrementalUpdate;
 class QPdfWriter;
 struct TPDFOptions;
 struct TSessionTexts;
@@ -79,12 +79,20 @@ public:
     void setEntries(const QList<std::pair<QByteArray, QString>> &entries) { m_info.entries = entries; }
     // Draws the headline and footer of the current page.
     void drawFrame();
+    // For a document of many pages: drawFrame() on a page of its own, the first, and
+    // ShareFrame() while finishing shows that page's drawing and links on every other
+    // page. The frame's page is then still among the document's pages (the caller
+    // takes it out, PdfIncrementalUpdate::setPageOrder). Qt's writer lays out and
+    // writes the frame once instead of once a page, which is most of a long report's
+    // drawing. Throws std::runtime_error when the first page has no single content
+    // stream or no media box.
+    static void ShareFrame(PdfIncrementalUpdate &update);
     // Ends the current page and starts the next. False when writing failed.
     bool newPage();
     // Ends the last page, sets the document information, hands the document to
     // `addToDocument` (which may throw std::exception to fail the export) and writes
     // the file beside the target. False when anything failed.
-    bool finish(const std::function<void(QPDF &)> &addToDocument = {});
+    bool finish(const std::function<void(PdfIncrementalUpdate &)> &addToDocument = {});
     // Puts the finished file in the target's place. Until then, and when it fails,
     // the target is as it was; a frame destroyed before takes its file with it.
     bool commit();
@@ -100,7 +108,8 @@ public:
     QRectF bodyRect() const;
 
     // The page top line at (x, y): three borderless cells of 100, lineWidth - 200 and
-    // 100; the middle text centred in bold italic, the right text right-aligned.
+    // 100; the middle text centred in bold italic, the right text right-aligned. An
+    // empty text is left out.
     void drawTopLine(const QPointF &at, qreal lineWidth, const QString &sMiddle, const QString &sRight);
     // Height of a line of the given font.
     qreal lineHeight(const QFont &font) const;
@@ -110,16 +119,16 @@ private:
     qreal footerHeight() const;
     void drawFooter();
     bool failed(const QString &sError);
-    // Reads Qt's document, edits it and writes it to the target's new file. False when
-    // the file could not be written; throws std::exception when the document could
-    // not be read or edited.
-    bool writeDocument(const std::function<void(QPDF &)> &addToDocument);
+    // Writes Qt's document and what is added to it to the target's new file. False
+    // when the file could not be written; throws std::exception when the document could
+    // not be read or added to.
+    bool writeDocument(const std::function<void(PdfIncrementalUpdate &)> &addToDocument);
 
     TPdfDocumentInfo m_info;
     QPageLayout::Orientation m_orientation;
     ExportFile m_target;
-    // The document as Qt's writer draws it, on disk: qpdf reads from it only what it
-    // needs, and the drawn pages of a day's report stay out of memory.
+    // The document as Qt's writer draws it, on disk: only its structure is read, and
+    // the drawn pages of a day's report stay out of memory.
     QTemporaryFile m_drawn;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;

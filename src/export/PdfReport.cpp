@@ -13,12 +13,14 @@
 #include "export/ExportOptions.h"
 #include "export/LevelTexts.h"
 #include "export/PdfCellLayer.h"
+#include "export/PdfIncrementalUpdate.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfSealBlock.h"
 #include "export/PdfText.h"
 #include "export/PdfVerdictBlock.h"
 #include "export/ReportSeal.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
 #include <QPdfWriter>
@@ -26,8 +28,7 @@
 #include <charconv>
 #include <cmath>
 #include <future>
-
-#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <stdexcept>
 
 namespace PdfReport {
 
@@ -131,9 +132,9 @@ public:
 
     enum class Outcome { Written, Failed, Stopped };
     Outcome write(const ExportProgress &progress);
-    // Adds the data tables to the finished document and puts its first page, drawn
-    // last, in front.
-    void finishDocument(QPDF &pdf);
+    // Adds the data tables and the frame to the finished document and puts its first
+    // page, drawn last, in front.
+    void finishDocument(PdfIncrementalUpdate &update);
     // What the seal's check found; known once the first page is drawn.
     const std::optional<SealVerdict> &seal() const { return m_seal; }
 
@@ -419,7 +420,6 @@ void ReportWriter::drawPage(int page, int pages)
 {
     const int rows = m_session.samples.size();
     const QRectF body = m_frame.bodyRect();
-    m_frame.drawFrame();
     qreal tableY = 0;
     int firstRow = 0;
     if (page == 1) {
@@ -436,9 +436,16 @@ void ReportWriter::drawPage(int page, int pages)
         firstRow = kRowsFirstPage + (page - 2) * kRowsPerPage;
     }
     drawDataTable(tableY, firstRow, qMin(page == 1 ? kRowsFirstPage : kRowsPerPage, rows - firstRow));
-    m_frame.drawTopLine(
-        QPointF(0, body.top()), m_stripWidth, m_sTopMiddle,
-        Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG, {QString::number(page), QString::number(pages)}));
+    // The page's number, right-aligned in the top line, whose middle the frame shows:
+    // a cell exactly as wide as the text, at the line's end, is where QPainter would
+    // put it.
+    const QString sNumber = Catalogue::Format(Catalogue::PageOfPages, m_options.iLNG,
+                                              {QString::number(page), QString::number(pages)});
+    const qreal width = QFontMetricsF(m_fonts.heading, m_frame.device()).horizontalAdvance(sNumber);
+    if (!m_cells.canWrite(sNumber, m_fonts.heading)
+        || !m_cells.add(QRectF(m_stripWidth - width, body.top(), width, m_frame.lineHeight(m_fonts.heading)),
+                        sNumber.toLatin1(), Qt::black, m_fonts.heading.pointSizeF()))
+        m_frame.drawTopLine(QPointF(0, body.top()), m_stripWidth, QString(), sNumber);
     m_cells.endPage();
 }
 
@@ -447,11 +454,16 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
     const int pages = PageCount(m_session.samples.size());
     m_stripWidth = kFirstColumns + qMax(1, int(stripStatistics().size())) * stripColumn();
     m_sTopMiddle = TPdfPageFrame::SecondHeadline(m_options.rPDFOptions, m_texts, m_options.iLNG);
+    // Every page shows the same frame and the same middle of the top line: drawn once,
+    // on a page of its own.
+    m_frame.drawFrame();
+    m_frame.drawTopLine(QPointF(0, m_frame.bodyRect().top()), m_stripWidth, m_sTopMiddle, QString());
+    m_cells.endPage();
     // The first page shows the seal, which is being checked meanwhile: it is drawn
     // last, and the finished document takes it in front.
     int drawn = 0;
     for (const int page : pageOrder(pages)) {
-        if (drawn > 0 && !m_frame.newPage())
+        if (!m_frame.newPage())
             return Outcome::Failed;
         drawPage(page, pages);
         ++drawn;
@@ -461,15 +473,15 @@ ReportWriter::Outcome ReportWriter::write(const ExportProgress &progress)
     return Outcome::Written;
 }
 
-void ReportWriter::finishDocument(QPDF &pdf)
+void ReportWriter::finishDocument(PdfIncrementalUpdate &update)
 {
-    m_cells.addTo(pdf);
-    QPDFPageDocumentHelper document(pdf);
-    const std::vector<QPDFPageObjectHelper> drawn = document.getAllPages();
-    if (drawn.size() < 2)
-        return;
-    document.removePage(drawn.back());
-    document.addPage(drawn.back(), true);
+    m_cells.addTo(update);
+    TPdfPageFrame::ShareFrame(update);
+    // The frame's page leaves, and the first page, drawn last, goes in front.
+    const std::vector<int> &drawn = update.pages();
+    std::vector<int> order = {drawn.back()};
+    order.insert(order.end(), drawn.begin() + 1, drawn.end() - 1);
+    update.setPageOrder(order);
 }
 
 } // namespace
@@ -508,7 +520,7 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
         return ExportResult::Failed(frame.errorString());
     frame.setEntries(
         ReportSeal::Entries(ReportSeal::Of(session, writer.seal(), options.DataOptions, options.rProfile)));
-    if (!frame.finish([&writer](QPDF &pdf) { writer.finishDocument(pdf); }))
+    if (!frame.finish([&writer](PdfIncrementalUpdate &update) { writer.finishDocument(update); }))
         return ExportResult::Failed(frame.errorString());
     // Assembling a long report takes a while after its last page: asked once more
     // before the file takes the target's place.
