@@ -189,6 +189,7 @@ private slots:
     void printedFiguresAreChecked_data();
     void printedFiguresAreChecked();
     void sealIsCheckedOnTheSamplesPrinted();
+    void editedSessionIsCheckedOnTheSamplesPrinted();
     void argumentsAndUnreadableFiles_data();
     void argumentsAndUnreadableFiles();
 };
@@ -571,6 +572,30 @@ void tst_ReportSeal::sealIsCheckedOnTheSamplesPrinted()
     const QString textReport = writeReport(textDir, textDatabase);
     QVERIFY(!textReport.isEmpty());
     QVERIFY(PdfReadBack::text(textReport, 1).simplified().contains(QStringLiteral("Seal.: altered at sample 5")));
+}
+
+void tst_ReportSeal::editedSessionIsCheckedOnTheSamplesPrinted()
+{
+    // A header edited after the seal chains from the values it held when sealed: the
+    // load's chain must begin there too, or the check reads the rows again and finds
+    // the sample changed after the load.
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, kAtItsEnd);
+    {
+        TdbSQLite db;
+        QVERIFY(db.OpenSQLiteDB(database));
+        TSessionInfo edited = ExportFixture::sessionInfo();
+        edited.sShowTitle = QStringLiteral("Late News");
+        QVERIFY2(db.EditSessionInformation(edited), qPrintable(db.lastError()));
+    }
+    const TLoadedSession loaded = ExportFixture::load(database, kReportId);
+    QCOMPARE(loaded.rSessionInfo.sShowTitle, QStringLiteral("Late News"));
+    QVERIFY(run(QStringLiteral("sqlite3"),
+                {database, QStringLiteral("UPDATE kst_loudness_levels SET fLoudnessHi=-19.9 WHERE nId=3")}));
+    const QString report = writeReport(dir, loaded);
+    QVERIFY(!report.isEmpty());
+    const QString text = PdfReadBack::text(report, 1).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Seal.: intact")), qPrintable(text));
 }
 
 void tst_ReportSeal::argumentsAndUnreadableFiles_data()

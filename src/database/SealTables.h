@@ -23,6 +23,8 @@
 #include <optional>
 #include <string_view>
 
+class SessionChain;
+
 class SealTables
 {
 public:
@@ -97,6 +99,14 @@ public:
     virtual QList<StoredValue> editableValues(const QString &sReportID) = 0;
     // Hands each of the session's sample records to `take`, in logging order.
     virtual void forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take) = 0;
+    // A chain of the session's samples that a reader of them computed as it read them
+    // (SessionChain::begin), to stand for reading them again; none by default. A chain
+    // begun otherwise than a check begins it is not taken.
+    virtual const SessionChain *chainedSamples(const QString &sReportID)
+    {
+        Q_UNUSED(sReportID);
+        return nullptr;
+    }
 
     virtual std::optional<SealRow> seal(const QString &sReportID) = 0;
     // Stores the seal, replacing one of the same session.

@@ -78,6 +78,7 @@ bool SessionChain::startWithSession(SealTables &tables, const QString &sReportID
     }
     const Digest link = sha256(record.data(), record.size());
     m_head = QByteArray(reinterpret_cast<const char *>(link.data()), qsizetype(link.size()));
+    m_start = m_head;
     return true;
 }
 
@@ -93,7 +94,7 @@ SessionChain SessionChain::compute(SealTables &tables, const QString &sReportID,
                                    const QHash<QString, QByteArray> &sealedValues)
 {
     SessionChain chain;
-    if (!chain.startWithSession(tables, sReportID, sealedValues))
+    if (!chain.startWithSession(tables, sReportID, sealedValues) || chain.takeChainedSamples(tables, sReportID))
         return chain;
     tables.forEachSampleRecord(sReportID,
                                [&chain](std::string_view record) { chain.link(record.data(), record.size()); });
@@ -111,4 +112,23 @@ SessionChain SessionChain::compute(SealTables &tables, const QString &sReportID,
         chain.link(record.data(), record.size());
     }
     return chain;
+}
+
+SessionChain SessionChain::begin(SealTables &tables, const QString &sReportID,
+                                 const QHash<QString, QByteArray> &sealedValues)
+{
+    SessionChain chain;
+    chain.startWithSession(tables, sReportID, sealedValues);
+    return chain;
+}
+
+bool SessionChain::takeChainedSamples(SealTables &tables, const QString &sReportID)
+{
+    const SessionChain *chained = tables.chainedSamples(sReportID);
+    if (!chained || !chained->m_bFound || chained->m_start != m_start)
+        return false;
+    m_head = chained->m_head;
+    m_iSamples = chained->m_iSamples;
+    m_chainMarks = chained->m_chainMarks;
+    return true;
 }

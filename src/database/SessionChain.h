@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 
 class SampleRecords;
 class SealTables;
@@ -45,6 +46,15 @@ public:
     // session being sealed is chained this way, so no field has an edited value.
     static SessionChain compute(SealTables &tables, const QString &sReportID, const SampleRecords &samples);
 
+    // A chain begun from the session row with the values a check takes for its edited
+    // fields, for a reader that feeds it every sample's record as it reads them (append):
+    // a check whose chain begins the same takes its links from it (SealTables::
+    // chainedSamples) instead of reading the samples again. found() is false when no
+    // session row holds the report id. Throws as compute() does.
+    static SessionChain begin(SealTables &tables, const QString &sReportID,
+                              const QHash<QString, QByteArray> &sealedValues);
+    void append(std::string_view record) { link(record.data(), record.size()); }
+
     bool found() const { return m_bFound; }
     // Raw 32-byte hash of the last link (of the session row when it has no samples).
     QByteArray head() const { return m_head; }
@@ -58,9 +68,14 @@ private:
     // Starts the chain with the session row; false when no row holds the report id.
     bool startWithSession(SealTables &tables, const QString &sReportID, const QHash<QString, QByteArray> &sealedValues);
     void link(const char *record, size_t length);
+    // Takes the links of the samples from the chain the tables hold for the session, when
+    // it began where this one begins; false when they hold none that did.
+    bool takeChainedSamples(SealTables &tables, const QString &sReportID);
 
     bool m_bFound = false;
     QByteArray m_head;
+    // The head of the session row's link, where the samples' links begin.
+    QByteArray m_start;
     qint64 m_iSamples = 0;
     QByteArray m_fieldMarks;
     QByteArray m_chainMarks;

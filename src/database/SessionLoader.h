@@ -26,8 +26,8 @@ struct TSessionLoad
 
 namespace SessionLoader {
 
-// Whether the load keeps its samples' seal records (TSessionSamples::records()), for a
-// report that checks the seal from the rows it prints; judging needs none.
+// Whether the load chains its samples' seal records (TSessionSamples::sealChain()), for
+// a report that checks the seal from the rows it prints; judging needs none.
 enum class SealRecords { Kept, Skipped };
 
 TSessionLoad Load(const QString &sFileName, const QString &sSessionId, const TSqlFilter &filter,

@@ -5,7 +5,7 @@ void TSessionSamples::clear()
     m_samples.clear();
     m_timeCodes.clear();
     m_missing.clear();
-    m_records.clear();
+    m_sealChain.reset();
     m_iSessionSize = -1;
 }
 

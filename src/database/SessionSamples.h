@@ -6,12 +6,12 @@
 // samples (86,400) takes a few megabytes and no cell keeps a string of its own. Cell
 // texts are made by whoever shows or writes a value, with the program's number forms.
 
-#include "database/SampleRecords.h"
+#include "database/SessionChain.h"
 
 #include <QString>
 #include <QStringView>
 
-#include <string_view>
+#include <optional>
 #include <vector>
 
 struct TSessionSample
@@ -66,14 +66,16 @@ public:
     // The first row whose timecode is exactly sTimeCode, or -1.
     int findTimeCode(QStringView sTimeCode) const;
 
-    // The samples' records as the seal's chain reads them (SessionChain), kept by a
-    // load of every sample of a file's session so that its seal can be checked without
-    // reading the rows again: one per sample, in order. Empty when the load kept none
-    // (a filtered load, or one from the server).
-    void appendRecord(std::string_view record) { m_records.append(record); }
-    const SampleRecords &records() const { return m_records; }
-    // Whether a load keeps the records: a reader that only judges or counts the samples
-    // is spared rendering them. Kept unless set otherwise; clear() leaves it.
+    // The seal's chain over these samples' records (SessionChain), computed by a load of
+    // every sample of a file's session as it read them, so that its seal can be checked
+    // without reading the rows again (StoreSealCheck::verify). None when the load computed
+    // none: a filtered load, one from the server, one of a session without a seal, or
+    // one that was not asked to (setKeepsRecords).
+    void setSealChain(SessionChain chain) { m_sealChain = std::move(chain); }
+    const SessionChain *sealChain() const { return m_sealChain ? &*m_sealChain : nullptr; }
+    // Whether a load chains the samples' records: a reader that only judges or counts the
+    // samples is spared rendering and hashing them. Chained unless set otherwise; clear()
+    // leaves it.
     void setKeepsRecords(bool bKeeps) { m_bKeepsRecords = bKeeps; }
     bool keepsRecords() const { return m_bKeepsRecords; }
 
@@ -83,7 +85,7 @@ private:
     // Grown only as far as the last sample with a level missing: a session with every
     // level stored keeps it empty.
     std::vector<quint8> m_missing;
-    SampleRecords m_records;
+    std::optional<SessionChain> m_sealChain;
     bool m_bKeepsRecords = true;
     int m_iSessionSize = -1;
 };

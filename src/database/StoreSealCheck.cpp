@@ -1,6 +1,6 @@
 #include "database/StoreSealCheck.h"
 
-#include "database/SampleRecords.h"
+#include "database/SessionEditHistory.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionStoreFactory.h"
 #include "database/SqliteSealTables.h"
@@ -13,35 +13,29 @@ namespace StoreSealCheck {
 
 namespace {
 
-// A file's seal tables whose session's samples are those a load kept: everything else
-// of the seal is read from the file.
+// A file's seal tables with the chain a load computed over its session's samples:
+// everything else of the seal is read from the file.
 class LoadedSampleTables : public SqliteSealTables
 {
 public:
-    LoadedSampleTables(SQLite::Database &database, const QString &sReportID, const SampleRecords &samples)
+    LoadedSampleTables(SQLite::Database &database, const QString &sReportID, const SessionChain &samples)
         : SqliteSealTables(database)
         , m_sReportID(sReportID)
         , m_samples(samples)
     {
     }
 
-    void forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take) override
+    const SessionChain *chainedSamples(const QString &sReportID) override
     {
-        if (sReportID != m_sReportID) {
-            SqliteSealTables::forEachSampleRecord(sReportID, take);
-            return;
-        }
-        for (qint64 i = 0; i < m_samples.size(); ++i)
-            take(m_samples.at(i));
+        return sReportID == m_sReportID ? &m_samples : nullptr;
     }
 
 private:
     const QString m_sReportID;
-    const SampleRecords &m_samples;
+    const SessionChain &m_samples;
 };
 
-std::optional<SealVerdict> verifyLoaded(const QString &sFileName, const QString &sReportID,
-                                        const SampleRecords &samples)
+std::optional<SealVerdict> verifyLoaded(const QString &sFileName, const QString &sReportID, const SessionChain &samples)
 {
     if (sFileName.isEmpty() || sReportID.isEmpty())
         return std::nullopt;
@@ -60,10 +54,10 @@ std::optional<SealVerdict> verifyLoaded(const QString &sFileName, const QString 
 
 } // namespace
 
-std::optional<SealVerdict> verify(const StoreLocation &location, const QString &sReportID, const SampleRecords *samples)
+std::optional<SealVerdict> verify(const StoreLocation &location, const QString &sReportID, const SessionChain *samples)
 {
     if (!location.isServer()) {
-        if (samples && samples->size() > 0)
+        if (samples && samples->found())
             return verifyLoaded(location.sFile, sReportID, *samples);
         return SessionSealStore::verifyFile(location.sFile, sReportID);
     }
@@ -75,6 +69,24 @@ std::optional<SealVerdict> verify(const StoreLocation &location, const QString &
     if (!store || !store->VerifySessionSeal(sReportID, verdict))
         return std::nullopt;
     return verdict;
+}
+
+std::optional<SessionChain> beginChain(SealTables &tables, const QString &sReportID)
+{
+    try {
+        const std::optional<SealTables::SealRow> seal = tables.seal(sReportID);
+        if (!seal)
+            return std::nullopt;
+        // Begun as the check begins it: from the values the edited fields held when sealed.
+        const SessionEditHistory::Chain edits = SessionEditHistory::follow(
+            tables, sReportID, QByteArray::fromHex(seal->sChainHead.toUtf8()));
+        SessionChain chain = SessionChain::begin(tables, sReportID, edits.sealedValues);
+        if (!chain.found())
+            return std::nullopt;
+        return chain;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace StoreSealCheck

@@ -12,6 +12,7 @@
 #include "database/SessionSealStore.h"
 #include "database/SqliteSealTables.h"
 #include "database/StationKey.h"
+#include "database/StoreSealCheck.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -471,21 +472,26 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         // Stored timecodes are short ASCII texts: those are widened in place rather than
         // decoded into a new string per sample (a day holds 86,400 of them).
         std::array<char16_t, 32> ascii{};
-        // A load of every sample keeps their records for the seal's check too, rendered
-        // from the columns read rather than in a second pass over the rows. They are
-        // rendered first: reading a column as another type may change what it holds.
+        // A load of every sample chains their records for the seal's check too, rendered
+        // from the columns read rather than in a second pass over the rows, and hashed as
+        // they come rather than kept (a day's would take megabytes). They are rendered
+        // first: reading a column as another type may change what it holds.
+        std::optional<SessionChain> chain;
+        if (filter.isEmpty() && samples.keepsRecords()) {
+            SqliteSealTables tables(*SQLConn);
+            chain = StoreSealCheck::beginChain(tables, sessionId);
+        }
         SessionChainEncoding encoding;
         std::string record;
-        const bool bRecords = filter.isEmpty() && samples.keepsRecords();
         while (select.executeStep()) {
-            if (bRecords) {
+            if (chain) {
                 record.clear();
                 for (const int column : {0, 5, 1, 2, 3, 4}) {
                     if (!record.empty())
                         record += ',';
                     encoding.appendColumn(record, select.getColumn(column));
                 }
-                samples.appendRecord(record);
+                chain->append(record);
             }
             const SQLite::Column timeCode = select.getColumn(0);
             const auto *bytes = static_cast<const char *>(timeCode.getBlob());
@@ -508,6 +514,8 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
             if (!filter.isEmpty())
                 samples.setSessionSize(select.getColumn(7).getInt());
         }
+        if (chain)
+            samples.setSealChain(std::move(*chain));
         return !samples.isEmpty();
     });
 }

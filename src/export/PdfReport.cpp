@@ -497,15 +497,15 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
                               const TExportOptions &options, const ExportProgress &progress)
 {
     // The stored session checked as the browser checks it, on a thread of its own while
-    // the other pages are drawn: from the samples the report prints when their load
-    // kept their records, so that a day's rows are not read a second time, or else
+    // the other pages are drawn: from the chain over the samples the report prints when
+    // their load computed it, so that a day's rows are not read a second time, or else
     // from the rows as they stand now.
-    const SampleRecords *records = session.samples.records().size() == session.samples.size()
-                                       ? &session.samples.records()
-                                       : nullptr;
+    const SessionChain *chain = session.samples.sealChain();
+    if (chain && chain->samples() != session.samples.size())
+        chain = nullptr;
     std::future<std::optional<SealVerdict>> sealCheck = std::async(
-        std::launch::async, [location = session.location, sReportID = session.rSessionInfo.sReportID, records] {
-            return StoreSealCheck::verify(location, sReportID, records);
+        std::launch::async, [location = session.location, sReportID = session.rSessionInfo.sReportID, chain] {
+            return StoreSealCheck::verify(location, sReportID, chain);
         });
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())

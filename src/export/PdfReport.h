@@ -27,7 +27,7 @@ int PageCount(int iDataRows);
 // Writes the report, replacing an existing file once the new one is complete. The
 // session's seal is checked in the store it was read from (TLoadedSession::location)
 // while the report is written, over the very samples the report prints when their load
-// kept their records (TSessionSamples::records()), so the rows are read once; a session
+// chained their records (TSessionSamples::sealChain()), so the rows are read once; a session
 // read from no store, or from one that cannot be read for it, is reported as not
 // checked.
 // `texts` are the session's texts in the language of `options`; `progress` hears of
