@@ -516,6 +516,10 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         }
         if (chain)
             samples.setSealChain(std::move(*chain));
+        // The pages a day's rows were read from stay cached with the connection, which
+        // whoever loaded them (a report drawn next) would otherwise pay beside the samples.
+        select.reset();
+        sqlite3_db_release_memory(SQLConn->getHandle());
         return !samples.isEmpty();
     });
 }
