@@ -231,7 +231,12 @@ std::pair<QByteArray, int> PdfIncrementalUpdate::resources(const QByteArray &pag
 
 void PdfIncrementalUpdate::applyPageAdditions()
 {
-    for (const auto &[page, added] : m_pageAdditions) {
+    // Each page's additions go as its changes come: a day's report has thousands of
+    // pages, whose additions and changes would otherwise be held side by side.
+    while (!m_pageAdditions.empty()) {
+        const auto node = m_pageAdditions.extract(m_pageAdditions.begin());
+        const int page = node.key();
+        const PageAdditions &added = node.mapped();
         const QByteArray dictionary = m_reader.object(page);
         if (!added.resources.empty()) {
             const auto [resourcesDictionary, holder] = resources(dictionary);
@@ -263,7 +268,6 @@ void PdfIncrementalUpdate::applyPageAdditions()
             setKey(page, "/Annots", '[' + (own.isEmpty() ? added.annotations : own + ' ' + added.annotations) + ']');
         }
     }
-    m_pageAdditions.clear();
 }
 
 void PdfIncrementalUpdate::beginObject(int number)
@@ -290,11 +294,11 @@ void PdfIncrementalUpdate::flush()
 bool PdfIncrementalUpdate::finish()
 {
     applyPageAdditions();
-    for (const auto &[number, entries] : m_changed) {
-        const std::vector<std::pair<std::string, QByteArray>> changes(entries.begin(), entries.end());
-        add(number, mergedDictionary(m_reader.object(number), changes));
+    while (!m_changed.empty()) {
+        const auto node = m_changed.extract(m_changed.begin());
+        const std::vector<std::pair<std::string, QByteArray>> changes(node.mapped().begin(), node.mapped().end());
+        add(node.key(), mergedDictionary(m_reader.object(node.key()), changes));
     }
-    m_changed.clear();
 
     const qint64 xref = m_iWritten + m_pending.size();
     // One subsection per run of consecutive numbers; every entry 20 bytes long.
