@@ -503,10 +503,15 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
     const SessionChain *chain = session.samples.sealChain();
     if (chain && chain->samples() != session.samples.size())
         chain = nullptr;
+    // With the chain the check reads a few rows only: done before the pages, what it
+    // used is free again for drawing them, where a thread of its own would keep it.
     std::future<std::optional<SealVerdict>> sealCheck = std::async(
-        std::launch::async, [location = session.location, sReportID = session.rSessionInfo.sReportID, chain] {
+        chain ? std::launch::deferred : std::launch::async,
+        [location = session.location, sReportID = session.rSessionInfo.sReportID, chain] {
             return StoreSealCheck::verify(location, sReportID, chain);
         });
+    if (chain)
+        sealCheck.wait();
     TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
     if (!frame.begin())
         return ExportResult::Failed(frame.errorString());
