@@ -98,6 +98,34 @@ private slots:
         QCOMPARE(samples.findTimeCode(u"10:00:03:00"), -1);
     }
 
+    // Timecodes of one length are kept without offsets; one of another length, wherever
+    // it comes, must not shift those around it.
+    void timecodesOfAnyLength_data()
+    {
+        QTest::addColumn<QStringList>("timeCodes");
+        // clang-format off
+        QTest::newRow("one length")       << QStringList{"10:00:00:00", "10:00:00:01", "10:00:00:02"};
+        QTest::newRow("shorter first")    << QStringList{"0", "10:00:00:01", "10:00:00:02"};
+        QTest::newRow("longer between")   << QStringList{"10:00:00:00", "10:00:00:01.5", "10:00:00:02", "10:00:00:03"};
+        QTest::newRow("shorter last")     << QStringList{"10:00:00:00", "10:00:00:01", "10:00:00"};
+        QTest::newRow("non-ASCII")        << QStringList{"10:00:00:00", QString::fromUtf8("10:00:00:0\u00e9"), "10:00"};
+        // clang-format on
+    }
+
+    void timecodesOfAnyLength()
+    {
+        QFETCH(QStringList, timeCodes);
+        TSessionSamples samples;
+        for (const QString &timeCode : timeCodes)
+            samples.append(timeCode, -1, -2, -3, -4, 0);
+        QCOMPARE(samples.size(), timeCodes.size());
+        for (int row = 0; row < samples.size(); ++row) {
+            QCOMPARE(samples.timeCode(row).toString(), timeCodes.at(row));
+            QCOMPARE(samples.findTimeCode(timeCodes.at(row)), row);
+            QCOMPARE(samples.at(row).iNumber, quint32(row + 1));
+        }
+    }
+
     // clang-format off
     void texts_data()
     {

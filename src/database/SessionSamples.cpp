@@ -4,6 +4,8 @@ void TSessionSamples::clear()
 {
     m_samples.clear();
     m_timeCodes.clear();
+    m_timeCodeStarts.clear();
+    m_iTimeCodeLength = -1;
     m_missing.clear();
     m_sealChain.reset();
     m_iSessionSize = -1;
@@ -26,9 +28,16 @@ void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, d
     sample.fLoudnessInt = fLoudnessInt;
     sample.iPeakChannel = iPeakChannel;
     sample.iNumber = quint32(iNumber > 0 ? iNumber : size() + 1);
-    sample.iTimeCodeStart = quint32(m_timeCodes.size());
-    sample.iTimeCodeLength = quint32(sTimeCode.size());
+    if (m_samples.empty())
+        m_iTimeCodeLength = sTimeCode.size();
+    if (m_timeCodeStarts.empty() && sTimeCode.size() != m_iTimeCodeLength) {
+        // The first timecode of another length: from here on every start is kept.
+        for (std::size_t row = 0; row <= m_samples.size(); ++row)
+            m_timeCodeStarts.push_back(quint32(row * std::size_t(m_iTimeCodeLength)));
+    }
     m_timeCodes.append(sTimeCode);
+    if (!m_timeCodeStarts.empty())
+        m_timeCodeStarts.push_back(quint32(m_timeCodes.size()));
     m_samples.push_back(sample);
 }
 
@@ -43,8 +52,10 @@ void TSessionSamples::setMissing(int row, quint8 iLevels)
 
 QStringView TSessionSamples::timeCode(int row) const
 {
-    const TSessionSample &sample = at(row);
-    return QStringView(m_timeCodes).mid(sample.iTimeCodeStart, sample.iTimeCodeLength);
+    if (m_timeCodeStarts.empty())
+        return QStringView(m_timeCodes).mid(row * m_iTimeCodeLength, m_iTimeCodeLength);
+    const quint32 start = m_timeCodeStarts[std::size_t(row)];
+    return QStringView(m_timeCodes).mid(start, m_timeCodeStarts[std::size_t(row) + 1] - start);
 }
 
 int TSessionSamples::findTimeCode(QStringView sTimeCode) const

@@ -24,9 +24,6 @@ struct TSessionSample
     // The sample's number in its session, from 1: a filtered load keeps the numbers
     // of the samples it kept.
     quint32 iNumber = 0;
-    // Where the sample's timecode lies in the session's timecode text.
-    quint32 iTimeCodeStart = 0;
-    quint32 iTimeCodeLength = 0;
 };
 
 // The levels a stored row held no value for (NULL). Such a level reads 0.0 in its
@@ -82,6 +79,11 @@ public:
 private:
     std::vector<TSessionSample> m_samples;
     QString m_timeCodes;
+    // Where each sample's timecode starts in m_timeCodes, and where the last one ends;
+    // while every timecode has the same length (m_iTimeCodeLength), as the stored ones
+    // do, none are kept: a day's samples are spared one offset each.
+    std::vector<quint32> m_timeCodeStarts;
+    qsizetype m_iTimeCodeLength = -1;
     // Grown only as far as the last sample with a level missing: a session with every
     // level stored keeps it empty.
     std::vector<quint8> m_missing;
