@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <bit>
+
 namespace {
 
 struct Row
@@ -110,6 +112,52 @@ private slots:
         QTest::newRow("shorter last")     << QStringList{"10:00:00:00", "10:00:00:01", "10:00:00"};
         QTest::newRow("non-ASCII")        << QStringList{"10:00:00:00", QString::fromUtf8("10:00:00:0\u00e9"), "10:00"};
         // clang-format on
+    }
+
+    // Levels are kept compactly while they allow it; whatever comes, every sample reads
+    // back the very numbers it was given, before and after the one that does not fit.
+    void levelsReadBackAsGiven_data()
+    {
+        QTest::addColumn<QList<double>>("levels");
+        QTest::addColumn<int>("numbered");
+        // clang-format off
+        QTest::newRow("tenths")            << QList<double>{-23.1, -1.0, 0.0, 12.3, -99.9, 3276.7, -3276.7} << 0;
+        QTest::newRow("finer than tenths") << QList<double>{-23.1, -23.15, -1.0} << 0;
+        QTest::newRow("not a tenth quite") << QList<double>{-1.0, -1.0 - 37 * 0.1, -4.7} << 0;
+        QTest::newRow("negative zero")     << QList<double>{-1.0, -0.0, 0.0} << 0;
+        QTest::newRow("beyond tenths")     << QList<double>{-1.0, 5000.0, -1e300} << 0;
+        QTest::newRow("not a number")      << QList<double>{-1.0, qQNaN(), -2.0} << 0;
+        QTest::newRow("numbered")          << QList<double>{-1.0, -2.0, -3.0} << 7;
+        // clang-format on
+    }
+
+    void levelsReadBackAsGiven()
+    {
+        QFETCH(QList<double>, levels);
+        QFETCH(int, numbered);
+        TSessionSamples samples;
+        // Each level in turn in every column, the others plain tenths.
+        for (qsizetype i = 0; i < levels.size(); ++i) {
+            const double f = levels.at(i);
+            samples.append(u"10:00:00:00", f, -2.5, f, -7.5, int(i) - 1, numbered ? numbered + int(i) : 0);
+            samples.append(u"10:00:00:01", -2.5, f, -7.5, f, 100000, numbered ? numbered + int(i) + 100 : 0);
+        }
+        const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
+        QCOMPARE(samples.size(), 2 * levels.size());
+        for (qsizetype i = 0; i < levels.size(); ++i) {
+            const double f = levels.at(i);
+            const TSessionSample first = samples.at(int(2 * i));
+            const TSessionSample second = samples.at(int(2 * i + 1));
+            QVERIFY2(same(first.fInstantaneousPeak, f) && same(first.fLoudnessLo, f) && same(second.fLoudnessHi, f)
+                         && same(second.fLoudnessInt, f),
+                     qPrintable(QString::number(i)));
+            QVERIFY(same(first.fLoudnessHi, -2.5) && same(first.fLoudnessInt, -7.5) && same(second.fInstantaneousPeak, -2.5)
+                    && same(second.fLoudnessLo, -7.5));
+            QCOMPARE(first.iPeakChannel, int(i) - 1);
+            QCOMPARE(second.iPeakChannel, 100000);
+            QCOMPARE(first.iNumber, quint32(numbered ? numbered + i : 2 * i + 1));
+            QCOMPARE(second.iNumber, quint32(numbered ? numbered + i + 100 : 2 * i + 2));
+        }
     }
 
     void timecodesOfAnyLength()

@@ -2,8 +2,9 @@
 
 // The samples of the loaded session, held once for everything that reads them: the
 // data grid, the statistics, the session charts and the exports. Compact on purpose:
-// the levels are numbers and every timecode lies in one shared text, so a day of
-// samples (86,400) takes a few megabytes and no cell keeps a string of its own. Cell
+// the levels are numbers (a meter's tenths in two bytes each) and every timecode lies
+// in one shared text, so a day of samples (86,400) takes a few megabytes and no cell
+// keeps a string of its own. Cell
 // texts are made by whoever shows or writes a value, with the program's number forms.
 
 #include "database/SessionChain.h"
@@ -55,9 +56,10 @@ public:
     // The TMissingLevel flags of sample `row`; 0 when every level was stored.
     quint8 missing(int row) const { return std::size_t(row) < m_missing.size() ? m_missing[std::size_t(row)] : 0; }
 
-    int size() const { return int(m_samples.size()); }
-    bool isEmpty() const { return m_samples.empty(); }
-    const TSessionSample &at(int row) const { return m_samples[std::size_t(row)]; }
+    int size() const { return m_bPacked ? int(m_packed.size()) : int(m_samples.size()); }
+    bool isEmpty() const { return size() == 0; }
+    // The sample as it was appended, every level the very number given.
+    TSessionSample at(int row) const;
     // Valid as long as the samples are not changed.
     QStringView timeCode(int row) const;
     // The first row whose timecode is exactly sTimeCode, or -1.
@@ -77,6 +79,19 @@ public:
     bool keepsRecords() const { return m_bKeepsRecords; }
 
 private:
+    // A sample kept while its levels are whole tenths that read back as the very numbers
+    // given (a meter's are), and its number is its place: under a third of the full
+    // form, for a day of samples some megabytes.
+    struct PackedSample
+    {
+        qint16 levels[4];
+        qint32 iPeakChannel;
+    };
+    static bool pack(const TSessionSample &sample, int row, PackedSample &packed);
+
+    // Packed until a sample comes that cannot be; from then on every sample in full.
+    bool m_bPacked = true;
+    std::vector<PackedSample> m_packed;
     std::vector<TSessionSample> m_samples;
     QString m_timeCodes;
     // Where each sample's timecode starts in m_timeCodes, and where the last one ends;
