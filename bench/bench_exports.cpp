@@ -4,15 +4,14 @@
 //   - the PDF session report (about 1,730 pages), which checks the sealed session
 //     against its seal from the rows it reads: loading the session and writing the
 //     report against a plain read of the same rows, and the report's peak memory, in
-//     this process and as a process of its own;
+//     this process and as vexo-export writes it, a process of its own;
 //   - when LibreOffice's soffice is on the PATH, soffice turning the same CSV file into
 //     a PDF file, its time and peak memory as a process of its own beside the report's;
 //   - the chart PDF document with the session's chart drawn as vectors.
 // Prints its figures; run build/bench/bench_exports [folder]. The files are written to
 // a temporary folder, or to the folder given, where they stay for a look or a compare.
 //
-// Run as "bench_exports --report DATABASE PDF" it only loads the session and writes its
-// report; as "bench_exports --peak PROGRAM ARGUMENTS..." it runs the program and prints
+// Run as "bench_exports --peak PROGRAM ARGUMENTS..." it runs the program and prints
 // its wall time and processor time in ms and the peak resident memory of it and its
 // children in kB.
 
@@ -104,10 +103,11 @@ void writeDatabase(const QString &sFile)
         insert.bind(1, kReportId.toStdString());
         insert.bind(2, timeCode);
         insert.bind(3, s % 97 == 0 ? 1 : 0);
-        insert.bind(4, -1.0 - (s % 400) * 0.1);
-        insert.bind(5, -10.0 - (s % 300) * 0.1);
-        insert.bind(6, -30.0 - (s % 200) * 0.1);
-        insert.bind(7, -23.0 - (s % 50) * 0.1);
+        // Tenths, as the meter's texts give them.
+        insert.bind(4, -(10 + s % 400) / 10.0);
+        insert.bind(5, -(100 + s % 300) / 10.0);
+        insert.bind(6, -(300 + s % 200) / 10.0);
+        insert.bind(7, -(230 + s % 50) / 10.0);
         insert.exec();
         insert.reset();
     }
@@ -231,14 +231,6 @@ int main(int argc, char *argv[])
         return peakOfChild(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && qstrcmp(argv[1], "--report") == 0) {
-        QApplication app(argc, argv);
-        const TExportOptions options;
-        const TLoadedSession session = load(QString::fromLocal8Bit(argv[2]));
-        const TSessionTexts texts = SessionTexts::Build(session.rSessionInfo, &session.statistics, options.DataOptions,
-                                                        0);
-        return PdfReport::ExportSessionPDF(QString::fromLocal8Bit(argv[3]), session, texts, options) ? 0 : 1;
-    }
     QTemporaryDir temporary;
     // The station key that signs the seal is made here, not in the user's settings.
     qputenv("XDG_CONFIG_HOME", temporary.path().toLocal8Bit());
@@ -296,18 +288,19 @@ int main(int argc, char *argv[])
     std::printf(
         "  load session + ExportSessionPDF:       %8.1f ms wall %8.1f ms processor  (ratio %.1f; load %.1f ms)\n",
         report, reportCpu, report / rowsRead, reportLoad);
-    std::printf("  resident memory growth (peak):         %8.1f MB  (%.1f MB of it the loaded session)\n",
+    std::printf("  resident memory growth (peak):         %8.1f MiB  (%.1f MiB of it the loaded session)\n",
                 (peak - rssBefore) / 1024.0, (rssLoaded - rssBefore) / 1024.0);
     std::printf("  file size:                             %8.1f MB\n",
                 QFileInfo(dir.filePath(QStringLiteral("day.pdf"))).size() / 1048576.0);
-    const ChildRun alone = measured({QCoreApplication::applicationFilePath(), QStringLiteral("--report"), database,
+    // The report as a station writes it without the window: vexo-export's process.
+    const ChildRun alone = measured({QStringLiteral(VEXO_EXPORT_TOOL), QStringLiteral("--database"), database,
+                                     QStringLiteral("--report-id"), kReportId, QStringLiteral("--pdf"),
                                      dir.filePath(QStringLiteral("alone.pdf"))});
     if (!alone.bRan)
-        qFatal("the report as a process of its own failed");
-    std::printf(
-        "  as a process of its own:               %8.1f ms wall %8.1f ms processor %8.1f MB peak resident "
-        "memory\n",
-        alone.fMs, alone.fProcessorMs, alone.iPeakKb / 1024.0);
+        qFatal("vexo-export --pdf failed");
+    std::printf("  vexo-export --pdf, a process of its own: %6.1f ms wall %8.1f ms processor  (ratio %.1f) %8.1f MiB "
+                "peak resident memory\n",
+                alone.fMs, alone.fProcessorMs, alone.fMs / rowsRead, alone.iPeakKb / 1024.0);
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         std::printf("  LibreOffice: soffice is not on the PATH, not compared\n");
@@ -322,7 +315,7 @@ int main(int argc, char *argv[])
             std::printf("  LibreOffice: soffice --convert-to pdf failed\n");
         else
             std::printf(
-                "  soffice --convert-to pdf of the CSV:   %8.1f ms wall %8.1f ms processor %8.1f MB peak resident "
+                "  soffice --convert-to pdf of the CSV:   %8.1f ms wall %8.1f ms processor %8.1f MiB peak resident "
                 "memory  (%.1fx / %.1fx the report's)\n",
                 office.fMs, office.fProcessorMs, office.iPeakKb / 1024.0, office.fMs / alone.fMs,
                 office.fProcessorMs / alone.fProcessorMs);
