@@ -794,31 +794,57 @@ bool PostgresSessionStore::DeleteSessionData(const QString &sessionId)
     });
 }
 
-bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QString &sReportVersion,
-                                             const QString &sTimeCode, double /*fMeterPeakLimit*/,
-                                             double /*fMeterLowLimit*/, double fLoudnessHi, double fLoudnessLo,
-                                             double fInstantaneousPeak, double fIntegrating, int /*iMeterTimeInterval*/,
-                                             int iPeakChannel, SampleRecords *records)
+namespace {
+
+Parameters sampleParameters(const TSampleRow &sample)
 {
-    return attempt([&] {
+    Parameters parameters;
+    parameters.add(sample.sReportID);
+    parameters.add(sample.sReportVersion);
+    parameters.add(JulianDate::now());
+    parameters.add(sample.sTimeCode);
+    parameters.add(sample.iPeakChannel);
+    parameters.add(sample.fInstantaneousPeak);
+    parameters.add(sample.fLoudnessHi);
+    parameters.add(sample.fLoudnessLo);
+    parameters.add(sample.fIntegrating);
+    return parameters;
+}
+
+} // namespace
+
+bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QString &sReportVersion,
+                                             const QString &sTimeCode, double fMeterPeakLimit, double fMeterLowLimit,
+                                             double fLoudnessHi, double fLoudnessLo, double fInstantaneousPeak,
+                                             double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
+                                             SampleRecords *records)
+{
+    return InsertSamples({TSampleRow{sReportID, sReportVersion, sTimeCode, fMeterPeakLimit, fMeterLowLimit, fLoudnessHi,
+                                     fLoudnessLo, fInstantaneousPeak, fIntegrating, iMeterTimeInterval, iPeakChannel}},
+                         records);
+}
+
+bool PostgresSessionStore::InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records)
+{
+    std::vector<std::string> stored;
+    const bool bStored = attempt([&] {
+        stored.clear();
         ensureOpen();
-        Parameters parameters;
-        parameters.add(sReportID);
-        parameters.add(sReportVersion);
-        parameters.add(JulianDate::now());
-        parameters.add(sTimeCode);
-        parameters.add(iPeakChannel);
-        parameters.add(fInstantaneousPeak);
-        parameters.add(fLoudnessHi);
-        parameters.add(fLoudnessLo);
-        parameters.add(fIntegrating);
         pqxx::work work(m_connection->link);
-        const pqxx::result stored = execPrepared(work, "insert_sample", parameters);
+        for (const TSampleRow &sample : samples) {
+            const pqxx::result row = execPrepared(work, "insert_sample", sampleParameters(sample));
+            if (records)
+                stored.push_back(encoding().joined(row[0], 0, row.columns()));
+        }
         work.commit();
-        if (records)
-            records->append(encoding().joined(stored[0], 0, stored.columns()));
         return true;
     });
+    // The records are those of rows stored, never of a batch rolled back.
+    if (bStored && records) {
+        for (const std::string &record : stored)
+            records->append(record);
+    }
+    return bStored;
 }
 
 QList<SessionEdit> PostgresSessionStore::RetreiveSessionEdits(const QString &sessionId)

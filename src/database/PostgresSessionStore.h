@@ -94,6 +94,7 @@ public:
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
                            SampleRecords *records = nullptr) override;
+    bool InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records = nullptr) override;
     QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) override;
     bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) override;
     bool SealSessionLater(const QString &sReportID) override;

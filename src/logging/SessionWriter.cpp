@@ -157,15 +157,15 @@ void TSessionWriter::finish(std::chrono::milliseconds wait)
 void TSessionWriter::run()
 {
     for (;;) {
-        Operation operation;
+        std::vector<Operation> operations;
         {
             std::unique_lock lock(m_lock);
             m_changed.wait(lock, [this] { return !m_queue.empty() || m_bStopWhenDone || m_bGiveUp; });
             if (m_bGiveUp || m_queue.empty())
                 break;
-            operation = m_queue.front();
+            operations = nextOperations();
         }
-        const Outcome outcome = perform(operation);
+        const Outcome outcome = perform(operations);
         if (outcome == Outcome::Busy) {
             if (!std::exchange(m_bBusy, true))
                 emit busyChanged(true);
@@ -175,15 +175,18 @@ void TSessionWriter::run()
         }
         if (std::exchange(m_bBusy, false))
             emit busyChanged(false);
-        if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample)
-            emit sampleStored(operation.sample.sReportID, operation.sample.sTimeCode);
-        else if (outcome == Outcome::Stored && operation.kind != Operation::Kind::ForwardSpool)
+        const Operation &operation = operations.front();
+        if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample) {
+            for (const Operation &stored : operations)
+                emit sampleStored(stored.sample.sReportID, stored.sample.sTimeCode);
+        } else if (outcome == Outcome::Stored && operation.kind != Operation::Kind::ForwardSpool) {
             emit sessionStored(operation.session.sReportID);
+        }
         if (operation.kind == Operation::Kind::UpdateSession && !m_unstored.isEmpty())
             writeRecovery();
         {
             const std::lock_guard lock(m_lock);
-            m_queue.pop_front();
+            m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(operations.size()));
         }
         m_changed.notify_all();
     }
@@ -212,8 +215,28 @@ void TSessionWriter::run()
     m_database.reset();
 }
 
-TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
+std::vector<TSessionWriter::Operation> TSessionWriter::nextOperations() const
 {
+    const Operation &first = m_queue.front();
+    std::vector<Operation> operations{first};
+    // A file's commit costs a sync to the disk, however few rows it carries: samples
+    // that came faster than that are stored together, or the queue would only grow.
+    // A server's rows go one by one into its spool, which its forwarder sends on in
+    // batches.
+    if (first.kind != Operation::Kind::InsertSample || first.location.isServer())
+        return operations;
+    for (auto next = m_queue.cbegin() + 1; next != m_queue.cend() && int(operations.size()) < kBatchSamples; ++next) {
+        if (next->kind != Operation::Kind::InsertSample || next->location != first.location
+            || next->sample.sReportID != first.sample.sReportID)
+            break;
+        operations.push_back(*next);
+    }
+    return operations;
+}
+
+TSessionWriter::Outcome TSessionWriter::perform(const std::vector<Operation> &operations)
+{
+    const Operation &operation = operations.front();
     if (operation.kind == Operation::Kind::ForwardSpool) {
         QString sError;
         // A spool that cannot be opened now is tried again by the server's next row.
@@ -228,7 +251,7 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     if (operation.kind == Operation::Kind::InsertSession)
         m_bFailed = false;
     if (m_bFailed) {
-        m_unstored.append(operation);
+        m_unstored.append(QList<Operation>(operations.cbegin(), operations.cend()));
         return Outcome::Kept;
     }
 
@@ -241,7 +264,7 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
         // nobody will ever find the rows.
         m_database.reset();
         sError = QStringLiteral("The database file does not exist any more.");
-    } else if (openOn(operation.location, sError) && store(operation)) {
+    } else if (openOn(operation.location, sError) && store(operations)) {
         return Outcome::Stored;
     } else if (m_database && m_database->lastErrorWasBusy()) {
         return Outcome::Busy;
@@ -253,7 +276,8 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     m_bFailed = true;
     if (keepsRecordsOf(operation))
         m_sRecordsSession.clear();
-    m_unstored.append(operation);
+    // The samples stored together were rolled back together: all of them are kept.
+    m_unstored.append(QList<Operation>(operations.cbegin(), operations.cend()));
     // Made now, so the operator learns at once where the rows will be. Failing here
     // is told when the rows are due.
     QString sRecoveryError;
@@ -268,8 +292,9 @@ bool TSessionWriter::keepsRecordsOf(const Operation &operation) const
            && operation.location == m_recordsLocation;
 }
 
-bool TSessionWriter::store(const Operation &operation)
+bool TSessionWriter::store(const std::vector<Operation> &operations)
 {
+    const Operation &operation = operations.front();
     SampleRecords *records = keepsRecordsOf(operation) ? &m_sampleRecords : nullptr;
     switch (operation.kind) {
     case Operation::Kind::InsertSession:
@@ -281,8 +306,15 @@ bool TSessionWriter::store(const Operation &operation)
         return true;
     case Operation::Kind::UpdateSession:
         return m_database->EndSession(operation.session, records);
-    case Operation::Kind::InsertSample:
-        return m_database->InsertSample(operation.sample, records);
+    case Operation::Kind::InsertSample: {
+        if (operations.size() == 1)
+            return m_database->InsertSample(operation.sample, records);
+        QList<TSampleRow> samples;
+        samples.reserve(qsizetype(operations.size()));
+        for (const Operation &sample : operations)
+            samples.append(sample.sample);
+        return m_database->InsertSamples(samples, records);
+    }
     case Operation::Kind::ForwardSpool:
         // Only a server has a spool.
         break;

@@ -15,7 +15,11 @@
 //   the session ends (its update) or the writer finishes, the rows not stored are
 //   written into it, together with the session row; recoveryWritten says where. A new
 //   session tries the chosen file again.
-// - Every row is its own transaction, so a crash loses at most the row being written.
+// - Every row is its own transaction, so a crash loses at most the row being written;
+//   only samples of one session that wait behind one another (they came faster than
+//   the disk takes a commit) are stored together, up to kBatchSamples in a
+//   transaction. Such a batch is stored whole or not at all: retried whole while the
+//   file is locked, kept whole after a failure for good.
 //
 // A server is never waited for: every row bound for it is committed first to the local
 // spool of that server (SessionSpool, in the spool folder), and a forwarder of its own
@@ -76,6 +80,10 @@ public:
     // How long finishing waits for a locked file (one that takes no row meanwhile)
     // before the rest goes to recovery.
     static constexpr std::chrono::milliseconds kFinishWait{10000};
+    // The most samples of a file stored in one transaction: a sample's commit waits
+    // for the disk, so samples that came meanwhile are stored together, in few enough
+    // that the window sees them arrive.
+    static constexpr int kBatchSamples = 250;
 
     // Writes wait in the spool folder (by default the settings' folder) for servers.
     explicit TSessionWriter(QObject *parent = nullptr);
@@ -167,10 +175,14 @@ private:
     // Waits until the deadline for every spool to be forwarded; false when one is not.
     bool forwardSpools(std::chrono::steady_clock::time_point deadline);
     void run();
-    Outcome perform(const Operation &operation);
+    // The operation at the head of the queue, with the samples behind it that are
+    // stored in the same transaction. Called with m_lock held.
+    std::vector<Operation> nextOperations() const;
+    // One operation, or samples of one session stored together (all or none).
+    Outcome perform(const std::vector<Operation> &operations);
     // On the writer's connection as it is open, keeping the records of the session's
     // samples for its seal.
-    bool store(const Operation &operation);
+    bool store(const std::vector<Operation> &operations);
     // Whether the kept records are those of every sample the operation's session has
     // in the operation's file.
     bool keepsRecordsOf(const Operation &operation) const;
