@@ -67,6 +67,12 @@ void TSessionWriter::setSpoolFolder(const QString &sFolder)
     m_sSpoolFolder = sFolder;
 }
 
+void TSessionWriter::setStatementLimit(std::chrono::milliseconds limit)
+{
+    const std::lock_guard lock(m_lock);
+    m_statementLimit = limit;
+}
+
 void TSessionWriter::forwardSpoolOf(const StoreLocation &location)
 {
     if (!location.isServer())
@@ -145,12 +151,26 @@ void TSessionWriter::finish(std::chrono::milliseconds wait)
     m_changed.notify_all();
     m_thread.join();
     // What a server has not taken by then waits in its spool for the next start.
-    forwardSpools(deadline);
+    forwardSpools(std::min(deadline, std::chrono::steady_clock::now() + kForwardWait));
     const std::lock_guard lock(m_spoolsLock);
     for (auto &[sServer, spool] : m_spools) {
         spool.forwarder->stop();
         for (ServerSpool &left : spool.left)
             left.forwarder->stop();
+    }
+    for (auto &[sServer, spool] : m_spools) {
+        std::vector<SessionSpool *> spools{spool.spool.get()};
+        for (ServerSpool &left : spool.left)
+            spools.push_back(left.spool.get());
+        for (SessionSpool *waiting : spools) {
+            qint64 iWrites = 0;
+            QString sError;
+            // A spool that cannot be read now is read by the next writer all the same.
+            if (!waiting->waiting(iWrites, sError))
+                iWrites = -1;
+            if (iWrites != 0)
+                emit leftInSpool(sServer, QDir::toNativeSeparators(waiting->fileName()), iWrites);
+        }
     }
 }
 
@@ -427,7 +447,12 @@ std::unique_ptr<SpoolForwarder> TSessionWriter::forwarderOf(SessionSpool &spool,
             emit leftSpoolForwarded(sServer, QDir::toNativeSeparators(sFile));
         };
     }
-    return std::make_unique<SpoolForwarder>(spool, server, std::move(callbacks));
+    std::chrono::milliseconds statementLimit;
+    {
+        const std::lock_guard lock(m_lock);
+        statementLimit = m_statementLimit;
+    }
+    return std::make_unique<SpoolForwarder>(spool, server, std::move(callbacks), statementLimit);
 }
 
 std::vector<TSessionWriter::ServerSpool> TSessionWriter::takeLeftSpools(const TDatabaseServer &server,

@@ -47,6 +47,7 @@
 #include "core/SharedRecords.h"
 #include "database/SampleRecords.h"
 #include "database/SampleRow.h"
+#include "database/ServerConnInfo.h"
 #include "database/StoreLocation.h"
 
 #include <QHash>
@@ -84,6 +85,10 @@ public:
     // for the disk, so samples that came meanwhile are stored together, in few enough
     // that the window sees them arrive.
     static constexpr int kBatchSamples = 250;
+    // How long finishing waits at most for the servers to take what waits in their
+    // spools: the rows are safe there, and the end of the program is not held up by a
+    // server that hangs.
+    static constexpr std::chrono::milliseconds kForwardWait{5000};
 
     // Writes wait in the spool folder (by default the settings' folder) for servers.
     explicit TSessionWriter(QObject *parent = nullptr);
@@ -101,6 +106,9 @@ public:
 
     // Where the spools of servers lie; set before the first row for a server.
     void setSpoolFolder(const QString &sFolder);
+    // How long a forwarder's statement waits for its server before the server counts as
+    // away (ServerConnInfo's by default); set before the first row for a server.
+    void setStatementLimit(std::chrono::milliseconds limit);
     // Forwards what a crash left in the server's spool now, without waiting for a row
     // bound for it.
     void forwardSpoolOf(const StoreLocation &location);
@@ -112,10 +120,12 @@ public:
     bool waitUntilWritten(std::chrono::milliseconds timeout);
 
     // The end: waits for the queue to be written, as long as it takes while rows go on
-    // being written and up to `wait` without one, and up to `wait` for the spools to be
-    // forwarded; what is still waiting then for a file (it stays locked) or was kept
-    // after a failure goes into the recovery file, and what waits for a server stays in
-    // its spool for the next start. Stops the threads; later calls hand nothing over.
+    // being written and up to `wait` without one, and up to `wait` (at most kForwardWait)
+    // for the spools to be forwarded; what is still waiting then for a file (it stays
+    // locked) or was kept after a failure goes into the recovery file, and what waits
+    // for a server stays in its spool for the next start (leftInSpool tells of it).
+    // Stops the threads, cutting a statement a server does not answer short; later
+    // calls hand nothing over.
     void finish(std::chrono::milliseconds wait = kFinishWait);
 
 signals:
@@ -147,6 +157,10 @@ signals:
     void leftSpoolForwarding(const QString &sServer, const QString &sSpoolFile, qint64 iWrites, const QString &sError);
     // Everything the spool sSpoolFile another logger left held is on the server.
     void leftSpoolForwarded(const QString &sServer, const QString &sSpoolFile);
+    // At the end (finish): iWrites rows bound for the server (sServer) were not taken by
+    // it and stay in its spool sSpoolFile, which the next writer of that server forwards
+    // (-1 when the spool could not be read to count them).
+    void leftInSpool(const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
 
 private:
     struct Operation
@@ -214,6 +228,7 @@ private:
     bool m_bGiveUp = false;
     bool m_bFinished = false;
     QString m_sSpoolFolder;
+    std::chrono::milliseconds m_statementLimit{ServerConnInfo::kForwardingStatementTimeoutMs};
 
     // Opened by the writer thread; the threads that wait read them.
     std::mutex m_spoolsLock;
