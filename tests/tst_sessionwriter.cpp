@@ -1,9 +1,12 @@
-// The writer of a logging session into a file keeps up with an instrument that sends
-// faster than the disk takes a commit: the samples that wait behind one another are
-// stored together, a batch stored whole or not at all, in order, each sample once,
-// whether the file is locked while the batch is written or refuses a row of it.
+// The writer of a logging session into a file, or into the spool of a server, keeps up
+// with an instrument that sends faster than the disk takes a commit: the samples that
+// wait behind one another are stored together, a batch stored whole or not at all, in
+// order, each sample once, whether the file is locked while the batch is written or
+// refuses a row of it.
 
+#include "database/DatabaseServer.h"
 #include "database/SealVerdict.h"
+#include "database/SessionSpool.h"
 #include "database/dbSQLite.h"
 #include "logging/SessionWriter.h"
 
@@ -12,6 +15,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +62,32 @@ quint32 commitsOf(const QString &sFile)
         return 0;
     return quint32(quint8(header[24])) << 24 | quint32(quint8(header[25])) << 16 | quint32(quint8(header[26])) << 8
            | quint32(quint8(header[27]));
+}
+
+// The commits in the write-ahead log of a file in that mode (a spool), since it last
+// started over: the frames of the log's current round that end a transaction.
+int commitsInLog(const QString &sFile)
+{
+    QFile log(sFile + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = log.readAll();
+    const auto number = [&bytes](qsizetype at) {
+        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16
+               | quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+    };
+    if (bytes.size() < 32)
+        return -1;
+    const quint32 iPageSize = number(8);
+    const QByteArray salts = bytes.mid(16, 8);
+    int iCommits = 0;
+    for (qsizetype at = 32; at + 24 + qsizetype(iPageSize) <= bytes.size(); at += 24 + iPageSize) {
+        if (bytes.mid(at + 8, 8) != salts)
+            break;
+        if (number(at + 4) != 0)
+            ++iCommits;
+    }
+    return iCommits;
 }
 
 QStringList timeCodesIn(const QString &sFile)
@@ -142,6 +172,69 @@ private slots:
         SealVerdict verdict;
         QVERIFY2(file.VerifySessionSeal(kReportId, verdict), qPrintable(file.lastError()));
         QCOMPARE(verdict.text(), QStringLiteral("intact"));
+    }
+
+    // The same for a server's spool, while the server is away: the samples queued behind
+    // a write that waits go into the spool in a handful of transactions, in order and
+    // numbered in their session, with the session's start before and its end after them.
+    void queuedSamplesGoIntoTheSpoolInFewTransactions()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString sFile = dir.filePath(QStringLiteral("sessions.db3"));
+        QCOMPARE(TdbSQLite().CreateSQLiteDB(sFile), TCreateDBResult::Created);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        TDatabaseServer server;
+        server.sHost = QStringLiteral("127.0.0.1");
+        server.iPort = closed.serverPort();
+        server.sDatabase = QStringLiteral("station");
+        server.sUser = QStringLiteral("logger");
+        server.sSslMode = QStringLiteral("disable");
+        closed.close();
+        const QString sSpool = dir.filePath(SessionSpool::safeFileName(server.displayName()) + ".spool");
+        constexpr int kSamples = 3000;
+
+        int iCommits = -1;
+        {
+            TSessionWriter writer;
+            writer.setSpoolFolder(dir.path());
+            QSignalSpy busy(&writer, &TSessionWriter::busyChanged);
+            // The server's rows wait behind a row for the file another program reads.
+            Reader reader(sFile);
+            TSessionInfo local = sessionInfo();
+            local.sReportID = QStringLiteral("local-1");
+            writer.insertSession(StoreLocation::file(sFile), local);
+            const TSessionInfo session = sessionInfo();
+            writer.insertSession(StoreLocation::onServer(server), session);
+            for (int i = 0; i < kSamples; ++i)
+                writer.insertSample(StoreLocation::onServer(server), sample(i));
+            writer.updateSession(StoreLocation::onServer(server), session);
+            QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty(), 10000);
+            reader.end();
+            QTRY_VERIFY_WITH_TIMEOUT(busy.size() == 2, 60000);
+            // The server is away: this returns once the queue is in the spool.
+            QVERIFY(!writer.waitUntilWritten(std::chrono::seconds(60)));
+            iCommits = commitsInLog(sSpool);
+        }
+        QVERIFY2(iCommits >= 0 && iCommits <= 6 + kSamples / TSessionWriter::kBatchSamples,
+                 qPrintable(QString::number(iCommits)));
+        SQLite::Database spool(sSpool.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement rows(spool, "SELECT iKind,iSampleNumber FROM kst_spool ORDER BY nSeq");
+        QList<int> kinds;
+        QList<int> numbers;
+        while (rows.executeStep()) {
+            kinds << rows.getColumn(0).getInt();
+            if (kinds.last() == int(SpooledWrite::Kind::InsertSample))
+                numbers << rows.getColumn(1).getInt();
+        }
+        QList<int> expected;
+        for (int i = 1; i <= kSamples; ++i)
+            expected << i;
+        QCOMPARE(numbers, expected);
+        QCOMPARE(kinds.size(), kSamples + 2);
+        QCOMPARE(kinds.first(), int(SpooledWrite::Kind::InsertSession));
+        QCOMPARE(kinds.last(), int(SpooledWrite::Kind::EndSession));
     }
 
     // A batch that fails under way is undone whole: while the file is locked it is

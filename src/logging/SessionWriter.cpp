@@ -239,11 +239,10 @@ std::vector<TSessionWriter::Operation> TSessionWriter::nextOperations() const
 {
     const Operation &first = m_queue.front();
     std::vector<Operation> operations{first};
-    // A file's commit costs a sync to the disk, however few rows it carries: samples
-    // that came faster than that are stored together, or the queue would only grow.
-    // A server's rows go one by one into its spool, which its forwarder sends on in
-    // batches.
-    if (first.kind != Operation::Kind::InsertSample || first.location.isServer())
+    // A commit to a file or a spool costs a sync to the disk, however few rows it
+    // carries: samples that came faster than that are stored together, or the queue
+    // would only grow.
+    if (first.kind != Operation::Kind::InsertSample)
         return operations;
     for (auto next = m_queue.cbegin() + 1; next != m_queue.cend() && int(operations.size()) < kBatchSamples; ++next) {
         if (next->kind != Operation::Kind::InsertSample || next->location != first.location
@@ -277,7 +276,7 @@ TSessionWriter::Outcome TSessionWriter::perform(const std::vector<Operation> &op
 
     QString sError;
     if (operation.location.isServer()) {
-        if (spool(operation, sError))
+        if (spool(operations, sError))
             return Outcome::Spooled;
     } else if (!QFileInfo::exists(operation.location.sFile)) {
         // A connection keeps writing into a file that was deleted under it, where
@@ -359,40 +358,49 @@ bool TSessionWriter::openOn(const StoreLocation &location, QString &sError)
     return m_database->Connected();
 }
 
-bool TSessionWriter::spool(const Operation &operation, QString &sError)
+bool TSessionWriter::spool(const std::vector<Operation> &operations, QString &sError)
 {
-    ServerSpool *server = spoolOf(*operation.location.server, sError);
+    const Operation &first = operations.front();
+    if (first.kind == Operation::Kind::ForwardSpool)
+        return true;
+    ServerSpool *server = spoolOf(*first.location.server, sError);
     if (!server)
         return false;
-    SpooledWrite write;
-    write.dtHandedOver = operation.dtHandedOver;
-    write.session = operation.session;
-    write.sample = operation.sample;
-    switch (operation.kind) {
-    case Operation::Kind::InsertSession:
-        write.kind = SpooledWrite::Kind::InsertSession;
-        write.sLoggerHost = QSysInfo::machineHostName();
-        break;
-    case Operation::Kind::UpdateSession:
-        write.kind = SpooledWrite::Kind::EndSession;
-        break;
-    case Operation::Kind::InsertSample: {
-        write.kind = SpooledWrite::Kind::InsertSample;
-        // A session another writer began is numbered when it is forwarded, after what
-        // the server holds of it.
-        const auto last = m_lastSampleNumbers.constFind(operation.sample.sReportID);
-        write.iSampleNumber = last == m_lastSampleNumbers.cend() ? 0 : *last + 1;
-        break;
+    // The numbers are taken once the writes are in the spool.
+    QHash<QString, int> lastSampleNumbers = m_lastSampleNumbers;
+    QList<SpooledWrite> writes;
+    writes.reserve(qsizetype(operations.size()));
+    for (const Operation &operation : operations) {
+        SpooledWrite &write = writes.emplaceBack();
+        write.dtHandedOver = operation.dtHandedOver;
+        write.session = operation.session;
+        write.sample = operation.sample;
+        switch (operation.kind) {
+        case Operation::Kind::InsertSession:
+            write.kind = SpooledWrite::Kind::InsertSession;
+            write.sLoggerHost = QSysInfo::machineHostName();
+            lastSampleNumbers.insert(write.session.sReportID, 0);
+            break;
+        case Operation::Kind::UpdateSession:
+            write.kind = SpooledWrite::Kind::EndSession;
+            break;
+        case Operation::Kind::InsertSample: {
+            write.kind = SpooledWrite::Kind::InsertSample;
+            // A session another writer began is numbered when it is forwarded, after what
+            // the server holds of it.
+            const auto last = lastSampleNumbers.constFind(operation.sample.sReportID);
+            write.iSampleNumber = last == lastSampleNumbers.cend() ? 0 : *last + 1;
+            if (write.iSampleNumber > 0)
+                lastSampleNumbers.insert(write.sample.sReportID, write.iSampleNumber);
+            break;
+        }
+        case Operation::Kind::ForwardSpool:
+            break;
+        }
     }
-    case Operation::Kind::ForwardSpool:
-        return true;
-    }
-    if (!server->spool->append(write, sError))
+    if (!server->spool->append(writes, sError))
         return false;
-    if (write.kind == SpooledWrite::Kind::InsertSession)
-        m_lastSampleNumbers.insert(write.session.sReportID, 0);
-    else if (write.iSampleNumber > 0)
-        m_lastSampleNumbers.insert(write.sample.sReportID, write.iSampleNumber);
+    m_lastSampleNumbers = std::move(lastSampleNumbers);
     server->forwarder->wake();
     return true;
 }

@@ -18,8 +18,9 @@
 // - Every row is its own transaction, so a crash loses at most the row being written;
 //   only samples of one session that wait behind one another (they came faster than
 //   the disk takes a commit) are stored together, up to kBatchSamples in a
-//   transaction. Such a batch is stored whole or not at all: retried whole while the
-//   file is locked, kept whole after a failure for good.
+//   transaction, in the file or the spool of a server. Such a batch is stored whole or
+//   not at all: retried whole while the file is locked, kept whole after a failure
+//   for good.
 //
 // A server is never waited for: every row bound for it is committed first to the local
 // spool of that server (SessionSpool, in the spool folder), and a forwarder of its own
@@ -200,8 +201,9 @@ private:
     // Whether the kept records are those of every sample the operation's session has
     // in the operation's file.
     bool keepsRecordsOf(const Operation &operation) const;
-    // Into the spool of the operation's server; false with the reason in sError.
-    bool spool(const Operation &operation, QString &sError);
+    // Into the spool of the operations' server, in one transaction; false with the
+    // reason in sError.
+    bool spool(const std::vector<Operation> &operations, QString &sError);
     // The server's spool, opened and forwarded from the first call on, together with
     // the spools of the server no running logger holds.
     ServerSpool *spoolOf(const TDatabaseServer &server, QString &sError);
