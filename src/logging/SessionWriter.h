@@ -82,9 +82,9 @@ public:
     // How long finishing waits for a locked file (one that takes no row meanwhile)
     // before the rest goes to recovery.
     static constexpr std::chrono::milliseconds kFinishWait{10000};
-    // The most samples of a file stored in one transaction: a sample's commit waits
-    // for the disk, so samples that came meanwhile are stored together, in few enough
-    // that the window sees them arrive.
+    // The most samples stored in one transaction, in a file or a server's spool: a
+    // commit waits for the disk, so samples that came meanwhile are stored together, in
+    // few enough that the window sees them arrive.
     static constexpr int kBatchSamples = 250;
     // How long finishing waits at most for the servers to take what waits in their
     // spools: the rows are safe there, and the end of the program is not held up by a
