@@ -143,6 +143,7 @@ public:
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
                            SampleRecords *records = nullptr) override;
+    bool InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records = nullptr) override;
 
     // Closes the connection; the file stays set, so the next statement reopens it.
     void close() override;

@@ -57,6 +57,7 @@ void TLoggingController::connectWriter()
 {
     connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
     connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
+    connect(&m_writer, &TSessionWriter::leftInSpool, this, &TLoggingController::leftInSpool);
     connect(&m_writer, &TSessionWriter::busyChanged, this, [this](bool bBusy) {
         log(bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.|3")
                   : QStringLiteral("Database free again: the waiting writes are stored.|1"));

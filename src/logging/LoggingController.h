@@ -198,6 +198,9 @@ signals:
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // A session's row is in the database file, at the session's start or its end.
     void sessionStored(const QString &sReportID);
+    // At the end (finishStorage): rows the server did not take wait in its spool for the
+    // next logger of that server (TSessionWriter::leftInSpool).
+    void leftInSpool(const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
     // Writes wait for another program's lock on the database file (the status bar
     // says so), or go on again.
     void databaseBusyChanged(bool bBusy, const QString &sText);
