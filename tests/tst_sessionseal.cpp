@@ -106,6 +106,8 @@ private slots:
     void crashedSessionIsSealedAfterItsEnd();
     void olderFileReadsAsBeforeAndIsUnsealed();
     void documentedShellCheck();
+    void samplesOfNoSessionAreFound_data();
+    void samplesOfNoSessionAreFound();
     void verifierTellsByExitCode_data();
     void verifierTellsByExitCode();
     void olderSessionsSealedLaterOnRequest_data();
@@ -385,6 +387,44 @@ void tst_SessionSeal::documentedShellCheck()
     SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
     other.exec("UPDATE kst_loudness_levels SET fLoudnessLo=-30.0 WHERE nId=5;");
     QCOMPARE(run(), QStringLiteral("altered"));
+}
+
+void tst_SessionSeal::samplesOfNoSessionAreFound_data()
+{
+    QTest::addColumn<bool>("indexed");
+
+    QTest::newRow("by the samples index") << true;
+    QTest::newRow("without it") << false;
+}
+
+// Report ids whose samples have no session row, before, between and after the
+// sessions' ids in their order and among their rows, and none at all (NULL).
+void tst_SessionSeal::samplesOfNoSessionAreFound()
+{
+    QFETCH(bool, indexed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sessions.db3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        logSession(database, kSealed);
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        for (const char *sReportID : {"'0A'", "'0A1B2C3D-0000-4000-8000-00000000AAAB'", "NULL", "'ZZ'", "'ZZ'"})
+            other.exec(std::string("INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (") + sReportID
+                       + ",'10:00:00:00')");
+        logSession(database, kOther);
+        if (!indexed)
+            other.exec("DROP INDEX kst_loudness_levels_report");
+    }
+
+    QStringList found;
+    for (const SealVerdict &verdict : verify(path))
+        found << verdict.sReportID + QLatin1Char(' ') + verdict.text();
+    QCOMPARE(found, (QStringList{kSealed + " intact", kOther + " intact", " altered: session row missing",
+                                 "0A altered: session row missing",
+                                 "0A1B2C3D-0000-4000-8000-00000000AAAB altered: session row missing",
+                                 "ZZ altered: session row missing"}));
 }
 
 void tst_SessionSeal::verifierTellsByExitCode_data()

@@ -9,10 +9,23 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
 constexpr const char *kTableProbe = "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;";
+// An index of the samples whose first column is the report id, usable for its order.
+constexpr const char *kSampleIndexProbe =
+    "SELECT 1 FROM pragma_index_list('kst_loudness_levels') l,pragma_index_xinfo(l.name) c WHERE l.partial=0 AND "
+    "c.seqno=0 AND c.name='sReportId' AND c.coll='BINARY' LIMIT 1;";
+// The samples' distinct report ids, NULL included, found by one index seek per id: the
+// samples table holds millions of rows for a few thousand ids. Without such an index
+// every seek would read the whole table.
+constexpr const char *kSampledReportIds =
+    "(WITH RECURSIVE sampled(sReportId) AS (SELECT (SELECT min(sReportId) FROM kst_loudness_levels) UNION ALL "
+    "SELECT (SELECT min(sReportId) FROM kst_loudness_levels WHERE sReportId>sampled.sReportId) FROM sampled WHERE "
+    "sampled.sReportId IS NOT NULL) SELECT sReportId FROM sampled WHERE sReportId IS NOT NULL UNION ALL SELECT NULL "
+    "WHERE EXISTS (SELECT 1 FROM kst_loudness_levels WHERE sReportId IS NULL))";
 
 constexpr const char *kSessions = "SELECT sReportId FROM kst_sessions ORDER BY nId;";
 constexpr const char *kSession = "SELECT sReportId FROM kst_sessions WHERE sReportId=? ORDER BY nId;";
@@ -149,7 +162,9 @@ QStringList SqliteSealTables::orphans(const QString &sReportID)
             continue;
         if (!sql.empty())
             sql += " UNION ";
-        sql += std::string("SELECT sReportId FROM ") + sTable
+        const bool bSkipSamples = sReportID.isEmpty() && std::string_view(sTable) == "kst_loudness_levels"
+                                  && SQLite::Statement(m_database, kSampleIndexProbe).executeStep();
+        sql += std::string("SELECT sReportId FROM ") + (bSkipSamples ? kSampledReportIds : sTable)
                + (sReportID.isEmpty() ? " WHERE (sReportId IS NULL OR sReportId NOT IN (SELECT sReportId FROM "
                                         "kst_sessions WHERE sReportId IS NOT NULL))"
                                       : " WHERE sReportId=?1 AND NOT EXISTS (SELECT 1 FROM kst_sessions WHERE "
