@@ -22,7 +22,7 @@
 #include <string_view>
 #include <unordered_map>
 
-struct sqlite3_stmt;
+struct sqlite3_value;
 namespace SQLite {
 class Column;
 }
@@ -44,8 +44,10 @@ public:
     static void appendText(std::string &encoding, std::string_view text);
     static void appendBlob(std::string &encoding, std::string_view bytes);
     void appendReal(std::string &encoding, double value);
-    // Column `column` of the statement's current row, by the storage class it holds.
-    void appendColumn(std::string &encoding, sqlite3_stmt *statement, int column);
+    // A value of a row being read (sqlite3_column_value), by the storage class it holds.
+    // Reading it is safe only while no other thread uses the connection: the caller holds
+    // the connection's mutex, or the connection has none.
+    void appendValue(std::string &encoding, sqlite3_value *value);
     // The same for a column read through SQLiteCpp, before it was read as another type.
     void appendColumn(std::string &encoding, const SQLite::Column &column);
 

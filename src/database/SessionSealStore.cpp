@@ -318,7 +318,7 @@ std::optional<SealVerdict> verifyFile(const QString &sFileName, const QString &s
     if (sFileName.isEmpty() || sReportID.isEmpty())
         return std::nullopt;
     try {
-        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), SQLite::OPEN_READONLY,
+        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), TdbSQLite::kSealCheckOpenFlags,
                                   TdbSQLite::kBusyTimeoutMs);
         const QList<SealVerdict> verdicts = verify(database, sReportID);
         if (verdicts.isEmpty())

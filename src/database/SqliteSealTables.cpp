@@ -235,6 +235,11 @@ void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::
         throw SQLite::Exception(m_database.getHandle(), iPrepared);
     const std::string sID = sReportID.toUtf8().toStdString();
     sqlite3_bind_text(prepared, 1, sID.data(), int(sID.size()), SQLITE_STATIC);
+    // Each value is read through one call that takes the connection's mutex and no more,
+    // so the mutex is held for the whole read (a connection of one thread has none).
+    sqlite3_mutex *const mutex = sqlite3_db_mutex(m_database.getHandle());
+    sqlite3_mutex_enter(mutex);
+    const std::unique_ptr<sqlite3_mutex, void (*)(sqlite3_mutex *)> held(mutex, sqlite3_mutex_leave);
     SessionChainEncoding encoding;
     std::string record;
     const int iColumns = sqlite3_column_count(prepared);
@@ -244,7 +249,7 @@ void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::
         for (int i = 0; i < iColumns; ++i) {
             if (i > 0)
                 record += ',';
-            encoding.appendColumn(record, prepared, i);
+            encoding.appendValue(record, sqlite3_column_value(prepared, i));
         }
         take(record);
     }
