@@ -35,6 +35,13 @@ public:
             take(m_samples.at(i));
     }
 
+    // Each session by the one above, so that the load's samples stand for theirs.
+    void forEachSampleRecordOf(const QStringList &reportIds,
+                               const std::function<void(qsizetype, std::string_view)> &take) override
+    {
+        SealTables::forEachSampleRecordOf(reportIds, take);
+    }
+
 private:
     const QString m_sReportID;
     const SampleRecords &m_samples;
