@@ -84,6 +84,15 @@ void SessionChainEncoding::appendBlob(std::string &encoding, std::string_view by
 
 void SessionChainEncoding::appendReal(std::string &encoding, double value)
 {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!m_shortReals)
+        m_shortReals = std::make_unique<std::array<ShortReal, 1 << kShortRealsKeptBits>>();
+    ShortReal &kept = (*m_shortReals)[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kShortRealsKeptBits)];
+    if (kept.length > 0 && kept.bits == bits) {
+        encoding.append(kept.text, kept.length);
+        return;
+    }
     long long tenths = 0;
     if (!shortRealTenths(value, tenths)) {
         encoding += quotedReal(value);
@@ -102,7 +111,11 @@ void SessionChainEncoding::appendReal(std::string &encoding, double value)
     } while (digits != 0);
     if (tenths < 0)
         *--first = '-';
-    encoding.append(first, size_t(text + sizeof text - first));
+    const auto length = std::uint8_t(text + sizeof text - first);
+    encoding.append(first, length);
+    kept.bits = bits;
+    kept.length = length;
+    std::memcpy(kept.text, first, length);
 }
 
 void SessionChainEncoding::appendValue(std::string &encoding, sqlite3_value *value)

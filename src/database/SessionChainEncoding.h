@@ -16,6 +16,7 @@
 // the same number, else twenty in exponent form), which no other formatting repeats to
 // the last digit. Throws SQLite::Exception should SQLite fail.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,4 +60,15 @@ private:
     std::unique_ptr<Memory> m_memory;
     // The reals rendered by SQLite so far, by their bits (so 0.0 and -0.0 stay apart).
     std::unordered_map<std::uint64_t, std::string> m_reals;
+    // The short reals rendered last, by their bits, each in the place its bits hash to:
+    // a session's levels repeat, and a rendering taken from here spares the test that
+    // the value is short.
+    struct ShortReal
+    {
+        std::uint64_t bits = 0;
+        std::uint8_t length = 0;
+        char text[15] = {};
+    };
+    static constexpr int kShortRealsKeptBits = 10;
+    std::unique_ptr<std::array<ShortReal, 1 << kShortRealsKeptBits>> m_shortReals;
 };
