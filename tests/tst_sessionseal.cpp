@@ -408,6 +408,8 @@ void tst_SessionSeal::everySessionCheckedAsWhenAlone_data()
     QTest::newRow("a level altered")     << "UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE nId=3"  << "altered: sample 2";
     QTest::newRow("its id as a blob")    << "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (CAST('" + kSealed + "' AS BLOB),'10:00:05:00')"
                                          << "intact";
+    // Past the samples a check chains at once, the next sessions are chained apart.
+    QTest::newRow("a seal of millions")  << "UPDATE kst_session_seals SET iSamples=10000000 WHERE nId=1"  << "altered: sample 6";
     QTest::newRow("ids compared without case")
         << sRecreatedWithoutCase + "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (lower('" + kSealed + "'),'10:00:05:00')"
         << "altered: sample 6";
@@ -447,14 +449,15 @@ void tst_SessionSeal::everySessionCheckedAsWhenAlone()
         other.exec(sql.toStdString());
     }
 
-    QMap<QString, QString> together;
-    for (const SealVerdict &found : verify(path))
-        together.insert(found.sReportID, together.value(found.sReportID, found.text()));
-    QCOMPARE(together.value(kSealed), verdict);
-    for (const QString &sReportID : {kSealed, kOther}) {
+    const QList<SealVerdict> together = verify(path);
+    QVERIFY(together.size() >= 2);
+    QCOMPARE(together.at(0).text(), verdict);
+    for (int i = 0; i < 2; ++i) {
+        const QString &sReportID = i == 0 ? kSealed : kOther;
+        QCOMPARE(together.at(i).sReportID, sReportID);
         const QList<SealVerdict> alone = verify(path, sReportID);
         QCOMPARE(alone.size(), 1);
-        QCOMPARE(together.value(sReportID), alone.first().text());
+        QCOMPARE(together.at(i).text(), alone.first().text());
     }
 }
 

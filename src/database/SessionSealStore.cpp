@@ -16,6 +16,10 @@
 
 namespace {
 
+// How many samples the seals of one batch of a check may count: their marks and their
+// chains' take 4 bytes each per sample.
+constexpr qint64 kSamplesChainedAtOnce = qint64(1) << 23;
+
 // What bAfterInterruption holds: how the session came to be sealed. It is part of the
 // signed record, so a seal made later cannot pass for one made at the session's end.
 enum Occasion { AtItsEnd = 0, AfterInterruption = 1, LaterOnRequest = 2 };
@@ -312,34 +316,49 @@ QList<SealVerdict> verify(SealTables &tables, const QString &sReportID, const QL
     QHash<QString, int> rows;
     for (const QString &reportId : sessions)
         ++rows[reportId];
-    QSet<QString> told;
+    // The sessions are checked in batches whose chains are computed together; a batch's
+    // seals and chains hold their marks until its verdicts, so a file of months is not
+    // held whole.
     QList<Check> checks;
-    QStringList chained;
-    QList<QHash<QString, QByteArray>> sealedValues;
+    qint64 iChainedSamples = 0;
+    const auto settle = [&] {
+        QStringList chained;
+        QList<QHash<QString, QByteArray>> sealedValues;
+        for (const Check &check : std::as_const(checks)) {
+            if (check.bNeedsChain) {
+                chained.append(check.verdict.sReportID);
+                sealedValues.append(check.edits.sealedValues);
+            }
+        }
+        const QList<SessionChain> chains = SessionChain::compute(tables, chained, sealedValues);
+        qsizetype iChain = 0;
+        for (const Check &check : std::as_const(checks)) {
+            SealVerdict verdict = check.bNeedsChain
+                                      ? withChain(tables, check, chains.at(iChain++), trustedKeys, bHoldsSignedSeals)
+                                      : check.verdict;
+            // The seal covers the first row only: a second one with its id could be shown
+            // in its place, so a sealed session holding two is not intact.
+            if (verdict.state != SealVerdict::State::Unsealed && rows.value(verdict.sReportID) > 1) {
+                verdict.state = SealVerdict::State::Altered;
+                verdict.sDamage = QStringLiteral("session row repeated");
+            }
+            verdicts.append(verdict);
+        }
+        checks.clear();
+        iChainedSamples = 0;
+    };
+    QSet<QString> told;
     for (const QString &reportId : sessions) {
         if (told.contains(reportId))
             continue;
         told.insert(reportId);
         checks.append(beforeChain(tables, reportId, bKeepsSignatures));
-        if (checks.last().bNeedsChain) {
-            chained.append(reportId);
-            sealedValues.append(checks.last().edits.sealedValues);
-        }
+        if (checks.last().bNeedsChain)
+            iChainedSamples += qMax<qint64>(0, checks.last().seal->iSamples);
+        if (iChainedSamples >= kSamplesChainedAtOnce)
+            settle();
     }
-    const QList<SessionChain> chains = SessionChain::compute(tables, chained, sealedValues);
-    qsizetype iChain = 0;
-    for (const Check &check : std::as_const(checks)) {
-        SealVerdict verdict = check.bNeedsChain
-                                  ? withChain(tables, check, chains.at(iChain++), trustedKeys, bHoldsSignedSeals)
-                                  : check.verdict;
-        // The seal covers the first row only: a second one with its id could be shown
-        // in its place, so a sealed session holding two is not intact.
-        if (verdict.state != SealVerdict::State::Unsealed && rows.value(verdict.sReportID) > 1) {
-            verdict.state = SealVerdict::State::Altered;
-            verdict.sDamage = QStringLiteral("session row repeated");
-        }
-        verdicts.append(verdict);
-    }
+    settle();
     if (sReportID.isEmpty() || sessions.isEmpty()) {
         for (const QString &reportId : tables.orphans(sReportID))
             verdicts.append(withoutSession(tables, reportId));
