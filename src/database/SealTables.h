@@ -97,6 +97,15 @@ public:
     virtual QList<StoredValue> editableValues(const QString &sReportID) = 0;
     // Hands each of the session's sample records to `take`, in logging order.
     virtual void forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take) = 0;
+    // The same for several sessions (distinct report ids), each record with its session's
+    // place in reportIds; each session's in logging order, the sessions in any order. A
+    // store may read them all in one pass.
+    virtual void forEachSampleRecordOf(const QStringList &reportIds,
+                                       const std::function<void(qsizetype, std::string_view)> &take)
+    {
+        for (qsizetype i = 0; i < reportIds.size(); ++i)
+            forEachSampleRecord(reportIds.at(i), [&take, i](std::string_view record) { take(i, record); });
+    }
 
     virtual std::optional<SealRow> seal(const QString &sReportID) = 0;
     // Stores the seal, replacing one of the same session.

@@ -35,6 +35,13 @@ public:
             take(m_samples.at(i));
     }
 
+    // Each session by the one above, so that the load's samples stand for theirs.
+    void forEachSampleRecordOf(const QStringList &reportIds,
+                               const std::function<void(qsizetype, std::string_view)> &take) override
+    {
+        SealTables::forEachSampleRecordOf(reportIds, take);
+    }
+
 private:
     const QString m_sReportID;
     const SampleRecords &m_samples;
@@ -46,7 +53,7 @@ std::optional<SealVerdict> verifyLoaded(const QString &sFileName, const QString 
     if (sFileName.isEmpty() || sReportID.isEmpty())
         return std::nullopt;
     try {
-        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), SQLite::OPEN_READONLY,
+        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), TdbSQLite::kSealCheckOpenFlags,
                                   TdbSQLite::kBusyTimeoutMs);
         LoadedSampleTables tables(database, sReportID, samples);
         const QList<SealVerdict> verdicts = SessionSealStore::verify(tables, sReportID, StationKey::stationKnownKeys());

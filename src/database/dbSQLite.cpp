@@ -204,6 +204,8 @@ void TdbSQLite::ensureOpen()
     EnsureSampleIndex(*SQLConn, m_iBusyTimeoutMs);
 }
 
+const int TdbSQLite::kSealCheckOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+
 bool TdbSQLite::EnsureSampleIndex(SQLite::Database &database, int iBusyTimeoutMs)
 {
     // Made only when nothing else holds the file: the opening is not kept waiting, and a
