@@ -791,6 +791,8 @@ void tst_FormMain::closingWithManyInstrumentsDoesNotHoldTheWindow()
     QVERIFY2(watch.longestGapMs() < std::chrono::milliseconds(kPause).count(),
              qPrintable(QString::number(watch.longestGapMs())));
     QCOMPARE(pauses, 1);
+    // Nothing was asked of the secret store after the window had gone.
+    QCOMPARE(rig.window->log().lines().filter(QStringLiteral("as the program is closing")).size(), 1);
 
     TSettings readBack;
     QVERIFY(readBack.ReadIni(rig.window->sINI(), 1));

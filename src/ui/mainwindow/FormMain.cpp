@@ -738,6 +738,9 @@ void TfrmMain::FormClose()
     }
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
     m_sessionBrowser->StoreFilterOptions();
+    // Nobody is left to answer a secret store that asks (to make a keyring, say): the
+    // passwords it has not taken yet stay enciphered in the file.
+    m_storedPasswords->closeStore();
     // Written once the window has gone, so closing does not wait for it.
     writeSettings();
 }
