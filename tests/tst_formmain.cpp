@@ -637,7 +637,7 @@ void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
     const QString file = log.filePath();
     QCOMPARE(file, ApplicationLog::defaultFilePath());
     QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(file));
-    log.AddLog(-1, QStringLiteral("Server away: ERROR: stopped\nDETAIL: by hand|3"));
+    log.AddLog(-1, LogLevel::Warning, QStringLiteral("Server away: ERROR: stopped\nDETAIL: by hand"));
 
     QStringList opened;
     const DesktopSeam::ScopedOpener opener([&opened](const QString &sPath) {
@@ -651,7 +651,7 @@ void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
         shownFile = dialog.findChild<QLineEdit *>(QStringLiteral("editFile"))->text();
         auto *text = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
         bReadOnly = text->isReadOnly();
-        log.AddLog(0, QStringLiteral("Written while the log is open."));
+        log.AddLog(0, LogLevel::Info, QStringLiteral("Written while the log is open."));
         shown = text->toPlainText().split(u'\n');
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOpenFolder")), Qt::LeftButton);
         dialog.accept();
@@ -668,7 +668,7 @@ void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
     QVERIFY(shown.at(shown.size() - 3).endsWith(QStringLiteral("|Server away: ERROR: stopped")));
     QVERIFY(shown.at(shown.size() - 2).endsWith(QStringLiteral("|DETAIL: by hand|3")));
     QVERIFY(shown.last().startsWith(QStringLiteral("1|")));
-    QVERIFY(shown.last().endsWith(QStringLiteral("|Written while the log is open.")));
+    QVERIFY(shown.last().endsWith(QStringLiteral("|Written while the log is open.|1")));
     QCOMPARE(opened, QStringList{QFileInfo(file).absolutePath()});
 }
 

@@ -98,7 +98,9 @@ struct Keeper
 {
     TSettings settings;
     QStringList log;
-    StoredPasswords passwords{settings, [this](const QString &line) { log << line; }};
+    // As the log shows them, with their level.
+    StoredPasswords passwords{
+        settings, [this](LogLevel level, const QString &line) { log << line + u'|' + QString::number(int(level)); }};
     SettingsWriter writer{passwords};
 
     bool write(const QString &sINI)

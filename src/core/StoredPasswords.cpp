@@ -98,8 +98,9 @@ void StoredPasswords::fetch(std::function<void()> done)
         // An answer after the wait is still taken: the window fills the password in late.
         [this](const QString &ref, const TSecretAnswer &answer, bool) {
             if (!answer.bDone) {
-                m_log(answer.bNotFound ? QStringLiteral("The secret store holds no password under %1.|3").arg(ref)
-                                       : QStringLiteral("Could not read the password %1 from the secret store: %2|3")
+                m_log(LogLevel::Warning,
+                      answer.bNotFound ? QStringLiteral("The secret store holds no password under %1.").arg(ref)
+                                       : QStringLiteral("Could not read the password %1 from the secret store: %2")
                                              .arg(ref, answer.sError));
                 return;
             }
@@ -158,8 +159,9 @@ void StoredPasswords::store(TSettings settings, std::function<void(const TSettin
             // Too late for the file, which keeps this password itself.
             if (!bInTime) {
                 if (m_bClosed)
-                    m_log(QStringLiteral("The secret store took the password %1 after the program had given it up; "
-                                         "the entry stays there unused.|3")
+                    m_log(LogLevel::Warning,
+                          QStringLiteral("The secret store took the password %1 after the program had given it up; "
+                                         "the entry stays there unused.")
                               .arg(ref));
                 else
                     SecretStore::remove(ref, this, [](const TSecretAnswer &) {});
@@ -177,14 +179,15 @@ void StoredPasswords::store(TSettings settings, std::function<void(const TSettin
                 }
             }
             if (bKeptInFile && m_bClosed) {
-                m_log(
-                    QStringLiteral("The passwords were not put into the secret store, as the program is closing: "
-                                   "they stay enciphered in the settings file, which only its owner may read, and "
-                                   "the store is asked again at the next write of the settings.|3"));
+                m_log(LogLevel::Warning,
+                      QStringLiteral("The passwords were not put into the secret store, as the program is closing: "
+                                     "they stay enciphered in the settings file, which only its owner may read, and "
+                                     "the store is asked again at the next write of the settings."));
             } else if (bKeptInFile) {
                 const QString sWhy = failure->isEmpty() ? QStringLiteral("it did not answer") : *failure;
-                m_log(QStringLiteral("No secret store took the passwords (%1): they stay enciphered in the "
-                                     "settings file, which only its owner may read.|3")
+                m_log(LogLevel::Warning,
+                      QStringLiteral("No secret store took the passwords (%1): they stay enciphered in the "
+                                     "settings file, which only its owner may read.")
                           .arg(sWhy));
             }
             done(*copy);
@@ -209,8 +212,8 @@ void StoredPasswords::forget(const TSettings &written, bool bWritten, std::funct
         [this](const QString &ref, SecretStore::Answer answer) { SecretStore::remove(ref, this, std::move(answer)); },
         [this](const QString &ref, const TSecretAnswer &answer, bool) {
             if (!answer.bDone && !answer.bNotFound)
-                m_log(QStringLiteral("Could not remove the password %1 from the secret store: %2|3")
-                          .arg(ref, answer.sError));
+                m_log(LogLevel::Warning, QStringLiteral("Could not remove the password %1 from the secret store: %2")
+                                             .arg(ref, answer.sError));
         },
         std::move(done));
 }

@@ -12,6 +12,7 @@
 // it gets back, then lets forget() take out what the file no longer refers to. One
 // write at a time.
 
+#include "core/LogLevel.h"
 #include "core/SecretStore.h"
 #include "core/SettingsFile.h"
 
@@ -30,7 +31,7 @@ class StoredPasswords : public QObject
     Q_OBJECT
 
 public:
-    using LogSink = std::function<void(const QString &)>;
+    using LogSink = ::LogSink;
 
     // The passwords fetch() finds go into `settings`, which outlives this object.
     StoredPasswords(TSettings &settings, LogSink log, QObject *parent = nullptr);
