@@ -38,6 +38,10 @@ void readEveryPayload(const QString &payload)
     TLoudnessData again;
     Datagram::readSamplePayload(Datagram::samplePayload(data), again);
     require(again.iPeakChannel == data.iPeakChannel && again.iPeakCount == data.iPeakCount);
+
+    // A log line sent again as read reads the same: its level and its text.
+    const Datagram::LogEntry entry = Datagram::readLogPayload(payload);
+    require(Datagram::readLogPayload(Datagram::logPayload(entry.level, entry.sText)) == entry);
 }
 
 } // namespace

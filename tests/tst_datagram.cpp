@@ -300,6 +300,55 @@ private slots:
         readTimecodePayload(decode(encode(Timecode, 0, payload))->payload, data);
         QCOMPARE(data.sTimeCode, QStringLiteral("23:59:59:00"));
     }
+
+    // clang-format off
+    void logRoundTrip_data()
+    {
+        QTest::addColumn<LogLevel>("level");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("info") << LogLevel::Info << "Thread Ready." << "Thread Ready.|1";
+        QTest::newRow("notice") << LogLevel::Notice << "Idle." << "Idle.|2";
+        QTest::newRow("warning") << LogLevel::Warning << "Telnet Connection Lost." << "Telnet Connection Lost.|3";
+        QTest::newRow("error") << LogLevel::Error << "Telnet Timeout." << "Telnet Timeout.|4";
+        // An instrument's text sent as it came: its own "|1" stays text.
+        QTest::newRow("text ending in a level") << LogLevel::Warning << "VX 9|18|123456|1" << "VX 9|18|123456|1|3";
+        QTest::newRow("text ending in a bar") << LogLevel::Info << "VX 9|18|" << "VX 9|18||1";
+        QTest::newRow("empty text") << LogLevel::Error << "" << "|4";
+    }
+    // clang-format on
+
+    void logRoundTrip()
+    {
+        QFETCH(LogLevel, level);
+        QFETCH(QString, text);
+        QFETCH(QString, payload);
+
+        QCOMPARE(logPayload(level, text), payload);
+        const std::optional<Message> received = decode(encode(Log, 0, logPayload(level, text)));
+        QVERIFY(received);
+        QCOMPARE(readLogPayload(received->payload), (LogEntry{level, text}));
+    }
+
+    // clang-format off
+    void logPayloadWithoutLevelIsText_data()
+    {
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("no bar") << "Connecting.";
+        QTest::newRow("level out of range") << "Connecting.|5";
+        QTest::newRow("level zero") << "Connecting.|0";
+        QTest::newRow("bar alone") << "|";
+        QTest::newRow("digit alone") << "1";
+    }
+    // clang-format on
+
+    void logPayloadWithoutLevelIsText()
+    {
+        QFETCH(QString, payload);
+        QCOMPARE(readLogPayload(payload), (LogEntry{LogLevel::Info, payload}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatagram)

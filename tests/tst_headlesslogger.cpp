@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -381,6 +383,27 @@ private slots:
         QVERIFY2(log.contains("Not stored in " + db.toUtf8() + ": "), log.constData());
         QVERIFY2(log.contains("they are in " + m_dir.filePath(recovered.first()).toUtf8() + '.'), log.constData());
         QVERIFY2(log.contains("merges them back into it."), log.constData());
+    }
+
+    // What the window would show in a message box is a line of the log, with its writer,
+    // time and level: the journal has no line without them.
+    void messageIsALineOfTheLog()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QProcess logger;
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER), {"--database", path(QStringLiteral("refused.db")), "--host",
+                                                            "127.0.0.1", "--network", QString::number(port)});
+        QVERIFY(logger.waitForFinished(30000));
+        QCOMPARE(logger.exitCode(), 1);
+        const QString log = QString::fromUtf8(logger.readAllStandardError());
+        static const QRegularExpression told(
+            QStringLiteral("^0\\|\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\|Could not connect to "
+                           "127\\.0\\.0\\.1\\. Please check the connection settings\\.\\|4$"),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(told.match(log).hasMatch(), qPrintable(log));
     }
 
     // A logger whose instrument went away fails, so that its service starts it again.

@@ -28,7 +28,7 @@ private slots:
         QVERIFY(port);
         QVERIFY(*port >= 50001 && *port <= 65500);
         QCOMPARE(socket.port(), *port);
-        QCOMPARE(MessageSocket::portSelectedLogText(*port), QStringLiteral("UDP Port %1 selected.|1").arg(*port));
+        QCOMPARE(MessageSocket::portSelectedLogText(*port), QStringLiteral("UDP Port %1 selected.").arg(*port));
     }
 
     void takenPortIsSkipped()

@@ -185,4 +185,17 @@ void readTimecodePayload(const QString &payload, TLoudnessData &data)
     data.sTimeCode = FieldList(payload).text(0);
 }
 
+QString logPayload(LogLevel level, const QString &text)
+{
+    return text + u'|' + QString::number(int(level));
+}
+
+LogEntry readLogPayload(const QString &payload)
+{
+    const qsizetype n = payload.size();
+    if (n >= 2 && payload.at(n - 2) == u'|' && payload.at(n - 1) >= u'1' && payload.at(n - 1) <= u'4')
+        return {LogLevel(payload.at(n - 1).unicode() - u'0'), payload.left(n - 2)};
+    return {LogLevel::Info, payload};
+}
+
 } // namespace Datagram

@@ -11,6 +11,7 @@
 //   bytes 3...  payload, one byte per character
 //   last byte   0
 
+#include "core/LogLevel.h"
 #include "core/SharedRecords.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@
 namespace Datagram {
 
 enum Code : quint8 {
-    Log = 10,            // free text, may end in a log-level suffix "|1" to "|4"
+    Log = 10,            // logPayload: free text, then its log level as "|1" to "|4"
     InstrumentName = 13, // the instrument's model or unit name
     SerialNumber = 14,   // serial number in decimal
     Sample = 15,         // samplePayload
@@ -101,5 +102,20 @@ void readIdentityPayload(const QString &payload, TUDPInstrumentInfo &info);
 // Datagram 18: the timecode as one field.
 QString timecodePayload(const QString &timeCode);
 void readTimecodePayload(const QString &payload, TLoudnessData &data);
+
+// Datagram 10: a line for the window's log and its level.
+struct LogEntry
+{
+    LogLevel level = LogLevel::Info;
+    QString sText;
+
+    friend bool operator==(const LogEntry &, const LogEntry &) = default;
+};
+// The text, "|" and the level in decimal: the level is always there, so a text that
+// itself ends in "|1" (an instrument's, logged as given) keeps it.
+QString logPayload(LogLevel level, const QString &text);
+// The level from the payload's last two characters; a payload that does not end in
+// "|1" to "|4" is text alone, at Info.
+LogEntry readLogPayload(const QString &payload);
 
 } // namespace Datagram

@@ -30,6 +30,7 @@
 // queued signals and its datagrams through the message socket.
 
 #include "core/CatalogueRows.h"
+#include "core/LogLevel.h"
 #include "core/SharedRecords.h"
 #include "logging/Datagram.h"
 #include "logging/MessageSocket.h"
@@ -232,7 +233,7 @@ private:
     void showTimeCode(const QString &text);
     void pauseAt(int status);
     void requestMessage(MessageKind kind, int entry, const QStringList &args = {});
-    void log(const QString &message);
+    void log(LogLevel level, const QString &message);
 
     TSettings &m_settings;
     CurrentStore &m_current;

@@ -36,6 +36,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 #include <QTimer>
@@ -71,6 +72,19 @@ QString describe(const TInstrumentInfo &instrument, const QString &sDevice)
     return instrument.sInstrumentName.isEmpty()
                ? sWhere
                : QStringLiteral("\"%1\" at %2").arg(instrument.sInstrumentName, sWhere);
+}
+
+LogLevel levelOf(TLoggingController::MessageKind kind)
+{
+    switch (kind) {
+    case TLoggingController::MessageKind::Information:
+        return LogLevel::Notice;
+    case TLoggingController::MessageKind::Warning:
+        return LogLevel::Warning;
+    case TLoggingController::MessageKind::Error:
+        break;
+    }
+    return LogLevel::Error;
 }
 
 } // namespace
@@ -109,7 +123,10 @@ int main(int argc, char *argv[])
     }
     parser.process(app);
 
-    const auto logLine = [&err](const QString &line) { err << line << Qt::endl; };
+    // Every line of the log on standard error, with its writer, time and level.
+    ApplicationLog log;
+    QObject::connect(&log, &ApplicationLog::lineAdded, &app, [&err](const QString &line) { err << line << Qt::endl; });
+    const LogSink logLine = [&log](LogLevel level, const QString &sMessage) { log.AddLog(-1, level, sMessage); };
     TLoggerSetup setup;
     TLoggerFailure failure;
     if (!options.resolve(setup, failure, logLine)) {
@@ -157,14 +174,12 @@ int main(int argc, char *argv[])
         return LoggerExit::Failed;
     }
 
-    ApplicationLog log;
-    QObject::connect(&log, &ApplicationLog::lineAdded, &app, logLine);
     TLoggingController controller(settings, store, log);
     if (setup.server) {
         // Not finished here: the server's sessions without an end are mostly those other
         // loggers are logging now.
         controller.storeOnServer(*setup.server);
-        logLine(QStringLiteral("Database server: ") + setup.server->displayName());
+        logLine(LogLevel::Info, QStringLiteral("Database server: ") + setup.server->displayName());
     } else {
         controller.finishInterruptedSessions();
     }
@@ -201,13 +216,19 @@ int main(int argc, char *argv[])
                          sRecoveryFile = sFile;
                          iRecovered += iSamples;
                      });
-    // What the window would show in a message box, on one line.
+    // What the window would show in a message box: its paragraphs (a lone CR) on one line
+    // as before, the lines of a text it carries (a server's error with its detail) each
+    // on a line of the log of its own, so none is without the log's prefix.
     QObject::connect(&controller, &TLoggingController::messageRequested, &app,
-                     [&logLine](TLoggingController::MessageKind, const QString &sText) {
-                         logLine(sText.split(u'\r', Qt::SkipEmptyParts).join(u' '));
+                     [&log](TLoggingController::MessageKind kind, const QString &sText) {
+                         static const QRegularExpression lineEnds(QStringLiteral("\r*\n"));
+                         QStringList lines = sText.split(lineEnds);
+                         for (QString &line : lines)
+                             line = line.split(u'\r', Qt::SkipEmptyParts).join(u' ');
+                         log.AddLog(-1, levelOf(kind), lines.join(u'\n'));
                      });
 
-    logLine(QStringLiteral("Instrument: ") + describe(instrument, setup.sDevice));
+    logLine(LogLevel::Info, QStringLiteral("Instrument: ") + describe(instrument, setup.sDevice));
     const QPointer<TLoggingThread> worker = new TLoggingThread(0, settings, controller.udpPort(),
                                                                controller.rSessionInfo());
     controller.attachWorker(worker);
