@@ -511,7 +511,7 @@ void TLoggingController::handleDatagram(const Datagram::Message &message)
         m_log.AddLog(message.workerNumber, message.payload);
         break;
     case Datagram::InstrumentName:
-        m_settings.rActiveNetworkCFG.sInstrumentName = message.payload;
+        m_settings.rActiveNetworkCFG.sInstrumentName = Datagram::readTextPayload(message.payload);
         emit instrumentGridRefreshRequested();
         break;
     case Datagram::SerialNumber: {

@@ -514,7 +514,7 @@ void TLoggingThread::connectInstrument()
 
     sendLog(QStringLiteral("ConnectInstrument: ") + (ok ? QStringLiteral("True") : QStringLiteral("False"))
             + QStringLiteral("|1"));
-    sendDatagram(Datagram::InstrumentName, sInstrumentName);
+    sendDatagram(Datagram::InstrumentName, Datagram::textPayload(sInstrumentName));
     sendDatagram(Datagram::SerialNumber, QString::number(iSerialNumber));
 }
 
