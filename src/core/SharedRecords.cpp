@@ -1,5 +1,7 @@
 #include "core/SharedRecords.h"
 
+#include "core/InstrumentDescription.h"
+
 namespace {
 
 void assignIfInteger(int &field, const QString &text)
@@ -54,7 +56,5 @@ QString GetStrArray(int code, const QStringList &table)
 
 QString BuildInstrumentDescription(const TUDPInstrumentInfo &info)
 {
-    return info.sTypeName + u'|' + QString::number(info.iTypeNo) + u'|' + QString::number(info.iSerialNo) + u'|'
-           + QString::number(info.iSoftwarePackage) + u'|' + QString::number(info.iRunVerMajor) + u'.'
-           + QString::number(info.iRunVerMinor) + u'|' + QString::number(info.iFPGAVersion) + u'|';
+    return InstrumentDescription::fromIdentity(info).stored();
 }

@@ -2,6 +2,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
+#include "core/InstrumentDescription.h"
 #include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
@@ -543,7 +544,7 @@ void TLoggingController::handleDatagram(const Datagram::Message &message)
 void TLoggingController::startSession(const QString &payload)
 {
     Datagram::readConfigurationPayload(payload, m_rSessionInfo.rLoudnessSetup);
-    m_rSessionInfo.sInstrument = BuildInstrumentDescription(m_rInstrumentInfo);
+    m_rSessionInfo.sInstrument = InstrumentDescription::fromIdentity(m_rInstrumentInfo).stored();
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");
