@@ -7,6 +7,24 @@ class TestInstrumentDescription : public QObject
     Q_OBJECT
 
 private slots:
+    void descriptionHasSixSeparatedValues()
+    {
+        TUDPInstrumentInfo info;
+        info.sTypeName = QStringLiteral("LM6");
+        info.iTypeNo = 21;
+        info.iSerialNo = 40123;
+        info.iSoftwarePackage = 7;
+        info.iRunVerMajor = 2;
+        info.iRunVerMinor = 15;
+        info.iFPGAVersion = 9;
+        QCOMPARE(InstrumentDescription::fromIdentity(info).stored(), QStringLiteral("LM6|21|40123|7|2.15|9|"));
+
+        info.sTypeName.clear();
+        const QString description = InstrumentDescription::fromIdentity(info).stored();
+        QCOMPARE(description.count(u'|'), 6);
+        QCOMPARE(description.section(u'|', 0, 0), QString());
+    }
+
     // clang-format off
     void readsStoredTexts_data()
     {

@@ -1,7 +1,5 @@
 #include "core/SharedRecords.h"
 
-#include "core/InstrumentDescription.h"
-
 namespace {
 
 void assignIfInteger(int &field, const QString &text)
@@ -52,9 +50,4 @@ QString GetStrArray(int code, const QStringList &table)
     if (code >= 0 && code < table.size())
         return table.at(code);
     return table.last();
-}
-
-QString BuildInstrumentDescription(const TUDPInstrumentInfo &info)
-{
-    return InstrumentDescription::fromIdentity(info).stored();
 }
