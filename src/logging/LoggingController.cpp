@@ -2,6 +2,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
+#include "core/InstrumentDescription.h"
 #include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
@@ -542,7 +543,7 @@ void TLoggingController::handleDatagram(const Datagram::Message &message)
         break;
     }
     case Datagram::InstrumentName:
-        m_settings.rActiveNetworkCFG.sInstrumentName = message.payload;
+        m_settings.rActiveNetworkCFG.sInstrumentName = Datagram::readTextPayload(message.payload);
         emit instrumentGridRefreshRequested();
         break;
     case Datagram::SerialNumber: {
@@ -574,7 +575,7 @@ void TLoggingController::handleDatagram(const Datagram::Message &message)
 void TLoggingController::startSession(const QString &payload)
 {
     Datagram::readConfigurationPayload(payload, m_rSessionInfo.rLoudnessSetup);
-    m_rSessionInfo.sInstrument = BuildInstrumentDescription(m_rInstrumentInfo);
+    m_rSessionInfo.sInstrument = InstrumentDescription::fromIdentity(m_rInstrumentInfo).stored();
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");

@@ -514,7 +514,7 @@ void TLoggingThread::connectInstrument()
 
     sendLog(LogLevel::Info,
             QStringLiteral("ConnectInstrument: ") + (ok ? QStringLiteral("True") : QStringLiteral("False")));
-    sendDatagram(Datagram::InstrumentName, sInstrumentName);
+    sendDatagram(Datagram::InstrumentName, Datagram::textPayload(sInstrumentName));
     sendDatagram(Datagram::SerialNumber, QString::number(iSerialNumber));
 }
 
