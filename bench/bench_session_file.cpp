@@ -274,7 +274,7 @@ void plainReadOfAllSampleRecords(benchmark::State &state)
 void verifyAll(benchmark::State &state)
 {
     const QList<QByteArray> keys = StationKey::stationKnownKeys();
-    SQLite::Database file(QFile::encodeName(stationFile()).toStdString(), SQLite::OPEN_READONLY,
+    SQLite::Database file(QFile::encodeName(stationFile()).toStdString(), TdbSQLite::kSealCheckOpenFlags,
                           TdbSQLite::kBusyTimeoutMs);
     for (auto _ : state) {
         const QList<SealVerdict> verdicts = SessionSealStore::verify(file, QString(), keys);

@@ -1,7 +1,7 @@
 // Datagrams as the main window's message socket receives them, from any local sender:
 // the decoder's acceptance test, then every payload reader over whatever payload gets
-// through. Readers must keep every level finite; building a datagram from a payload
-// and decoding it again must give the filtered payload back.
+// through. Readers must keep every level finite; a text sent as a payload must arrive
+// as it was, and a datagram built from any payload must carry no control byte.
 
 #include "logging/Datagram.h"
 
@@ -38,6 +38,10 @@ void readEveryPayload(const QString &payload)
     TLoudnessData again;
     Datagram::readSamplePayload(Datagram::samplePayload(data), again);
     require(again.iPeakChannel == data.iPeakChannel && again.iPeakCount == data.iPeakCount);
+
+    // A log line sent again as read reads the same: its level and its text.
+    const Datagram::LogEntry entry = Datagram::readLogPayload(payload);
+    require(Datagram::readLogPayload(Datagram::logPayload(entry.level, entry.sText)) == entry);
 }
 
 } // namespace
@@ -55,10 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     readEveryPayload(raw);
 
     // A datagram without payload is four bytes, which the acceptance test refuses.
-    const QString filtered = Datagram::filterPayload(raw).left(Datagram::kMaxPayload);
-    const std::optional<Datagram::Message> decoded = Datagram::decode(Datagram::encode(Datagram::Sample, 0, raw));
-    require(decoded.has_value() == !filtered.isEmpty());
-    if (decoded)
-        require(decoded->code == Datagram::Sample && decoded->payload == filtered);
+    const QString text = QString::fromUtf8(datagram);
+    const QByteArray built = Datagram::encode(Datagram::InstrumentName, 0, Datagram::textPayload(text));
+    for (qsizetype i = 3; i + 1 < built.size(); ++i)
+        require(uchar(built.at(i)) >= 0x20 && built.at(i) != 0x7F && built.at(i) != '|');
+    const std::optional<Datagram::Message> decoded = Datagram::decode(built);
+    require(decoded.has_value() == !text.isEmpty());
+    if (decoded) {
+        const QString arrived = Datagram::readTextPayload(decoded->payload);
+        require(decoded->code == Datagram::InstrumentName && text.startsWith(arrived));
+        // Only a payload at the limit is cut, and then by less than one character or escape.
+        require(arrived.size() == text.size() || built.size() - 4 > Datagram::kMaxPayload - 4);
+    }
     return 0;
 }

@@ -40,7 +40,7 @@ struct ChartTabsRig
         exports = new TExportCommands(window, *waitIndicator, loaded, settings, &window);
         QObject::connect(tabs, &TChartTabs::chartExportRequested, exports, &TExportCommands::ChartExportChosen);
         QObject::connect(exports, &TExportCommands::logMessage, &log,
-                         [this](const QString &sMessage) { log.AddLog(-1, sMessage); });
+                         [this](LogLevel level, const QString &sMessage) { log.AddLog(-1, level, sMessage); });
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("window not exposed");

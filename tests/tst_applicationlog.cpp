@@ -44,7 +44,7 @@ private slots:
         QLocale::setDefault(QLocale(locale));
         ApplicationLog log([time] { return time; });
         QSignalSpy spy(&log, &ApplicationLog::lineAdded);
-        log.AddLog(thread, QStringLiteral("UDP Port 50001 selected.|1"));
+        log.AddLog(thread, LogLevel::Info, QStringLiteral("UDP Port 50001 selected."));
 
         QCOMPARE(log.lines(), QStringList{expected});
         QCOMPARE(spy.count(), 1);
@@ -57,36 +57,41 @@ private slots:
         ApplicationLog log([time] { return time; });
         QSignalSpy spy(&log, &ApplicationLog::lineAdded);
         for (int n = 1; n <= 1001; ++n)
-            log.AddLog(0, QString::number(n));
+            log.AddLog(0, LogLevel::Info, QString::number(n));
         QCOMPARE(log.lines().size(), 1001);
         QVERIFY(log.lines().first().endsWith(QStringLiteral("|1")));
 
-        log.AddLog(-1, QStringLiteral("1002"));
-        log.AddLog(-1, QStringLiteral("1003"));
+        log.AddLog(-1, LogLevel::Info, QStringLiteral("1002"));
+        log.AddLog(-1, LogLevel::Info, QStringLiteral("1003"));
         QCOMPARE(log.lines().size(), ApplicationLog::kMaxLines);
-        QCOMPARE(log.lines().first(), QStringLiteral("1|02-01-2024 03:04:05.000|3"));
-        QCOMPARE(log.lines().last(), QStringLiteral("0|02-01-2024 03:04:05.000|1003"));
+        QCOMPARE(log.lines().first(), QStringLiteral("1|02-01-2024 03:04:05.000|3|1"));
+        QCOMPARE(log.lines().last(), QStringLiteral("0|02-01-2024 03:04:05.000|1003|1"));
         QCOMPARE(spy.count(), 1003);
     }
     // clang-format off
+    // The level follows the message's last line, as "|1" to "|4".
     void everyLineOfAMessageCarriesThePrefix_data()
     {
+        QTest::addColumn<LogLevel>("level");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("expected");
 
         const QString p = QStringLiteral("0|02-01-2024 03:04:05.000|");
-        QTest::newRow("one line") << "Server away.|3" << QStringList{p + "Server away.|3"};
-        QTest::newRow("LF") << "ERROR:  relation missing\nDETAIL:  kst_samples|4"
+        QTest::newRow("one line") << LogLevel::Warning << "Server away." << QStringList{p + "Server away.|3"};
+        QTest::newRow("LF") << LogLevel::Error << "ERROR:  relation missing\nDETAIL:  kst_samples"
                             << QStringList{p + "ERROR:  relation missing", p + "DETAIL:  kst_samples|4"};
-        QTest::newRow("CR LF") << "first\r\nsecond" << QStringList{p + "first", p + "second"};
-        QTest::newRow("CR") << "first\rsecond" << QStringList{p + "first", p + "second"};
-        QTest::newRow("CR CR LF and trailing end") << "first\r\r\nsecond\n" << QStringList{p + "first", p + "second"};
-        QTest::newRow("empty") << "" << QStringList{p};
+        QTest::newRow("CR LF") << LogLevel::Info << "first\r\nsecond" << QStringList{p + "first", p + "second|1"};
+        QTest::newRow("CR") << LogLevel::Notice << "first\rsecond" << QStringList{p + "first", p + "second|2"};
+        QTest::newRow("CR CR LF and trailing end") << LogLevel::Info << "first\r\r\nsecond\n" << QStringList{p + "first", p + "second|1"};
+        QTest::newRow("empty") << LogLevel::Info << "" << QStringList{p + "|1"};
+        // An instrument's text, logged as it came, is not read for a level.
+        QTest::newRow("text ending in a level") << LogLevel::Error << "Studio 4|1" << QStringList{p + "Studio 4|1|4"};
     }
     // clang-format on
 
     void everyLineOfAMessageCarriesThePrefix()
     {
+        QFETCH(LogLevel, level);
         QFETCH(QString, message);
         QFETCH(QStringList, expected);
 
@@ -97,7 +102,7 @@ private slots:
         QString error;
         QVERIFY(log.keepFile(file, error));
         QSignalSpy spy(&log, &ApplicationLog::lineAdded);
-        log.AddLog(-1, message);
+        log.AddLog(-1, level, message);
 
         QCOMPARE(log.lines(), expected);
         QCOMPARE(spy.count(), expected.size());
@@ -118,7 +123,7 @@ private slots:
             ApplicationLog earlier;
             QString error;
             QVERIFY2(earlier.keepFile(file, error), qPrintable(error));
-            earlier.AddLog(-1, QStringLiteral("first run"));
+            earlier.AddLog(-1, LogLevel::Info, QStringLiteral("first run"));
         }
         // As a copy or an earlier program may have left them.
         const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -132,19 +137,19 @@ private slots:
         QCOMPARE(fileMode(QFileInfo(file).absolutePath()), QStringLiteral("700"));
 
         // A start appends: the run before is still there.
-        log.AddLog(0, QStringLiteral("second run"));
+        log.AddLog(0, LogLevel::Info, QStringLiteral("second run"));
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = kept.readAll().split('\n');
         kept.close();
         QCOMPARE(lines.size(), 3);
-        QVERIFY(lines[0].endsWith("|first run"));
-        QVERIFY(lines[1].startsWith("1|") && lines[1].endsWith("|second run"));
+        QVERIFY(lines[0].endsWith("|first run|1"));
+        QVERIFY(lines[1].startsWith("1|") && lines[1].endsWith("|second run|1"));
 
         const QString filler(1000, u'x');
         const qint64 linesToRotateTwice = 2 * ApplicationLog::kMaxFileBytes / 1000 + 10;
         for (qint64 n = 0; n < linesToRotateTwice; ++n)
-            log.AddLog(0, filler);
+            log.AddLog(0, LogLevel::Info, filler);
         const QString older = file + QStringLiteral(".1");
         QVERIFY(QFileInfo::exists(older));
         QVERIFY(QFileInfo(older).size() <= ApplicationLog::kMaxFileBytes);
@@ -153,9 +158,9 @@ private slots:
         QCOMPARE(fileMode(file), QStringLiteral("600"));
         QCOMPARE(fileMode(older), QStringLiteral("600"));
         // The newest line is in the current file.
-        log.AddLog(-1, QStringLiteral("newest"));
+        log.AddLog(-1, LogLevel::Info, QStringLiteral("newest"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QVERIFY(kept.readAll().endsWith("|newest\n"));
+        QVERIFY(kept.readAll().endsWith("|newest|1\n"));
     }
 
     void fileThatCannotBeMadeLeavesTheLogInMemory()
@@ -169,7 +174,7 @@ private slots:
         QString error;
         QVERIFY(!log.keepFile(dir.filePath(QStringLiteral("blocker/VexoLogging.log")), error));
         QVERIFY(error.contains(QStringLiteral("blocker")));
-        log.AddLog(-1, QStringLiteral("still kept"));
+        log.AddLog(-1, LogLevel::Info, QStringLiteral("still kept"));
         QCOMPARE(log.lines().size(), 1);
     }
 };

@@ -18,6 +18,9 @@ private slots:
             << "Welcome\r\nSerial Number: 01234\r\nUnit Name.: Studio 3\n\rReady" << 1234
             << "Studio 3";
         QTest::newRow("CR LF line end") << "Number: 77\r\nUnit Name.: Edit 1\r\n" << 77 << "Edit 1";
+        QTest::newRow("CR CR LF line end") << "Number: 77\r\nUnit Name.: Edit 1\r\r\n" << 77 << "Edit 1";
+        QTest::newRow("Latin-1 name") << QString::fromUtf8(u8"Number: 7\r\nUnit Name.: Studie \u00D8~1? \u00C6\u00C5\r\n") << 7
+                                      << QString::fromUtf8(u8"Studie \u00D8~1? \u00C6\u00C5");
         QTest::newRow("no digits") << "Number: n/a\r\nUnit Name.: Studio 3\n" << 0 << "Studio 3";
         QTest::newRow("digits gathered across other text")
             << "Number: 12-34 rev 5 Unit Name.: X\n" << 12345 << "X";

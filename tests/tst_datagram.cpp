@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Datagram;
 
 class TestDatagram : public QObject
@@ -41,8 +43,8 @@ private slots:
         QTest::newRow("timecode") << "12:00:01:00|"
                                   << QByteArray("\x12\x00\x0c" "12:00:01:00|" "\x00", 16);
         QTest::newRow("empty payload") << "" << QByteArray("\x12\x00\x00\x00", 4);
-        QTest::newRow("length counts kept characters") << "a?b\r\n"
-                                                      << QByteArray("\x12\x00\x02" "ab" "\x00", 6);
+        QTest::newRow("UTF-8, controls escaped, length in bytes")
+            << QString::fromUtf8(u8"\u00D8?\r\n") << QByteArray("\x12\x00\x09" "\xC3\x98?\\0D\\0A" "\x00", 13);
     }
     // clang-format on
     void encodedLayout()
@@ -82,31 +84,75 @@ private slots:
     }
 
     // clang-format off
-    void filter_data()
+    void textsArriveAsGiven_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("arrives");
-        QTest::newRow("question mark") << "Ready?|1" << "Ready|1";
-        QTest::newRow("line break") << "one\r\ntwo\n\rthree" << "onetwothree";
-        QTest::newRow("tab and DEL") << QStringLiteral("a\tb\x7F") << "ab";
-        QTest::newRow("at sign") << "@ATLogStop" << "ATLogStop";
-        QTest::newRow("backslash") << "C:\\data" << "C:data";
-        QTest::newRow("caret and grave") << "a^b`c" << "abc";
-        QTest::newRow("tilde") << "a~b" << "ab";
-        QTest::newRow("above 0x7D") << QStringLiteral("s\u00F8ren \u20AC5") << "sren 5";
-        QTest::newRow("kept boundaries") << " !>AZ[]_az{|}" << " !>AZ[]_az{|}";
-        QTest::newRow("numbers and timecode") << "-23.4|12:34:56:00|" << "-23.4|12:34:56:00|";
-        QTest::newRow("text without survivors") << "?@\\^`~" << "";
+        QTest::newRow("Danish letters") << QString::fromUtf8(u8"Studie \u00D8 \u00C6 \u00C5 \u00F8 \u00E6 \u00E5");
+        QTest::newRow("punctuation the old filter dropped") << "Studie ~1? @a \\b ^c `d";
+        QTest::newRow("field separator") << "A|B|";
+        QTest::newRow("line ends, tab, DEL") << QStringLiteral("one\r\ntwo\n\rthree\tfour\x7F");
+        QTest::newRow("0 byte") << QString(QStringLiteral("a")) + QChar(u'\0') + QStringLiteral("b");
+        QTest::newRow("text that looks like an escape") << "\\7C \\5C \\0A \\ \\x \\7";
+        QTest::newRow("4-byte UTF-8 character") << QString::fromUtf8(u8"Studie \U0001F3B5");
+        QTest::newRow("empty") << "";
     }
     // clang-format on
-    void filter()
+    // A text inside a field payload and as a one-text payload, over the wire: it arrives
+    // whole, the fields around it keep their places, and the wire holds no control byte
+    // and no "|" of the text's own.
+    void textsArriveAsGiven()
     {
         QFETCH(QString, text);
-        QFETCH(QString, arrives);
-        QCOMPARE(filterPayload(text), arrives);
-        // The whole way over the wire when something is left to carry.
-        if (!arrives.isEmpty())
-            QCOMPARE(decode(encode(Log, 0, text))->payload, arrives);
+        TUDPInstrumentInfo sent;
+        sent.sTypeName = text;
+        sent.iTypeNo = 18;
+        sent.iSerialNo = 4321;
+        sent.iFPGAVersion = 7;
+        const QByteArray datagram = encode(Identity, 0, identityPayload(sent));
+        const QByteArray wire = datagram.mid(3, datagram.size() - 4);
+        QCOMPARE(wire.count('|'), 7);
+        QVERIFY(std::none_of(wire.begin(), wire.end(), [](char c) { return uchar(c) < 0x20 || c == 0x7F; }));
+        TUDPInstrumentInfo received;
+        readIdentityPayload(decode(datagram)->payload, received);
+        QCOMPARE(received.sTypeName, text);
+        QCOMPARE(received.iTypeNo, 18);
+        QCOMPARE(received.iSerialNo, 4321);
+        QCOMPARE(received.iFPGAVersion, 7);
+
+        // A datagram with no payload at all is refused, as it always was.
+        if (text.isEmpty())
+            return;
+        const QByteArray named = encode(InstrumentName, 0, textPayload(text));
+        QVERIFY(!named.mid(3, named.size() - 4).contains('|'));
+        QCOMPARE(readTextPayload(decode(named)->payload), text);
+    }
+
+    // clang-format off
+    void cutAtTheLimit_data()
+    {
+        QTest::addColumn<int>("fillBefore");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<bool>("tailKept");
+        const int max = int(kMaxPayload);
+        QTest::newRow("2-byte character fits") << max - 2 << QString::fromUtf8(u8"\u00D8") << true;
+        QTest::newRow("2-byte character across the limit") << max - 1 << QString::fromUtf8(u8"\u00D8") << false;
+        QTest::newRow("4-byte character across the limit") << max - 3 << QString::fromUtf8(u8"\U0001F3B5") << false;
+        QTest::newRow("4-byte character fits") << max - 4 << QString::fromUtf8(u8"\U0001F3B5") << true;
+        QTest::newRow("escape across the limit") << max - 2 << "|" << false;
+        QTest::newRow("escape fits") << max - 3 << "|" << true;
+    }
+    // clang-format on
+    // A payload too long for one datagram loses whole characters and whole escapes only:
+    // what arrives is the text's beginning, never a broken character or a stray "\".
+    void cutAtTheLimit()
+    {
+        QFETCH(int, fillBefore);
+        QFETCH(QString, tail);
+        QFETCH(bool, tailKept);
+        const QString fill(fillBefore, u'x');
+        const QByteArray datagram = encode(InstrumentName, 0, textPayload(fill + tail + u'y'));
+        QVERIFY(datagram.size() <= kMaxPayload + 4);
+        QCOMPARE(readTextPayload(decode(datagram)->payload), tailKept ? fill + tail : fill);
     }
 
     // clang-format off
@@ -117,6 +163,7 @@ private slots:
         QTest::addColumn<QString>("payload");
         QTest::newRow("smallest valid") << QByteArray("\x0a\x00\x01x\x00", 5) << true << "x";
         QTest::newRow("length byte ignored") << QByteArray("\x0a\x00\x63xy\x00", 6) << true << "xy";
+        QTest::newRow("UTF-8") << QByteArray("\x0a\x00\x02\xC3\x98\x00", 6) << true << QString::fromUtf8(u8"\u00D8");
         QTest::newRow("exactly 4 bytes") << QByteArray("\x0a\x00\x00\x00", 4) << false << "";
         QTest::newRow("worker number 1") << QByteArray("\x0a\x01\x01x\x00", 5) << false << "";
         QTest::newRow("no trailing 0") << QByteArray("\x0a\x00\x02xy", 5) << false << "";
@@ -299,6 +346,57 @@ private slots:
         TLoudnessData data;
         readTimecodePayload(decode(encode(Timecode, 0, payload))->payload, data);
         QCOMPARE(data.sTimeCode, QStringLiteral("23:59:59:00"));
+    }
+
+    // clang-format off
+    void logRoundTrip_data()
+    {
+        QTest::addColumn<LogLevel>("level");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("info") << LogLevel::Info << "Thread Ready." << "Thread Ready.|1";
+        QTest::newRow("notice") << LogLevel::Notice << "Idle." << "Idle.|2";
+        QTest::newRow("warning") << LogLevel::Warning << "Telnet Connection Lost." << "Telnet Connection Lost.|3";
+        QTest::newRow("error") << LogLevel::Error << "Telnet Timeout." << "Telnet Timeout.|4";
+        // An instrument's text sent as it came: its own "|1" stays text.
+        QTest::newRow("text ending in a level") << LogLevel::Warning << "VX 9|18|123456|1" << "VX 9|18|123456|1|3";
+        QTest::newRow("text ending in a bar") << LogLevel::Info << "VX 9|18|" << "VX 9|18||1";
+        QTest::newRow("empty text") << LogLevel::Error << "" << "|4";
+        // A server's error over several lines reaches the log as lines, not as escapes.
+        QTest::newRow("lines and a backslash") << LogLevel::Error << "ERROR: refused\r\nDETAIL: C:\\0D" << "ERROR: refused\\0D\\0ADETAIL: C:\\5C0D|4";
+    }
+    // clang-format on
+
+    void logRoundTrip()
+    {
+        QFETCH(LogLevel, level);
+        QFETCH(QString, text);
+        QFETCH(QString, payload);
+
+        QCOMPARE(logPayload(level, text), payload);
+        const std::optional<Message> received = decode(encode(Log, 0, logPayload(level, text)));
+        QVERIFY(received);
+        QCOMPARE(readLogPayload(received->payload), (LogEntry{level, text}));
+    }
+
+    // clang-format off
+    void logPayloadWithoutLevelIsText_data()
+    {
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("no bar") << "Connecting.";
+        QTest::newRow("level out of range") << "Connecting.|5";
+        QTest::newRow("level zero") << "Connecting.|0";
+        QTest::newRow("bar alone") << "|";
+        QTest::newRow("digit alone") << "1";
+    }
+    // clang-format on
+
+    void logPayloadWithoutLevelIsText()
+    {
+        QFETCH(QString, payload);
+        QCOMPARE(readLogPayload(payload), (LogEntry{LogLevel::Info, payload}));
     }
 };
 

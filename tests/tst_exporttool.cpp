@@ -246,8 +246,8 @@ private slots:
         QVERIFY(messages[0].startsWith(QStringLiteral("Can not write the file ") + target));
         QVERIFY(!bOpened);
         QCOMPARE(log.size(), 1);
-        const QString line = log.at(0).at(0).toString();
-        QCOMPARE(line, QStringLiteral("Could not write the file %1: File too large|4").arg(target));
+        QCOMPARE(log.at(0).at(0).value<LogLevel>(), LogLevel::Error);
+        QCOMPARE(log.at(0).at(1).toString(), QStringLiteral("Could not write the file %1: File too large").arg(target));
     }
 
     void toolDiskFullKeepsThePreviousFile_data()

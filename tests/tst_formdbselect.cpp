@@ -232,10 +232,10 @@ private slots:
                                       .arg(sCause));
         QVERIFY(script.texts[1].contains(sFile));
         QCOMPARE(logged.count(), 1);
-        const QString sLine = logged[0][0].toString();
+        const QString sLine = logged[0][1].toString();
         QVERIFY(sLine.contains(sFile));
         QVERIFY(sLine.contains(sCause));
-        QVERIFY(sLine.endsWith("|4"));
+        QCOMPARE(logged[0][0].value<LogLevel>(), LogLevel::Error);
         QCOMPARE(m_settings.slLocalDB, QStringList{m_sCurrent});
         QCOMPARE(m_current.location().sFile, m_sCurrent);
     }

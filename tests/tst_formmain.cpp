@@ -687,7 +687,7 @@ void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
     const QString file = log.filePath();
     QCOMPARE(file, ApplicationLog::defaultFilePath());
     QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(file));
-    log.AddLog(-1, QStringLiteral("Server away: ERROR: stopped\nDETAIL: by hand|3"));
+    log.AddLog(-1, LogLevel::Warning, QStringLiteral("Server away: ERROR: stopped\nDETAIL: by hand"));
 
     QStringList opened;
     const DesktopSeam::ScopedOpener opener([&opened](const QString &sPath) {
@@ -701,7 +701,7 @@ void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
         shownFile = dialog.findChild<QLineEdit *>(QStringLiteral("editFile"))->text();
         auto *text = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
         bReadOnly = text->isReadOnly();
-        log.AddLog(0, QStringLiteral("Written while the log is open."));
+        log.AddLog(0, LogLevel::Info, QStringLiteral("Written while the log is open."));
         shown = text->toPlainText().split(u'\n');
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOpenFolder")), Qt::LeftButton);
         dialog.accept();
@@ -718,7 +718,7 @@ void tst_FormMain::showLogShowsTheFileAndOpensItsFolder()
     QVERIFY(shown.at(shown.size() - 3).endsWith(QStringLiteral("|Server away: ERROR: stopped")));
     QVERIFY(shown.at(shown.size() - 2).endsWith(QStringLiteral("|DETAIL: by hand|3")));
     QVERIFY(shown.last().startsWith(QStringLiteral("1|")));
-    QVERIFY(shown.last().endsWith(QStringLiteral("|Written while the log is open.")));
+    QVERIFY(shown.last().endsWith(QStringLiteral("|Written while the log is open.|1")));
     QCOMPARE(opened, QStringList{QFileInfo(file).absolutePath()});
 }
 
@@ -841,6 +841,8 @@ void tst_FormMain::closingWithManyInstrumentsDoesNotHoldTheWindow()
     QVERIFY2(watch.longestGapMs() < std::chrono::milliseconds(kPause).count(),
              qPrintable(QString::number(watch.longestGapMs())));
     QCOMPARE(pauses, 1);
+    // Nothing was asked of the secret store after the window had gone.
+    QCOMPARE(rig.window->log().lines().filter(QStringLiteral("as the program is closing")).size(), 1);
 
     TSettings readBack;
     QVERIFY(readBack.ReadIni(rig.window->sINI(), 1));

@@ -6,14 +6,18 @@
 // that is down: the samples wait in the local spool, also when the logger is killed,
 // and the next logger forwards them, each exactly once.
 
+#include "HungServer.h"
 #include "PostgresCluster.h"
 #include "SimulatorProcess.h"
 
 #include "core/SettingsFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -264,6 +268,63 @@ private slots:
         QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_sessions WHERE sLoggerHost IS NULL")[0].as<int>(), 0);
     }
 
+    // The server's processes hang while the logger logs into it: the logger says the
+    // server does not answer and logs into its spool, and a SIGTERM ends it within a few
+    // seconds all the same (well within the service's stop time-out), naming the spool
+    // and how many rows wait there for the next logger, with an exit code of its own.
+    void serverThatHangsDoesNotHoldTheEnd()
+    {
+        PostgresCluster cluster;
+        QVERIFY2(cluster.failure().isEmpty(), qPrintable(cluster.failure()));
+        cluster.createDatabase(QStringLiteral("station"));
+        START_SIMULATOR(sim, "--network", "--speed", "20");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        const QString sPassword = cluster.connInfo().section(QStringLiteral("password="), 1).section(u' ', 0, 0);
+        environment.insert(QStringLiteral("PGPASSWORD"), sPassword);
+        const QString sSpools = home.filePath(QStringLiteral("Orvane/VexoLogging"));
+
+        QProcess logger;
+        logger.setProcessEnvironment(environment);
+        logger.setProcessChannelMode(QProcess::SeparateChannels);
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER),
+                     {"--host", "127.0.0.1", "--network", QString::number(sim.networkPort()), "--server",
+                      QStringLiteral("postgresql://vexo@127.0.0.1:%1/station?sslmode=disable").arg(cluster.port())});
+        QVERIFY(logger.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += logger.readAllStandardOutput(), storedLines(output) >= 3), 30000);
+
+        HungServer hung(cluster.connInfo());
+        QVERIFY(hung.hangs());
+        QByteArray log;
+        QTRY_VERIFY2_WITH_TIMEOUT((log += logger.readAllStandardError(), log.contains("logging into the local spool")),
+                                  log.constData(), 30000);
+        QVERIFY2(log.contains("did not answer"), log.constData());
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(static_cast<pid_t>(logger.processId()), SIGTERM);
+        QVERIFY(logger.waitForFinished(20000));
+        qInfo("Ended %.1f s after SIGTERM while the server hung.", double(ending.elapsed()) / 1000.0);
+        log += logger.readAllStandardError();
+        QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(logger.exitCode(), 7);
+        qint64 iSpooled = 0;
+        for (const QList<int> &writes : spooled(sSpools))
+            iSpooled += writes.size();
+        QVERIFY(iSpooled > 0);
+        const QStringList spools = QDir(sSpools).entryList({QStringLiteral("*.spool")}, QDir::Files);
+        QCOMPARE(spools.size(), 1);
+        const QByteArray told = QStringLiteral(
+                                    "%1 rows are left in the spool %2; the next logger of that server "
+                                    "forwards them.")
+                                    .arg(iSpooled)
+                                    .arg(QDir(sSpools).filePath(spools.first()))
+                                    .toUtf8();
+        QVERIFY2(log.contains(told), log.constData());
+    }
+
     // Ended on request before the instrument sent a data line: the logger says that it
     // stored nothing and does not exit with the 0 of a session stored.
     void endedWithNothingStoredSaysSo()
@@ -322,6 +383,27 @@ private slots:
         QVERIFY2(log.contains("Not stored in " + db.toUtf8() + ": "), log.constData());
         QVERIFY2(log.contains("they are in " + m_dir.filePath(recovered.first()).toUtf8() + '.'), log.constData());
         QVERIFY2(log.contains("merges them back into it."), log.constData());
+    }
+
+    // What the window would show in a message box is a line of the log, with its writer,
+    // time and level: the journal has no line without them.
+    void messageIsALineOfTheLog()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QProcess logger;
+        logger.start(QStringLiteral(VEXO_HEADLESS_LOGGER), {"--database", path(QStringLiteral("refused.db")), "--host",
+                                                            "127.0.0.1", "--network", QString::number(port)});
+        QVERIFY(logger.waitForFinished(30000));
+        QCOMPARE(logger.exitCode(), 1);
+        const QString log = QString::fromUtf8(logger.readAllStandardError());
+        static const QRegularExpression told(
+            QStringLiteral("^0\\|\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\|Could not connect to "
+                           "127\\.0\\.0\\.1\\. Please check the connection settings\\.\\|4$"),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(told.match(log).hasMatch(), qPrintable(log));
     }
 
     // A logger whose instrument went away fails, so that its service starts it again.

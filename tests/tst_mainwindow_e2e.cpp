@@ -13,6 +13,8 @@
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/CurrentStore.h"
+#include "database/SessionRow.h"
+#include "database/SessionTexts.h"
 #include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
 #include "logging/LoggingController.h"
@@ -89,8 +91,9 @@ struct Operator
 {
     QString sDatabase;
     quint16 iNetworkPort = 0; // 0: the simulator's COM port is chosen
-    QStringList sessionTexts{QStringLiteral("Evening News"), QStringLiteral("EN-0412"), QStringLiteral("Kim"),
-                             QStringLiteral("HD 5.1"), QStringLiteral("Live from studio 2")};
+    QStringList sessionTexts{QString::fromUtf8(u8"Aftenavis \u00D8~1? \u00C6\u00C5 @\\^`|"), QStringLiteral("EN-0412"),
+                             QString::fromUtf8(u8"S\u00F8ren"), QStringLiteral("HD 5.1"),
+                             QStringLiteral("Live from studio 2")};
     QStringList messages;
     QStringList dialogs;
     // Runs while the session dialog is open, before its texts are typed.
@@ -205,6 +208,10 @@ private:
         [](std::chrono::milliseconds) { return std::chrono::milliseconds::zero(); }};
 };
 
+namespace {
+const QString kUnitName = QString::fromUtf8(u8"Studie \u00D8~1? \u00C6\u00C5 @\\^`|");
+} // namespace
+
 // clang-format off
 void tst_MainWindowE2E::operatorLogsASession_data()
 {
@@ -212,11 +219,12 @@ void tst_MainWindowE2E::operatorLogsASession_data()
     QTest::addColumn<QStringList>("arguments");
     // What the session row stores: type name, type number, serial, package, firmware, FPGA.
     QTest::addColumn<QString>("instrument");
-    // A network instrument has no pause; the memory-mapped serial model does.
+    // A network instrument has no pause; the memory-mapped serial model does. Its unit
+    // name comes in Latin-1, with letters and signs that must all arrive.
     QTest::newRow("network") << true
                              << QStringList{"--network", "--speed", "20", "--user", "operator", "--password",
-                                            "secret", "--serial", "4321", "--unit-name", "Studio 3"}
-                             << "Studio 3|0|4321|0|0.0|0|";
+                                            "secret", "--serial", "4321", "--unit-name", kUnitName}
+                             << kUnitName + "|0|4321|0|0.0|0|";
     QTest::newRow("serial, pause and resume")
         << false << QStringList{"--hwid", "0xDC", "--firmware", "1.40", "--package", "15", "--speed", "20"}
         << "Mira Vexo Arlo|23|1234|15|1.40|9|";
@@ -261,7 +269,8 @@ void tst_MainWindowE2E::operatorLogsASession()
         QCOMPARE(page.btnConnect->text(), text(97));
         if (network) {
             // The login banner names the instrument.
-            QCOMPARE(window->settings().rActiveNetworkCFG.sInstrumentName, QStringLiteral("Studio 3"));
+            QCOMPARE(window->settings().rActiveNetworkCFG.sInstrumentName, kUnitName);
+            QCOMPARE(page.sgInstrumentInfo->cell(1, 1), kUnitName);
             QCOMPARE(window->settings().rActiveNetworkCFG.iSerialNo, 4321);
         }
 
@@ -338,6 +347,9 @@ void tst_MainWindowE2E::operatorLogsASession()
                              sessions.text(QStringLiteral("sNotes"))};
     QCOMPARE(stored, user.sessionTexts);
     QCOMPARE(sessions.text(QStringLiteral("sInstrument")), instrument);
+    // The texts the browser's grids and the reports show of it.
+    const TSessionTexts texts = SessionTexts::Build(SessionRow::Read(sessions), nullptr, TDataOptions{}, 0);
+    QCOMPARE(texts.configuration.at(1).sValue, instrument);
     TdbResultSet samples;
     QVERIFY(database.RetreiveSessionData(sessions.text(QStringLiteral("sReportId")), {}, samples));
     QStringList timecodes;

@@ -28,7 +28,7 @@ private slots:
         QVERIFY(port);
         QVERIFY(*port >= 50001 && *port <= 65500);
         QCOMPARE(socket.port(), *port);
-        QCOMPARE(MessageSocket::portSelectedLogText(*port), QStringLiteral("UDP Port %1 selected.|1").arg(*port));
+        QCOMPARE(MessageSocket::portSelectedLogText(*port), QStringLiteral("UDP Port %1 selected.").arg(*port));
     }
 
     void takenPortIsSkipped()
@@ -65,7 +65,8 @@ private slots:
         QVERIFY(sender.send(Log, QStringLiteral("Connected?\r\n|1")));
         QVERIFY(sender.send(Sample, QStringLiteral("12:00:00:00|-1|")));
         QTRY_COMPARE(spy.count(), 2);
-        QCOMPARE(messageAt(spy, 0), (Message{Log, 0, QStringLiteral("Connected|1")}));
+        // Control characters travel escaped; "?" and the text's own "|" as they are.
+        QCOMPARE(messageAt(spy, 0), (Message{Log, 0, QStringLiteral("Connected?\\0D\\0A|1")}));
         QCOMPARE(messageAt(spy, 1), (Message{Sample, 0, QStringLiteral("12:00:00:00|-1|")}));
     }
 

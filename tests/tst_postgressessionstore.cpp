@@ -10,6 +10,8 @@
 #include "core/JulianDate.h"
 #include "database/PostgresSessionStore.h"
 #include "database/SampleFilter.h"
+#include "database/SampleRecords.h"
+#include "database/SealVerdict.h"
 #include "database/SessionRow.h"
 #include "database/SessionSamples.h"
 #include "database/SessionSearch.h"
@@ -182,6 +184,7 @@ private slots:
     void olderLayoutTiesSamplesToSessions();
     void sampleNumbersAreUniquePerSession();
     void everySampleBelongsToAStoredSession();
+    void batchOfSamplesIsOneTransaction();
     void unreachableServerFailsClearly_data();
     void unreachableServerFailsClearly();
 
@@ -732,6 +735,49 @@ void TestPostgresSessionStore::everySampleBelongsToAStoredSession()
                                               kNews.sReportID.toStdString()));
     work.exec_params0("DELETE FROM kst_sessions WHERE sReportId=$1", kHostile.sReportID.toStdString());
     QCOMPARE(work.exec1("SELECT COUNT(*) FROM kst_loudness_levels")[0].as<int>(), 0);
+}
+
+// Samples stored together are stored whole or not at all: a sample the server refuses
+// in the middle of a batch leaves none of it, nor a record of it for the seal, and the
+// same batch without it goes in numbered in order, sealed from its records.
+void TestPostgresSessionStore::batchOfSamplesIsOneTransaction()
+{
+    PostgresSessionStore store;
+    QVERIFY2(store.Open(m_cluster.createDatabase(QStringLiteral("batch"))), qPrintable(store.lastError()));
+    QVERIFY(store.InsertSession(kNews));
+    QList<TSampleRow> samples;
+    for (int i = 0; i < 3; ++i) {
+        TSampleRow sample;
+        sample.sReportID = kNews.sReportID;
+        sample.sReportVersion = QStringLiteral("1");
+        sample.sTimeCode = QStringLiteral("10:00:0%1:00").arg(i);
+        sample.fLoudnessHi = -20.0 - i;
+        samples << sample;
+    }
+    QList<TSampleRow> refused = samples;
+    refused[1].sReportID = QStringLiteral("NOBODY");
+    SampleRecords records;
+    QVERIFY(!store.InsertSamples(refused, &records));
+    QVERIFY(store.lastErrorRefusesForGood());
+    QCOMPARE(records.size(), 0);
+    QCOMPARE(store.LastSampleNumber(kNews.sReportID), 0);
+
+    QVERIFY2(store.InsertSamples(samples, &records), qPrintable(store.lastError()));
+    QCOMPARE(records.size(), 3);
+    TSessionSamples stored;
+    QVERIFY(store.RetreiveSessionSamples(kNews.sReportID, {}, stored));
+    QCOMPARE(stored.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(stored.timeCode(i).toString(), samples.at(i).sTimeCode);
+        QCOMPARE(stored.at(i).iNumber, quint32(i + 1));
+    }
+    TSessionInfo ended = kNews;
+    ended.sTimeCodeStart = samples.first().sTimeCode;
+    ended.sTimeCodeEnd = samples.last().sTimeCode;
+    QVERIFY2(store.EndSession(ended, &records), qPrintable(store.lastError()));
+    SealVerdict verdict;
+    QVERIFY2(store.VerifySessionSeal(kNews.sReportID, verdict), qPrintable(store.lastError()));
+    QCOMPARE(verdict.text(), QStringLiteral("intact"));
 }
 
 QTEST_GUILESS_MAIN(TestPostgresSessionStore)

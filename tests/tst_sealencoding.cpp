@@ -98,7 +98,11 @@ void TestSealEncoding::realsRenderAsQuoteDoes()
     SQLite::Statement quote(memory, "SELECT quote(?1)");
     SessionChainEncoding encoding;
     std::string rendered;
-    for (const double value : values) {
+    // Twice over, the second time as a session's repeated levels are, from what the
+    // first kept.
+    std::vector<double> twice = values;
+    twice.insert(twice.end(), values.begin(), values.end());
+    for (const double value : twice) {
         quote.reset();
         quote.bind(1, value);
         QVERIFY(quote.executeStep());

@@ -30,6 +30,7 @@
 #include "ui/pages/SessionEditList.h"
 #include "ui/pages/SessionListDelegate.h"
 #include "ui/pages/SessionVerdictView.h"
+#include "ui/platform/InterfaceTranslation.h"
 #include "verdict/LoudnessProfile.h"
 
 #include <QAction>
@@ -242,6 +243,8 @@ private slots:
     void statisticsDoubleClickShowsTheSample();
     void hints_data();
     void hints();
+    void instrumentHintReadsTheStoredDescription_data();
+    void instrumentHintReadsTheStoredDescription();
     void verdictRows_data();
     void verdictRows();
     void judgeAgainstLastsForTheSessionView();
@@ -764,6 +767,53 @@ void tst_SessionBrowser::statisticsDoubleClickShowsTheSample()
 }
 
 // clang-format off
+void tst_SessionBrowser::instrumentHintReadsTheStoredDescription_data()
+{
+    QTest::addColumn<QString>("instrument");
+    // What the hint's type line shows; empty: no hint.
+    QTest::addColumn<QString>("type");
+    QTest::newRow("nothing stored") << "" << "";
+    QTest::newRow("Unknown|") << "Unknown|" << "";
+    QTest::newRow("Danish unit name") << QString::fromUtf8(u8"Studie \u00D8~1?|0|4321|0|0.0|0|")
+                                      << QString::fromUtf8(u8"Studie \u00D8~1");
+}
+// clang-format on
+
+// The grid shows the description in the window's language ("Ukendt|" for an unknown
+// instrument in Danish); the hint goes by what the session stored.
+void tst_SessionBrowser::instrumentHintReadsTheStoredDescription()
+{
+    QFETCH(QString, instrument);
+    QFETCH(QString, type);
+    SessionFileFixture file;
+    file.session(kFirst, QStringLiteral("Morning show"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), {}, instrument);
+    InterfaceTranslation translation;
+    translation.apply(Catalogue::kDanish);
+    Rig rig(file);
+    rig.settings.iLNG = Catalogue::kDanish;
+    rig.retranslate();
+    rig.select(0);
+
+    QTableView *grid = rig.db().sgDBLoudnessConfig;
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
+    QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    if (type.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains((text(36, Catalogue::kDanish) + type).toHtmlEscaped()),
+                 qPrintable(QToolTip::text()));
+        QVERIFY2(QToolTip::text().contains(text(38, Catalogue::kDanish) + QStringLiteral("4321")),
+                 qPrintable(QToolTip::text()));
+    }
+    QToolTip::hideText();
+    translation.apply(Catalogue::kEnglish);
+}
+
+// clang-format off
 void tst_SessionBrowser::hints_data()
 {
     QTest::addColumn<QString>("instrument");
@@ -774,7 +824,9 @@ void tst_SessionBrowser::hints_data()
     QTest::newRow("whole description") << "Ember Series Loudness Meter|25|123456|3|1.40|12" << 0
                                        << QStringList{"Ember Seri", "25", "123456", "3", "12", "1.40"};
     QTest::newRow("fewer parts, Danish") << "Ember|25" << 1 << QStringList{"Ember", "25", "", "", "", ""};
-    QTest::newRow("no description") << "Unknown|" << 0 << QStringList{"Unknown", "", "", "", "", ""};
+    // An unknown instrument has no hint, whichever form its stored text has.
+    QTest::newRow("no description") << "Unknown|" << 0 << QStringList{};
+    QTest::newRow("nothing stored") << "" << 0 << QStringList{};
     QTest::newRow("exactly Unknown") << "Unknown" << 0 << QStringList{};
 }
 // clang-format on

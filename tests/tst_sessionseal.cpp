@@ -106,6 +106,10 @@ private slots:
     void crashedSessionIsSealedAfterItsEnd();
     void olderFileReadsAsBeforeAndIsUnsealed();
     void documentedShellCheck();
+    void everySessionCheckedAsWhenAlone_data();
+    void everySessionCheckedAsWhenAlone();
+    void samplesOfNoSessionAreFound_data();
+    void samplesOfNoSessionAreFound();
     void verifierTellsByExitCode_data();
     void verifierTellsByExitCode();
     void olderSessionsSealedLaterOnRequest_data();
@@ -385,6 +389,114 @@ void tst_SessionSeal::documentedShellCheck()
     SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
     other.exec("UPDATE kst_loudness_levels SET fLoudnessLo=-30.0 WHERE nId=5;");
     QCOMPARE(run(), QStringLiteral("altered"));
+}
+
+void tst_SessionSeal::everySessionCheckedAsWhenAlone_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verdict");
+
+    // Samples of kSealed are rows 1, 3, 5, 7 and 9, kOther's the even ones.
+    const QString sRecreatedWithoutCase = QStringLiteral(
+        "ALTER TABLE kst_loudness_levels RENAME TO old_levels;"
+        "CREATE TABLE kst_loudness_levels (nId INTEGER PRIMARY KEY ASC,sReportId TEXT COLLATE NOCASE,iVersion INTEGER,"
+        "dtDateTime DATETIME,sTimeCode TEXT,iPeakChannel INTEGER,fInstantaneousPeak REAL,fLoudnessHi REAL,"
+        "fLoudnessLo REAL,fLoudnessInt REAL);"
+        "INSERT INTO kst_loudness_levels SELECT * FROM old_levels;DROP TABLE old_levels;");
+    // clang-format off
+    QTest::newRow("logged side by side") << QString()                                                     << "intact";
+    QTest::newRow("a level altered")     << "UPDATE kst_loudness_levels SET fLoudnessHi=-1 WHERE nId=3"  << "altered: sample 2";
+    QTest::newRow("its id as a blob")    << "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (CAST('" + kSealed + "' AS BLOB),'10:00:05:00')"
+                                         << "intact";
+    // Past the samples a check chains at once, the next sessions are chained apart.
+    QTest::newRow("a seal of millions")  << "UPDATE kst_session_seals SET iSamples=10000000 WHERE nId=1"  << "altered: sample 6";
+    QTest::newRow("ids compared without case")
+        << sRecreatedWithoutCase + "INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (lower('" + kSealed + "'),'10:00:05:00')"
+        << "altered: sample 6";
+    // clang-format on
+}
+
+// All sessions are checked at once, their samples read together; each verdict is the
+// one the session gets checked alone.
+void tst_SessionSeal::everySessionCheckedAsWhenAlone()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, verdict);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sessions.db3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        QList<TSessionInfo> sessions{sessionInfo(kSealed), sessionInfo(kOther)};
+        for (TSessionInfo &session : sessions)
+            QVERIFY(database.InsertSession(session));
+        for (int i = 0; i < 5; ++i) {
+            for (const TSessionInfo &session : std::as_const(sessions)) {
+                QVERIFY(database.InsertSessionData(session.sReportID, QStringLiteral("1"),
+                                                   QStringLiteral("10:00:0%1:00").arg(i), 0, 0, -20.5 - i, -30.25 + i,
+                                                   -3.1 - i, -23.4, 3, i % 3));
+            }
+        }
+        for (TSessionInfo &session : sessions) {
+            session.sTimeCodeStart = QStringLiteral("10:00:00:00");
+            session.sTimeCodeEnd = QStringLiteral("10:00:04:00");
+            QVERIFY(database.EndSession(session));
+        }
+    }
+    if (!sql.isEmpty()) {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec(sql.toStdString());
+    }
+
+    const QList<SealVerdict> together = verify(path);
+    QVERIFY(together.size() >= 2);
+    QCOMPARE(together.at(0).text(), verdict);
+    for (int i = 0; i < 2; ++i) {
+        const QString &sReportID = i == 0 ? kSealed : kOther;
+        QCOMPARE(together.at(i).sReportID, sReportID);
+        const QList<SealVerdict> alone = verify(path, sReportID);
+        QCOMPARE(alone.size(), 1);
+        QCOMPARE(together.at(i).text(), alone.first().text());
+    }
+}
+
+void tst_SessionSeal::samplesOfNoSessionAreFound_data()
+{
+    QTest::addColumn<bool>("indexed");
+
+    QTest::newRow("by the samples index") << true;
+    QTest::newRow("without it") << false;
+}
+
+// Report ids whose samples have no session row, before, between and after the
+// sessions' ids in their order and among their rows, and none at all (NULL).
+void tst_SessionSeal::samplesOfNoSessionAreFound()
+{
+    QFETCH(bool, indexed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sessions.db3"));
+    {
+        TdbSQLite database;
+        QCOMPARE(database.CreateSQLiteDB(path), TCreateDBResult::Created);
+        logSession(database, kSealed);
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        for (const char *sReportID : {"'0A'", "'0A1B2C3D-0000-4000-8000-00000000AAAB'", "NULL", "'ZZ'", "'ZZ'"})
+            other.exec(std::string("INSERT INTO kst_loudness_levels (sReportId,sTimeCode) VALUES (") + sReportID
+                       + ",'10:00:00:00')");
+        logSession(database, kOther);
+        if (!indexed)
+            other.exec("DROP INDEX kst_loudness_levels_report");
+    }
+
+    QStringList found;
+    for (const SealVerdict &verdict : verify(path))
+        found << verdict.sReportID + QLatin1Char(' ') + verdict.text();
+    QCOMPARE(found, (QStringList{kSealed + " intact", kOther + " intact", " altered: session row missing",
+                                 "0A altered: session row missing",
+                                 "0A1B2C3D-0000-4000-8000-00000000AAAB altered: session row missing",
+                                 "ZZ altered: session row missing"}));
 }
 
 void tst_SessionSeal::verifierTellsByExitCode_data()

@@ -2,13 +2,15 @@
 // real server that fails in the ways a station's network and server do: stopped and
 // started again, the connection killed from the server's side, the samples table
 // locked by another session, a login refused until the password is mended, its right
-// to store samples revoked and given back, TLS required of a server that offers none. Every sample reaches the server exactly once
+// to store samples revoked and given back, TLS required of a server that offers none,
+// its processes hung. Every sample reaches the server exactly once
 // and in order, the session's end after them, and handing a row over never holds the
 // thread that does it. A row the server refuses for good goes to a session file beside
 // the spool, and the rows behind it go on; so does a row sent again whose key the
 // server holds under other values. The spool's own file keeps its writes in order
 // across owners.
 
+#include "HungServer.h"
 #include "PostgresCluster.h"
 
 #include "core/JulianDate.h"
@@ -35,6 +37,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -229,6 +232,7 @@ private slots:
     void refusalsPassOrHoldForGood_data();
     void refusalsPassOrHoldForGood();
     void spoolKeepsItsWritesAcrossOwners();
+    void serverThatHangsIsAwayAndDoesNotHoldTheEnd();
 
 private:
     // The cluster's database sDatabase, reached as its owner without TLS.
@@ -934,3 +938,88 @@ void TestSessionSpool::spoolKeepsItsWritesAcrossOwners()
 
 QTEST_GUILESS_MAIN(TestSessionSpool)
 #include "tst_sessionspool.moc"
+
+// The server's processes hang while the session goes on: its statements pass their
+// limit, so the server is told as away and the rows wait in the spool; the end does
+// not wait for the server, and tells what it left in the spool; once the server goes
+// on, the next writer forwards everything exactly once, the session's end after its
+// samples.
+void TestSessionSpool::serverThatHangsIsAwayAndDoesNotHoldTheEnd()
+{
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("hung"));
+    const TDatabaseServer server = ownerServer(QStringLiteral("hung"));
+    const StoreLocation location = StoreLocation::onServer(server);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TSessionInfo session;
+    session.sReportID = QStringLiteral("HUNG-1");
+    session.sReportVersion = QStringLiteral("1");
+    const auto sample = [&session](int iSample) {
+        TSampleRow row;
+        row.sReportID = session.sReportID;
+        row.sReportVersion = QStringLiteral("1");
+        row.sTimeCode = timeCode(iSample);
+        row.fLoudnessHi = -20.0 - iSample;
+        return row;
+    };
+
+    auto writer = std::make_unique<TSessionWriter>();
+    writer->setSpoolFolder(folder.path());
+    writer->setStatementLimit(300ms);
+    QSignalSpy locally(writer.get(), &TSessionWriter::loggingLocally);
+    QSignalSpy left(writer.get(), &TSessionWriter::leftInSpool);
+    writer->insertSession(location, session);
+    for (int iSample = 1; iSample <= 5; ++iSample)
+        writer->insertSample(location, sample(iSample));
+    QTRY_VERIFY_WITH_TIMEOUT(writer->waitUntilWritten(100ms), 20000);
+    {
+        HungServer hung(m_cluster.connInfo());
+        QVERIFY(hung.hangs());
+        for (int iSample = 6; iSample <= 20; ++iSample)
+            writer->insertSample(location, sample(iSample));
+        session.sTimeCodeStart = timeCode(1);
+        session.sTimeCodeEnd = timeCode(20);
+        writer->updateSession(location, session);
+        QTRY_VERIFY_WITH_TIMEOUT(!locally.isEmpty(), 10000);
+        QCOMPARE(locally.first().at(1).toBool(), true);
+        QVERIFY2(locally.first().at(2).toString().contains(QStringLiteral("did not answer")),
+                 qPrintable(locally.first().at(2).toString()));
+
+        // Finishing while the server still hangs; it must not wait for the server.
+        std::atomic<bool> bFinished = false;
+        std::thread finishing([&] {
+            writer->finish(10s);
+            bFinished = true;
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (!bFinished && waited.elapsed() < 20000)
+            QTest::qWait(50);
+        const bool bFinishedWhileHung = bFinished;
+        // Let go in any case, so that the thread can be joined.
+        hung.resume();
+        finishing.join();
+        QVERIFY(bFinishedWhileHung);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().at(1).toString(),
+                 QDir::toNativeSeparators(
+                     QDir(folder.path()).filePath(SessionSpool::safeFileName(server.displayName()) + ".spool")));
+        QCOMPARE(left.first().at(2).toLongLong(), spooledWrites(folder.path()));
+        QVERIFY(left.first().at(2).toLongLong() >= 1);
+    }
+    writer.reset();
+
+    TSessionWriter next;
+    next.setSpoolFolder(folder.path());
+    next.forwardSpoolOf(location);
+    QTRY_VERIFY_WITH_TIMEOUT(next.waitUntilWritten(100ms), 30000);
+    QCOMPARE(spooledWrites(folder.path()), 0);
+    const ServerRows rows = readServer(sConnInfo, session.sReportID);
+    QCOMPARE(rows.sessions, 1);
+    QList<int> numbers;
+    for (int iSample = 1; iSample <= 20; ++iSample)
+        numbers << iSample;
+    QCOMPARE(rows.numbers, numbers);
+    QCOMPARE(rows.timeCodes, timeCodes(numbers));
+    QCOMPARE(rows.sTimeCodeEnd, timeCode(20));
+}

@@ -733,7 +733,7 @@ private slots:
         writeFile(m_ini, "[CurrentNetwork]\nUserName=user\nPassword=abc1234\nValid=1\nPort=23\n");
         QStringList log;
         TSettings s;
-        QVERIFY(s.ReadIni(m_ini, 1, [&log](const QString &line) { log.append(line); }));
+        QVERIFY(s.ReadIni(m_ini, 1, [&log](LogLevel, const QString &line) { log.append(line); }));
         QCOMPARE(s.rActiveNetworkCFG.sPassword, QStringLiteral("abc1234"));
         QCOMPARE(s.rActiveNetworkCFG.sUserName, QStringLiteral("user"));
         QVERIFY(s.rActiveNetworkCFG.bValid);
@@ -865,7 +865,8 @@ private slots:
         s.aNetworkInstruments = {entry};
         s.rActiveNetworkCFG = entry;
         QStringList log;
-        StoredPasswords passwords(s, [&log](const QString &line) { log << line; });
+        StoredPasswords passwords(
+            s, [&log](LogLevel level, const QString &line) { log << line + u'|' + QString::number(int(level)); });
         SettingsWriter writer(passwords);
         const ScopedCredentialPause noPause([](std::chrono::milliseconds) { return std::chrono::milliseconds(0); });
         QSignalSpy written(&writer, &SettingsWriter::written);
@@ -891,7 +892,7 @@ private slots:
     void writeAskedDuringAWriteFollowsIt()
     {
         TSettings s;
-        StoredPasswords passwords(s, [](const QString &) {});
+        StoredPasswords passwords(s, [](LogLevel, const QString &) {});
         SettingsWriter writer(passwords);
         const ScopedCredentialPause pause([](std::chrono::milliseconds) { return std::chrono::milliseconds(50); });
         QSignalSpy written(&writer, &SettingsWriter::written);

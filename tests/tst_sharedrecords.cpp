@@ -60,24 +60,6 @@ private slots:
         info.updateValidity();
         QVERIFY(!info.bValid);
     }
-
-    void descriptionHasSixSeparatedValues()
-    {
-        TUDPInstrumentInfo info;
-        info.sTypeName = QStringLiteral("LM6");
-        info.iTypeNo = 21;
-        info.iSerialNo = 40123;
-        info.iSoftwarePackage = 7;
-        info.iRunVerMajor = 2;
-        info.iRunVerMinor = 15;
-        info.iFPGAVersion = 9;
-        QCOMPARE(BuildInstrumentDescription(info), QStringLiteral("LM6|21|40123|7|2.15|9|"));
-
-        info.sTypeName.clear();
-        const QString description = BuildInstrumentDescription(info);
-        QCOMPARE(description.count(u'|'), 6);
-        QCOMPARE(description.section(u'|', 0, 0), QString());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestSharedRecords)

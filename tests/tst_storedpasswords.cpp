@@ -2,7 +2,8 @@
 // test's own): a settings write puts them into the store and the file keeps only a
 // reference, the next start gets them back; passwords of an older file move into the
 // store; changed and removed ones leave it; a reference the store has lost is kept; a
-// store that does not answer leaves the passwords enciphered in the file.
+// store that does not answer leaves the passwords enciphered in the file; a closed
+// store asks no one, not even a keyring that must ask for a new keyring's password.
 
 #include "PrivateSecretService.h"
 
@@ -12,6 +13,13 @@
 #include "core/SettingsWriter.h"
 #include "core/StoredPasswords.h"
 
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +28,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -52,12 +61,46 @@ std::optional<QString> storeHolds(const QString &key)
     return job->textData();
 }
 
+// The desktop's prompter as an operator who never answers sees it: every prompt the
+// keyring asks for is counted and left open until the test closes it.
+class UnansweredPrompter : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
+
+public:
+    int prompts = 0;
+
+    // As a user closing the prompt's window: the keyring may prompt again.
+    void closeAll()
+    {
+        for (const auto &[service, path] : std::exchange(m_open, {}))
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                service, path, QStringLiteral("org.gnome.keyring.internal.Prompter.Callback"),
+                QStringLiteral("PromptDone")));
+    }
+
+public slots:
+    void BeginPrompting(const QDBusObjectPath &callback)
+    {
+        ++prompts;
+        m_open.append({message().service(), callback.path()});
+    }
+    void PerformPrompt(const QDBusObjectPath &, const QString &, const QVariantMap &, const QString &) {}
+    void StopPrompting(const QDBusObjectPath &) {}
+
+private:
+    QList<std::pair<QString, QString>> m_open;
+};
+
 // Settings with the store behind them, as the main window keeps them.
 struct Keeper
 {
     TSettings settings;
     QStringList log;
-    StoredPasswords passwords{settings, [this](const QString &line) { log << line; }};
+    // As the log shows them, with their level.
+    StoredPasswords passwords{
+        settings, [this](LogLevel level, const QString &line) { log << line + u'|' + QString::number(int(level)); }};
     SettingsWriter writer{passwords};
 
     bool write(const QString &sINI)
@@ -260,6 +303,62 @@ private slots:
         QCOMPARE(keeper.log,
                  QStringList{"No secret store took the passwords (it did not answer): they stay enciphered in the "
                              "settings file, which only its owner may read.|3"});
+    }
+
+    void closedStoreAsksNoOne_data()
+    {
+        QTest::addColumn<bool>("writeUnderWay");
+        QTest::newRow("nothing under way") << false;
+        QTest::newRow("a prompt open") << true;
+    }
+
+    // Last: the keyring keeps no default collection from here on. A password put
+    // into it then makes the keyring ask for a new keyring's password, which after the
+    // window has gone nobody answers.
+    void closedStoreAsksNoOne()
+    {
+        QFETCH(bool, writeUnderWay);
+
+        static UnansweredPrompter prompter;
+        if (!QDBusConnection::sessionBus().objectRegisteredAt(QStringLiteral("/org/gnome/keyring/Prompter"))) {
+            QVERIFY(QDBusConnection::sessionBus().registerObject(QStringLiteral("/org/gnome/keyring/Prompter"),
+                                                                 &prompter, QDBusConnection::ExportAllSlots));
+            QVERIFY(QDBusConnection::sessionBus().registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+            QDBusInterface service(QStringLiteral("org.freedesktop.secrets"),
+                                   QStringLiteral("/org/freedesktop/secrets"),
+                                   QStringLiteral("org.freedesktop.Secret.Service"));
+            const QDBusMessage reply = service.call(QStringLiteral("SetAlias"), QStringLiteral("default"),
+                                                    QDBusObjectPath("/"));
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        }
+        const auto closePrompts = qScopeGuard([] { prompter.closeAll(); });
+        const int promptsBefore = prompter.prompts;
+
+        // With the product's own store wait, which the exit must not sit through.
+        Keeper keeper;
+        keeper.settings.aNetworkInstruments = {instrument("A", "alpha")};
+        QSignalSpy written(&keeper.writer, &SettingsWriter::written);
+        if (writeUnderWay) {
+            QVERIFY(keeper.writer.write(keeper.settings, m_ini, 1, 0));
+            QTRY_COMPARE(prompter.prompts, promptsBefore + 1);
+        }
+        const int promptsAtClose = prompter.prompts;
+
+        QElapsedTimer exit;
+        exit.start();
+        keeper.passwords.closeStore();
+        QVERIFY(keeper.writer.write(keeper.settings, m_ini, 1, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), writeUnderWay ? 2 : 1, 5000);
+        QVERIFY2(exit.elapsed() < 5000, qPrintable(QString::number(exit.elapsed())));
+        QVERIFY(written.last().first().toBool());
+        QCOMPARE(prompter.prompts, promptsAtClose);
+
+        QCOMPARE(value("Instrument_0", "PasswordRef"), kMissing);
+        QCOMPARE(DecryptCredential(value("Instrument_0", "Password")).sCredential, QStringLiteral("alpha"));
+        QVERIFY2(keeper.log.contains("The passwords were not put into the secret store, as the program is closing: "
+                                     "they stay enciphered in the settings file, which only its owner may read, "
+                                     "and the store is asked again at the next write of the settings.|3"),
+                 qPrintable(keeper.log.join(u'\n')));
     }
 };
 

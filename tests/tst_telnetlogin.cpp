@@ -270,7 +270,7 @@ private slots:
     }
 
     // After the login, lines go out with CR LF and received text is assembled into
-    // complete texts for the taker, as ASCII with the protocol's bytes removed.
+    // complete texts for the taker, read as Latin-1 with the protocol's bytes removed.
     void exchangesTextAfterLogin()
     {
         TelnetInstrumentServer server;
@@ -294,9 +294,10 @@ private slots:
         QCOMPARE(rx.takeText(), "L;12:34:56:00;2;-3.1;-21.0;-24.5;-23.0;");
         QVERIFY(!rx.hasCompleteText());
 
-        server.sendToClients("\xff\xc5ok\n\r");
+        // A data byte 255 travels doubled, as IAC IAC; the other option bytes are data.
+        server.sendToClients("\xff\xc5\xd8\xc6ok\xfb\xfd\n\r");
         QTRY_VERIFY(rx.hasCompleteText());
-        QCOMPARE(rx.takeText(), "??ok");
+        QCOMPARE(rx.takeText(), QString::fromUtf8(u8"\u00FF\u00C5\u00D8\u00C6ok\u00FB\u00FD"));
 
         // A bare CR travels as CR NUL.
         server.sendToClients(QByteArray("a\r\0b\r\n", 6));

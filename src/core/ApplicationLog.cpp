@@ -64,7 +64,7 @@ void ApplicationLog::writeToFile(const QString &line)
     m_file.flush();
 }
 
-void ApplicationLog::AddLog(int iThread, const QString &sMessage)
+void ApplicationLog::AddLog(int iThread, LogLevel level, const QString &sMessage)
 {
     // Qt writes the date digits and the 24-hour time the same in every locale.
     const QString prefix = QString::number(iThread + 1) + u'|'
@@ -73,6 +73,7 @@ void ApplicationLog::AddLog(int iThread, const QString &sMessage)
     QStringList parts = sMessage.split(lineEnds, Qt::SkipEmptyParts);
     if (parts.isEmpty())
         parts.append(QString());
+    parts.last() += u'|' + QString::number(int(level));
     for (const QString &part : std::as_const(parts)) {
         if (m_slLog.size() >= kMaxLines)
             m_slLog.removeFirst();

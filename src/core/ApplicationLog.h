@@ -5,6 +5,8 @@
 // read it afterwards (the window's Help menu shows it). Every line names who wrote it
 // and when, so the worker's lines and the window's lines can be told apart afterwards.
 
+#include "core/LogLevel.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QObject>
@@ -42,11 +44,11 @@ public:
 
     // Appends one line for each line of sMessage: iThread + 1 in decimal (so the main
     // window, which passes -1, writes 0 and worker 0 writes 1), "|", the local time as
-    // DD-MM-YYYY hh:nn:ss.zzz, "|", the message's line. A message of several lines (a
-    // server's error with its detail) so gives several lines that each carry the prefix,
-    // and no line of the log, the file's or a journal's, is without one. Empty lines of
-    // a message are left out. Messages carry their level suffix ("|1" to "|4") themselves.
-    void AddLog(int iThread, const QString &sMessage);
+    // DD-MM-YYYY hh:nn:ss.zzz, "|", the message's line; the last line ends in "|" and
+    // the level (1 to 4). A message of several lines (a server's error with its detail)
+    // so gives several lines that each carry the prefix, and no line of the log, the
+    // file's or a journal's, is without one. Empty lines of a message are left out.
+    void AddLog(int iThread, LogLevel level, const QString &sMessage);
 
     // Oldest first.
     const QStringList &lines() const { return m_slLog; }

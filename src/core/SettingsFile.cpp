@@ -32,7 +32,7 @@ QString readCredential(const IniDocument &ini, const QString &section, const QSt
     const QString stored = ini.readString(section, key, QString());
     const TDecryptedCredential decrypted = DecryptCredential(stored);
     if (decrypted.bFormatError && log)
-        log(QStringLiteral("Decrypt Error: ") + stored);
+        log(LogLevel::Warning, QStringLiteral("Decrypt Error: ") + stored);
     return decrypted.sCredential;
 }
 

@@ -4,6 +4,7 @@
 // file per user. The main window keeps one of these, reads it once when it is first
 // shown and writes it once when it closes; dialogs change the fields in between.
 
+#include "core/LogLevel.h"
 #include "core/LoudnessProfile.h"
 #include "core/OptionRecords.h"
 #include "core/SharedRecords.h"
@@ -62,7 +63,7 @@ QString settingsFile();
 
 struct TSettings
 {
-    using LogSink = std::function<void(const QString &)>;
+    using LogSink = ::LogSink;
 
     // The eleven lines of the report's free text block that a new installation shows.
     static QStringList DefaultUserText();

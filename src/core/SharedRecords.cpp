@@ -51,10 +51,3 @@ QString GetStrArray(int code, const QStringList &table)
         return table.at(code);
     return table.last();
 }
-
-QString BuildInstrumentDescription(const TUDPInstrumentInfo &info)
-{
-    return info.sTypeName + u'|' + QString::number(info.iTypeNo) + u'|' + QString::number(info.iSerialNo) + u'|'
-           + QString::number(info.iSoftwarePackage) + u'|' + QString::number(info.iRunVerMajor) + u'.'
-           + QString::number(info.iRunVerMinor) + u'|' + QString::number(info.iFPGAVersion) + u'|';
-}

@@ -132,6 +132,3 @@ struct TUDPInstrumentInfo
 // The one lookup from a configuration code to its display name: a code outside the
 // table (negative, -999, beyond the end) gives the table's last entry.
 QString GetStrArray(int code, const QStringList &table);
-
-// The instrument description stored with a session: six values, each followed by "|".
-QString BuildInstrumentDescription(const TUDPInstrumentInfo &info);

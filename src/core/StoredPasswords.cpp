@@ -34,27 +34,27 @@ QSet<QString> referencesOf(const TSettings &settings, bool bWrittenOnly)
     return refs;
 }
 
-// One call to the store for each key, all asked at once. `answered` gets each
-// answer, with whether it came in time; `finish` runs once, when every call has
-// answered or the wait is over, whichever is first.
-void callForEach(const QStringList &keys, QObject *context, std::chrono::milliseconds wait,
-                 const std::function<void(const QString &key, SecretStore::Answer answer)> &call,
-                 std::function<void(const QString &key, const TSecretAnswer &answer, bool bInTime)> answered,
-                 std::function<void()> finish)
-{
-    struct Round
-    {
-        qsizetype iOutstanding = 0;
-        bool bFinished = false;
-        std::function<void()> finish;
+} // namespace
 
-        void end()
-        {
-            if (std::exchange(bFinished, true))
-                return;
-            finish();
-        }
-    };
+struct StoredPasswords::Round
+{
+    qsizetype iOutstanding = 0;
+    bool bFinished = false;
+    std::function<void()> finish;
+
+    void end()
+    {
+        if (std::exchange(bFinished, true))
+            return;
+        finish();
+    }
+};
+
+void StoredPasswords::callForEach(
+    const QStringList &keys, const std::function<void(const QString &key, SecretStore::Answer answer)> &call,
+    std::function<void(const QString &key, const TSecretAnswer &answer, bool bInTime)> answered,
+    std::function<void()> finish)
+{
     auto round = std::make_shared<Round>();
     round->iOutstanding = keys.size();
     round->finish = std::move(finish);
@@ -62,7 +62,17 @@ void callForEach(const QStringList &keys, QObject *context, std::chrono::millise
         round->end();
         return;
     }
-    QTimer::singleShot(wait, context, [round] { round->end(); });
+    if (m_bClosed) {
+        TSecretAnswer closed;
+        closed.sError = QStringLiteral("the program is closing");
+        for (const QString &key : keys)
+            answered(key, closed, true);
+        round->end();
+        return;
+    }
+    std::erase_if(m_rounds, [](const std::weak_ptr<Round> &held) { return held.expired(); });
+    m_rounds.push_back(round);
+    QTimer::singleShot(m_storeWait, this, [round] { round->end(); });
     for (const QString &key : keys) {
         call(key, [round, key, answered](const TSecretAnswer &answer) {
             answered(key, answer, !round->bFinished);
@@ -71,8 +81,6 @@ void callForEach(const QStringList &keys, QObject *context, std::chrono::millise
         });
     }
 }
-
-} // namespace
 
 StoredPasswords::StoredPasswords(TSettings &settings, LogSink log, QObject *parent)
     : QObject(parent)
@@ -85,13 +93,14 @@ void StoredPasswords::fetch(std::function<void()> done)
 {
     m_fileRefs = referencesOf(m_settings, false);
     callForEach(
-        m_fileRefs.values(), this, m_storeWait,
+        m_fileRefs.values(),
         [this](const QString &ref, SecretStore::Answer answer) { SecretStore::read(ref, this, std::move(answer)); },
         // An answer after the wait is still taken: the window fills the password in late.
         [this](const QString &ref, const TSecretAnswer &answer, bool) {
             if (!answer.bDone) {
-                m_log(answer.bNotFound ? QStringLiteral("The secret store holds no password under %1.|3").arg(ref)
-                                       : QStringLiteral("Could not read the password %1 from the secret store: %2|3")
+                m_log(LogLevel::Warning,
+                      answer.bNotFound ? QStringLiteral("The secret store holds no password under %1.").arg(ref)
+                                       : QStringLiteral("Could not read the password %1 from the secret store: %2")
                                              .arg(ref, answer.sError));
                 return;
             }
@@ -137,7 +146,7 @@ void StoredPasswords::store(TSettings settings, std::function<void(const TSettin
     auto stored = std::make_shared<QSet<QString>>();
     auto failure = std::make_shared<QString>();
     callForEach(
-        entries.keys(), this, m_storeWait,
+        entries.keys(),
         [this, entries](const QString &ref, SecretStore::Answer answer) {
             SecretStore::write(ref, entries.value(ref), this, std::move(answer));
         },
@@ -149,7 +158,13 @@ void StoredPasswords::store(TSettings settings, std::function<void(const TSettin
             }
             // Too late for the file, which keeps this password itself.
             if (!bInTime) {
-                SecretStore::remove(ref, this, [](const TSecretAnswer &) {});
+                if (m_bClosed)
+                    m_log(LogLevel::Warning,
+                          QStringLiteral("The secret store took the password %1 after the program had given it up; "
+                                         "the entry stays there unused.")
+                              .arg(ref));
+                else
+                    SecretStore::remove(ref, this, [](const TSecretAnswer &) {});
                 return;
             }
             stored->insert(ref);
@@ -163,10 +178,16 @@ void StoredPasswords::store(TSettings settings, std::function<void(const TSettin
                     bKeptInFile = true;
                 }
             }
-            if (bKeptInFile) {
+            if (bKeptInFile && m_bClosed) {
+                m_log(LogLevel::Warning,
+                      QStringLiteral("The passwords were not put into the secret store, as the program is closing: "
+                                     "they stay enciphered in the settings file, which only its owner may read, and "
+                                     "the store is asked again at the next write of the settings."));
+            } else if (bKeptInFile) {
                 const QString sWhy = failure->isEmpty() ? QStringLiteral("it did not answer") : *failure;
-                m_log(QStringLiteral("No secret store took the passwords (%1): they stay enciphered in the "
-                                     "settings file, which only its owner may read.|3")
+                m_log(LogLevel::Warning,
+                      QStringLiteral("No secret store took the passwords (%1): they stay enciphered in the "
+                                     "settings file, which only its owner may read.")
                           .arg(sWhy));
             }
             done(*copy);
@@ -187,12 +208,23 @@ void StoredPasswords::forget(const TSettings &written, bool bWritten, std::funct
     for (const QString &ref : std::as_const(obsolete))
         m_held.remove(ref);
     callForEach(
-        obsolete.values(), this, m_storeWait,
+        obsolete.values(),
         [this](const QString &ref, SecretStore::Answer answer) { SecretStore::remove(ref, this, std::move(answer)); },
         [this](const QString &ref, const TSecretAnswer &answer, bool) {
             if (!answer.bDone && !answer.bNotFound)
-                m_log(QStringLiteral("Could not remove the password %1 from the secret store: %2|3")
-                          .arg(ref, answer.sError));
+                m_log(LogLevel::Warning, QStringLiteral("Could not remove the password %1 from the secret store: %2")
+                                             .arg(ref, answer.sError));
         },
         std::move(done));
+}
+
+void StoredPasswords::closeStore()
+{
+    m_bClosed = true;
+    // What a round's end runs may ask the store again: it finds it closed.
+    const std::vector<std::weak_ptr<Round>> rounds = std::exchange(m_rounds, {});
+    for (const std::weak_ptr<Round> &held : rounds) {
+        if (const std::shared_ptr<Round> round = held.lock())
+            round->end();
+    }
 }

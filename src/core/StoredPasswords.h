@@ -12,6 +12,8 @@
 // it gets back, then lets forget() take out what the file no longer refers to. One
 // write at a time.
 
+#include "core/LogLevel.h"
+#include "core/SecretStore.h"
 #include "core/SettingsFile.h"
 
 #include <QHash>
@@ -21,13 +23,15 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class StoredPasswords : public QObject
 {
     Q_OBJECT
 
 public:
-    using LogSink = std::function<void(const QString &)>;
+    using LogSink = ::LogSink;
 
     // The passwords fetch() finds go into `settings`, which outlives this object.
     StoredPasswords(TSettings &settings, LogSink log, QObject *parent = nullptr);
@@ -56,7 +60,24 @@ public:
     // answered (or the wait is over).
     void forget(const TSettings &written, bool bWritten, std::function<void()> done);
 
+    // The program is closing: from here on nothing is asked of the store, since a store
+    // that must ask the user (to make a keyring, say) would do so with no window left to
+    // answer from. What is still outstanding is given up now, as when the store wait is
+    // over; the writes that follow keep the passwords the store does not hold yet
+    // enciphered in the file, which the next write after a start puts into the store.
+    void closeStore();
+
 private:
+    struct Round;
+
+    // One call to the store for each key, all asked at once. `answered` gets each
+    // answer, with whether it came in time; `finish` runs once, when every call has
+    // answered, the wait is over or the store is closed, whichever is first.
+    void callForEach(const QStringList &keys,
+                     const std::function<void(const QString &key, SecretStore::Answer answer)> &call,
+                     std::function<void(const QString &key, const TSecretAnswer &answer, bool bInTime)> answered,
+                     std::function<void()> finish);
+
     TSettings &m_settings;
     LogSink m_log;
     std::chrono::milliseconds m_storeWait{20000};
@@ -66,4 +87,6 @@ private:
     QSet<QString> m_fileRefs;
     // The entries the last store() made.
     QSet<QString> m_made;
+    std::vector<std::weak_ptr<Round>> m_rounds;
+    bool m_bClosed = false;
 };

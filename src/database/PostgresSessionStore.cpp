@@ -15,6 +15,7 @@
 #include "database/SessionSamples.h"
 #include "database/SessionSealStore.h"
 #include "database/SpooledWrite.h"
+#include "database/StatementWatchdog.h"
 #include "database/StationKey.h"
 
 #include <QRegularExpression>
@@ -390,7 +391,28 @@ bool PostgresSessionStore::Connected() const
 
 void PostgresSessionStore::close()
 {
+    if (m_watchdog)
+        m_watchdog->setSocket(-1);
     m_connection.reset();
+}
+
+void PostgresSessionStore::setStatementLimit(std::chrono::milliseconds limit)
+{
+    m_statementLimit = limit;
+    if (limit.count() > 0 && !m_watchdog)
+        m_watchdog = std::make_unique<StatementWatchdog>();
+}
+
+void PostgresSessionStore::interrupt()
+{
+    if (m_watchdog)
+        m_watchdog->cut();
+}
+
+void PostgresSessionStore::answered()
+{
+    if (m_watchdog)
+        m_watchdog->arm(m_statementLimit);
 }
 
 bool PostgresSessionStore::lastErrorWasBusy() const
@@ -414,13 +436,36 @@ bool PostgresSessionStore::attempt(Work &&work)
     const bool bWasConnected = Connected();
     m_sLastError.clear();
     m_sLastState.clear();
+    m_bLastTimedOut = false;
+    struct Bound
+    {
+        StatementWatchdog *watchdog;
+        ~Bound()
+        {
+            if (watchdog)
+                watchdog->disarm();
+        }
+    } bound{m_watchdog.get()};
+    answered();
+    // The watchdog shut the socket down: whatever the library made of that, the server
+    // did not answer, and a new connection would meet the same server.
+    const auto timedOut = [this] {
+        if (!m_watchdog || !m_watchdog->fired())
+            return false;
+        close();
+        m_bLastTimedOut = true;
+        m_sLastState.clear();
+        m_sLastError = QStringLiteral("The server did not answer within %1 s.")
+                           .arg(QString::number(double(m_statementLimit.count()) / 1000.0));
+        return true;
+    };
     try {
         return work();
     } catch (const pqxx::broken_connection &e) {
         // The next statement connects again.
         close();
         m_sLastError = messageOf(e);
-        if (bWasConnected)
+        if (!timedOut() && bWasConnected)
             return attempt(std::forward<Work>(work));
     } catch (const pqxx::in_doubt_error &e) {
         // The link went while a commit was under way; a new one starts afresh.
@@ -442,6 +487,7 @@ bool PostgresSessionStore::attempt(Work &&work)
     } catch (const std::exception &e) {
         m_sLastError = messageOf(e);
     }
+    timedOut();
     return false;
 }
 
@@ -466,6 +512,11 @@ void PostgresSessionStore::ensureOpen()
     if (m_sConnInfo.isEmpty())
         throw std::runtime_error("No database server has been chosen.");
     m_connection = std::make_unique<Connection>(ServerConnInfo::WithConnectTimeout(m_sConnInfo).toStdString());
+    // The connection was made within its connect time-out; its first statements get
+    // the whole limit.
+    if (m_watchdog)
+        m_watchdog->setSocket(m_connection->link.sock());
+    answered();
     try {
         ensureSchema();
         prepareStatements();
@@ -479,6 +530,9 @@ void PostgresSessionStore::ensureSchema()
 {
     pqxx::work work(m_connection->link);
     work.exec_params("SELECT set_config('lock_timeout',$1,false)", std::to_string(kLockTimeoutMs));
+    // A server that is alive but slow ends the statement itself, and the connection stays.
+    if (m_statementLimit.count() > 0)
+        work.exec_params("SELECT set_config('statement_timeout',$1,false)", std::to_string(m_statementLimit.count()));
     work.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLockKey);
     const pqxx::row table = work.exec_params1("SELECT to_regclass($1) IS NOT NULL", "kst_schema_version");
     if (table[0].as<bool>()) {
@@ -794,31 +848,58 @@ bool PostgresSessionStore::DeleteSessionData(const QString &sessionId)
     });
 }
 
-bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QString &sReportVersion,
-                                             const QString &sTimeCode, double /*fMeterPeakLimit*/,
-                                             double /*fMeterLowLimit*/, double fLoudnessHi, double fLoudnessLo,
-                                             double fInstantaneousPeak, double fIntegrating, int /*iMeterTimeInterval*/,
-                                             int iPeakChannel, SampleRecords *records)
+namespace {
+
+Parameters sampleParameters(const TSampleRow &sample)
 {
-    return attempt([&] {
+    Parameters parameters;
+    parameters.add(sample.sReportID);
+    parameters.add(sample.sReportVersion);
+    parameters.add(JulianDate::now());
+    parameters.add(sample.sTimeCode);
+    parameters.add(sample.iPeakChannel);
+    parameters.add(sample.fInstantaneousPeak);
+    parameters.add(sample.fLoudnessHi);
+    parameters.add(sample.fLoudnessLo);
+    parameters.add(sample.fIntegrating);
+    return parameters;
+}
+
+} // namespace
+
+bool PostgresSessionStore::InsertSessionData(const QString &sReportID, const QString &sReportVersion,
+                                             const QString &sTimeCode, double fMeterPeakLimit, double fMeterLowLimit,
+                                             double fLoudnessHi, double fLoudnessLo, double fInstantaneousPeak,
+                                             double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
+                                             SampleRecords *records)
+{
+    return InsertSamples({TSampleRow{sReportID, sReportVersion, sTimeCode, fMeterPeakLimit, fMeterLowLimit, fLoudnessHi,
+                                     fLoudnessLo, fInstantaneousPeak, fIntegrating, iMeterTimeInterval, iPeakChannel}},
+                         records);
+}
+
+bool PostgresSessionStore::InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records)
+{
+    std::vector<std::string> stored;
+    const bool bStored = attempt([&] {
+        stored.clear();
         ensureOpen();
-        Parameters parameters;
-        parameters.add(sReportID);
-        parameters.add(sReportVersion);
-        parameters.add(JulianDate::now());
-        parameters.add(sTimeCode);
-        parameters.add(iPeakChannel);
-        parameters.add(fInstantaneousPeak);
-        parameters.add(fLoudnessHi);
-        parameters.add(fLoudnessLo);
-        parameters.add(fIntegrating);
         pqxx::work work(m_connection->link);
-        const pqxx::result stored = execPrepared(work, "insert_sample", parameters);
+        for (const TSampleRow &sample : samples) {
+            const pqxx::result row = execPrepared(work, "insert_sample", sampleParameters(sample));
+            answered();
+            if (records)
+                stored.push_back(encoding().joined(row[0], 0, row.columns()));
+        }
         work.commit();
-        if (records)
-            records->append(encoding().joined(stored[0], 0, stored.columns()));
         return true;
     });
+    // The records are those of rows stored, never of a batch rolled back.
+    if (bStored && records) {
+        for (const std::string &record : stored)
+            records->append(record);
+    }
+    return bStored;
 }
 
 QList<SessionEdit> PostgresSessionStore::RetreiveSessionEdits(const QString &sessionId)
@@ -981,6 +1062,7 @@ bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
             case SpooledWrite::Kind::EndSession:
                 throw std::invalid_argument("A session's end is forwarded by EndSession.");
             }
+            answered();
         }
         work.commit();
         return true;

@@ -40,12 +40,14 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 struct SpooledWrite;
 class PostgresSealTables;
 class ServerValueEncoding;
 class StationKey;
+class StatementWatchdog;
 namespace pqxx {
 class transaction_base;
 }
@@ -63,6 +65,20 @@ public:
     ~PostgresSessionStore() override;
     PostgresSessionStore(const PostgresSessionStore &) = delete;
     PostgresSessionStore &operator=(const PostgresSessionStore &) = delete;
+
+    // Bounds every operation from here on: the server must answer each statement within
+    // `limit` (its statement_timeout, and a bound of the client's own for a server that
+    // does not answer at all), else the operation fails with the server taken as away
+    // (lastErrorWasTimeout) and the connection is opened anew by the next one. Without
+    // it (the default) a statement waits as long as the server takes. Set before Open.
+    void setStatementLimit(std::chrono::milliseconds limit);
+    // The last failure was the server not answering within the statement limit, or the
+    // operation being interrupted.
+    bool lastErrorWasTimeout() const { return m_bLastTimedOut; }
+    // From any thread: ends the operation under way at once, as one that passed its
+    // limit (and any other until the connection is closed); for an owner that is
+    // stopping. Only with a statement limit.
+    void interrupt();
 
     // Connects and keeps the connection open. An empty database gets the tables and
     // their version row; a database whose tables are of a newer version than
@@ -94,6 +110,7 @@ public:
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
                            SampleRecords *records = nullptr) override;
+    bool InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records = nullptr) override;
     QList<SessionEdit> RetreiveSessionEdits(const QString &sessionId) override;
     bool VerifySessionSeal(const QString &sReportID, SealVerdict &verdict) override;
     bool SealSessionLater(const QString &sReportID) override;
@@ -134,12 +151,19 @@ private:
     void updateSession(pqxx::transaction_base &work, const TSessionInfo &session);
     void editSessionInformation(PostgresSealTables &tables, pqxx::transaction_base &work, const TSessionInfo &session);
     void lockSession(pqxx::transaction_base &work, const QString &sReportID);
+    // The server answered a statement of a long operation: its next one has the whole
+    // statement limit again.
+    void answered();
     bool query(const QString &sql, const QVariantList &values, TdbResultSet &result);
     template <typename Work>
     bool attempt(Work &&work);
 
     QString m_sConnInfo;
     std::unique_ptr<Connection> m_connection;
+    std::chrono::milliseconds m_statementLimit{0};
+    // Made with the statement limit.
+    std::unique_ptr<StatementWatchdog> m_watchdog;
+    bool m_bLastTimedOut = false;
     // Made on first use: most connections never seal.
     std::unique_ptr<ServerValueEncoding> m_encoding;
     int m_iSchemaVersion = 0;

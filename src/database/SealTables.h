@@ -99,6 +99,15 @@ public:
     virtual QList<StoredValue> editableValues(const QString &sReportID) = 0;
     // Hands each of the session's sample records to `take`, in logging order.
     virtual void forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take) = 0;
+    // The same for several sessions (distinct report ids), each record with its session's
+    // place in reportIds; each session's in logging order, the sessions in any order. A
+    // store may read them all in one pass.
+    virtual void forEachSampleRecordOf(const QStringList &reportIds,
+                                       const std::function<void(qsizetype, std::string_view)> &take)
+    {
+        for (qsizetype i = 0; i < reportIds.size(); ++i)
+            forEachSampleRecord(reportIds.at(i), [&take, i](std::string_view record) { take(i, record); });
+    }
     // A chain of the session's samples that a reader of them computed as it read them
     // (SessionChain::begin), to stand for reading them again; none by default. A chain
     // begun otherwise than a check begins it is not taken.

@@ -17,6 +17,13 @@ constexpr int kConnectTimeoutS = 10;
 // The spool's forwarder: a failed round is tried again soon anyway, the logger goes on
 // meanwhile, and the end of the program waits for a round under way to end.
 constexpr int kForwardingConnectTimeoutS = 5;
+// How long the forwarder's statements wait for the server to answer before the server
+// counts as away and the rows wait in the spool: a server whose processes hang still
+// takes connections and acknowledges what is sent, so nothing else ever ends the wait.
+// Doubled for each statement that passes it, up to the longest, so that a server that
+// is merely slow with a long statement (a day's session sealed) still takes it.
+constexpr int kForwardingStatementTimeoutMs = 5000;
+constexpr int kLongestForwardingStatementTimeoutMs = 60000;
 // The operator's "Test connection" and the status bar's reachability check: an answer
 // the operator waits for, or one tried again every few seconds.
 constexpr int kProbeConnectTimeoutS = 5;

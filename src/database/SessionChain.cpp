@@ -101,6 +101,26 @@ SessionChain SessionChain::compute(SealTables &tables, const QString &sReportID,
     return chain;
 }
 
+QList<SessionChain> SessionChain::compute(SealTables &tables, const QStringList &reportIds,
+                                          const QList<QHash<QString, QByteArray>> &sealedValues)
+{
+    QList<SessionChain> chains(reportIds.size());
+    // Only sessions whose row is there are chained on, as compute() of one does.
+    QStringList found;
+    QList<SessionChain *> foundChains;
+    for (qsizetype i = 0; i < reportIds.size(); ++i) {
+        if (chains[i].startWithSession(tables, reportIds.at(i), sealedValues.at(i))
+            && !chains[i].takeChainedSamples(tables, reportIds.at(i))) {
+            found.append(reportIds.at(i));
+            foundChains.append(&chains[i]);
+        }
+    }
+    tables.forEachSampleRecordOf(found, [&foundChains](qsizetype session, std::string_view record) {
+        foundChains.at(session)->link(record.data(), record.size());
+    });
+    return chains;
+}
+
 SessionChain SessionChain::compute(SealTables &tables, const QString &sReportID, const SampleRecords &samples)
 {
     SessionChain chain;

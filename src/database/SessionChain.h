@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,11 @@ public:
     // the session was sealed. Throws the store's exception when it cannot be read.
     static SessionChain compute(SealTables &tables, const QString &sReportID,
                                 const QHash<QString, QByteArray> &sealedValues = {});
+    // The same for several sessions, one chain per report id with the edited values at
+    // the same place in sealedValues: their samples are read in one pass where the
+    // store can.
+    static QList<SessionChain> compute(SealTables &tables, const QStringList &reportIds,
+                                       const QList<QHash<QString, QByteArray>> &sealedValues);
     // The chain over the session row as read now and the samples' records as their
     // writer kept them, which must be every sample of the session as stored. Only a
     // session being sealed is chained this way, so no field has an edited value.

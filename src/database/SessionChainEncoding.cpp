@@ -60,11 +60,13 @@ void SessionChainEncoding::appendText(std::string &encoding, std::string_view te
 {
     text = text.substr(0, text.find('\0'));
     encoding += '\'';
-    for (const char c : text) {
-        encoding += c;
-        if (c == '\'')
-            encoding += '\'';
+    // Copied in runs up to each quote, which is doubled: timecodes have none.
+    for (std::size_t quote = text.find('\''); quote != std::string_view::npos; quote = text.find('\'')) {
+        encoding.append(text.data(), quote + 1);
+        encoding += '\'';
+        text.remove_prefix(quote + 1);
     }
+    encoding.append(text);
     encoding += '\'';
 }
 
@@ -82,6 +84,15 @@ void SessionChainEncoding::appendBlob(std::string &encoding, std::string_view by
 
 void SessionChainEncoding::appendReal(std::string &encoding, double value)
 {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!m_shortReals)
+        m_shortReals = std::make_unique<std::array<ShortReal, 1 << kShortRealsKeptBits>>();
+    ShortReal &kept = (*m_shortReals)[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kShortRealsKeptBits)];
+    if (kept.length > 0 && kept.bits == bits) {
+        encoding.append(kept.text, kept.length);
+        return;
+    }
     long long tenths = 0;
     if (!shortRealTenths(value, tenths)) {
         encoding += quotedReal(value);
@@ -100,32 +111,35 @@ void SessionChainEncoding::appendReal(std::string &encoding, double value)
     } while (digits != 0);
     if (tenths < 0)
         *--first = '-';
-    encoding.append(first, size_t(text + sizeof text - first));
+    const auto length = std::uint8_t(text + sizeof text - first);
+    encoding.append(first, length);
+    kept.bits = bits;
+    kept.length = length;
+    std::memcpy(kept.text, first, length);
 }
 
-void SessionChainEncoding::appendColumn(std::string &encoding, sqlite3_stmt *statement, int column)
+void SessionChainEncoding::appendValue(std::string &encoding, sqlite3_value *value)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         appendNull(encoding);
         return;
     case SQLITE_INTEGER:
-        appendInteger(encoding, sqlite3_column_int64(statement, column));
+        appendInteger(encoding, sqlite3_value_int64(value));
         return;
     case SQLITE_FLOAT:
-        appendReal(encoding, sqlite3_column_double(statement, column));
+        appendReal(encoding, sqlite3_value_double(value));
         return;
     case SQLITE_BLOB: {
-        const void *bytes = sqlite3_column_blob(statement, column);
-        appendBlob(encoding, std::string_view(static_cast<const char *>(bytes),
-                                              bytes ? size_t(sqlite3_column_bytes(statement, column)) : 0));
+        const void *bytes = sqlite3_value_blob(value);
+        appendBlob(encoding,
+                   std::string_view(static_cast<const char *>(bytes), bytes ? size_t(sqlite3_value_bytes(value)) : 0));
         return;
     }
     default: {
         // The text first: its length is that of its UTF-8 form.
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        appendText(encoding,
-                   std::string_view(text ? text : "", text ? size_t(sqlite3_column_bytes(statement, column)) : 0));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        appendText(encoding, std::string_view(text ? text : "", text ? size_t(sqlite3_value_bytes(value)) : 0));
         return;
     }
     }

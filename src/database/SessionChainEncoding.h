@@ -16,13 +16,14 @@
 // the same number, else twenty in exponent form), which no other formatting repeats to
 // the last digit. Throws SQLite::Exception should SQLite fail.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-struct sqlite3_stmt;
+struct sqlite3_value;
 namespace SQLite {
 class Column;
 }
@@ -44,8 +45,10 @@ public:
     static void appendText(std::string &encoding, std::string_view text);
     static void appendBlob(std::string &encoding, std::string_view bytes);
     void appendReal(std::string &encoding, double value);
-    // Column `column` of the statement's current row, by the storage class it holds.
-    void appendColumn(std::string &encoding, sqlite3_stmt *statement, int column);
+    // A value of a row being read (sqlite3_column_value), by the storage class it holds.
+    // Reading it is safe only while no other thread uses the connection: the caller holds
+    // the connection's mutex, or the connection has none.
+    void appendValue(std::string &encoding, sqlite3_value *value);
     // The same for a column read through SQLiteCpp, before it was read as another type.
     void appendColumn(std::string &encoding, const SQLite::Column &column);
 
@@ -57,4 +60,15 @@ private:
     std::unique_ptr<Memory> m_memory;
     // The reals rendered by SQLite so far, by their bits (so 0.0 and -0.0 stay apart).
     std::unordered_map<std::uint64_t, std::string> m_reals;
+    // The short reals rendered last, by their bits, each in the place its bits hash to:
+    // a session's levels repeat, and a rendering taken from here spares the test that
+    // the value is short.
+    struct ShortReal
+    {
+        std::uint64_t bits = 0;
+        std::uint8_t length = 0;
+        char text[15] = {};
+    };
+    static constexpr int kShortRealsKeptBits = 10;
+    std::unique_ptr<std::array<ShortReal, 1 << kShortRealsKeptBits>> m_shortReals;
 };

@@ -16,6 +16,10 @@
 
 namespace {
 
+// How many samples the seals of one batch of a check may count: their marks and their
+// chains' take 4 bytes each per sample.
+constexpr qint64 kSamplesChainedAtOnce = qint64(1) << 23;
+
 // What bAfterInterruption holds: how the session came to be sealed. It is part of the
 // signed record, so a seal made later cannot pass for one made at the session's end.
 enum Occasion { AtItsEnd = 0, AfterInterruption = 1, LaterOnRequest = 2 };
@@ -71,42 +75,58 @@ QStringList leftOf(SealTables &tables, const QString &sReportID)
     return parts;
 }
 
-// The head and the signature decide; the marks only locate a break the head shows.
-SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QByteArray> &trustedKeys,
-                    bool bKeepsSignatures, bool bHoldsSignedSeals)
+// A session's check up to its chain, which is computed apart so that the chains of a
+// whole store can be computed in one pass over its samples.
+struct Check
 {
     SealVerdict verdict;
+    // The chain is still to decide; otherwise the verdict is final.
+    bool bNeedsChain = false;
+    std::optional<SealTables::SealRow> seal;
+    std::optional<SealSignature::Stored> signature;
+    SessionEditHistory::Chain edits;
+    QByteArray sealedHead;
+};
+
+// The head and the signature decide; the marks only locate a break the head shows.
+Check beforeChain(SealTables &tables, const QString &sReportID, bool bKeepsSignatures)
+{
+    Check check;
+    SealVerdict &verdict = check.verdict;
     verdict.sReportID = sReportID;
-    const std::optional<SealTables::SealRow> seal = tables.seal(sReportID);
-    if (!seal) {
+    check.seal = tables.seal(sReportID);
+    if (!check.seal) {
         // A seal is never removed by the program: what is left of one tells that it was
         // there, and the session must not pass as one that never had a seal.
         if (!leftOf(tables, sReportID).isEmpty()) {
             verdict.state = SealVerdict::State::Altered;
             verdict.sDamage = QStringLiteral("seal removed");
         }
-        return verdict;
+        return check;
     }
-    describeSeal(verdict, *seal);
-    const QByteArray sealedHead = QByteArray::fromHex(seal->sChainHead.toUtf8());
+    const SealTables::SealRow &seal = *check.seal;
+    describeSeal(verdict, seal);
+    check.sealedHead = QByteArray::fromHex(seal.sChainHead.toUtf8());
 
     verdict.state = SealVerdict::State::Altered;
-    if (seal->sAlgorithm != SessionChain::kAlgorithm) {
+    if (seal.sAlgorithm != SessionChain::kAlgorithm) {
         verdict.sField = QStringLiteral("sAlgorithm");
-        return verdict;
+        return check;
     }
-    const std::optional<SealSignature::Stored> signature = SealSignature::read(tables, sReportID);
+    check.signature = SealSignature::read(tables, sReportID);
+    const std::optional<SealSignature::Stored> &signature = check.signature;
     // A row removed is never the program's doing once the store keeps signatures; the
     // history's count and head went with it.
     if (!signature && bKeepsSignatures) {
         verdict.sDamage = QStringLiteral("signature removed");
-        return verdict;
+        return check;
     }
     // The edit history first: the header is checked against the values its last edits
     // gave, and the chain against the values the fields held when sealed. Its computed
     // head and count, signed with the seal, prove it; the rows' links only say where a
     // history that does not give them was changed.
-    const SessionEditHistory::Chain edits = SessionEditHistory::follow(tables, sReportID, sealedHead);
+    check.edits = SessionEditHistory::follow(tables, sReportID, check.sealedHead);
+    const SessionEditHistory::Chain &edits = check.edits;
     verdict.iEdits = edits.iEdits;
     // Without edits the history's head is the seal's, which the chain itself checks.
     const bool bHistoryAsSigned = signature ? signature->iEdits == edits.iEdits
@@ -122,19 +142,29 @@ SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QB
             verdict.iAlteredEdit = qBound<qint64>(0, iSigned, edits.iEdits) + 1;
         else
             verdict.iAlteredEdit = qMax<qint64>(1, edits.iEdits);
-        return verdict;
+        return check;
     }
     if (!edits.sUneditedField.isEmpty()) {
         verdict.sField = edits.sUneditedField;
+        return check;
+    }
+    check.bNeedsChain = true;
+    return check;
+}
+
+// The rest of the check, with the session's chain as stored now.
+SealVerdict withChain(SealTables &tables, const Check &check, const SessionChain &chain,
+                      const QList<QByteArray> &trustedKeys, bool bHoldsSignedSeals)
+{
+    SealVerdict verdict = check.verdict;
+    const SealTables::SealRow &seal = *check.seal;
+    const std::optional<SealSignature::Stored> &signature = check.signature;
+    if (chain.head() != check.sealedHead || chain.samples() != seal.iSamples) {
+        locateBreak(verdict, seal, chain);
         return verdict;
     }
-    const SessionChain chain = SessionChain::compute(tables, sReportID, edits.sealedValues);
-    if (chain.head() != sealedHead || chain.samples() != seal->iSamples) {
-        locateBreak(verdict, *seal, chain);
-        return verdict;
-    }
-    verdict.bMarksDamaged = edits.iFirstBroken > 0 || seal->fieldMarks != chain.fieldMarks()
-                            || seal->chainMarks != chain.chainMarks();
+    verdict.bMarksDamaged = check.edits.iFirstBroken > 0 || seal.fieldMarks != chain.fieldMarks()
+                            || seal.chainMarks != chain.chainMarks();
 
     // A row stored unsigned is the program's doing where no key could be used or the
     // seal is older than signatures: it tells a removed signature only among signed ones.
@@ -145,7 +175,7 @@ SealVerdict compare(SealTables &tables, const QString &sReportID, const QList<QB
     }
     if (!bUnsigned) {
         verdict.publicKey = signature->publicKey;
-        switch (SealSignature::check(tables, sReportID, *signature, trustedKeys)) {
+        switch (SealSignature::check(tables, verdict.sReportID, *signature, trustedKeys)) {
         case SealSignature::Check::UnknownKey:
             verdict.state = SealVerdict::State::UnknownKey;
             return verdict;
@@ -286,20 +316,49 @@ QList<SealVerdict> verify(SealTables &tables, const QString &sReportID, const QL
     QHash<QString, int> rows;
     for (const QString &reportId : sessions)
         ++rows[reportId];
+    // The sessions are checked in batches whose chains are computed together; a batch's
+    // seals and chains hold their marks until its verdicts, so a file of months is not
+    // held whole.
+    QList<Check> checks;
+    qint64 iChainedSamples = 0;
+    const auto settle = [&] {
+        QStringList chained;
+        QList<QHash<QString, QByteArray>> sealedValues;
+        for (const Check &check : std::as_const(checks)) {
+            if (check.bNeedsChain) {
+                chained.append(check.verdict.sReportID);
+                sealedValues.append(check.edits.sealedValues);
+            }
+        }
+        const QList<SessionChain> chains = SessionChain::compute(tables, chained, sealedValues);
+        qsizetype iChain = 0;
+        for (const Check &check : std::as_const(checks)) {
+            SealVerdict verdict = check.bNeedsChain
+                                      ? withChain(tables, check, chains.at(iChain++), trustedKeys, bHoldsSignedSeals)
+                                      : check.verdict;
+            // The seal covers the first row only: a second one with its id could be shown
+            // in its place, so a sealed session holding two is not intact.
+            if (verdict.state != SealVerdict::State::Unsealed && rows.value(verdict.sReportID) > 1) {
+                verdict.state = SealVerdict::State::Altered;
+                verdict.sDamage = QStringLiteral("session row repeated");
+            }
+            verdicts.append(verdict);
+        }
+        checks.clear();
+        iChainedSamples = 0;
+    };
     QSet<QString> told;
     for (const QString &reportId : sessions) {
         if (told.contains(reportId))
             continue;
         told.insert(reportId);
-        SealVerdict verdict = compare(tables, reportId, trustedKeys, bKeepsSignatures, bHoldsSignedSeals);
-        // The seal covers the first row only: a second one with its id could be shown
-        // in its place, so a sealed session holding two is not intact.
-        if (verdict.state != SealVerdict::State::Unsealed && rows.value(reportId) > 1) {
-            verdict.state = SealVerdict::State::Altered;
-            verdict.sDamage = QStringLiteral("session row repeated");
-        }
-        verdicts.append(verdict);
+        checks.append(beforeChain(tables, reportId, bKeepsSignatures));
+        if (checks.last().bNeedsChain)
+            iChainedSamples += qMax<qint64>(0, checks.last().seal->iSamples);
+        if (iChainedSamples >= kSamplesChainedAtOnce)
+            settle();
     }
+    settle();
     if (sReportID.isEmpty() || sessions.isEmpty()) {
         for (const QString &reportId : tables.orphans(sReportID))
             verdicts.append(withoutSession(tables, reportId));
@@ -318,7 +377,7 @@ std::optional<SealVerdict> verifyFile(const QString &sFileName, const QString &s
     if (sFileName.isEmpty() || sReportID.isEmpty())
         return std::nullopt;
     try {
-        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), SQLite::OPEN_READONLY,
+        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), TdbSQLite::kSealCheckOpenFlags,
                                   TdbSQLite::kBusyTimeoutMs);
         const QList<SealVerdict> verdicts = verify(database, sReportID);
         if (verdicts.isEmpty())

@@ -16,6 +16,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <vector>
+
 namespace {
 
 // A later program may read the spool an earlier one left. Layout 2 adds kst_refused,
@@ -243,20 +245,41 @@ bool SessionSpool::waiting(qint64 &iWrites, QString &sError)
 
 bool SessionSpool::append(SpooledWrite &write, QString &sError)
 {
-    return attempt(m_durable, sError, [&write](SQLite::Database &database) {
+    QList<SpooledWrite> writes{write};
+    if (!append(writes, sError))
+        return false;
+    write.nSeq = writes.constFirst().nSeq;
+    return true;
+}
+
+bool SessionSpool::append(QList<SpooledWrite> &writes, QString &sError)
+{
+    std::vector<qint64> seqs;
+    const bool bAppended = attempt(m_durable, sError, [&writes, &seqs](SQLite::Database &database) {
+        SQLite::Transaction transaction(database);
         SQLite::Statement insert(database,
                                  "INSERT INTO kst_spool (iKind,sReportId,iSampleNumber,dtHandedOver,"
                                  "sLoggerHost,bRecord) VALUES (?,?,?,?,?,?)");
-        insert.bind(1, int(write.kind));
-        insert.bind(2, write.reportId().toStdString());
-        insert.bind(3, write.iSampleNumber);
-        insert.bind(4, write.dtHandedOver);
-        insert.bind(5, write.sLoggerHost.toStdString());
-        const QByteArray bytes = record(write);
-        insert.bind(6, bytes.constData(), int(bytes.size()));
-        insert.exec();
-        write.nSeq = database.getLastInsertRowid();
+        for (const SpooledWrite &write : std::as_const(writes)) {
+            insert.reset();
+            insert.bind(1, int(write.kind));
+            insert.bind(2, write.reportId().toStdString());
+            insert.bind(3, write.iSampleNumber);
+            insert.bind(4, write.dtHandedOver);
+            insert.bind(5, write.sLoggerHost.toStdString());
+            const QByteArray bytes = record(write);
+            insert.bind(6, bytes.constData(), int(bytes.size()));
+            insert.exec();
+            seqs.push_back(database.getLastInsertRowid());
+        }
+        transaction.commit();
     });
+    // Numbers only for writes that are in the spool.
+    if (bAppended) {
+        for (qsizetype i = 0; i < writes.size(); ++i)
+            writes[i].nSeq = seqs[std::size_t(i)];
+    }
+    return bAppended;
 }
 
 bool SessionSpool::oldest(int iMax, QList<SpooledWrite> &writes, QString &sError)

@@ -85,6 +85,8 @@ public:
 
     // Commits the write at the end of the queue and gives it its nSeq.
     bool append(SpooledWrite &write, QString &sError);
+    // The same for writes in order, in one transaction: all of them, or none.
+    bool append(QList<SpooledWrite> &writes, QString &sError);
     // Up to iMax of the oldest writes, in order; none when the spool is empty.
     bool oldest(int iMax, QList<SpooledWrite> &writes, QString &sError);
     // Forgets the writes up to and including nSeq: the server has committed them.

@@ -121,6 +121,9 @@ public:
                                  s.fLoudnessHi, s.fLoudnessLo, s.fInstantaneousPeak, s.fIntegrating,
                                  s.iMeterTimeInterval, s.iPeakChannel, records);
     }
+    // Stores the samples in order as InsertSample does, in one transaction: all or none.
+    // Given records, theirs are appended once all are stored, and none on failure.
+    virtual bool InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records = nullptr) = 0;
 
     // The edits recorded since the session was sealed, oldest first; none for a session
     // without any, and on failure (then lastError()).

@@ -9,10 +9,24 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 constexpr const char *kTableProbe = "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;";
+// An index of the samples whose first column is the report id, usable for its order.
+constexpr const char *kSampleIndexProbe =
+    "SELECT 1 FROM pragma_index_list('kst_loudness_levels') l,pragma_index_xinfo(l.name) c WHERE l.partial=0 AND "
+    "c.seqno=0 AND c.name='sReportId' AND c.coll='BINARY' LIMIT 1;";
+// The samples' distinct report ids, NULL included, found by one index seek per id: the
+// samples table holds millions of rows for a few thousand ids. Without such an index
+// every seek would read the whole table.
+constexpr const char *kSampledReportIds =
+    "(WITH RECURSIVE sampled(sReportId) AS (SELECT (SELECT min(sReportId) FROM kst_loudness_levels) UNION ALL "
+    "SELECT (SELECT min(sReportId) FROM kst_loudness_levels WHERE sReportId>sampled.sReportId) FROM sampled WHERE "
+    "sampled.sReportId IS NOT NULL) SELECT sReportId FROM sampled WHERE sReportId IS NOT NULL UNION ALL SELECT NULL "
+    "WHERE EXISTS (SELECT 1 FROM kst_loudness_levels WHERE sReportId IS NULL))";
 
 constexpr const char *kSessions = "SELECT sReportId FROM kst_sessions ORDER BY nId;";
 constexpr const char *kSession = "SELECT sReportId FROM kst_sessions WHERE sReportId=? ORDER BY nId;";
@@ -74,6 +88,53 @@ std::string sessionRowQuery(const QStringList &fields, const QString &sColumn)
 constexpr const char *kSampleColumns =
     "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
     "kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
+
+// Every session's samples in logging order, each with its report id first.
+constexpr const char *kAllSampleColumns =
+    "SELECT sReportId,sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
+    "kst_loudness_levels ORDER BY nId;";
+// The samples' report id is compared byte for byte, as text: declared TEXT, without a
+// collation of its own.
+constexpr const char *kPlainTextReportIds =
+    "SELECT 1 FROM sqlite_master m,pragma_table_info('kst_loudness_levels') c WHERE m.type='table' AND "
+    "m.name='kst_loudness_levels' AND m.sql NOT LIKE '%collate%' AND c.name='sReportId' AND c.type='TEXT';";
+constexpr const char *kSessionCount = "SELECT count(*) FROM kst_sessions;";
+
+// Steps the statement (its one parameter bound to `bound` when given), handing each row
+// to `take`. Read through SQLite's own interface: a file's samples are millions of
+// values, each read through one call that takes the connection's mutex and no more, so
+// the mutex is held for the whole read (a connection of one thread has none).
+template <typename Take>
+void readRows(SQLite::Database &database, const char *sql, const std::string *bound, Take &&take)
+{
+    sqlite3_stmt *prepared = nullptr;
+    const int iPrepared = sqlite3_prepare_v2(database.getHandle(), sql, -1, &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepared, sqlite3_finalize);
+    if (iPrepared != SQLITE_OK)
+        throw SQLite::Exception(database.getHandle(), iPrepared);
+    if (bound)
+        sqlite3_bind_text(prepared, 1, bound->data(), int(bound->size()), SQLITE_STATIC);
+    sqlite3_mutex *const mutex = sqlite3_db_mutex(database.getHandle());
+    sqlite3_mutex_enter(mutex);
+    const std::unique_ptr<sqlite3_mutex, void (*)(sqlite3_mutex *)> held(mutex, sqlite3_mutex_leave);
+    int iStep = SQLITE_ROW;
+    while ((iStep = sqlite3_step(prepared)) == SQLITE_ROW)
+        take(prepared);
+    if (iStep != SQLITE_DONE)
+        throw SQLite::Exception(database.getHandle(), iStep);
+}
+
+// The row's columns from `first` on as a sample record.
+void renderRecord(SessionChainEncoding &encoding, std::string &record, sqlite3_stmt *row, int first)
+{
+    record.clear();
+    const int iColumns = sqlite3_column_count(row);
+    for (int i = first; i < iColumns; ++i) {
+        if (i > first)
+            record += ',';
+        encoding.appendValue(record, sqlite3_column_value(row, i));
+    }
+}
 
 void bindText(SQLite::Statement &statement, int index, const QString &text)
 {
@@ -149,7 +210,9 @@ QStringList SqliteSealTables::orphans(const QString &sReportID)
             continue;
         if (!sql.empty())
             sql += " UNION ";
-        sql += std::string("SELECT sReportId FROM ") + sTable
+        const bool bSkipSamples = sReportID.isEmpty() && std::string_view(sTable) == "kst_loudness_levels"
+                                  && SQLite::Statement(m_database, kSampleIndexProbe).executeStep();
+        sql += std::string("SELECT sReportId FROM ") + (bSkipSamples ? kSampledReportIds : sTable)
                + (sReportID.isEmpty() ? " WHERE (sReportId IS NULL OR sReportId NOT IN (SELECT sReportId FROM "
                                         "kst_sessions WHERE sReportId IS NOT NULL))"
                                       : " WHERE sReportId=?1 AND NOT EXISTS (SELECT 1 FROM kst_sessions WHERE "
@@ -212,29 +275,59 @@ QList<SealTables::StoredValue> SqliteSealTables::editableValues(const QString &s
 
 void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take)
 {
-    // Read through SQLite's own interface: a file's samples are millions of values.
-    sqlite3_stmt *prepared = nullptr;
-    const int iPrepared = sqlite3_prepare_v2(m_database.getHandle(), kSampleColumns, -1, &prepared, nullptr);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> samples(prepared, sqlite3_finalize);
-    if (iPrepared != SQLITE_OK)
-        throw SQLite::Exception(m_database.getHandle(), iPrepared);
     const std::string sID = sReportID.toUtf8().toStdString();
-    sqlite3_bind_text(prepared, 1, sID.data(), int(sID.size()), SQLITE_STATIC);
     SessionChainEncoding encoding;
     std::string record;
-    const int iColumns = sqlite3_column_count(prepared);
-    int iStep = SQLITE_ROW;
-    while ((iStep = sqlite3_step(prepared)) == SQLITE_ROW) {
-        record.clear();
-        for (int i = 0; i < iColumns; ++i) {
-            if (i > 0)
-                record += ',';
-            encoding.appendColumn(record, prepared, i);
-        }
+    readRows(m_database, kSampleColumns, &sID, [&](sqlite3_stmt *row) {
+        renderRecord(encoding, record, row, 0);
         take(record);
+    });
+}
+
+void SqliteSealTables::forEachSampleRecordOf(const QStringList &reportIds,
+                                             const std::function<void(qsizetype, std::string_view)> &take)
+{
+    // One pass over every sample reads the file once; a statement per session reads its
+    // samples through the index, less for a few sessions among many, and without the
+    // index the whole file each time. The pass tells a session's samples by their report
+    // id as the statement's comparison would only while the id is plain text.
+    const auto probe = [this](const char *sql) { return SQLite::Statement(m_database, sql).executeStep(); };
+    bool bOnePass = reportIds.size() > 1 && probe(kPlainTextReportIds);
+    if (bOnePass && probe(kSampleIndexProbe)) {
+        SQLite::Statement sessions(m_database, kSessionCount);
+        bOnePass = sessions.executeStep() && reportIds.size() * 2 >= sessions.getColumn(0).getInt64();
     }
-    if (iStep != SQLITE_DONE)
-        throw SQLite::Exception(m_database.getHandle(), iStep);
+    if (!bOnePass) {
+        SealTables::forEachSampleRecordOf(reportIds, take);
+        return;
+    }
+    std::unordered_map<std::string, qsizetype> places;
+    for (qsizetype i = 0; i < reportIds.size(); ++i)
+        places.emplace(reportIds.at(i).toUtf8().toStdString(), i);
+    // A session's samples mostly follow one another: the id is looked up when it changes.
+    std::string lastID;
+    qsizetype iPlace = -1;
+    bool bFirst = true;
+    SessionChainEncoding encoding;
+    std::string record;
+    readRows(m_database, kAllSampleColumns, nullptr, [&](sqlite3_stmt *row) {
+        sqlite3_value *id = sqlite3_column_value(row, 0);
+        // A NULL or a blob never equals a report id.
+        if (sqlite3_value_type(id) != SQLITE_TEXT)
+            return;
+        const std::string_view sID(reinterpret_cast<const char *>(sqlite3_value_text(id)),
+                                   size_t(sqlite3_value_bytes(id)));
+        if (bFirst || sID != lastID) {
+            bFirst = false;
+            lastID.assign(sID);
+            const auto place = places.find(lastID);
+            iPlace = place == places.end() ? -1 : place->second;
+        }
+        if (iPlace < 0)
+            return;
+        renderRecord(encoding, record, row, 1);
+        take(iPlace, record);
+    });
 }
 
 std::optional<SealTables::SealRow> SqliteSealTables::seal(const QString &sReportID)

@@ -26,6 +26,8 @@ public:
     QList<QByteArray> sealedFieldValues(const QString &sReportID) override;
     QList<StoredValue> editableValues(const QString &sReportID) override;
     void forEachSampleRecord(const QString &sReportID, const std::function<void(std::string_view)> &take) override;
+    void forEachSampleRecordOf(const QStringList &reportIds,
+                               const std::function<void(qsizetype, std::string_view)> &take) override;
     std::optional<SealRow> seal(const QString &sReportID) override;
     void storeSeal(const SealRow &seal) override;
     std::optional<SignatureRow> signature(const QString &sReportID) override;

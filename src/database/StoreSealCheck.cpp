@@ -40,7 +40,7 @@ std::optional<SealVerdict> verifyLoaded(const QString &sFileName, const QString 
     if (sFileName.isEmpty() || sReportID.isEmpty())
         return std::nullopt;
     try {
-        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), SQLite::OPEN_READONLY,
+        SQLite::Database database(QFile::encodeName(sFileName).toStdString(), TdbSQLite::kSealCheckOpenFlags,
                                   TdbSQLite::kBusyTimeoutMs);
         LoadedSampleTables tables(database, sReportID, samples);
         const QList<SealVerdict> verdicts = SessionSealStore::verify(tables, sReportID, StationKey::stationKnownKeys());

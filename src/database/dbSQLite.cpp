@@ -205,6 +205,8 @@ void TdbSQLite::ensureOpen()
     EnsureSampleIndex(*SQLConn, m_iBusyTimeoutMs);
 }
 
+const int TdbSQLite::kSealCheckOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+
 bool TdbSQLite::EnsureSampleIndex(SQLite::Database &database, int iBusyTimeoutMs)
 {
     // Made only when nothing else holds the file: the opening is not kept waiting, and a
@@ -663,34 +665,80 @@ bool TdbSQLite::DeleteSessionData(const QString &sessionId)
     });
 }
 
+namespace {
+
+// Runs the prepared insert (kInsertSample, or the one returning the record when `record`
+// is given) for one sample.
+void insertSample(SQLite::Statement &insert, const TSampleRow &sample, std::string *record)
+{
+    insert.reset();
+    bindText(insert, 1, sample.sReportID);
+    bindText(insert, 2, sample.sReportVersion);
+    insert.bind(3, JulianDate::now());
+    bindText(insert, 4, sample.sTimeCode);
+    insert.bind(5, sample.iPeakChannel);
+    insert.bind(6, sample.fInstantaneousPeak);
+    insert.bind(7, sample.fLoudnessHi);
+    insert.bind(8, sample.fLoudnessLo);
+    insert.bind(9, sample.fIntegrating);
+    if (!record) {
+        insert.exec();
+        return;
+    }
+    if (!insert.executeStep())
+        throw SQLite::Exception("The stored sample was not returned.");
+    *record = insert.getColumn(0).getString();
+    // The row is stored only once the statement has run to its end.
+    if (insert.executeStep())
+        throw SQLite::Exception("The sample was returned twice.");
+}
+
+} // namespace
+
 bool TdbSQLite::InsertSessionData(const QString &sReportID, const QString &sReportVersion, const QString &sTimeCode,
                                   double /*fMeterPeakLimit*/, double /*fMeterLowLimit*/, double fLoudnessHi,
                                   double fLoudnessLo, double fInstantaneousPeak, double fIntegrating,
                                   int /*iMeterTimeInterval*/, int iPeakChannel, SampleRecords *records)
 {
+    TSampleRow sample;
+    sample.sReportID = sReportID;
+    sample.sReportVersion = sReportVersion;
+    sample.sTimeCode = sTimeCode;
+    sample.fLoudnessHi = fLoudnessHi;
+    sample.fLoudnessLo = fLoudnessLo;
+    sample.fInstantaneousPeak = fInstantaneousPeak;
+    sample.fIntegrating = fIntegrating;
+    sample.iPeakChannel = iPeakChannel;
     return attempt([&] {
         ensureOpen();
         SQLite::Statement insert(*SQLConn, records ? insertSampleReturningRecord().c_str() : kInsertSample);
-        bindText(insert, 1, sReportID);
-        bindText(insert, 2, sReportVersion);
-        insert.bind(3, JulianDate::now());
-        bindText(insert, 4, sTimeCode);
-        insert.bind(5, iPeakChannel);
-        insert.bind(6, fInstantaneousPeak);
-        insert.bind(7, fLoudnessHi);
-        insert.bind(8, fLoudnessLo);
-        insert.bind(9, fIntegrating);
-        if (!records) {
-            insert.exec();
-            return true;
-        }
-        if (!insert.executeStep())
-            throw SQLite::Exception("The stored sample was not returned.");
-        const std::string record = insert.getColumn(0).getString();
-        // The row is stored (and committed) only once the statement has run to its end.
-        if (insert.executeStep())
-            throw SQLite::Exception("The sample was returned twice.");
-        records->append(record);
+        std::string record;
+        insertSample(insert, sample, records ? &record : nullptr);
+        // Committed by then: the statement ran outside a transaction.
+        if (records)
+            records->append(record);
         return true;
     });
+}
+
+bool TdbSQLite::InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records)
+{
+    std::vector<std::string> stored;
+    const bool bStored = attempt([&] {
+        stored.clear();
+        ensureOpen();
+        SQLite::Transaction transaction(*SQLConn);
+        SQLite::Statement insert(*SQLConn, records ? insertSampleReturningRecord().c_str() : kInsertSample);
+        for (const TSampleRow &sample : samples)
+            insertSample(insert, sample, records ? &stored.emplace_back() : nullptr);
+        // A commit that fails (another connection reads the file) rolls every row back.
+        transaction.commit();
+        return true;
+    });
+    // The records are those of rows stored, never of a batch rolled back.
+    if (bStored && records) {
+        for (const std::string &record : stored)
+            records->append(record);
+    }
+    return bStored;
 }

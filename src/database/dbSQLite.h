@@ -46,6 +46,10 @@ public:
     // it gives up. Long enough to ride out another program reading or writing the
     // file, short enough that the window does not freeze for long on a stuck lock.
     static constexpr int kBusyTimeoutMs = 5000;
+    // How a connection that only checks seals opens its file (SQLite's open flags):
+    // read-only, and without a mutex of its own, which every value read would otherwise
+    // take. Such a connection is used by the thread that opened it alone.
+    static const int kSealCheckOpenFlags;
 
     TdbSQLite();
     ~TdbSQLite() override;
@@ -143,6 +147,7 @@ public:
                            double fMeterPeakLimit, double fMeterLowLimit, double fLoudnessHi, double fLoudnessLo,
                            double fInstantaneousPeak, double fIntegrating, int iMeterTimeInterval, int iPeakChannel,
                            SampleRecords *records = nullptr) override;
+    bool InsertSamples(const QList<TSampleRow> &samples, SampleRecords *records = nullptr) override;
 
     // Closes the connection; the file stays set, so the next statement reopens it.
     void close() override;

@@ -2,6 +2,7 @@
 
 #include "core/CatalogueRows.h"
 #include "core/DataSelection.h"
+#include "core/InstrumentDescription.h"
 #include "core/MessageCatalogue.h"
 #include "database/LoadedSession.h"
 #include "database/SessionCells.h"
@@ -113,7 +114,7 @@ private:
 
 QString instrumentTypeName(const QString &sInstrument)
 {
-    return sInstrument.section(QLatin1Char('|'), 0, 0);
+    return InstrumentDescription::read(sInstrument).sTypeName;
 }
 
 // A field quoted as RFC 4180 does, its quotes doubled, only when it would otherwise

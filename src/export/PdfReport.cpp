@@ -40,7 +40,7 @@ constexpr qreal kTopBlockCells[] = {210, 160, 196};
 constexpr qreal kSessionColumns[] = {70, 140};
 constexpr qreal kConfigurationColumns[] = {80, 80};
 constexpr qreal kInfoTablePadding = 3;
-// Ends each part of the instrument description (BuildInstrumentDescription).
+// Ends each part of the instrument description (InstrumentDescription).
 constexpr QChar kInstrumentPartEnd = u'|';
 // A gap between label and value, inside the label column.
 constexpr qreal kLabelGap = 2;

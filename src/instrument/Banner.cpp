@@ -37,7 +37,7 @@ TBannerFields ExtractBanner(QStringView sLoginText)
         const qsizetype lineFeed = sLoginText.indexOf(u'\n', nameStart);
         if (lineFeed >= 0) {
             QStringView sName = sLoginText.sliced(nameStart, lineFeed - nameStart);
-            if (sName.endsWith(u'\r'))
+            while (sName.endsWith(u'\r'))
                 sName.chop(1);
             fields.sUnitName = sName.toString();
         }

@@ -25,7 +25,8 @@ inline constexpr QStringView kUnitNameLabel = u"Unit Name.: ";
 //   digit, and when the digits do not fit a 32-bit signed integer.
 // - The unit name is the text after the first "Unit Name.: " up to the next LF. A
 //   name that is not closed by an LF may be cut short, so it is not taken (empty).
-//   A CR right before the LF belongs to the line end, not to the name.
+//   The CRs right before the LF belong to the line end (CR LF, or CR CR LF from a
+//   server that adds its own CR), not to the name.
 TBannerFields ExtractBanner(QStringView sLoginText);
 
 } // namespace Banner

@@ -14,8 +14,10 @@ const telnet_telopt_t kSupportedOptions[] = {
     {-1, 0, 0},
 };
 
-// A bare CR travels as CR NUL; the NUL is protocol, not text.
-QString asciiText(const QByteArray &data)
+// The instruments document no code page of their own, so their bytes are read as
+// Latin-1: every byte is one character and a unit name such as "Studie Ø" arrives as
+// the instrument holds it. A bare CR travels as CR NUL; the NUL is protocol, not text.
+QString latin1Text(const QByteArray &data)
 {
     QString sText;
     sText.reserve(data.size());
@@ -25,7 +27,7 @@ QString asciiText(const QByteArray &data)
             previous = c;
             continue;
         }
-        sText.append(static_cast<unsigned char>(c) > 127 ? QChar(u'?') : QChar::fromLatin1(c));
+        sText.append(QChar::fromLatin1(c));
         previous = c;
     }
     return sText;
@@ -155,7 +157,7 @@ void TelnetClient::onReadyRead()
     m_receivedData.clear();
     telnet_recv(m_telnet.get(), data.constData(), static_cast<size_t>(data.size()));
     if (!m_receivedData.isEmpty())
-        emit textReceived(asciiText(m_receivedData));
+        emit textReceived(latin1Text(m_receivedData));
 }
 
 void TelnetClient::onSocketError()

@@ -14,9 +14,11 @@ union telnet_event_t;
 // A Telnet client for the instruments' network access. The protocol is libtelnet's:
 // the client accepts only the terminal-type option and answers the server's request
 // with the terminal type "dumb"; every other option the server offers or asks for is
-// refused (WONT/DONT), so the link stays a plain NVT line. Received bytes above 127
-// become "?"; text is sent in the 8-bit code page the instruments' login expects
-// (Latin-1), a character outside it as "?" (unsendableCharacters finds them first).
+// refused (WONT/DONT), so the link stays a plain NVT line. Text goes both ways in the
+// instruments' 8-bit code page, Latin-1: each received data byte is one character
+// (bytes above 127 too; IAC doubling is undone by the protocol), and a character
+// outside it is sent as "?" (unsendableCharacters finds them first, so the operator
+// can be told before anything is sent).
 //
 // The object and its signals belong to the thread it lives in, which must run an
 // event loop; isConnected() may be read from any thread.
@@ -51,7 +53,8 @@ signals:
     void disconnected();
     // The connection could not be made (host not found, refused, bad port ...).
     void connectFailed(const QString &sMessage);
-    // The text of one read from the socket, the protocol's own bytes taken out.
+    // The text of one read from the socket, the protocol's own bytes taken out, each
+    // data byte read as its Latin-1 character.
     void textReceived(const QString &sChunk);
 
 private:

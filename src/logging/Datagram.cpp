@@ -8,37 +8,121 @@ namespace Datagram {
 
 namespace {
 
-bool isCarried(char16_t c)
+constexpr QChar kEscape = u'\\';
+constexpr QChar kSeparator = u'|';
+
+bool isControl(QChar c)
 {
-    return (c >= 0x20 && c <= 0x3E) || (c >= 0x41 && c <= 0x5B) || c == 0x5D || c == 0x5F || (c >= 0x61 && c <= 0x7D);
+    return c.category() == QChar::Other_Control;
 }
 
-// Every field closed by "|", in order.
+bool isReserved(QChar c)
+{
+    return c == kEscape || c == kSeparator || isControl(c);
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+void appendEscaped(QString &out, QChar c)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // Every reserved character is below U+0100, so two digits always do.
+    out += kEscape;
+    out += QLatin1Char(kHex[(c.unicode() >> 4) & 0xF]);
+    out += QLatin1Char(kHex[c.unicode() & 0xF]);
+}
+
+template <typename Reserved>
+QString escaped(const QString &text, Reserved reserved)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (reserved(c))
+            appendEscaped(out, c);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The UTF-8 of the longest leading part of text that fits in maxBytes and ends neither
+// inside a character (a surrogate pair) nor inside an escape, which the reader would
+// otherwise turn into other characters.
+QByteArray utf8Within(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype units = 1;
+        qsizetype size = 0;
+        const char16_t u = text.at(i).unicode();
+        if (text.at(i) == kEscape && i + 2 < text.size() && hexValue(text.at(i + 1)) >= 0
+            && hexValue(text.at(i + 2)) >= 0) {
+            units = 3;
+            size = 3;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            units = 2;
+            size = 4;
+        } else {
+            size = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        }
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        i += units;
+    }
+    return QStringView(text).left(i).toUtf8();
+}
+
+// Every field closed by "|", in order, each escaped.
 QString fieldsText(const QStringList &values)
 {
     QString text;
     for (const QString &value : values)
-        text += value + u'|';
+        text += escapeText(value) + kSeparator;
     return text;
 }
 
 } // namespace
 
-QString filterPayload(const QString &text)
+QString escapeText(const QString &text)
 {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        if (isCarried(c.unicode()))
-            kept += c;
+    return escaped(text, isReserved);
+}
+
+QString unescapeText(QStringView field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) == kEscape && i + 2 < field.size()) {
+            const int high = hexValue(field.at(i + 1));
+            const int low = hexValue(field.at(i + 2));
+            if (high >= 0 && low >= 0) {
+                out += QChar(char16_t(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out += field.at(i);
     }
-    return kept;
+    return out;
 }
 
 QByteArray encode(Code code, quint8 workerNumber, const QString &payload)
 {
-    // Only ASCII survives the filter, so one Latin-1 byte per character is exact.
-    const QByteArray bytes = filterPayload(payload).left(kMaxPayload).toLatin1();
+    const QByteArray bytes = utf8Within(escaped(payload, isControl), kMaxPayload);
     QByteArray datagram;
     datagram.reserve(bytes.size() + 4);
     datagram += char(code);
@@ -56,15 +140,17 @@ std::optional<Message> decode(const QByteArray &datagram)
     Message message;
     message.code = quint8(datagram.at(0));
     message.workerNumber = quint8(datagram.at(1));
-    message.payload = QString::fromLatin1(datagram.mid(3, datagram.size() - 4));
+    message.payload = QString::fromUtf8(datagram.mid(3, datagram.size() - 4));
     return message;
 }
 
 FieldList::FieldList(const QString &payload)
 {
-    m_fields = payload.split(u'|');
+    m_fields = payload.split(kSeparator);
     // The part after the last "|" is not a closed field.
     m_fields.removeLast();
+    for (QString &field : m_fields)
+        field = unescapeText(field);
 }
 
 QString FieldList::text(qsizetype index) const
@@ -175,6 +261,16 @@ void readIdentityPayload(const QString &payload, TUDPInstrumentInfo &info)
     info.updateValidity();
 }
 
+QString textPayload(const QString &text)
+{
+    return escapeText(text);
+}
+
+QString readTextPayload(const QString &payload)
+{
+    return unescapeText(payload);
+}
+
 QString timecodePayload(const QString &timeCode)
 {
     return fieldsText({timeCode});
@@ -183,6 +279,21 @@ QString timecodePayload(const QString &timeCode)
 void readTimecodePayload(const QString &payload, TLoudnessData &data)
 {
     data.sTimeCode = FieldList(payload).text(0);
+}
+
+QString logPayload(LogLevel level, const QString &text)
+{
+    // "|" stays as written: the level is found at the end, whatever the text holds.
+    const auto reserved = [](QChar c) { return c == kEscape || isControl(c); };
+    return escaped(text, reserved) + kSeparator + QString::number(int(level));
+}
+
+LogEntry readLogPayload(const QString &payload)
+{
+    const qsizetype n = payload.size();
+    if (n >= 2 && payload.at(n - 2) == u'|' && payload.at(n - 1) >= u'1' && payload.at(n - 1) <= u'4')
+        return {LogLevel(payload.at(n - 1).unicode() - u'0'), unescapeText(QStringView(payload).left(n - 2))};
+    return {LogLevel::Info, unescapeText(payload)};
 }
 
 } // namespace Datagram

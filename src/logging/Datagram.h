@@ -7,10 +7,18 @@
 // Wire layout, one datagram:
 //   byte 0      code (10 to 18)
 //   byte 1      worker number (always 0)
-//   byte 2      payload length in characters, at most 255 (informative only)
-//   bytes 3...  payload, one byte per character
+//   byte 2      payload length in bytes, at most 255 (informative only)
+//   bytes 3...  payload, UTF-8
 //   last byte   0
+//
+// Most payloads are fields each closed by "|". Inside a field, and in the one-text
+// payloads, the characters the format reserves travel as "\" and two upper-case hex
+// digits of their code: "|" (\7C), "\" itself (\5C) and every control character, the
+// 0 byte and CR/LF among them (\00, \0D, \0A). Everything else, "?", "~" and "Ø"
+// included, travels as it is, so a text arrives as it was given and no field ever
+// holds a separator or a line end.
 
+#include "core/LogLevel.h"
 #include "core/SharedRecords.h"
 
 #include <QByteArray>
@@ -21,8 +29,8 @@
 namespace Datagram {
 
 enum Code : quint8 {
-    Log = 10,            // free text, may end in a log-level suffix "|1" to "|4"
-    InstrumentName = 13, // the instrument's model or unit name
+    Log = 10,            // logPayload: free text, then its log level as "|1" to "|4"
+    InstrumentName = 13, // textPayload: the instrument's model or unit name
     SerialNumber = 14,   // serial number in decimal
     Sample = 15,         // samplePayload
     Configuration = 16,  // configurationPayload; starts a session
@@ -34,7 +42,8 @@ enum Code : quint8 {
 inline constexpr qsizetype kMaxPayload = 65507 - 4;
 
 // One accepted datagram as the window reads it. The code is passed on as received;
-// the window ignores codes it does not know.
+// the window ignores codes it does not know. The payload keeps its escapes: the
+// payload readers below undo them field by field.
 struct Message
 {
     quint8 code = 0;
@@ -44,22 +53,27 @@ struct Message
     friend bool operator==(const Message &, const Message &) = default;
 };
 
-// Keeps only the characters the datagrams carry: " " to ">", "A" to "[", "]", "_" and
-// "a" to "}". Control characters (CR and LF too), "?", "@", "\", "^", "`", "~" and
-// everything above "}" are dropped.
-QString filterPayload(const QString &text);
+// A text as one field or one-text payload: its reserved characters escaped.
+QString escapeText(const QString &text);
+// The text an escaped field stands for. A "\" that is not followed by two hex digits
+// stays as it is.
+QString unescapeText(QStringView field);
 
-// Builds the datagram for a payload after filtering it. A payload longer than
-// kMaxPayload is cut there so that the datagram can still be sent. The length byte holds
-// the payload length clamped to 255; the receiver never reads it.
+// Builds the datagram for a payload built here. A payload built elsewhere (a log
+// text) keeps its "|" as written; its control characters are escaped all the same, so
+// none reaches the wire. A payload longer than kMaxPayload bytes is cut to fit, at the
+// end of a character and never inside an escape, so that the datagram can still be
+// sent. The length byte holds the payload's byte count clamped to 255; the receiver
+// never reads it.
 QByteArray encode(Code code, quint8 workerNumber, const QString &payload);
 
 // Accepts a datagram only if it is longer than 4 bytes, its byte 1 (worker number) is 0
-// and its last byte is 0; anything else gives nothing.
+// and its last byte is 0; anything else gives nothing. The payload is read as UTF-8.
 std::optional<Message> decode(const QByteArray &datagram);
 
-// A payload of fields each closed by "|". A field is the text up to its "|"; a field
-// that is missing (fewer "|" than asked for, or text after the last "|") reads as empty.
+// A payload of fields each closed by "|". A field is the text up to its "|", its
+// escapes undone; a field that is missing (fewer "|" than asked for, or text after the
+// last "|") reads as empty.
 // The typed readers store into their target only when the field converts, so a bad
 // field leaves the previous value in place.
 class FieldList
@@ -98,8 +112,28 @@ QString identityPayload(const TUDPInstrumentInfo &info);
 // Reads datagram 17 into info and then updates its validity (never cleared).
 void readIdentityPayload(const QString &payload, TUDPInstrumentInfo &info);
 
+// Datagrams 13 (and any other one-text payload): the whole text, escaped, no "|" after.
+QString textPayload(const QString &text);
+QString readTextPayload(const QString &payload);
+
 // Datagram 18: the timecode as one field.
 QString timecodePayload(const QString &timeCode);
 void readTimecodePayload(const QString &payload, TLoudnessData &data);
+
+// Datagram 10: a line for the window's log and its level.
+struct LogEntry
+{
+    LogLevel level = LogLevel::Info;
+    QString sText;
+
+    friend bool operator==(const LogEntry &, const LogEntry &) = default;
+};
+// The text, "|" and the level in decimal: the level is always there, so a text that
+// itself ends in "|1" (an instrument's, logged as given) keeps it. The text's "\" and
+// control characters are escaped, its "|" is not.
+QString logPayload(LogLevel level, const QString &text);
+// The level from the payload's last two characters and the text before them with its
+// escapes undone; a payload that does not end in "|1" to "|4" is text alone, at Info.
+LogEntry readLogPayload(const QString &payload);
 
 } // namespace Datagram

@@ -2,6 +2,7 @@
 
 #include "core/ApplicationLog.h"
 #include "core/CatalogueRows.h"
+#include "core/InstrumentDescription.h"
 #include "core/MainGuiState.h"
 #include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
@@ -57,35 +58,40 @@ void TLoggingController::connectWriter()
 {
     connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
     connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
+    connect(&m_writer, &TSessionWriter::leftInSpool, this, &TLoggingController::leftInSpool);
     connect(&m_writer, &TSessionWriter::busyChanged, this, [this](bool bBusy) {
-        log(bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.|3")
-                  : QStringLiteral("Database free again: the waiting writes are stored.|1"));
+        log(bBusy ? LogLevel::Warning : LogLevel::Info,
+            bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.")
+                  : QStringLiteral("Database free again: the waiting writes are stored."));
         emit databaseBusyChanged(bBusy, bBusy ? StorageTexts::DatabaseBusy(m_settings.iLNG) : QString());
     });
     connect(&m_writer, &TSessionWriter::loggingLocally, this,
             [this](const QString &sServer, bool bLocally, const QString &sError) {
-                log(bLocally ? QStringLiteral("The server ") + sServer + QStringLiteral(" does not take the rows (")
-                                   + sError + QStringLiteral("): logging into the local spool.|3")
+                log(bLocally ? LogLevel::Warning : LogLevel::Info,
+                    bLocally ? QStringLiteral("The server ") + sServer + QStringLiteral(" does not take the rows (")
+                                   + sError + QStringLiteral("): logging into the local spool.")
                              : QStringLiteral("The server ") + sServer
-                                   + QStringLiteral(" takes the rows again: the local spool is forwarded.|1"));
+                                   + QStringLiteral(" takes the rows again: the local spool is forwarded."));
                 emit serverUnreachableChanged(bLocally,
                                               bLocally ? StorageTexts::ServerUnreachable(m_settings.iLNG) : QString());
             });
     connect(&m_writer, &TSessionWriter::writeRefused, this,
             [this](const QString &sServer, const QString &sError, const QString &sRecoveryFile) {
-                log(QStringLiteral("The server ") + sServer + QStringLiteral(" refused a row for good (") + sError
-                    + QStringLiteral("): it is kept in the session file ") + sRecoveryFile
-                    + QStringLiteral(", and the rows behind it go on.|4"));
+                log(LogLevel::Error, QStringLiteral("The server ") + sServer
+                                         + QStringLiteral(" refused a row for good (") + sError
+                                         + QStringLiteral("): it is kept in the session file ") + sRecoveryFile
+                                         + QStringLiteral(", and the rows behind it go on."));
                 emit serverRefusedRows(StorageTexts::ServerRefused(m_settings.iLNG, sRecoveryFile, sError));
             });
     connect(&m_writer, &TSessionWriter::leftSpoolForwarding, this,
             [this](const QString &sServer, const QString &sSpoolFile, qint64 iWrites, const QString &sError) {
-                log(iWrites < 0
+                log(iWrites < 0 ? LogLevel::Error : LogLevel::Info,
+                    iWrites < 0
                         ? QStringLiteral("The spool ") + sSpoolFile + QStringLiteral(" of the server ") + sServer
                               + QStringLiteral(", left by another logger, cannot be opened (") + sError
-                              + QStringLiteral("): what it holds stays there.|4")
+                              + QStringLiteral("): what it holds stays there.")
                         : QStringLiteral("The spool ") + sSpoolFile + QStringLiteral(" of the server ") + sServer
-                              + QStringLiteral(", left by another logger, holds %1 rows: they are forwarded.|1")
+                              + QStringLiteral(", left by another logger, holds %1 rows: they are forwarded.")
                                     .arg(iWrites));
                 if (iWrites < 0)
                     emit messageRequested(MessageKind::Warning,
@@ -93,27 +99,28 @@ void TLoggingController::connectWriter()
             });
     connect(&m_writer, &TSessionWriter::leftSpoolForwarded, this,
             [this](const QString &sServer, const QString &sSpoolFile) {
-                log(QStringLiteral("The spool ") + sSpoolFile
-                    + QStringLiteral(" left by another logger is forwarded to ") + sServer + QStringLiteral(".|1"));
+                log(LogLevel::Info, QStringLiteral("The spool ") + sSpoolFile
+                                        + QStringLiteral(" left by another logger is forwarded to ") + sServer
+                                        + QStringLiteral("."));
             });
     connect(&m_writer, &TSessionWriter::writeFailed, this,
             [this](const QString &sFileName, const QString &sError, const QString &sRecoveryFile) {
-                log(QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
-                    + QStringLiteral(" Logging continues into memory")
-                    + (sRecoveryFile.isEmpty() ? QString() : QStringLiteral(", bound for ") + sRecoveryFile)
-                    + QStringLiteral(".|4"));
+                log(LogLevel::Error,
+                    QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
+                        + QStringLiteral(" Logging continues into memory")
+                        + (sRecoveryFile.isEmpty() ? QString() : QStringLiteral(", bound for ") + sRecoveryFile)
+                        + QStringLiteral("."));
                 emit messageRequested(MessageKind::Error,
                                       StorageTexts::WriteFailed(m_settings.iLNG, sFileName, sError, sRecoveryFile));
             });
     connect(&m_writer, &TSessionWriter::recoveryWritten, this, [this](const QString &sFile, int iSamples) {
-        log(QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
-            + QStringLiteral(".|3"));
+        log(LogLevel::Warning, QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
+                                   + QStringLiteral("."));
         emit messageRequested(MessageKind::Warning, StorageTexts::RecoveryWritten(m_settings.iLNG, sFile, iSamples));
         emit recoveryWritten(sFile, iSamples);
     });
     connect(&m_writer, &TSessionWriter::recoveryFailed, this, [this](const QString &sError) {
-        log(QStringLiteral("Could not write the unstored session data to a recovery file: ") + sError
-            + QStringLiteral("|4"));
+        log(LogLevel::Error, QStringLiteral("Could not write the unstored session data to a recovery file: ") + sError);
         emit messageRequested(MessageKind::Error, StorageTexts::RecoveryFailed(m_settings.iLNG, sError));
     });
 }
@@ -143,10 +150,10 @@ void TLoggingController::finishStorage(std::chrono::milliseconds wait)
 bool TLoggingController::bindMessageSocket()
 {
     if (const std::optional<quint16> port = m_socket.bind()) {
-        m_log.AddLog(-1, MessageSocket::portSelectedLogText(*port));
+        m_log.AddLog(-1, LogLevel::Info, MessageSocket::portSelectedLogText(*port));
         return true;
     }
-    m_log.AddLog(-1, MessageSocket::bindFailedLogText());
+    m_log.AddLog(-1, LogLevel::Error, MessageSocket::bindFailedLogText());
     requestMessage(MessageKind::Error, Catalogue::MessageSocketNotBound);
     return false;
 }
@@ -348,26 +355,28 @@ void TLoggingController::noteMergedRecovery(const QList<RecoveryFileMerge> &merg
     const QString sDatabase = m_current.location().displayName();
     for (const RecoveryFileMerge &file : merged) {
         for (const QString &sLine : RecoveryMerge::logLines(file, sDatabase))
-            m_log.AddLog(-1, sLine + QStringLiteral("|3"));
+            m_log.AddLog(-1, LogLevel::Warning, sLine);
     }
     if (!sFailure.isEmpty()) {
-        m_log.AddLog(-1, QStringLiteral("Could not merge the recovery files of ") + sDatabase + QStringLiteral(": ")
-                             + sFailure + QStringLiteral("; the next opening tries again.|3"));
+        m_log.AddLog(-1, LogLevel::Warning,
+                     QStringLiteral("Could not merge the recovery files of ") + sDatabase + QStringLiteral(": ")
+                         + sFailure + QStringLiteral("; the next opening tries again."));
     }
     if (!RecoveryMerge::finishingMayFollow(sFailure.isEmpty(), merged))
-        m_log.AddLog(-1, RecoveryMerge::finishingPostponedText(sDatabase) + QStringLiteral("|3"));
+        m_log.AddLog(-1, LogLevel::Warning, RecoveryMerge::finishingPostponedText(sDatabase));
 }
 
 void TLoggingController::noteFinishedSessions(const QList<FinishedSession> &finished, const QString &sFailure)
 {
     for (const FinishedSession &session : finished) {
-        m_log.AddLog(-1, QStringLiteral("Session %1 \"%2\" had no end stored; finished from its samples: %3 to %4.|3")
-                             .arg(session.sReportID, session.sTitle, session.sTimeCodeStart, session.sTimeCodeEnd));
+        m_log.AddLog(-1, LogLevel::Warning,
+                     QStringLiteral("Session %1 \"%2\" had no end stored; finished from its samples: %3 to %4.")
+                         .arg(session.sReportID, session.sTitle, session.sTimeCodeStart, session.sTimeCodeEnd));
     }
     if (!sFailure.isEmpty()) {
-        m_log.AddLog(-1, QStringLiteral("Could not finish the interrupted sessions of ")
-                             + m_current.location().displayName() + QStringLiteral(": ") + sFailure
-                             + QStringLiteral("|3"));
+        m_log.AddLog(-1, LogLevel::Warning,
+                     QStringLiteral("Could not finish the interrupted sessions of ")
+                         + m_current.location().displayName() + QStringLiteral(": ") + sFailure);
     }
 }
 
@@ -402,12 +411,12 @@ void TLoggingController::reactToReport(quint64 generation, int code)
     m_iReportGeneration = generation;
     switch (code) {
     case ThreadReport::Connecting:
-        log(QStringLiteral("Connecting.|1"));
+        log(LogLevel::Info, QStringLiteral("Connecting."));
         setLoggingStatus(lsConnecting);
         emit waitIndicatorRequested(Catalogue::Text(Catalogue::Connecting, m_settings.iLNG));
         break;
     case ThreadReport::Connected:
-        log(QStringLiteral("Connected to instrument.|1"));
+        log(LogLevel::Info, QStringLiteral("Connected to instrument."));
         emit instrumentGridRefreshRequested();
         emit timeCodeLabelShowRequested();
         emit waitIndicatorRequested(Catalogue::Text(Catalogue::ConnectedToInstrument, m_settings.iLNG));
@@ -415,10 +424,10 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         emit guiStateRequested(gsConnected);
         break;
     case ThreadReport::Idle:
-        log(QStringLiteral("Idle.|1"));
+        log(LogLevel::Info, QStringLiteral("Idle."));
         break;
     case ThreadReport::Ready:
-        log(QStringLiteral("Thread Ready.|1"));
+        log(LogLevel::Info, QStringLiteral("Thread Ready."));
         m_sCurrentSession.clear();
         setLoggingStatus(lsReady);
         emit waitIndicatorCloseRequested();
@@ -429,7 +438,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         emit guiStateRequested(gsConnected);
         break;
     case ThreadReport::LoggingStarted:
-        log(QStringLiteral("Logging Started.|1"));
+        log(LogLevel::Info, QStringLiteral("Logging Started."));
         stopBlinking();
         m_bLoggingInProgress = true;
         emit statusPictureRequested(StatusPicture::Play);
@@ -439,7 +448,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         endSession();
         break;
     case ThreadReport::Logging:
-        log(QStringLiteral("Logging Started.|1"));
+        log(LogLevel::Info, QStringLiteral("Logging Started."));
         if (IsPauseAvailable(m_rInstrumentInfo))
             emit startButtonCaptionRequested(Catalogue::PauseLogging);
         stopBlinking();
@@ -449,7 +458,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         break;
     case ThreadReport::Closed:
         // Arrives two or three times at the end of a worker; every step repeats harmlessly.
-        log(QStringLiteral("Connection closed.|1"));
+        log(LogLevel::Info, QStringLiteral("Connection closed."));
         m_sCurrentSession.clear();
         setLoggingStatus(lsDisconnected);
         m_bLoggingInProgress = false;
@@ -460,13 +469,13 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         emit loggingEnded();
         break;
     case ThreadReport::Timeout:
-        log(QStringLiteral("Telnet Timeout.|4"));
+        log(LogLevel::Error, QStringLiteral("Telnet Timeout."));
         break;
     case ThreadReport::NoLoginResponse:
         requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
         break;
     case ThreadReport::LoginRefused:
-        log(QStringLiteral("Telnet Login Incorrect.|4"));
+        log(LogLevel::Error, QStringLiteral("Telnet Login Incorrect."));
         break;
     case ThreadReport::PortNotOpened:
         requestMessage(MessageKind::Error, Catalogue::CouldNotOpenPort,
@@ -495,29 +504,29 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         break;
     }
     case ThreadReport::LinkLost:
-        log(QStringLiteral("Telnet Connection Lost.|3"));
+        log(LogLevel::Warning, QStringLiteral("Telnet Connection Lost."));
         requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
         break;
     case ThreadReport::InstrumentInSetup:
         requestMessage(MessageKind::Warning, Catalogue::LeaveSetupMenu);
         break;
     case ThreadReport::WaitingForStartTC:
-        log(QStringLiteral("Waiting for start TC.|1"));
+        log(LogLevel::Info, QStringLiteral("Waiting for start TC."));
         emit blinkingRequested(true);
         emit statusPictureRequested(StatusPicture::Pause);
         setLoggingStatus(lsWaitingForStart);
         break;
     case ThreadReport::WaitingForStopTC:
-        log(QStringLiteral("Waiting for stop TC.|1"));
+        log(LogLevel::Info, QStringLiteral("Waiting for stop TC."));
         setLoggingStatus(lsWaitingForStop);
         break;
     case ThreadReport::Paused:
-        log(QStringLiteral("Logging paused.|1"));
+        log(LogLevel::Info, QStringLiteral("Logging paused."));
         emit startButtonCaptionRequested(Catalogue::ResumeLogging);
         pauseAt(lsPaused);
         break;
     case ThreadReport::WaitingForTC:
-        log(QStringLiteral("Logging waiting for TC.|1"));
+        log(LogLevel::Info, QStringLiteral("Logging waiting for TC."));
         pauseAt(lsPausedWaiting);
         break;
     default:
@@ -528,11 +537,13 @@ void TLoggingController::reactToReport(quint64 generation, int code)
 void TLoggingController::handleDatagram(const Datagram::Message &message)
 {
     switch (message.code) {
-    case Datagram::Log:
-        m_log.AddLog(message.workerNumber, message.payload);
+    case Datagram::Log: {
+        const Datagram::LogEntry entry = Datagram::readLogPayload(message.payload);
+        m_log.AddLog(message.workerNumber, entry.level, entry.sText);
         break;
+    }
     case Datagram::InstrumentName:
-        m_settings.rActiveNetworkCFG.sInstrumentName = message.payload;
+        m_settings.rActiveNetworkCFG.sInstrumentName = Datagram::readTextPayload(message.payload);
         emit instrumentGridRefreshRequested();
         break;
     case Datagram::SerialNumber: {
@@ -564,7 +575,7 @@ void TLoggingController::handleDatagram(const Datagram::Message &message)
 void TLoggingController::startSession(const QString &payload)
 {
     Datagram::readConfigurationPayload(payload, m_rSessionInfo.rLoudnessSetup);
-    m_rSessionInfo.sInstrument = BuildInstrumentDescription(m_rInstrumentInfo);
+    m_rSessionInfo.sInstrument = InstrumentDescription::fromIdentity(m_rInstrumentInfo).stored();
     m_sCurrentSession = newReportId();
     m_rSessionInfo.sReportID = m_sCurrentSession;
     m_rSessionInfo.sReportVersion = QStringLiteral("1");
@@ -672,7 +683,7 @@ void TLoggingController::requestMessage(MessageKind kind, int entry, const QStri
     emit messageRequested(kind, Catalogue::Format(entry, m_settings.iLNG, args));
 }
 
-void TLoggingController::log(const QString &message)
+void TLoggingController::log(LogLevel level, const QString &message)
 {
-    m_log.AddLog(kWorkerNumber, message);
+    m_log.AddLog(kWorkerNumber, level, message);
 }

@@ -30,6 +30,7 @@
 // queued signals and its datagrams through the message socket.
 
 #include "core/CatalogueRows.h"
+#include "core/LogLevel.h"
 #include "core/SharedRecords.h"
 #include "logging/Datagram.h"
 #include "logging/MessageSocket.h"
@@ -198,6 +199,9 @@ signals:
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // A session's row is in the database file, at the session's start or its end.
     void sessionStored(const QString &sReportID);
+    // At the end (finishStorage): rows the server did not take wait in its spool for the
+    // next logger of that server (TSessionWriter::leftInSpool).
+    void leftInSpool(const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
     // Writes wait for another program's lock on the database file (the status bar
     // says so), or go on again.
     void databaseBusyChanged(bool bBusy, const QString &sText);
@@ -229,7 +233,7 @@ private:
     void showTimeCode(const QString &text);
     void pauseAt(int status);
     void requestMessage(MessageKind kind, int entry, const QStringList &args = {});
-    void log(const QString &message);
+    void log(LogLevel level, const QString &message);
 
     TSettings &m_settings;
     CurrentStore &m_current;

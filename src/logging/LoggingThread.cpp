@@ -335,9 +335,9 @@ void TLoggingThread::waitForTheWindow()
         m_iDatagramsHandled = m_iDatagramsSent;
 }
 
-void TLoggingThread::sendLog(const QString &text)
+void TLoggingThread::sendLog(LogLevel level, const QString &text)
 {
-    sendDatagram(Datagram::Log, text);
+    sendDatagram(Datagram::Log, Datagram::logPayload(level, text));
 }
 
 bool TLoggingThread::callOnUiThread(const std::function<void()> &work)
@@ -410,7 +410,7 @@ void TLoggingThread::run()
             runPass(sLastTimeCode, bPauseNotified);
         } catch (const std::exception &failure) {
             setState(Closing);
-            sendLog(failureText(typeNameOf(failure), ExceptionText::What(failure)));
+            sendLog(LogLevel::Error, failureText(typeNameOf(failure), ExceptionText::What(failure)));
             if (Telnet->isConnected())
                 disconnectTelnet();
             report(state());
@@ -486,7 +486,7 @@ void TLoggingThread::connectInstrument()
         identity.iRunVerMinor = info.RunVerMinor;
         identity.iFPGAVersion = info.FPGAVersion;
         const QString text = Datagram::identityPayload(identity);
-        sendLog(text);
+        sendLog(LogLevel::Info, text);
         sendDatagram(Datagram::Identity, text);
         if (ok) {
             if (!isMemoryMapped()) {
@@ -512,9 +512,9 @@ void TLoggingThread::connectInstrument()
     if (!ok)
         setState(Closing);
 
-    sendLog(QStringLiteral("ConnectInstrument: ") + (ok ? QStringLiteral("True") : QStringLiteral("False"))
-            + QStringLiteral("|1"));
-    sendDatagram(Datagram::InstrumentName, sInstrumentName);
+    sendLog(LogLevel::Info,
+            QStringLiteral("ConnectInstrument: ") + (ok ? QStringLiteral("True") : QStringLiteral("False")));
+    sendDatagram(Datagram::InstrumentName, Datagram::textPayload(sInstrumentName));
     sendDatagram(Datagram::SerialNumber, QString::number(iSerialNumber));
 }
 
@@ -544,7 +544,7 @@ bool TLoggingThread::connectSerial()
                           && InstrumentMemory.GetLoudnessConfig(rSessionInfo.rLoudnessSetup);
         if (!read) {
             if (state() != Closing)
-                sendLog(QStringLiteral("Main Memory Pool Read Error."));
+                sendLog(LogLevel::Error, QStringLiteral("Main Memory Pool Read Error."));
             return fail(ThreadReport::NotLoggingCapable);
         }
     }
@@ -599,7 +599,7 @@ bool TLoggingThread::connectNetwork()
                 const QMutexLocker lock(&m_failureLock);
                 sFailure = m_sConnectFailure;
             }
-            sendLog(failureText(QStringLiteral("ConnectionError"), sFailure) + QStringLiteral("|4"));
+            sendLog(LogLevel::Error, failureText(QStringLiteral("ConnectionError"), sFailure));
         }
         if (banner) {
             iSerialNumber = banner->iSerialNo;
@@ -618,13 +618,13 @@ bool TLoggingThread::connectNetwork()
     case Login::Refused:
         setState(Closing);
         report(ThreadReport::LoginRefused);
-        sendLog(QStringLiteral("Incorrect instrument username or password.|3"));
+        sendLog(LogLevel::Warning, QStringLiteral("Incorrect instrument username or password."));
         return false;
     case Login::NoResponse:
         break;
     }
     report(ThreadReport::NoLoginResponse);
-    sendLog(QStringLiteral("Instrument is not responding to login request.|3"));
+    sendLog(LogLevel::Warning, QStringLiteral("Instrument is not responding to login request."));
     setState(Closing);
     return false;
 }
@@ -652,8 +652,8 @@ void TLoggingThread::startMemoryMapped()
     if (COM.LastMessage() == QLatin1String("COM Close Error.")) {
         setState(Closing);
         report(ThreadReport::NoInstrument);
-        sendLog(QStringLiteral("Could not reopen COM. (") + QString::number(rActiveNetworkCFG.iPort)
-                + QStringLiteral(")|4"));
+        sendLog(LogLevel::Error, QStringLiteral("Could not reopen COM. (") + QString::number(rActiveNetworkCFG.iPort)
+                                     + QStringLiteral(")"));
         return;
     }
     COM.Open();
@@ -676,8 +676,8 @@ void TLoggingThread::startMemoryMapped()
     report(ThreadReport::LoggingStarted);
 
     if (!SendLoudnessSetup()) {
-        sendLog(QStringLiteral("Invalid initialization data received from instrument. (") + m_rx.pendingText()
-                + QStringLiteral(")|4"));
+        sendLog(LogLevel::Error, QStringLiteral("Invalid initialization data received from instrument. (")
+                                     + m_rx.pendingText() + QStringLiteral(")"));
         return;
     }
 
@@ -709,7 +709,7 @@ void TLoggingThread::startTextCommand()
                                     .arg(m_timings.replyWait.count())
                                 + receivedText({}, m_rx.pendingText()) + u'.';
         if (transition(Logging, Connecting)) {
-            sendLog(sReason + QStringLiteral("|4"));
+            sendLog(LogLevel::Error, sReason);
             emit startFailed(sReason);
             report(ThreadReport::StartFailed);
         }
@@ -758,7 +758,7 @@ void TLoggingThread::failStart(const QString &sReason)
 {
     if (!transition(Logging, TimedOut))
         return;
-    sendLog(sReason + QStringLiteral("|4"));
+    sendLog(LogLevel::Error, sReason);
     emit startFailed(sReason);
     report(ThreadReport::StartFailed);
 }

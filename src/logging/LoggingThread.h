@@ -52,6 +52,7 @@
 // The settings passed in must outlive the worker: the timecode control is copied
 // from them at every logging start.
 
+#include "core/LogLevel.h"
 #include "core/SharedRecords.h"
 #include "core/TimecodeControl.h"
 #include "instrument/InstrumentMemory.h"
@@ -188,7 +189,7 @@ private:
     // Outputs.
     void report(int code);
     void sendDatagram(quint8 code, const QString &payload);
-    void sendLog(const QString &text);
+    void sendLog(LogLevel level, const QString &text);
     // Waits while the window is too many datagrams behind (not while closing).
     void waitForTheWindow();
 

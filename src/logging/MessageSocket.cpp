@@ -39,12 +39,12 @@ quint16 MessageSocket::port() const
 
 QString MessageSocket::portSelectedLogText(quint16 port)
 {
-    return QStringLiteral("UDP Port ") + QString::number(port) + QStringLiteral(" selected.|1");
+    return QStringLiteral("UDP Port ") + QString::number(port) + QStringLiteral(" selected.");
 }
 
 QString MessageSocket::bindFailedLogText()
 {
-    return QStringLiteral("Could not bind message socket.|4");
+    return QStringLiteral("Could not bind message socket.");
 }
 
 void MessageSocket::setAcceptedSender(const QHostAddress &address, quint16 port)

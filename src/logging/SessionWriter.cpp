@@ -67,6 +67,12 @@ void TSessionWriter::setSpoolFolder(const QString &sFolder)
     m_sSpoolFolder = sFolder;
 }
 
+void TSessionWriter::setStatementLimit(std::chrono::milliseconds limit)
+{
+    const std::lock_guard lock(m_lock);
+    m_statementLimit = limit;
+}
+
 void TSessionWriter::forwardSpoolOf(const StoreLocation &location)
 {
     if (!location.isServer())
@@ -145,27 +151,41 @@ void TSessionWriter::finish(std::chrono::milliseconds wait)
     m_changed.notify_all();
     m_thread.join();
     // What a server has not taken by then waits in its spool for the next start.
-    forwardSpools(deadline);
+    forwardSpools(std::min(deadline, std::chrono::steady_clock::now() + kForwardWait));
     const std::lock_guard lock(m_spoolsLock);
     for (auto &[sServer, spool] : m_spools) {
         spool.forwarder->stop();
         for (ServerSpool &left : spool.left)
             left.forwarder->stop();
     }
+    for (auto &[sServer, spool] : m_spools) {
+        std::vector<SessionSpool *> spools{spool.spool.get()};
+        for (ServerSpool &left : spool.left)
+            spools.push_back(left.spool.get());
+        for (SessionSpool *waiting : spools) {
+            qint64 iWrites = 0;
+            QString sError;
+            // A spool that cannot be read now is read by the next writer all the same.
+            if (!waiting->waiting(iWrites, sError))
+                iWrites = -1;
+            if (iWrites != 0)
+                emit leftInSpool(sServer, QDir::toNativeSeparators(waiting->fileName()), iWrites);
+        }
+    }
 }
 
 void TSessionWriter::run()
 {
     for (;;) {
-        Operation operation;
+        std::vector<Operation> operations;
         {
             std::unique_lock lock(m_lock);
             m_changed.wait(lock, [this] { return !m_queue.empty() || m_bStopWhenDone || m_bGiveUp; });
             if (m_bGiveUp || m_queue.empty())
                 break;
-            operation = m_queue.front();
+            operations = nextOperations();
         }
-        const Outcome outcome = perform(operation);
+        const Outcome outcome = perform(operations);
         if (outcome == Outcome::Busy) {
             if (!std::exchange(m_bBusy, true))
                 emit busyChanged(true);
@@ -175,15 +195,18 @@ void TSessionWriter::run()
         }
         if (std::exchange(m_bBusy, false))
             emit busyChanged(false);
-        if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample)
-            emit sampleStored(operation.sample.sReportID, operation.sample.sTimeCode);
-        else if (outcome == Outcome::Stored && operation.kind != Operation::Kind::ForwardSpool)
+        const Operation &operation = operations.front();
+        if (outcome == Outcome::Stored && operation.kind == Operation::Kind::InsertSample) {
+            for (const Operation &stored : operations)
+                emit sampleStored(stored.sample.sReportID, stored.sample.sTimeCode);
+        } else if (outcome == Outcome::Stored && operation.kind != Operation::Kind::ForwardSpool) {
             emit sessionStored(operation.session.sReportID);
+        }
         if (operation.kind == Operation::Kind::UpdateSession && !m_unstored.isEmpty())
             writeRecovery();
         {
             const std::lock_guard lock(m_lock);
-            m_queue.pop_front();
+            m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(operations.size()));
         }
         m_changed.notify_all();
     }
@@ -212,8 +235,27 @@ void TSessionWriter::run()
     m_database.reset();
 }
 
-TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
+std::vector<TSessionWriter::Operation> TSessionWriter::nextOperations() const
 {
+    const Operation &first = m_queue.front();
+    std::vector<Operation> operations{first};
+    // A commit to a file or a spool costs a sync to the disk, however few rows it
+    // carries: samples that came faster than that are stored together, or the queue
+    // would only grow.
+    if (first.kind != Operation::Kind::InsertSample)
+        return operations;
+    for (auto next = m_queue.cbegin() + 1; next != m_queue.cend() && int(operations.size()) < kBatchSamples; ++next) {
+        if (next->kind != Operation::Kind::InsertSample || next->location != first.location
+            || next->sample.sReportID != first.sample.sReportID)
+            break;
+        operations.push_back(*next);
+    }
+    return operations;
+}
+
+TSessionWriter::Outcome TSessionWriter::perform(const std::vector<Operation> &operations)
+{
+    const Operation &operation = operations.front();
     if (operation.kind == Operation::Kind::ForwardSpool) {
         QString sError;
         // A spool that cannot be opened now is tried again by the server's next row.
@@ -228,20 +270,20 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     if (operation.kind == Operation::Kind::InsertSession)
         m_bFailed = false;
     if (m_bFailed) {
-        m_unstored.append(operation);
+        m_unstored.append(QList<Operation>(operations.cbegin(), operations.cend()));
         return Outcome::Kept;
     }
 
     QString sError;
     if (operation.location.isServer()) {
-        if (spool(operation, sError))
+        if (spool(operations, sError))
             return Outcome::Spooled;
     } else if (!QFileInfo::exists(operation.location.sFile)) {
         // A connection keeps writing into a file that was deleted under it, where
         // nobody will ever find the rows.
         m_database.reset();
         sError = QStringLiteral("The database file does not exist any more.");
-    } else if (openOn(operation.location, sError) && store(operation)) {
+    } else if (openOn(operation.location, sError) && store(operations)) {
         return Outcome::Stored;
     } else if (m_database && m_database->lastErrorWasBusy()) {
         return Outcome::Busy;
@@ -253,7 +295,8 @@ TSessionWriter::Outcome TSessionWriter::perform(const Operation &operation)
     m_bFailed = true;
     if (keepsRecordsOf(operation))
         m_sRecordsSession.clear();
-    m_unstored.append(operation);
+    // The samples stored together were rolled back together: all of them are kept.
+    m_unstored.append(QList<Operation>(operations.cbegin(), operations.cend()));
     // Made now, so the operator learns at once where the rows will be. Failing here
     // is told when the rows are due.
     QString sRecoveryError;
@@ -268,8 +311,9 @@ bool TSessionWriter::keepsRecordsOf(const Operation &operation) const
            && operation.location == m_recordsLocation;
 }
 
-bool TSessionWriter::store(const Operation &operation)
+bool TSessionWriter::store(const std::vector<Operation> &operations)
 {
+    const Operation &operation = operations.front();
     SampleRecords *records = keepsRecordsOf(operation) ? &m_sampleRecords : nullptr;
     switch (operation.kind) {
     case Operation::Kind::InsertSession:
@@ -281,8 +325,15 @@ bool TSessionWriter::store(const Operation &operation)
         return true;
     case Operation::Kind::UpdateSession:
         return m_database->EndSession(operation.session, records);
-    case Operation::Kind::InsertSample:
-        return m_database->InsertSample(operation.sample, records);
+    case Operation::Kind::InsertSample: {
+        if (operations.size() == 1)
+            return m_database->InsertSample(operation.sample, records);
+        QList<TSampleRow> samples;
+        samples.reserve(qsizetype(operations.size()));
+        for (const Operation &sample : operations)
+            samples.append(sample.sample);
+        return m_database->InsertSamples(samples, records);
+    }
     case Operation::Kind::ForwardSpool:
         // Only a server has a spool.
         break;
@@ -307,40 +358,49 @@ bool TSessionWriter::openOn(const StoreLocation &location, QString &sError)
     return m_database->Connected();
 }
 
-bool TSessionWriter::spool(const Operation &operation, QString &sError)
+bool TSessionWriter::spool(const std::vector<Operation> &operations, QString &sError)
 {
-    ServerSpool *server = spoolOf(*operation.location.server, sError);
+    const Operation &first = operations.front();
+    if (first.kind == Operation::Kind::ForwardSpool)
+        return true;
+    ServerSpool *server = spoolOf(*first.location.server, sError);
     if (!server)
         return false;
-    SpooledWrite write;
-    write.dtHandedOver = operation.dtHandedOver;
-    write.session = operation.session;
-    write.sample = operation.sample;
-    switch (operation.kind) {
-    case Operation::Kind::InsertSession:
-        write.kind = SpooledWrite::Kind::InsertSession;
-        write.sLoggerHost = QSysInfo::machineHostName();
-        break;
-    case Operation::Kind::UpdateSession:
-        write.kind = SpooledWrite::Kind::EndSession;
-        break;
-    case Operation::Kind::InsertSample: {
-        write.kind = SpooledWrite::Kind::InsertSample;
-        // A session another writer began is numbered when it is forwarded, after what
-        // the server holds of it.
-        const auto last = m_lastSampleNumbers.constFind(operation.sample.sReportID);
-        write.iSampleNumber = last == m_lastSampleNumbers.cend() ? 0 : *last + 1;
-        break;
+    // The numbers are taken once the writes are in the spool.
+    QHash<QString, int> lastSampleNumbers = m_lastSampleNumbers;
+    QList<SpooledWrite> writes;
+    writes.reserve(qsizetype(operations.size()));
+    for (const Operation &operation : operations) {
+        SpooledWrite &write = writes.emplaceBack();
+        write.dtHandedOver = operation.dtHandedOver;
+        write.session = operation.session;
+        write.sample = operation.sample;
+        switch (operation.kind) {
+        case Operation::Kind::InsertSession:
+            write.kind = SpooledWrite::Kind::InsertSession;
+            write.sLoggerHost = QSysInfo::machineHostName();
+            lastSampleNumbers.insert(write.session.sReportID, 0);
+            break;
+        case Operation::Kind::UpdateSession:
+            write.kind = SpooledWrite::Kind::EndSession;
+            break;
+        case Operation::Kind::InsertSample: {
+            write.kind = SpooledWrite::Kind::InsertSample;
+            // A session another writer began is numbered when it is forwarded, after what
+            // the server holds of it.
+            const auto last = lastSampleNumbers.constFind(operation.sample.sReportID);
+            write.iSampleNumber = last == lastSampleNumbers.cend() ? 0 : *last + 1;
+            if (write.iSampleNumber > 0)
+                lastSampleNumbers.insert(write.sample.sReportID, write.iSampleNumber);
+            break;
+        }
+        case Operation::Kind::ForwardSpool:
+            break;
+        }
     }
-    case Operation::Kind::ForwardSpool:
-        return true;
-    }
-    if (!server->spool->append(write, sError))
+    if (!server->spool->append(writes, sError))
         return false;
-    if (write.kind == SpooledWrite::Kind::InsertSession)
-        m_lastSampleNumbers.insert(write.session.sReportID, 0);
-    else if (write.iSampleNumber > 0)
-        m_lastSampleNumbers.insert(write.sample.sReportID, write.iSampleNumber);
+    m_lastSampleNumbers = std::move(lastSampleNumbers);
     server->forwarder->wake();
     return true;
 }
@@ -395,7 +455,12 @@ std::unique_ptr<SpoolForwarder> TSessionWriter::forwarderOf(SessionSpool &spool,
             emit leftSpoolForwarded(sServer, QDir::toNativeSeparators(sFile));
         };
     }
-    return std::make_unique<SpoolForwarder>(spool, server, std::move(callbacks));
+    std::chrono::milliseconds statementLimit;
+    {
+        const std::lock_guard lock(m_lock);
+        statementLimit = m_statementLimit;
+    }
+    return std::make_unique<SpoolForwarder>(spool, server, std::move(callbacks), statementLimit);
 }
 
 std::vector<TSessionWriter::ServerSpool> TSessionWriter::takeLeftSpools(const TDatabaseServer &server,

@@ -15,7 +15,12 @@
 //   the session ends (its update) or the writer finishes, the rows not stored are
 //   written into it, together with the session row; recoveryWritten says where. A new
 //   session tries the chosen file again.
-// - Every row is its own transaction, so a crash loses at most the row being written.
+// - Every row is its own transaction, so a crash loses at most the row being written;
+//   only samples of one session that wait behind one another (they came faster than
+//   the disk takes a commit) are stored together, up to kBatchSamples in a
+//   transaction, in the file or the spool of a server. Such a batch is stored whole or
+//   not at all: retried whole while the file is locked, kept whole after a failure
+//   for good.
 //
 // A server is never waited for: every row bound for it is committed first to the local
 // spool of that server (SessionSpool, in the spool folder), and a forwarder of its own
@@ -43,6 +48,7 @@
 #include "core/SharedRecords.h"
 #include "database/SampleRecords.h"
 #include "database/SampleRow.h"
+#include "database/ServerConnInfo.h"
 #include "database/StoreLocation.h"
 
 #include <QHash>
@@ -76,6 +82,14 @@ public:
     // How long finishing waits for a locked file (one that takes no row meanwhile)
     // before the rest goes to recovery.
     static constexpr std::chrono::milliseconds kFinishWait{10000};
+    // The most samples stored in one transaction, in a file or a server's spool: a
+    // commit waits for the disk, so samples that came meanwhile are stored together, in
+    // few enough that the window sees them arrive.
+    static constexpr int kBatchSamples = 250;
+    // How long finishing waits at most for the servers to take what waits in their
+    // spools: the rows are safe there, and the end of the program is not held up by a
+    // server that hangs.
+    static constexpr std::chrono::milliseconds kForwardWait{5000};
 
     // Writes wait in the spool folder (by default the settings' folder) for servers.
     explicit TSessionWriter(QObject *parent = nullptr);
@@ -93,6 +107,9 @@ public:
 
     // Where the spools of servers lie; set before the first row for a server.
     void setSpoolFolder(const QString &sFolder);
+    // How long a forwarder's statement waits for its server before the server counts as
+    // away (ServerConnInfo's by default); set before the first row for a server.
+    void setStatementLimit(std::chrono::milliseconds limit);
     // Forwards what a crash left in the server's spool now, without waiting for a row
     // bound for it.
     void forwardSpoolOf(const StoreLocation &location);
@@ -104,10 +121,12 @@ public:
     bool waitUntilWritten(std::chrono::milliseconds timeout);
 
     // The end: waits for the queue to be written, as long as it takes while rows go on
-    // being written and up to `wait` without one, and up to `wait` for the spools to be
-    // forwarded; what is still waiting then for a file (it stays locked) or was kept
-    // after a failure goes into the recovery file, and what waits for a server stays in
-    // its spool for the next start. Stops the threads; later calls hand nothing over.
+    // being written and up to `wait` without one, and up to `wait` (at most kForwardWait)
+    // for the spools to be forwarded; what is still waiting then for a file (it stays
+    // locked) or was kept after a failure goes into the recovery file, and what waits
+    // for a server stays in its spool for the next start (leftInSpool tells of it).
+    // Stops the threads, cutting a statement a server does not answer short; later
+    // calls hand nothing over.
     void finish(std::chrono::milliseconds wait = kFinishWait);
 
 signals:
@@ -139,6 +158,10 @@ signals:
     void leftSpoolForwarding(const QString &sServer, const QString &sSpoolFile, qint64 iWrites, const QString &sError);
     // Everything the spool sSpoolFile another logger left held is on the server.
     void leftSpoolForwarded(const QString &sServer, const QString &sSpoolFile);
+    // At the end (finish): iWrites rows bound for the server (sServer) were not taken by
+    // it and stay in its spool sSpoolFile, which the next writer of that server forwards
+    // (-1 when the spool could not be read to count them).
+    void leftInSpool(const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
 
 private:
     struct Operation
@@ -167,15 +190,20 @@ private:
     // Waits until the deadline for every spool to be forwarded; false when one is not.
     bool forwardSpools(std::chrono::steady_clock::time_point deadline);
     void run();
-    Outcome perform(const Operation &operation);
+    // The operation at the head of the queue, with the samples behind it that are
+    // stored in the same transaction. Called with m_lock held.
+    std::vector<Operation> nextOperations() const;
+    // One operation, or samples of one session stored together (all or none).
+    Outcome perform(const std::vector<Operation> &operations);
     // On the writer's connection as it is open, keeping the records of the session's
     // samples for its seal.
-    bool store(const Operation &operation);
+    bool store(const std::vector<Operation> &operations);
     // Whether the kept records are those of every sample the operation's session has
     // in the operation's file.
     bool keepsRecordsOf(const Operation &operation) const;
-    // Into the spool of the operation's server; false with the reason in sError.
-    bool spool(const Operation &operation, QString &sError);
+    // Into the spool of the operations' server, in one transaction; false with the
+    // reason in sError.
+    bool spool(const std::vector<Operation> &operations, QString &sError);
     // The server's spool, opened and forwarded from the first call on, together with
     // the spools of the server no running logger holds.
     ServerSpool *spoolOf(const TDatabaseServer &server, QString &sError);
@@ -202,6 +230,7 @@ private:
     bool m_bGiveUp = false;
     bool m_bFinished = false;
     QString m_sSpoolFolder;
+    std::chrono::milliseconds m_statementLimit{ServerConnInfo::kForwardingStatementTimeoutMs};
 
     // Opened by the writer thread; the threads that wait read them.
     std::mutex m_spoolsLock;

@@ -10,13 +10,17 @@
 
 #include <algorithm>
 
-SpoolForwarder::SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks)
+SpoolForwarder::SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks,
+                               std::chrono::milliseconds statementLimit)
     : m_spool(spool)
     , m_sConnInfo(server.connectionString(ServerConnInfo::kForwardingConnectTimeoutS))
     , m_callbacks(std::move(callbacks))
     , m_server(std::make_unique<PostgresSessionStore>())
-    , m_thread([this] { run(); })
+    , m_firstStatementLimit(statementLimit)
+    , m_statementLimit(statementLimit)
 {
+    m_server->setStatementLimit(m_statementLimit);
+    m_thread = std::thread([this] { run(); });
 }
 
 SpoolForwarder::~SpoolForwarder()
@@ -48,6 +52,9 @@ void SpoolForwarder::stop()
         m_bStop = true;
     }
     m_changed.notify_all();
+    // A server that does not answer would hold the end of the program for as long as it
+    // hangs.
+    m_server->interrupt();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -67,10 +74,20 @@ void SpoolForwarder::run()
             m_pause = kFirstPause;
             continue;
         }
+        // A statement cut short by stop() says nothing about the server.
         bool bWasFailing = false;
         {
             const std::lock_guard lock(m_lock);
+            if (m_bStop)
+                return;
             bWasFailing = std::exchange(m_bFailing, true);
+        }
+        if (m_server->lastErrorWasTimeout()) {
+            m_statementLimit = std::min(
+                m_statementLimit * 2,
+                std::max(m_firstStatementLimit,
+                         std::chrono::milliseconds(ServerConnInfo::kLongestForwardingStatementTimeoutMs)));
+            m_server->setStatementLimit(m_statementLimit);
         }
         m_changed.notify_all();
         // Told once; the rounds after it fail alike.
@@ -212,6 +229,10 @@ bool SpoolForwarder::removeForwarded(qint64 nThroughSeq, QString &sError)
 
 void SpoolForwarder::serverAnswered()
 {
+    if (m_statementLimit != m_firstStatementLimit) {
+        m_statementLimit = m_firstStatementLimit;
+        m_server->setStatementLimit(m_statementLimit);
+    }
     bool bWasFailing = false;
     {
         const std::lock_guard lock(m_lock);

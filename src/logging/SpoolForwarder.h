@@ -6,8 +6,9 @@
 // spool only once the server has committed it; should the program die between the two,
 // the next forwarder sends it again and the server keeps it once.
 //
-// A server that cannot be reached, refuses the login or a write, drops the connection or
-// holds a lock too long is tried again after a pause that doubles from kFirstPause up to
+// A server that cannot be reached, refuses the login or a write, drops the connection,
+// holds a lock too long or does not answer a statement within the statement limit
+// (ServerConnInfo) is tried again after a pause that doubles from kFirstPause up to
 // kLongestPause; meanwhile the spool takes whatever the writer hands over, behind what it
 // holds, so the order stays the order of hand-over.
 //
@@ -22,6 +23,7 @@
 // The callbacks run on the forwarder's thread.
 
 #include "database/DatabaseServer.h"
+#include "database/ServerConnInfo.h"
 #include "database/SessionSpool.h"
 #include "database/SpoolRecovery.h"
 #include "database/SpooledWrite.h"
@@ -61,7 +63,10 @@ public:
     };
 
     // Starts forwarding what the spool holds. The spool must outlive the forwarder.
-    SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks);
+    // statementLimit is how long a statement waits for the server at first.
+    SpoolForwarder(SessionSpool &spool, const TDatabaseServer &server, Callbacks callbacks,
+                   std::chrono::milliseconds statementLimit =
+                       std::chrono::milliseconds(ServerConnInfo::kForwardingStatementTimeoutMs));
     // Stops as stop() does.
     ~SpoolForwarder();
     SpoolForwarder(const SpoolForwarder &) = delete;
@@ -72,7 +77,8 @@ public:
     // Waits until the spool is empty, or the server failed since it last took writes;
     // true when the spool is empty.
     bool waitUntilForwarded(std::chrono::milliseconds timeout);
-    // Ends the thread once the statement under way has returned; the spool keeps the rest.
+    // Ends the thread, cutting the statement under way short (a connection being made
+    // ends within its connect time-out); the spool keeps what was not committed.
     void stop();
 
 private:
@@ -105,6 +111,8 @@ private:
     const Callbacks m_callbacks;
     std::unique_ptr<PostgresSessionStore> m_server;
     std::chrono::milliseconds m_pause = kFirstPause;
+    const std::chrono::milliseconds m_firstStatementLimit;
+    std::chrono::milliseconds m_statementLimit;
     SpoolRecovery m_recovery;
     // The spool's refused sessions, read once it is first forwarded.
     std::optional<QHash<QString, SessionSpool::Refusal>> m_refusals;

@@ -40,6 +40,10 @@ enum Code : int {
     // Rows the database file did not take are in a recovery file beside it (or in the
     // documents, home or temporary folder), which standard error names.
     LeftInRecovery = 6,
+    // Ended on request, but rows the database server did not take (it was away or did
+    // not answer) wait in the local spool, which standard error names; the next logger of
+    // that server forwards them.
+    LeftInSpool = 7,
 };
 } // namespace LoggerExit
 

@@ -14,7 +14,10 @@
 // program exits with 0. A connection that fails or ends by itself exits with 1, so
 // that a service manager starts the logger again
 // (packaging/vexo-headless-logger@.service). A logger that stored no sample in its
-// file, or left rows in a recovery file, says so and does not exit with 0.
+// file, or left rows in a recovery file, says so and does not exit with 0; so does one
+// that ends with rows its server did not take (it is away or does not answer) waiting
+// in the local spool: the end waits a few seconds for a server at most, whatever it
+// does, well within the service's stop time-out.
 
 #include "core/ApplicationLog.h"
 #include "core/SettingsFile.h"
@@ -33,6 +36,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTextStream>
 #include <QTimer>
 
@@ -69,6 +74,19 @@ QString describe(const TInstrumentInfo &instrument, const QString &sDevice)
                : QStringLiteral("\"%1\" at %2").arg(instrument.sInstrumentName, sWhere);
 }
 
+LogLevel levelOf(TLoggingController::MessageKind kind)
+{
+    switch (kind) {
+    case TLoggingController::MessageKind::Information:
+        return LogLevel::Notice;
+    case TLoggingController::MessageKind::Warning:
+        return LogLevel::Warning;
+    case TLoggingController::MessageKind::Error:
+        break;
+    }
+    return LogLevel::Error;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -89,7 +107,9 @@ int main(int argc, char *argv[])
                        "2 bad arguments; 3 the settings file is missing or cannot be read; 4 the settings\n"
                        "file holds no such instrument, or not one that can be reached; 5 ended on request\n"
                        "with no sample stored in the database file; 6 rows the database file did not take\n"
-                       "are in a recovery file, which standard error names."));
+                       "are in a recovery file, which standard error names; 7 ended on request with rows the\n"
+                       "database server did not take waiting in the local spool, which standard error names;\n"
+                       "the next logger of that server forwards them."));
     parser.addHelpOption();
     parser.addVersionOption();
     const LoggerOptions options(parser);
@@ -103,7 +123,10 @@ int main(int argc, char *argv[])
     }
     parser.process(app);
 
-    const auto logLine = [&err](const QString &line) { err << line << Qt::endl; };
+    // Every line of the log on standard error, with its writer, time and level.
+    ApplicationLog log;
+    QObject::connect(&log, &ApplicationLog::lineAdded, &app, [&err](const QString &line) { err << line << Qt::endl; });
+    const LogSink logLine = [&log](LogLevel level, const QString &sMessage) { log.AddLog(-1, level, sMessage); };
     TLoggerSetup setup;
     TLoggerFailure failure;
     if (!options.resolve(setup, failure, logLine)) {
@@ -151,14 +174,12 @@ int main(int argc, char *argv[])
         return LoggerExit::Failed;
     }
 
-    ApplicationLog log;
-    QObject::connect(&log, &ApplicationLog::lineAdded, &app, logLine);
     TLoggingController controller(settings, store, log);
     if (setup.server) {
         // Not finished here: the server's sessions without an end are mostly those other
         // loggers are logging now.
         controller.storeOnServer(*setup.server);
-        logLine(QStringLiteral("Database server: ") + setup.server->displayName());
+        logLine(LogLevel::Info, QStringLiteral("Database server: ") + setup.server->displayName());
     } else {
         controller.finishInterruptedSessions();
     }
@@ -170,6 +191,24 @@ int main(int argc, char *argv[])
                          ++iStored;
                          out << "stored " << sReportID << ' ' << sTimeCode << Qt::endl;
                      });
+    // Rows left in a server's spools, reported at the end.
+    QStringList leftInSpools;
+    qint64 iLeftInSpools = 0;
+    QObject::connect(
+        &controller, &TLoggingController::leftInSpool, &app,
+        [&leftInSpools, &iLeftInSpools](const QString &sServer, const QString &sSpoolFile, qint64 iWrites) {
+            iLeftInSpools += qMax<qint64>(iWrites, 1);
+            leftInSpools << (iWrites < 0 ? QStringLiteral("Not yet on the server %1: the rows in the "
+                                                          "spool %2, which could not be counted; the "
+                                                          "next logger of that server forwards them.")
+                                               .arg(sServer, sSpoolFile)
+                                         : QStringLiteral("Not yet on the server %1: %2 rows are left "
+                                                          "in the spool %3; the next logger of that "
+                                                          "server forwards them.")
+                                               .arg(sServer)
+                                               .arg(iWrites)
+                                               .arg(sSpoolFile));
+        });
     QString sRecoveryFile;
     int iRecovered = 0;
     QObject::connect(&controller, &TLoggingController::recoveryWritten, &app,
@@ -177,13 +216,19 @@ int main(int argc, char *argv[])
                          sRecoveryFile = sFile;
                          iRecovered += iSamples;
                      });
-    // What the window would show in a message box, on one line.
+    // What the window would show in a message box: its paragraphs (a lone CR) on one line
+    // as before, the lines of a text it carries (a server's error with its detail) each
+    // on a line of the log of its own, so none is without the log's prefix.
     QObject::connect(&controller, &TLoggingController::messageRequested, &app,
-                     [&logLine](TLoggingController::MessageKind, const QString &sText) {
-                         logLine(sText.split(u'\r', Qt::SkipEmptyParts).join(u' '));
+                     [&log](TLoggingController::MessageKind kind, const QString &sText) {
+                         static const QRegularExpression lineEnds(QStringLiteral("\r*\n"));
+                         QStringList lines = sText.split(lineEnds);
+                         for (QString &line : lines)
+                             line = line.split(u'\r', Qt::SkipEmptyParts).join(u' ');
+                         log.AddLog(-1, levelOf(kind), lines.join(u'\n'));
                      });
 
-    logLine(QStringLiteral("Instrument: ") + describe(instrument, setup.sDevice));
+    logLine(LogLevel::Info, QStringLiteral("Instrument: ") + describe(instrument, setup.sDevice));
     const QPointer<TLoggingThread> worker = new TLoggingThread(0, settings, controller.udpPort(),
                                                                controller.rSessionInfo());
     controller.attachWorker(worker);
@@ -219,7 +264,9 @@ int main(int argc, char *argv[])
     delete worker.data();
     controller.finishStorage();
     // A service manager and a script learn of a session that is not whole in its file
-    // from the exit code, not only from the log.
+    // or on its server from the exit code, not only from the log.
+    for (const QString &sLine : std::as_const(leftInSpools))
+        err << sLine << Qt::endl;
     if (!sRecoveryFile.isEmpty()) {
         err << "Not stored in " << file << ": " << iRecovered << " samples and the end of their session; they are in "
             << sRecoveryFile << ". The next logger of " << file
@@ -227,6 +274,8 @@ int main(int argc, char *argv[])
         return result == LoggerExit::Ended ? LoggerExit::LeftInRecovery : result;
     }
     // On a server, rows not yet forwarded wait in the spool for the next logger.
+    if (iLeftInSpools > 0)
+        return result == LoggerExit::Ended ? LoggerExit::LeftInSpool : result;
     if (!setup.server && iStored == 0) {
         err << "Nothing was stored: no sample reached " << file << "." << Qt::endl;
         return result == LoggerExit::Ended ? LoggerExit::NothingStored : result;

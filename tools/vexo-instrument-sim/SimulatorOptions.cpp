@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace SimulatorOptions {
 
 namespace {
@@ -34,11 +36,12 @@ const char kDescription[] =
     "\"login: \" and \"Password: \", and answers the right credentials (--user,\n"
     "--password) with the banner \"Serial Number: <--serial, five digits>\" CR LF\n"
     "\"Unit Name.: <--unit-name>\" LF CR; wrong ones get the same banner, then the\n"
-    "connection closes. After the login it is a text-command instrument: \".SP15,18\"\n"
-    "and \".SP15,19\" as above, each command closed by CR, CR LF or CR NUL, and no\n"
-    "\"@AT\" commands. One client at a time; when its connection closes, logging stops.\n"
-    "The data lines come from the same generator in both modes (--start-timecode,\n"
-    "--speed, --seed).\n"
+    "connection closes. The credentials and the unit name travel in Latin-1, one byte a\n"
+    "character, as an instrument's do. After the login it is a text-command instrument:\n"
+    "\".SP15,18\" and \".SP15,19\" as above, each command closed by CR, CR LF or CR NUL,\n"
+    "and no \"@AT\" commands. One client at a time; when its connection closes, logging\n"
+    "stops. The data lines come from the same generator in both modes\n"
+    "(--start-timecode, --speed, --seed).\n"
     "\n"
     "Memory map: presets 0-5 with 7, 8 or 9 sub-records; sub-record 5 of preset p\n"
     "holds peak mode 0, capture 0, scale 1, reference 1, window 2, gate -10.0,\n"
@@ -196,18 +199,21 @@ std::optional<SimulatorConfig> parse(const QStringList &arguments, int &exitCode
             return fail(QStringLiteral("--%1 needs --network.").arg(option->names().constFirst()));
     }
     // The login reads one line per credential, and the banner's unit name ends at its
-    // line end: none of them can hold one.
+    // line end: none of them can hold one. An instrument holds them in Latin-1, so a
+    // character beyond it has no byte to be sent as.
     const auto text = [&](const QCommandLineOption &option, QByteArray &target) {
         if (!parser.isSet(option))
             return true;
-        const QByteArray value = parser.value(option).toUtf8();
-        if (value.contains('\r') || value.contains('\n'))
+        const QString value = parser.value(option);
+        if (value.contains(u'\r') || value.contains(u'\n')
+            || std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() > 0xFF; }))
             return false;
-        target = value;
+        target = value.toLatin1();
         return true;
     };
     if (!text(user, config.userName) || !text(password, config.password) || !text(unitName, config.unitName))
-        return fail(QStringLiteral("--user, --password and --unit-name cannot hold a line end."));
+        return fail(
+            QStringLiteral("--user, --password and --unit-name cannot hold a line end or a character beyond Latin-1."));
     if (parser.isSet(usbSerial))
         config.usbSerial = parser.value(usbSerial).toLatin1().left(12);
     if (parser.isSet(firmware)) {

@@ -219,7 +219,7 @@ Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict
         std::fprintf(stderr, "vexo-verify: %s\n", qPrintable(RecoveryMerge::waitingText(sFile)));
     if (!request.sReport.isEmpty()) {
         return checkReport(request.sReport, sDatabase, [&](const TReportSeal &printed, const Page &page) {
-            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), SQLite::OPEN_READONLY,
+            SQLite::Database database(QFile::encodeName(sDatabase).toStdString(), TdbSQLite::kSealCheckOpenFlags,
                                       TdbSQLite::kBusyTimeoutMs);
             const std::optional<SealVerdict> session = firstOf(
                 SessionSealStore::verify(database, printed.sReportID, request.keys));
@@ -231,7 +231,7 @@ Ended inFile(const QString &sDatabase, const Request &request, QList<SealVerdict
     }
     try {
         SQLite::Database database(QFile::encodeName(sDatabase).toStdString(),
-                                  request.bSeal ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+                                  request.bSeal ? SQLite::OPEN_READWRITE : TdbSQLite::kSealCheckOpenFlags,
                                   TdbSQLite::kBusyTimeoutMs);
         SQLite::Statement probe(database, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='kst_sessions';");
         if (!probe.executeStep())

@@ -75,8 +75,8 @@ QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry,
 
 void TExportCommands::failed(const QString &sFile, const ExportResult &result, const QString &sMessage)
 {
-    emit logMessage(QStringLiteral("Could not write the file ") + sFile + QStringLiteral(": ") + result.sError
-                    + QStringLiteral("|4"));
+    emit logMessage(LogLevel::Error,
+                    QStringLiteral("Could not write the file ") + sFile + QStringLiteral(": ") + result.sError);
     ShowMessageDialog(&m_mainWindow, sMessage, DialogSeam::TMsgDlgType::Error, DialogSeam::mbOK, m_settings.iLNG);
 }
 

@@ -10,6 +10,7 @@
 // gives the window back in every case. The writers read the loaded session and the
 // settings, never the widgets.
 
+#include "core/LogLevel.h"
 #include "export/ChartPdf.h"
 #include "export/ExportResult.h"
 #include "ui/charts/ChartTabs.h"
@@ -72,8 +73,8 @@ public:
     void setWaits(int iProgressDelayMs, int iViewerPauseMs);
 
 signals:
-    // A line for the application log, with its level suffix.
-    void logMessage(const QString &sMessage);
+    // A line for the application log, with its level.
+    void logMessage(LogLevel level, const QString &sMessage);
     // What became of the last export, for the status bar.
     void statusMessage(const QString &sText);
     // An export has ended, however, and the window is given back.

@@ -390,8 +390,8 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
         return true;
     // The database's own words tell the operator (and whoever reads the log) why.
     if (!sError.isEmpty()) {
-        emit logMessage(QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ") + sError
-                        + QStringLiteral("|4"));
+        emit logMessage(LogLevel::Error,
+                        QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ") + sError);
         message(ExceptionText::Text(sError, iLNG), int(TMsgDlgType::Error), mbOK);
     }
     message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
@@ -499,7 +499,7 @@ void TfrmDBSelect::removeServer()
         m_current.clear();
         emit databaseClosed();
     }
-    emit logMessage(QStringLiteral("Database server removed: ") + sUrl + QStringLiteral("|1"));
+    emit logMessage(LogLevel::Info, QStringLiteral("Database server removed: ") + sUrl);
     BuildTree();
 }
 
@@ -513,6 +513,6 @@ void TfrmDBSelect::popServerDBClick()
     server = m_frmServer->Server();
     m_settings.sDatabaseServer = server.url();
     m_settings.sDatabaseServerPassword = server.sPassword;
-    emit logMessage(QStringLiteral("Database server set: ") + m_settings.sDatabaseServer + QStringLiteral("|1"));
+    emit logMessage(LogLevel::Info, QStringLiteral("Database server set: ") + m_settings.sDatabaseServer);
     BuildTree();
 }

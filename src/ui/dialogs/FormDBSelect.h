@@ -22,6 +22,7 @@
 // double-click on the server) asks for the sessions on the server: the main window
 // connects to it without waiting, and makes it current once it answers.
 
+#include "core/LogLevel.h"
 #include "database/DatabaseServer.h"
 
 #include <QDialog>
@@ -73,8 +74,8 @@ signals:
     void databaseClosed();
     // The server, with its password, was chosen as the database to show and log into.
     void serverChosen(const TDatabaseServer &server);
-    // A log line with its level suffix, for the application log.
-    void logMessage(const QString &sMessage);
+    // A line for the application log, with its level.
+    void logMessage(LogLevel level, const QString &sMessage);
 
 protected:
     void showEvent(QShowEvent *event) override;

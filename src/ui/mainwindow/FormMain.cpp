@@ -153,13 +153,14 @@ void TfrmMain::FormCreate()
     m_log = new ApplicationLog(this);
     QString sLogError;
     if (!m_log->keepFile(ApplicationLog::defaultFilePath(), sLogError))
-        m_log->AddLog(-1, sLogError + QStringLiteral("|3"));
+        m_log->AddLog(-1, LogLevel::Warning, sLogError);
     m_storedPasswords = new StoredPasswords(
-        m_settings, [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); }, this);
+        m_settings, [this](LogLevel level, const QString &sMessage) { m_log->AddLog(-1, level, sMessage); }, this);
     m_settingsWriter = new SettingsWriter(*m_storedPasswords, this);
     connect(m_settingsWriter, &SettingsWriter::written, this, [this](bool bWritten) {
         if (!bWritten) {
-            m_log->AddLog(-1, QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral(".|4"));
+            m_log->AddLog(-1, LogLevel::Error,
+                          QStringLiteral("Could not write the settings file ") + m_sINI + QStringLiteral("."));
             // After the window has gone nobody may be asked to answer; before, the operator
             // is told, after this handler so the writer's report reaches everyone first.
             if (!m_bClosed)
@@ -335,7 +336,7 @@ void TfrmMain::buildDialogs()
                                                 *m.mnuDBSelect, m_settings, this);
     connect(m_recentDatabases, &RecentDatabasesMenu::databaseChosen, m_frmDBSelect, &TfrmDBSelect::UseDatabase);
     connect(m_frmDBSelect, &TfrmDBSelect::logMessage, this,
-            [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
+            [this](LogLevel level, const QString &sMessage) { m_log->AddLog(-1, level, sMessage); });
     connect(m_frmTCControl, &TfrmTCControl::reloadRequested, m_controller, &TLoggingController::reloadTimecodeControl);
     connect(m_frmInstrumentSelect, &TfrmInstrumentSelect::instrumentSelected, this,
             [this](const QString &sSerialPanelText) {
@@ -434,7 +435,7 @@ void TfrmMain::connectControls()
     connect(m_databasePage->popExportPDF, &QAction::triggered, m_exportCommands, &TExportCommands::popExportPDFClick);
     connect(m_chartTabs, &TChartTabs::chartExportRequested, m_exportCommands, &TExportCommands::ChartExportChosen);
     connect(m_exportCommands, &TExportCommands::logMessage, this,
-            [this](const QString &sMessage) { m_log->AddLog(-1, sMessage); });
+            [this](LogLevel level, const QString &sMessage) { m_log->AddLog(-1, level, sMessage); });
     connect(m_exportCommands, &TExportCommands::statusMessage, this,
             [this](const QString &sText) { m_statusPanels->setText(0, sText); });
 }
@@ -450,7 +451,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    const auto logSink = [this](const QString &message) { m_log->AddLog(-1, message); };
+    const auto logSink = [this](LogLevel level, const QString &message) { m_log->AddLog(-1, level, message); };
     if (!m_settings.ReadIni(m_sINI, monitorCount(), logSink)) {
         // The damaged file is kept as the backup; the defaults take over.
         if (m_settings.RecoverFromFailedRead(m_sINI, monitorCount(), logSink))
@@ -465,7 +466,7 @@ void TfrmMain::FormShow()
     // Every seal is signed with the station key: one that cannot be made or is refused
     // is told now, not found out when a session verifies unsigned.
     if (!StationKey::open(StationKey::defaultFolder(), m_sStationKeyError).isValid())
-        m_log->AddLog(-1, m_sStationKeyError + QStringLiteral("|4"));
+        m_log->AddLog(-1, LogLevel::Error, m_sStationKeyError);
     else
         m_sStationKeyError.clear();
 
@@ -566,8 +567,7 @@ void TfrmMain::serverOpened()
     awaitServer(std::nullopt);
     const StoreLocation &location = m_currentStore->location();
     m_settings.bDatabaseServerInUse = true;
-    m_log->AddLog(-1,
-                  QStringLiteral("Connected to the database server ") + location.displayName() + QStringLiteral("|1"));
+    m_log->AddLog(-1, LogLevel::Info, QStringLiteral("Connected to the database server ") + location.displayName());
     m_statusPanels->setText(1, serverPanelText(*location.server));
     watchServer();
     // It has just answered; the watch confirms it in its own time.
@@ -578,8 +578,9 @@ void TfrmMain::serverOpened()
 
 void TfrmMain::serverOpenFailed(const StoreLocation &location, const QString &sError)
 {
-    m_log->AddLog(-1, QStringLiteral("Could not connect to the database server ") + location.displayName()
-                          + QStringLiteral(": ") + sError + QStringLiteral("|4"));
+    m_log->AddLog(-1, LogLevel::Error,
+                  QStringLiteral("Could not connect to the database server ") + location.displayName()
+                      + QStringLiteral(": ") + sError);
     if (m_awaitedServer) {
         // The window goes on without a store; the watch connects once the server answers.
         m_serverPanel->setReachable(false, sError);
@@ -775,6 +776,9 @@ void TfrmMain::FormClose()
     }
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
     m_sessionBrowser->StoreFilterOptions();
+    // Nobody is left to answer a secret store that asks (to make a keyring, say): the
+    // passwords it has not taken yet stay enciphered in the file.
+    m_storedPasswords->closeStore();
     // Written once the window has gone, so closing does not wait for it.
     writeSettings();
 }

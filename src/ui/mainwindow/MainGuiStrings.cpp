@@ -23,7 +23,8 @@ void TfrmMain::UpdateGUIStrings()
     const int iLNG = m_settings.iLNG;
     const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
     if (!m_interfaceTranslation.apply(iLNG))
-        m_log->AddLog(-1, QStringLiteral("The toolkit's Danish texts are not installed (qtbase_da).|2"));
+        m_log->AddLog(-1, LogLevel::Notice,
+                      QStringLiteral("The toolkit's Danish texts are not installed (qtbase_da)."));
     TMainMenu &m = *m_menu;
     m.mnuFiles->setTitle(TMainMenu::Title(text(Catalogue::FileMenu)));
     m.mnuInstrumentSelect->setText(text(Catalogue::ManageInstruments));

@@ -53,7 +53,7 @@ bool TfrmMain::RestoreDefaultSettings()
     if (QFileInfo::exists(m_sINI) && !QFile::remove(m_sINI))
         return false;
     m_settings.ReadIni(m_sINI, int(QGuiApplication::screens().size()),
-                       [this](const QString &message) { m_log->AddLog(-1, message); });
+                       [this](LogLevel level, const QString &message) { m_log->AddLog(-1, level, message); });
 
     // The data filter dialog shows the default filter, and keeps it at close.
     m_sessionBrowser->RestoreFilterOptions();

@@ -108,7 +108,7 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     , m_frmFilterSessions(new TfrmFilterSessions(settings.iLNG, &window))
     , m_frmFilter(new TfrmFilter(settings.iLNG, &window))
     , m_hints(new TSessionBrowserHints(
-          page, [this] { return iLNG(); }, this))
+          page, [this] { return iLNG(); }, [this] { return m_rSelectedSessionInfo.sInstrument; }, this))
     , m_dataDelegate(new TSessionDataDelegate(*page.sessionData, settings, page.sgDBData))
     , m_verdictView(new SessionVerdictView(settings, &page))
     , m_sealCheck(new SealCheck(this))

@@ -1,6 +1,7 @@
 #include "ui/pages/SessionBrowserHints.h"
 
 #include "core/CatalogueRows.h"
+#include "core/InstrumentDescription.h"
 #include "core/MessageCatalogue.h"
 #include "database/SessionListModel.h"
 #include "ui/pages/DatabasePage.h"
@@ -34,19 +35,20 @@ namespace SessionHints {
 
 QString InstrumentHint(const QString &sInstrument, int iLNG)
 {
-    if (sInstrument == QLatin1String("Unknown"))
+    const InstrumentDescription description = InstrumentDescription::read(sInstrument);
+    if (description.isUnknown())
         return {};
-    const QStringList parts = sInstrument.split(u'|');
-    const auto part = [&parts](int i) { return parts.value(i).left(kHintPartLength); };
+    const auto part = [](const QString &sPart) { return sPart.left(kHintPartLength); };
     const auto line = [iLNG](int entry, const QString &value) {
         return Catalogue::Text(entry, iLNG) + value + QStringLiteral("  ");
     };
-    // The description holds the MCU version before the FPGA version; the hint shows
-    // the FPGA version first.
-    return QStringList{
-        line(Catalogue::AlignedInstrumentTypeLabel, part(0)), line(Catalogue::HardwareIdLabel, part(1)),
-        line(Catalogue::AlignedSerialNumberLabel, part(2)),   line(Catalogue::SoftwarePackageLabel, part(3)),
-        line(Catalogue::FpgaVersionLabel, part(5)),           line(Catalogue::McuVersionLabel, part(4))}
+    // The hint shows the FPGA version before the MCU version.
+    return QStringList{line(Catalogue::AlignedInstrumentTypeLabel, part(description.sTypeName)),
+                       line(Catalogue::HardwareIdLabel, part(description.sTypeNo)),
+                       line(Catalogue::AlignedSerialNumberLabel, part(description.sSerialNo)),
+                       line(Catalogue::SoftwarePackageLabel, part(description.sSoftwarePackage)),
+                       line(Catalogue::FpgaVersionLabel, part(description.sFpgaVersion)),
+                       line(Catalogue::McuVersionLabel, part(description.sMcuVersion))}
         .join(QLatin1Char('\n'));
 }
 
@@ -57,10 +59,12 @@ QString StatisticHint(const QString &sTimeCode, int iLNG)
 
 } // namespace SessionHints
 
-TSessionBrowserHints::TSessionBrowserHints(TDatabasePage &page, std::function<int()> language, QObject *parent)
+TSessionBrowserHints::TSessionBrowserHints(TDatabasePage &page, std::function<int()> language,
+                                           std::function<QString()> instrument, QObject *parent)
     : QObject(parent)
     , m_page(page)
     , m_language(std::move(language))
+    , m_instrument(std::move(instrument))
 {
     for (QTableView *grid : std::initializer_list<QTableView *>{page.sgSessions, page.sgDBLoudnessConfig,
                                                                 page.sgDBLoudnessMax, page.sgDBData}) {
@@ -88,7 +92,7 @@ QString TSessionBrowserHints::hintAt(QTableView *grid, const QPoint &at) const
     if (grid == m_page.sgDBLoudnessConfig) {
         if (row != kInstrumentRow)
             return m_page.sgDBLoudnessConfig->shortenedTextAt(at);
-        return SessionHints::InstrumentHint(m_page.sgDBLoudnessConfig->cell(1, kInstrumentRow), iLNG);
+        return SessionHints::InstrumentHint(m_instrument(), iLNG);
     }
     if (grid == m_page.sgDBLoudnessMax) {
         const QString sWhole = m_page.sgDBLoudnessMax->shortenedTextAt(at);

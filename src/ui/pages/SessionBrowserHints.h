@@ -17,7 +17,7 @@ namespace SessionHints {
 
 // Six lines of label, part and two blanks from the instrument description "type|
 // hardware id|serial number|software package|MCU version|FPGA version", each part cut
-// to ten characters; empty when the text is exactly "Unknown".
+// to ten characters; empty for an unknown instrument ("", "Unknown", "Unknown|").
 QString InstrumentHint(const QString &sInstrument, int iLNG);
 // "Time Code.:" and the timecode; empty without a timecode.
 QString StatisticHint(const QString &sTimeCode, int iLNG);
@@ -29,8 +29,11 @@ class TSessionBrowserHints : public QObject
     Q_OBJECT
 
 public:
-    // iLNG is asked for each hint, so the hints follow a change of language.
-    TSessionBrowserHints(TDatabasePage &page, std::function<int()> language, QObject *parent = nullptr);
+    // iLNG is asked for each hint, so the hints follow a change of language; instrument
+    // gives the stored instrument description of the session the grids show (the grid
+    // shows it translated).
+    TSessionBrowserHints(TDatabasePage &page, std::function<int()> language, std::function<QString()> instrument,
+                         QObject *parent = nullptr);
 
 signals:
     // A statistics row with a timecode was double-clicked.
@@ -46,6 +49,7 @@ private:
 
     TDatabasePage &m_page;
     std::function<int()> m_language;
+    std::function<QString()> m_instrument;
     QString m_sHint;
     QString m_sTCHighlight;
 };

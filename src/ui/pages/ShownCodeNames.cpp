@@ -1,16 +1,17 @@
 #include "ui/pages/ShownCodeNames.h"
 
+#include "core/InstrumentDescription.h"
+
 #include <QCoreApplication>
 
 namespace ShownCodeNames {
 
 QString text(const QString &sValue)
 {
-    // An instrument description is "type|hardware id|serial number|..."; an unknown
-    // instrument's reads "Unknown|". Only its first part can be a name.
-    const qsizetype bar = sValue.indexOf(u'|');
-    if (bar >= 0)
-        return text(sValue.left(bar)) + sValue.mid(bar);
+    // Only an instrument description holds "|"; of it only the type can be a name
+    // ("Unknown|" when none was stored).
+    if (sValue.contains(u'|'))
+        return InstrumentDescription::withTypeName(sValue, text(InstrumentDescription::read(sValue).sTypeName));
     // A value that is no marked name has no translation and comes back as it is.
     return QCoreApplication::translate("CodeNames", sValue.toUtf8().constData());
 }

@@ -2,6 +2,7 @@
 
 #include "core/CatalogueRows.h"
 #include "core/ColorMath.h"
+#include "core/InstrumentDescription.h"
 #include "core/ThresholdColor.h"
 
 namespace {
@@ -115,7 +116,7 @@ TInfoCellLook InfoCellLook(const TInfoCell &cell)
         break;
     case TInfoGridKind::DBLoudnessConfig:
         if (isLabel(Catalogue::InstrumentTypeLabel))
-            look.sText = cell.sText.section(u'|', 0, 0);
+            look.sText = InstrumentDescription::read(cell.sText).sTypeName;
         break;
     case TInfoGridKind::DBSessionInfo:
     case TInfoGridKind::LoudnessCFG:

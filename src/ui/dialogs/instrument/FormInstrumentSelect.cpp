@@ -421,7 +421,7 @@ void TfrmInstrumentSelect::comPortChecked(CheckPurpose purpose, int iPort, int i
                 int(TMsgDlgType::Error));
         return;
     }
-    m_log.AddLog(-1, info.IOString + QStringLiteral("|1"));
+    m_log.AddLog(-1, LogLevel::Info, info.IOString);
     if (purpose == CheckPurpose::Test) {
         message(Catalogue::Format(Catalogue::InstrumentDetectedOnPort, iLNG, {info.TypeName, QString::number(iPort)}),
                 int(TMsgDlgType::Information));
