@@ -298,9 +298,10 @@ int main(int argc, char *argv[])
                                      dir.filePath(QStringLiteral("alone.pdf"))});
     if (!alone.bRan)
         qFatal("vexo-export --pdf failed");
-    std::printf("  vexo-export --pdf, a process of its own: %6.1f ms wall %8.1f ms processor  (ratio %.1f) %8.1f MiB "
-                "peak resident memory\n",
-                alone.fMs, alone.fProcessorMs, alone.fMs / rowsRead, alone.iPeakKb / 1024.0);
+    std::printf(
+        "  vexo-export --pdf, a process of its own: %6.1f ms wall %8.1f ms processor  (ratio %.1f) %8.1f MiB "
+        "peak resident memory\n",
+        alone.fMs, alone.fProcessorMs, alone.fMs / rowsRead, alone.iPeakKb / 1024.0);
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         std::printf("  LibreOffice: soffice is not on the PATH, not compared\n");

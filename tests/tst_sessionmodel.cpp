@@ -151,8 +151,8 @@ private slots:
             QVERIFY2(same(first.fInstantaneousPeak, f) && same(first.fLoudnessLo, f) && same(second.fLoudnessHi, f)
                          && same(second.fLoudnessInt, f),
                      qPrintable(QString::number(i)));
-            QVERIFY(same(first.fLoudnessHi, -2.5) && same(first.fLoudnessInt, -7.5) && same(second.fInstantaneousPeak, -2.5)
-                    && same(second.fLoudnessLo, -7.5));
+            QVERIFY(same(first.fLoudnessHi, -2.5) && same(first.fLoudnessInt, -7.5)
+                    && same(second.fInstantaneousPeak, -2.5) && same(second.fLoudnessLo, -7.5));
             QCOMPARE(first.iPeakChannel, int(i) - 1);
             QCOMPARE(second.iPeakChannel, 100000);
             QCOMPARE(first.iNumber, quint32(numbered ? numbered + i : 2 * i + 1));

@@ -25,11 +25,11 @@ inline constexpr int kRowsPerPage = 50;
 int PageCount(int iDataRows);
 
 // Writes the report, replacing an existing file once the new one is complete. The
-// session's seal is checked in the store it was read from (TLoadedSession::location)
-// while the report is written, over the very samples the report prints when their load
-// chained their records (TSessionSamples::sealChain()), so the rows are read once; a session
-// read from no store, or from one that cannot be read for it, is reported as not
-// checked.
+// session's seal is checked in the store it was read from (TLoadedSession::location):
+// over the very samples the report prints when their load chained their records
+// (TSessionSamples::sealChain()), before the pages, so the rows are read once; else from
+// the rows as stored, while the pages are written. A session read from no store, or
+// from one that cannot be read for it, is reported as not checked.
 // `texts` are the session's texts in the language of `options`; `progress` hears of
 // how many pages are written (from 1; the first page is drawn last) out of the page
 // count, and of the last page once more when the document is assembled, before it
