@@ -2,9 +2,6 @@
 
 namespace IntegerText {
 
-namespace {
-
-// ASCII digits and letters only: other scripts' digits are no number here.
 int digitValue(QChar ch)
 {
     const char16_t c = ch.unicode();
@@ -16,8 +13,6 @@ int digitValue(QChar ch)
         return c - u'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<qint32> parse(const QString &text)
 {

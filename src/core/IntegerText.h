@@ -12,4 +12,8 @@ namespace IntegerText {
 
 std::optional<qint32> parse(const QString &text);
 
+// The value of one hexadecimal digit, -1 for anything else. ASCII digits and letters
+// only: other scripts' digits are no number here.
+int digitValue(QChar ch);
+
 } // namespace IntegerText

@@ -1,5 +1,6 @@
 #include "logging/Datagram.h"
 
+#include "core/IntegerText.h"
 #include "core/NumberText.h"
 
 #include <algorithm>
@@ -19,18 +20,6 @@ bool isControl(QChar c)
 bool isReserved(QChar c)
 {
     return c == kEscape || c == kSeparator || isControl(c);
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
 }
 
 void appendEscaped(QString &out, QChar c)
@@ -67,8 +56,8 @@ QByteArray utf8Within(const QString &text, qsizetype maxBytes)
         qsizetype units = 1;
         qsizetype size = 0;
         const char16_t u = text.at(i).unicode();
-        if (text.at(i) == kEscape && i + 2 < text.size() && hexValue(text.at(i + 1)) >= 0
-            && hexValue(text.at(i + 2)) >= 0) {
+        if (text.at(i) == kEscape && i + 2 < text.size() && IntegerText::digitValue(text.at(i + 1)) >= 0
+            && IntegerText::digitValue(text.at(i + 2)) >= 0) {
             units = 3;
             size = 3;
         } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -107,8 +96,8 @@ QString unescapeText(QStringView field)
     out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field.at(i) == kEscape && i + 2 < field.size()) {
-            const int high = hexValue(field.at(i + 1));
-            const int low = hexValue(field.at(i + 2));
+            const int high = IntegerText::digitValue(field.at(i + 1));
+            const int low = IntegerText::digitValue(field.at(i + 2));
             if (high >= 0 && low >= 0) {
                 out += QChar(char16_t(high * 16 + low));
                 i += 2;
