@@ -309,6 +309,10 @@ void TfrmMain::buildDialogs()
             [this](bool bUnreachable, const QString &sText) {
                 m_serverPanel->showMessage(bUnreachable ? sText : QString());
             });
+    connect(m_controller, &TLoggingController::sessionStarted, m_serverPanel,
+            [this] { m_serverPanel->setLogging(true); });
+    connect(m_controller, &TLoggingController::loggingEnded, m_serverPanel,
+            [this] { m_serverPanel->setLogging(false); });
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
         awaitServer(std::nullopt);
