@@ -620,7 +620,9 @@ void tst_StoreOnServer::rowsLeftInTheSpoolAreTold()
     });
     QList<QPair<TLoggingController::MessageKind, QString>> messages;
     connect(&rig.controller, &TLoggingController::messageRequested, this,
-            [&messages](TLoggingController::MessageKind kind, const QString &sText) { messages.append({kind, sText}); });
+            [&messages](TLoggingController::MessageKind kind, const QString &sText) {
+                messages.append({kind, sText});
+            });
     QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
     QSignalSpy away(&rig.controller, &TLoggingController::serverUnreachableChanged);
     QSignalSpy left(&rig.controller, &TLoggingController::leftInSpool);
@@ -648,8 +650,9 @@ void tst_StoreOnServer::rowsLeftInTheSpoolAreTold()
     QVERIFY(StorageTexts::LeftInSpool(0, sServer, sSpool, iLeft).startsWith(QStringLiteral("%1 rows").arg(iLeft)));
     QVERIFY(StorageTexts::LeftInSpool(1, sServer, sSpool, iLeft).contains(QStringLiteral("rækker")));
     QVERIFY(StorageTexts::LeftInSpool(1, sServer, sSpool, iLeft).contains(QFileInfo(sSpool).fileName()));
-    const QString sLogged = QStringLiteral("%1 rows bound for the server %2 did not reach it and are left in the spool "
-                                           "%3; the next start that writes to that server forwards them.")
+    const QString sLogged = QStringLiteral(
+                                "%1 rows bound for the server %2 did not reach it and are left in the spool "
+                                "%3; the next start that writes to that server forwards them.")
                                 .arg(iLeft)
                                 .arg(sServer, sSpool);
     QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),

@@ -245,6 +245,7 @@ void TfrmMain::buildDialogs()
     m_sessionBrowser = new TSessionBrowser(*this, *m_databasePage, m_settings, *m_currentStore, m_loadedSession,
                                            *m_frmWaitIndicator, *m_frmSessionInfo,
                                            [this] { return m_controller->sCurrentSession(); });
+    m_sessionBrowser->setSpoolFolder(m_sDataFolder);
     connect(m_sessionBrowser, &TSessionBrowser::guiStateRequested, this, &TfrmMain::SetMainGUI);
     connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
     connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, m_controller,
