@@ -1,9 +1,10 @@
 // A database server's connection settings in the client library's connection string
 // and in the URL form the settings file and the command line use, both also read back
-// by the client library's own parser.
+// by the client library's own parser; and the kind of failure its messages tell of.
 
 #include "database/DatabaseServer.h"
 #include "database/ServerConnInfo.h"
+#include "database/ServerFailure.h"
 
 #include <QMap>
 #include <QTest>
@@ -238,6 +239,32 @@ private slots:
             waits << read.value(QLatin1String(keyword));
         QCOMPARE(waits, expected);
         QCOMPARE(read.value(QStringLiteral("dbname")), QStringLiteral("archive"));
+    }
+
+    // The client library's and the store's words for a failure, as the operator is told
+    // of it.
+    void failuresAreToldByKind_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<ServerFailure::Kind>("kind");
+        using K = ServerFailure::Kind;
+        // clang-format off
+        QTest::newRow("refused")      << "connection to server at \"127.0.0.1\", port 5432 failed: Connection refused\n\tIs the server running on that host and accepting TCP/IP connections?" << K::Unreachable;
+        QTest::newRow("unknown host") << "could not translate host name \"archive\" to address: Name or service not known" << K::Unreachable;
+        QTest::newRow("connect time") << "connection to server at \"127.0.0.1\", port 5432 failed: timeout expired" << K::NoAnswer;
+        QTest::newRow("silent")       << "The server did not answer within 30 s." << K::NoAnswer;
+        QTest::newRow("dropped")      << "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally" << K::NoAnswer;
+        QTest::newRow("password")     << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed for user \"vexo\"" << K::Login;
+        QTest::newRow("no password")  << "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied" << K::Login;
+        QTest::newRow("lock")         << "ERROR:  canceling statement due to lock timeout" << K::Other;
+        QTest::newRow("permission")   << "ERROR:  permission denied for table kst_sessions" << K::Other;
+        // clang-format on
+    }
+    void failuresAreToldByKind()
+    {
+        QFETCH(QString, message);
+        QFETCH(ServerFailure::Kind, kind);
+        QCOMPARE(ServerFailure::classify(message), kind);
     }
 };
 

@@ -4,8 +4,9 @@
 // store; an interrupted session is sealed after interruption, an older one later on
 // request; a database of the first layout gets the seal's tables and keeps its
 // sessions; and vexo-verify --server checks, seals later and checks a session report on
-// the server as it does on a file.
+// the server as it does on a file; the read-only tools give up on a server that hangs.
 
+#include "HungServer.h"
 #include "PostgresCluster.h"
 
 #include "database/DatabaseServer.h"
@@ -23,6 +24,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -278,6 +280,8 @@ private slots:
     void whatIsLeftOfARemovedSealIsNeverSealedOver();
     void deletedSessionTakesItsSealWithIt_data();
     void deletedSessionTakesItsSealWithIt();
+    void toolsGiveUpOnAServerThatHangs_data();
+    void toolsGiveUpOnAServerThatHangs();
 
 private:
     PostgresCluster m_cluster;
@@ -831,6 +835,89 @@ void TestServerSeal::deletedSessionTakesItsSealWithIt()
     const VerifierRun checking = db.verify({}, m_cluster);
     QCOMPARE(checking.sOutput, kOther + QStringLiteral(" intact\n"));
     QCOMPARE(checking.iExitCode, 0);
+}
+
+void TestServerSeal::toolsGiveUpOnAServerThatHangs_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    // The table whose lock holds the tool's first read of it.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("output");
+
+    // clang-format off
+    QTest::newRow("vexo-verify") << QStringLiteral(VEXO_VERIFY_TOOL) << QStringList{}
+                                 << "kst_session_seals" << QByteArray(kSealed.toUtf8() + " intact\n");
+    QTest::newRow("vexo-export") << QStringLiteral(VEXO_EXPORT_TOOL) << QStringList{"--report-id", kSealed, "--csv", "CSV"}
+                                 << "kst_sessions"      << QByteArray();
+    // clang-format on
+}
+
+// The server's processes stop while a tool waits for its answer: the tool gives up after
+// its --server-wait with exit 2 and a line saying so, not when the server goes on, and
+// works again once it does.
+void TestServerSeal::toolsGiveUpOnAServerThatHangs()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, table);
+    QFETCH(QByteArray, output);
+    QTemporaryDir folder;
+    arguments.replaceInStrings(QStringLiteral("CSV"), folder.filePath(QStringLiteral("session.csv")));
+
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("hanging"));
+    {
+        PostgresSessionStore store;
+        QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+        QVERIFY2(logSession(store, kSealed), qPrintable(store.lastError()));
+    }
+    const QString sUrl = QStringLiteral("postgresql://%1@127.0.0.1:%2/hanging?sslmode=disable")
+                             .arg(valueIn(sConnInfo, QStringLiteral("user")))
+                             .arg(m_cluster.port());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), valueIn(sConnInfo, QStringLiteral("password")));
+    const QStringList run = QStringList{QStringLiteral("--server"), sUrl} + arguments;
+
+    // A lock holds the tool's read once it is connected, so that the server stops with
+    // the tool waiting for its answer.
+    auto locker = std::make_unique<pqxx::connection>(sConnInfo.toStdString());
+    auto lock = std::make_unique<pqxx::work>(*locker);
+    lock->exec0("LOCK TABLE " + table.toStdString() + " IN ACCESS EXCLUSIVE MODE");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, run + QStringList{QStringLiteral("--server-wait"), QStringLiteral("3")});
+    QVERIFY(process.waitForStarted());
+    {
+        pqxx::connection watcher(sConnInfo.toStdString());
+        QTRY_VERIFY_WITH_TIMEOUT(pqxx::nontransaction(watcher)
+                                         .exec1("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type='Lock' "
+                                                "AND datname=current_database()")[0]
+                                         .as<int>()
+                                     > 0,
+                                 15000);
+    }
+    HungServer hung(sConnInfo);
+    QVERIFY(hung.hangs());
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(process.waitForFinished(20000));
+    QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(errors.contains("did not answer within 3 s"), errors.constData());
+
+    hung.resume();
+    lock->abort();
+    lock.reset();
+    locker.reset();
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.start(tool, run);
+    QVERIFY(again.waitForFinished(30000));
+    QCOMPARE(again.exitCode(), 0);
+    if (!output.isEmpty())
+        QCOMPARE(again.readAllStandardOutput(), output);
 }
 
 QTEST_MAIN(TestServerSeal)

@@ -1,10 +1,12 @@
 // The session browser on a server that stops answering: each of its statements runs off
-// the window's thread, so the window's event loop goes on while the server is stopped or
-// a lock keeps the statement waiting; the failure reaches the operator as before (the
-// finishing of interrupted sessions the log), and the same command succeeds once the
-// server answers again.
+// the window's thread, so the window's event loop goes on while the server is stopped,
+// its processes hang or a lock keeps the statement waiting; the failure reaches the
+// operator within the bound on the server's silence, in plain words with the server's
+// own under the details (the finishing of interrupted sessions the log), and the same
+// command succeeds once the server answers again.
 
 #include "EventLoopWatch.h"
+#include "HungServer.h"
 #include "PostgresCluster.h"
 
 #include "core/MainGuiState.h"
@@ -14,6 +16,8 @@
 #include "database/PostgresSessionStore.h"
 #include "database/SealVerdict.h"
 #include "database/SessionListModel.h"
+#include "database/SessionSpool.h"
+#include "database/SessionStoreFactory.h"
 #include "database/dbSQLite.h"
 #include "ui/dialogs/FormFilterSessions.h"
 #include "ui/dialogs/FormSessionInfo.h"
@@ -22,6 +26,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DialogSeam.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,8 +43,11 @@ using namespace DialogSeam;
 
 namespace {
 
-enum class Action { List, Filter, NextPage, Edit, Delete, SealLater, FinishInterrupted };
-enum class Fault { Stopped, Locked };
+enum class Action { List, Filter, NextPage, Load, Edit, Delete, SealLater, FinishInterrupted };
+enum class Fault { Stopped, Hung, Locked };
+
+// The bound on a silent server's statements here: short, so a case waits little.
+constexpr std::chrono::milliseconds kSilence{2000};
 
 constexpr int kSessions = 600;
 const QString kFirst = QStringLiteral("S-00001");
@@ -56,6 +64,7 @@ struct Rig
         : answerers(
             [this](const TMessageRequest &request) {
                 messages << request.sText;
+                details << request.sDetails;
                 return request.buttons & mbYes ? mbYes : mbOK;
             },
             [this](QDialog &dialog) { return onDialog(dialog); })
@@ -87,6 +96,7 @@ struct Rig
     }
 
     QStringList messages;
+    QStringList details;
     std::function<int(QDialog &)> onDialog = [](QDialog &dialog) {
         dialog.reject();
         return int(QDialog::Rejected);
@@ -169,6 +179,7 @@ private slots:
     void statementsNeverHoldTheWindow();
     void noFailureOfAStoreLeft();
     void noPageOfAListReplaced();
+    void sessionsWaitingInTheSpoolAreListed();
 };
 
 void tst_SessionBrowserServer::initTestCase()
@@ -185,6 +196,7 @@ void tst_SessionBrowserServer::initTestCase()
             m_server.sPassword = sPart.section(u'=', 1);
     }
     QVERIFY(!m_server.sUser.isEmpty() && !m_server.sPassword.isEmpty());
+    SessionStoreFactory::setServerSilence(kSilence);
 }
 
 void tst_SessionBrowserServer::cleanup()
@@ -201,6 +213,7 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow_data()
         {"list", Action::List},
         {"filter", Action::Filter},
         {"next page", Action::NextPage},
+        {"load", Action::Load},
         {"edit", Action::Edit},
         {"delete", Action::Delete},
         {"seal later", Action::SealLater},
@@ -208,7 +221,10 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow_data()
     };
     for (const auto &[name, action] : actions) {
         QTest::addRow("%s, server stopped", name) << action << Fault::Stopped;
-        QTest::addRow("%s, lock held", name) << action << Fault::Locked;
+        QTest::addRow("%s, server hangs", name) << action << Fault::Hung;
+        // A load reads only samples, which the lock on the sessions does not hold.
+        if (action != Action::Load)
+            QTest::addRow("%s, lock held", name) << action << Fault::Locked;
     }
 }
 
@@ -247,6 +263,9 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow()
             QVERIFY(rig.page->sessionList->canFetchMore({}));
             rig.page->sessionList->fetchMore({});
             break;
+        case Action::Load:
+            rig.browser->sgSessionsDblClick();
+            break;
         case Action::Edit:
             rig.onDialog = [](QDialog &dialog) {
                 dialog.show();
@@ -272,8 +291,12 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow()
 
     std::unique_ptr<pqxx::connection> locker;
     std::unique_ptr<pqxx::work> lock;
+    std::unique_ptr<HungServer> hung;
     if (fault == Fault::Stopped) {
         QVERIFY(stopServer());
+    } else if (fault == Fault::Hung) {
+        hung = std::make_unique<HungServer>(m_cluster.connInfo());
+        QVERIFY(hung->hangs());
     } else {
         locker = std::make_unique<pqxx::connection>(
             m_cluster.connInfoWith(QStringLiteral("dbname"), QStringLiteral("archive")).toStdString());
@@ -283,9 +306,16 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow()
 
     EventLoopWatch watch;
     QTRY_VERIFY(watch.ticks() > 0);
+    QElapsedTimer waited;
+    waited.start();
     act();
-    QVERIFY(rig.browser->isBusy());
+    // A load holds the window in a loop of its own and is over when it returns.
+    QVERIFY(rig.browser->isBusy() || action == Action::Load);
     QVERIFY(rig.settle());
+    // A server that hangs is given up on after the bound (the connect time-out for a
+    // new connection), not when it goes on.
+    if (fault == Fault::Hung)
+        QVERIFY2(waited.elapsed() < 3 * kSilence.count(), qPrintable(QString::number(waited.elapsed())));
     QVERIFY2(watch.longestGapMs() < 100, qPrintable(QString::number(watch.longestGapMs())));
     // The failure is put to the operator in the store's own words, and the server's
     // reachability is checked at once.
@@ -295,12 +325,23 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow()
         QCOMPARE(rig.messages, QStringList{});
     } else {
         QVERIFY2(rig.messages.size() > asked, qPrintable(rig.messages.join(u'|')));
-        for (const QString &sMessage : rig.messages.mid(asked))
-            QVERIFY2(sMessage.startsWith(QStringLiteral("Exception raised with message \"")), qPrintable(sMessage));
+        // What happened, in plain words; the server's own text only under the details.
+        const QString sAddress = QStringLiteral("127.0.0.1:%1").arg(m_cluster.port());
+        const QString sSaid = fault == Fault::Locked ? QStringLiteral("The database server %1 ").arg(sAddress)
+                                                     : QStringLiteral("The database server %1 %2")
+                                                           .arg(sAddress, fault == Fault::Hung ? "does not answer; "
+                                                                                               : "cannot be reached");
+        for (qsizetype i = asked; i < rig.messages.size(); ++i) {
+            QVERIFY2(rig.messages.at(i).startsWith(sSaid), qPrintable(rig.messages.at(i)));
+            QVERIFY2(!rig.details.at(i).isEmpty() && !rig.messages.at(i).contains(rig.details.at(i)),
+                     qPrintable(rig.details.at(i)));
+        }
     }
 
     if (fault == Fault::Stopped) {
         QVERIFY(startServer());
+    } else if (fault == Fault::Hung) {
+        hung.reset();
     } else {
         lock->abort();
         lock.reset();
@@ -332,6 +373,9 @@ void tst_SessionBrowserServer::statementsNeverHoldTheWindow()
         break;
     case Action::NextPage:
         QCOMPARE(list.rowCount(), kSessions + 1);
+        break;
+    case Action::Load:
+        QCOMPARE(rig.loaded.rSessionInfo.sReportID, kFirst);
         break;
     case Action::Edit:
         QCOMPARE(list.cellText(list.rowOf(kFirst), TSessionListModel::FullTitleColumn), QStringLiteral("Edited"));
@@ -419,6 +463,78 @@ void tst_SessionBrowserServer::noPageOfAListReplaced()
     QCOMPARE(list.cellText(0, TSessionListModel::FullTitleColumn), QStringLiteral("Evening news"));
     QVERIFY(!list.canFetchMore({}));
     QCOMPARE(rig.messages, QStringList{});
+}
+
+// Sessions logged while the server was away wait in the local spool: the list shows
+// them after the server's sessions (after every page read), marked as waiting, also
+// when the server cannot be reached, and opening one says that it waits; a session the
+// server holds already is listed once, as the server's, and so is one whose end waits.
+void tst_SessionBrowserServer::sessionsWaitingInTheSpoolAreListed()
+{
+    makeArchive();
+    QTemporaryDir spools;
+    QVERIFY(spools.isValid());
+    SessionSpool spool;
+    QString sError;
+    QVERIFY2(spool.open(spools.path(), m_server.displayName(), sError), qPrintable(sError));
+    const QString kWaiting = QStringLiteral("WAITING");
+    SpooledWrite start;
+    start.kind = SpooledWrite::Kind::InsertSession;
+    start.dtHandedOver = 2461000.5;
+    start.session.sReportID = kWaiting;
+    start.session.sReportVersion = QStringLiteral("1");
+    start.session.sShowTitle = QStringLiteral("Late news");
+    SpooledWrite end = start;
+    end.kind = SpooledWrite::Kind::EndSession;
+    end.session.sTimeCodeEnd = QStringLiteral("10:05:00:00");
+    SpooledWrite known = start;
+    known.session.sReportID = kFirst;
+    SpooledWrite knownEnd = end;
+    knownEnd.session.sReportID = kInterrupted;
+    QList<SpooledWrite> writes{start, known, end, knownEnd};
+    QVERIFY2(spool.append(writes, sError), qPrintable(sError));
+
+    CurrentStore current;
+    QSignalSpy opened(&current, &CurrentStore::openedInBackground);
+    current.openInBackground(StoreLocation::onServer(m_server));
+    QVERIFY(opened.wait(15000));
+    Rig rig(current);
+    rig.browser->setSpoolFolder(spools.path());
+    rig.browser->DatabaseChanged();
+    QVERIFY(rig.settle());
+    TSessionListModel &list = *rig.page->sessionList;
+    const auto waitingRows = [&list] {
+        QStringList rows;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (list.isWaiting(row))
+                rows << QStringLiteral("%1 %2 %3")
+                            .arg(row)
+                            .arg(list.cellText(row, TSessionListModel::ReportIdColumn),
+                                 list.cellText(row, TSessionListModel::TimeCodeEndColumn));
+        }
+        return rows;
+    };
+    QCOMPARE(waitingRows(), QStringList{QStringLiteral("%1 WAITING 10:05:00:00").arg(TSessionListModel::kPageRows)});
+    QCOMPARE(list.cellText(TSessionListModel::kPageRows, TSessionListModel::WaitingColumn), QStringLiteral("1"));
+    QVERIFY(list.canFetchMore({}));
+    list.fetchMore({});
+    QVERIFY(rig.settle());
+    QCOMPARE(waitingRows(), QStringList{QStringLiteral("%1 WAITING 10:05:00:00").arg(kSessions + 1)});
+    QCOMPARE(list.rowCount(), kSessions + 2);
+    QCOMPARE(rig.messages, QStringList{});
+
+    QVERIFY(stopServer());
+    rig.browser->btnRefreshSessionsClick();
+    QVERIFY(rig.settle());
+    QCOMPARE(rig.messages.size(), 1);
+    // Without the server's list, every start in the spool may not be on the server.
+    QCOMPARE(waitingRows(), (QStringList{QStringLiteral("0 WAITING 10:05:00:00"), QStringLiteral("1 S-00001 ")}));
+    rig.select(kWaiting);
+    QVERIFY(rig.settle());
+    rig.messages.clear();
+    rig.browser->sgSessionsDblClick();
+    QCOMPARE(rig.messages, QStringList{TSessionBrowser::waitingText(QStringLiteral("Late news"))});
+    QVERIFY(rig.loaded.rSessionInfo.sReportID.isEmpty());
 }
 
 QTEST_MAIN(tst_SessionBrowserServer)

@@ -7,6 +7,7 @@
 // is down logs into its spool and forwards every sample once it answers.
 
 #include "EventLoopWatch.h"
+#include "HungServer.h"
 #include "LoggingRig.h"
 #include "PostgresCluster.h"
 
@@ -34,6 +35,7 @@
 #include "ui/widgets/InformationGrid.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -44,6 +46,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace DialogSeam;
 using namespace std::chrono_literals;
@@ -256,6 +260,7 @@ private slots:
     void loggingIntoTheServer();
     void listFollowsOtherLoggers();
     void windowLogsIntoTheServerItAwaits();
+    void rowsLeftInTheSpoolAreTold();
 };
 
 void tst_StoreOnServer::initTestCase()
@@ -564,6 +569,8 @@ void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
     QTRY_VERIFY_WITH_TIMEOUT(handedOver.size() >= 30, 20000);
     window.btnStopLogClick();
     QTRY_VERIFY_WITH_TIMEOUT(!window.controller().bLoggingInProgress(), 10000);
+    // Nothing is logged locally any more, though the rows still wait for the server.
+    QTRY_COMPARE(window.serverPanel().text(), QStringLiteral("Server unreachable"));
     const QString sReportID = window.controller().rSessionInfo().sReportID;
     const QString sEnd = window.controller().rSessionInfo().sTimeCodeEnd;
     QVERIFY(!sEnd.isEmpty());
@@ -585,6 +592,72 @@ void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
     QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
     QTRY_COMPARE(window.databasePage().sessionList->rowCount(), 1);
     QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
+}
+
+// The server's processes hang while a session is logged into it, and the window closes:
+// the rows that never reached the server are logged and put to the operator, with how
+// many they are, the spool that keeps them and that the next start forwards them.
+void tst_StoreOnServer::rowsLeftInTheSpoolAreTold()
+{
+    const TDatabaseServer logged = server(QStringLiteral("hanging"));
+    SimulatorProcess sim(QStringList{"--network", "--speed", "20"});
+    QVERIFY(sim.isRunning());
+    LoggingRig::Rig rig;
+    QVERIFY(rig.dir.isValid());
+    rig.controller.setSpoolFolder(rig.dir.path());
+    rig.controller.setStatementLimit(300ms);
+    QSignalSpy opened(&rig.current, &CurrentStore::openedInBackground);
+    rig.current.openInBackground(StoreLocation::onServer(logged));
+    QVERIFY(opened.wait(15000));
+    QVERIFY(rig.controller.bindMessageSocket());
+    rig.useNetwork(sim.networkPort());
+    rig.connectInstrument();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.reports, (QList<int>{1, 3, 5}), 10000);
+    QStringList warnings;
+    connect(&rig.log, &ApplicationLog::lineAdded, this, [&warnings](const QString &sLine) {
+        if (sLine.endsWith(QStringLiteral("|%1").arg(int(LogLevel::Warning))))
+            warnings << sLine;
+    });
+    QList<QPair<TLoggingController::MessageKind, QString>> messages;
+    connect(&rig.controller, &TLoggingController::messageRequested, this,
+            [&messages](TLoggingController::MessageKind kind, const QString &sText) {
+                messages.append({kind, sText});
+            });
+    QSignalSpy stored(&rig.controller, &TLoggingController::sampleStored);
+    QSignalSpy away(&rig.controller, &TLoggingController::serverUnreachableChanged);
+    QSignalSpy left(&rig.controller, &TLoggingController::leftInSpool);
+    rig.controller.startLogging();
+    QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= 5, 20000);
+
+    HungServer hung(m_cluster.connInfo());
+    QVERIFY(hung.hangs());
+    QTRY_VERIFY_WITH_TIMEOUT(!away.isEmpty() && away.last().at(0).toBool(), 15000);
+    rig.controller.disconnectWorker();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker.isNull(), 10000);
+    rig.controller.finishStorage(1000ms);
+
+    QCOMPARE(left.count(), 1);
+    const QString sSpool = left.first().at(1).toString();
+    const qint64 iLeft = left.first().at(2).toLongLong();
+    QVERIFY(QFileInfo(sSpool).isFile());
+    QVERIFY(iLeft > 0);
+    const QString sServer = left.first().at(0).toString();
+    const auto told = [&](int iLNG) {
+        return std::pair{TLoggingController::MessageKind::Warning,
+                         StorageTexts::LeftInSpool(iLNG, sServer, sSpool, iLeft)};
+    };
+    QVERIFY2(messages.contains(told(0)), qPrintable(messages.isEmpty() ? QString() : messages.last().second));
+    QVERIFY(StorageTexts::LeftInSpool(0, sServer, sSpool, iLeft).startsWith(QStringLiteral("%1 rows").arg(iLeft)));
+    QVERIFY(StorageTexts::LeftInSpool(1, sServer, sSpool, iLeft).contains(QStringLiteral("rækker")));
+    QVERIFY(StorageTexts::LeftInSpool(1, sServer, sSpool, iLeft).contains(QFileInfo(sSpool).fileName()));
+    const QString sLogged = QStringLiteral(
+                                "%1 rows bound for the server %2 did not reach it and are left in the spool "
+                                "%3; the next start that writes to that server forwards them.")
+                                .arg(iLeft)
+                                .arg(sServer, sSpool);
+    QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),
+                         [&sLogged](const QString &sLine) { return sLine.contains(sLogged); }),
+             qPrintable(warnings.join(u'\n')));
 }
 
 QTEST_MAIN(tst_StoreOnServer)

@@ -465,6 +465,26 @@ The seal will vouch only for the session as it is stored now, not for what it he
 
 Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeholdt før; det mærkes som forseglet senere.</translation>
     </message>
+    <message>
+        <source>The database server %1 cannot be reached (it may not be running); sessions logged now are kept in the local spool and sent when it answers.</source>
+        <translation>Databaseserveren %1 kan ikke nås (den kører måske ikke); sessioner, der logges nu, gemmes i den lokale spool og sendes, når den svarer.</translation>
+    </message>
+    <message>
+        <source>The database server %1 does not answer; sessions logged now are kept in the local spool and sent when it answers.</source>
+        <translation>Databaseserveren %1 svarer ikke; sessioner, der logges nu, gemmes i den lokale spool og sendes, når den svarer.</translation>
+    </message>
+    <message>
+        <source>The database server %1 did not accept the login of %2; check the user and password of the server&apos;s connection.</source>
+        <translation>Databaseserveren %1 afviste login for %2; kontrollér brugernavn og adgangskode for forbindelsen til serveren.</translation>
+    </message>
+    <message>
+        <source>The database server %1 could not carry out the request.</source>
+        <translation>Databaseserveren %1 kunne ikke udføre forespørgslen.</translation>
+    </message>
+    <message>
+        <source>The session &quot;%1&quot; waits in the local spool and is sent to the database server when it answers; it can be opened once it is there.</source>
+        <translation>Sessionen &quot;%1&quot; venter i den lokale spool og sendes til databaseserveren, når den svarer; den kan åbnes, når den er nået frem.</translation>
+    </message>
 </context>
 <context>
     <name>TSessionDataDelegate</name>
@@ -474,6 +494,13 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
             <numerusform>%n sekund mangler før denne måling (%1 til %2).</numerusform>
             <numerusform>%n sekunder mangler før denne måling (%1 til %2).</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TSessionListDelegate</name>
+    <message>
+        <source>Waits in the local spool; sent to the database server when it answers.</source>
+        <translation>Venter i den lokale spool; sendes til databaseserveren, når den svarer.</translation>
     </message>
 </context>
 <context>

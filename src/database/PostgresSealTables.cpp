@@ -137,6 +137,7 @@ void PostgresSealTables::fail(const char *sMessage)
 QStringList PostgresSealTables::reportIds(const char *sAll, const char *sOne, const QString &sReportID)
 {
     const pqxx::result rows = sReportID.isEmpty() ? m_work.exec(sAll) : m_work.exec_params(sOne, utf8(sReportID));
+    answered();
     QStringList ids;
     for (const pqxx::row &row : rows)
         ids.append(textOf(row[0]));
@@ -198,13 +199,17 @@ void PostgresSealTables::forEachSampleRecord(const QString &sReportID,
                                              const std::function<void(std::string_view)> &take)
 {
     const pqxx::result rows = m_work.exec_params(kSampleRecords, utf8(sReportID));
+    answered();
     for (const pqxx::row &row : rows)
         take(m_encoding.joined(row, 0, row.size()));
+    // Chaining a day's samples takes a while, with nothing asked of the server.
+    answered();
 }
 
 std::optional<SealTables::SealRow> PostgresSealTables::seal(const QString &sReportID)
 {
     const pqxx::result rows = m_work.exec_params(kReadSeal, utf8(sReportID));
+    answered();
     if (rows.empty())
         return std::nullopt;
     const pqxx::row row = rows[0];

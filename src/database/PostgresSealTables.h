@@ -11,6 +11,8 @@
 
 #include <pqxx/transaction_base>
 
+#include <functional>
+
 class ServerValueEncoding;
 
 class PostgresSealTables : public SealTables
@@ -21,6 +23,11 @@ public:
         , m_encoding(encoding)
     {
     }
+
+    // Called each time the server answered a read of a session's seal or samples and
+    // the answer was taken in: a check of many sessions is long work made of many
+    // answers, and its owner's bound on the server's silence begins again there.
+    void setAnswered(std::function<void()> answered) { m_answered = std::move(answered); }
 
     // Makes the three tables; a step of the layout's migration.
     static void create(pqxx::transaction_base &work);
@@ -52,6 +59,13 @@ private:
     // The report ids the first column of sAll gives, or of sOne for sReportID alone.
     QStringList reportIds(const char *sAll, const char *sOne, const QString &sReportID);
 
+    void answered() const
+    {
+        if (m_answered)
+            m_answered();
+    }
+
     pqxx::transaction_base &m_work;
     ServerValueEncoding &m_encoding;
+    std::function<void()> m_answered;
 };

@@ -588,6 +588,14 @@ void PostgresSessionStore::prepareStatements()
     m_connection->link.prepare("lock_session", kLockSession);
 }
 
+PostgresSealTables PostgresSessionStore::sealTables(pqxx::transaction_base &work)
+{
+    PostgresSealTables tables(work, encoding());
+    if (m_watchdog)
+        tables.setAnswered([this] { answered(); });
+    return tables;
+}
+
 ServerValueEncoding &PostgresSessionStore::encoding()
 {
     if (!m_encoding)
@@ -668,7 +676,7 @@ bool PostgresSessionStore::EditSessionInformation(const TSessionInfo &session)
     return attempt([&] {
         ensureOpen();
         pqxx::work work(m_connection->link);
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         lockSession(work, session.sReportID);
         editSessionInformation(tables, work, session);
         work.commit();
@@ -681,7 +689,7 @@ bool PostgresSessionStore::EndSession(const TSessionInfo &session, const SampleR
     return attempt([&] {
         ensureOpen();
         pqxx::work work(m_connection->link);
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         lockSession(work, session.sReportID);
         // The logging side ends a session again after a Disconnect: what that end
         // changes is an edit, and the seal and its history stay.
@@ -820,7 +828,7 @@ bool PostgresSessionStore::FinishInterruptedSessions(const QString &sLoggingRepo
         }
         std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         // Sealed with their end, before anything else can touch what the crash left.
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         for (const auto &[first, session] : ordered)
             SessionSealStore::seal(tables, session.sReportID, true, StationKey::station());
         work.commit();
@@ -841,7 +849,7 @@ bool PostgresSessionStore::DeleteSessionData(const QString &sessionId)
         execPrepared(work, "delete_session", parameters);
         // Its seal goes with it: left behind, it would read as a session removed by
         // other means.
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         SessionSealStore::forget(tables, sessionId);
         work.commit();
         return true;
@@ -908,7 +916,7 @@ QList<SessionEdit> PostgresSessionStore::RetreiveSessionEdits(const QString &ses
     attempt([&] {
         ensureOpen();
         pqxx::read_transaction work(m_connection->link);
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         edits = SessionEditHistory::list(tables, sessionId);
         return !edits.isEmpty();
     });
@@ -923,7 +931,7 @@ bool PostgresSessionStore::VerifySeals(const QString &sReportID, const QList<QBy
         ensureOpen();
         // One snapshot: an edit committed meanwhile is seen whole or not at all.
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> work(m_connection->link);
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         verdicts = SessionSealStore::verify(tables, sReportID, trustedKeys);
         return true;
     });
@@ -948,7 +956,7 @@ bool PostgresSessionStore::SealLater(const QString &sReportID, const StationKey 
     return attempt([&] {
         ensureOpen();
         pqxx::work work(m_connection->link);
-        PostgresSealTables tables(work, encoding());
+        PostgresSealTables tables = sealTables(work);
         lockSession(work, sReportID);
         result = SessionSealStore::sealLater(tables, sReportID, key);
         if (result == SessionSealStore::LaterSeal::Sealed)

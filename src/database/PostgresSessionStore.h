@@ -69,8 +69,11 @@ public:
     // Bounds every operation from here on: the server must answer each statement within
     // `limit` (its statement_timeout, and a bound of the client's own for a server that
     // does not answer at all), else the operation fails with the server taken as away
-    // (lastErrorWasTimeout) and the connection is opened anew by the next one. Without
-    // it (the default) a statement waits as long as the server takes. Set before Open.
+    // (lastErrorWasTimeout) and the connection is opened anew by the next one. The
+    // client's bound begins again with each answer of a long operation (every sample
+    // forwarded, every session's seal read and checked), so it bounds the server's
+    // silence rather than the work. Without it (the default) a statement waits as long
+    // as the server takes. Set before Open.
     void setStatementLimit(std::chrono::milliseconds limit);
     // The last failure was the server not answering within the statement limit, or the
     // operation being interrupted.
@@ -148,6 +151,8 @@ private:
     void ensureSchema();
     void prepareStatements();
     ServerValueEncoding &encoding();
+    // The seal's tables in the transaction, each answer of theirs renewing the bound.
+    PostgresSealTables sealTables(pqxx::transaction_base &work);
     void updateSession(pqxx::transaction_base &work, const TSessionInfo &session);
     void editSessionInformation(PostgresSealTables &tables, pqxx::transaction_base &work, const TSessionInfo &session);
     void lockSession(pqxx::transaction_base &work, const QString &sReportID);

@@ -14,6 +14,14 @@ namespace ServerConnInfo {
 // cannot be had at all, so it rides out a server that is slow to accept, as one busy
 // with many loggers or starting up is. The default when the string sets none.
 constexpr int kConnectTimeoutS = 10;
+// How long its statements wait for the server to say anything before the server counts
+// as not answering and the operation fails: a hung server holds a connection open for
+// ever. The bound is on the server's silence, not on the work: it begins again with
+// every answer, so a long check (every session of months, one statement per session
+// and each of its steps) or a day's samples read in one statement is never cut, while
+// the operator waiting on "please wait" learns within half a minute that the server is
+// not answering.
+constexpr int kStatementSilenceMs = 30000;
 // The spool's forwarder: a failed round is tried again soon anyway, the logger goes on
 // meanwhile, and the end of the program waits for a round under way to end.
 constexpr int kForwardingConnectTimeoutS = 5;

@@ -20,7 +20,7 @@ TSessionListModel::TSessionListModel(QObject *parent)
 
 int TSessionListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_sessions.size());
+    return parent.isValid() ? 0 : int(m_sessions.size() + m_waiting.size());
 }
 
 int TSessionListModel::columnCount(const QModelIndex &parent) const
@@ -30,9 +30,9 @@ int TSessionListModel::columnCount(const QModelIndex &parent) const
 
 QString TSessionListModel::cellText(int row, int column) const
 {
-    if (row < 0 || row >= m_sessions.size())
+    if (row < 0 || row >= rowCount())
         return {};
-    const TSessionInfo &s = m_sessions.at(row);
+    const TSessionInfo &s = session(row);
     switch (column) {
     case TitleColumn:
         return ShownTitle(s.sShowTitle);
@@ -49,7 +49,9 @@ QString TSessionListModel::cellText(int row, int column) const
     case TimeCodeEndColumn:
         return s.sTimeCodeEnd;
     case BeingLoggedColumn:
-        return m_beingLogged.at(row) ? QStringLiteral("1") : QString();
+        return !isWaiting(row) && m_beingLogged.at(row) ? QStringLiteral("1") : QString();
+    case WaitingColumn:
+        return isWaiting(row) ? QStringLiteral("1") : QString();
     default:
         return {};
     }
@@ -119,11 +121,21 @@ void TSessionListModel::appendPage(SessionListPage page)
     m_bMore = page.bMore;
     if (page.sessions.isEmpty())
         return;
+    // Before the waiting rows, which stay after the store's.
     const int first = int(m_sessions.size());
     beginInsertRows({}, first, first + int(page.sessions.size()) - 1);
     m_sessions.append(std::move(page.sessions));
     m_beingLogged.append(std::move(page.beingLogged));
     endInsertRows();
+    // A session that waited until this page listed it is no longer waiting.
+    for (qsizetype i = m_waiting.size() - 1; i >= 0; --i) {
+        if (unlisted({m_waiting.at(i)}).isEmpty()) {
+            const int row = int(m_sessions.size() + i);
+            beginRemoveRows({}, row, row);
+            m_waiting.removeAt(i);
+            endRemoveRows();
+        }
+    }
 }
 
 int TSessionListModel::sessionCount() const
@@ -144,6 +156,28 @@ void TSessionListModel::setRows(QList<TSessionInfo> sessions, QList<bool> beingL
     beginResetModel();
     m_sessions = std::move(sessions);
     m_beingLogged = std::move(beingLogged);
+    m_waiting = unlisted(m_allWaiting);
+    endResetModel();
+}
+
+QList<TSessionInfo> TSessionListModel::unlisted(const QList<TSessionInfo> &waiting) const
+{
+    QList<TSessionInfo> shown;
+    for (const TSessionInfo &session : waiting) {
+        const bool bListed = std::any_of(m_sessions.cbegin(), m_sessions.cend(), [&session](const TSessionInfo &s) {
+            return s.sReportID == session.sReportID;
+        });
+        if (!bListed)
+            shown.append(session);
+    }
+    return shown;
+}
+
+void TSessionListModel::setWaiting(QList<TSessionInfo> waiting)
+{
+    beginResetModel();
+    m_allWaiting = std::move(waiting);
+    m_waiting = unlisted(m_allWaiting);
     endResetModel();
 }
 
@@ -154,8 +188,8 @@ void TSessionListModel::clear()
 
 int TSessionListModel::rowOf(const QString &sReportID) const
 {
-    for (int row = 0; row < m_sessions.size(); ++row) {
-        if (m_sessions.at(row).sReportID == sReportID)
+    for (int row = 0; row < rowCount(); ++row) {
+        if (session(row).sReportID == sReportID)
             return row;
     }
     return -1;
@@ -165,8 +199,8 @@ void TSessionListModel::setLanguage(int iLNG)
 {
     m_iLNG = iLNG;
     emit headerDataChanged(Qt::Horizontal, TitleColumn, TitleColumn);
-    if (!m_sessions.isEmpty())
-        emit dataChanged(index(0, DateTimeColumn), index(int(m_sessions.size()) - 1, DateTimeColumn));
+    if (rowCount() > 0)
+        emit dataChanged(index(0, DateTimeColumn), index(rowCount() - 1, DateTimeColumn));
 }
 
 QString TSessionListModel::hintText(int row) const

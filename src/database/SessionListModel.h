@@ -42,7 +42,9 @@ public:
         // "1" for a session being logged now by another logger of a server's store
         // (SessionPages), empty otherwise.
         BeingLoggedColumn = 7,
-        ColumnCount = 8,
+        // "1" for a session that waits in the local spool for the server (setWaiting).
+        WaitingColumn = 8,
+        ColumnCount = 9,
     };
 
     // Longer titles are cut to this many characters and "...".
@@ -84,7 +86,16 @@ public:
     void setSessions(QList<TSessionInfo> sessions);
     void clear();
 
-    const TSessionInfo &session(int row) const { return m_sessions.at(row); }
+    // Sessions logged while the server was away, waiting in the local spool to be sent:
+    // listed after the store's rows, oldest first, each unless the store lists it
+    // already, and kept when the store's list is shown anew until replaced.
+    void setWaiting(QList<TSessionInfo> waiting);
+    bool isWaiting(int row) const { return row >= m_sessions.size() && row < rowCount(); }
+
+    const TSessionInfo &session(int row) const
+    {
+        return row < m_sessions.size() ? m_sessions.at(row) : m_waiting.at(row - m_sessions.size());
+    }
     // The row of the session with this report id, or -1.
     int rowOf(const QString &sReportID) const;
     QString cellText(int row, int column) const;
@@ -97,9 +108,14 @@ public:
 
 private:
     void setRows(QList<TSessionInfo> sessions, QList<bool> beingLogged);
+    // The waiting sessions the store's rows do not hold.
+    QList<TSessionInfo> unlisted(const QList<TSessionInfo> &waiting) const;
 
     QList<TSessionInfo> m_sessions;
     QList<bool> m_beingLogged;
+    // Those of the waiting sessions the store does not list, after its rows.
+    QList<TSessionInfo> m_waiting;
+    QList<TSessionInfo> m_allWaiting;
     int m_iLNG = 0;
     // Read in pages: the next page's reader, the nId of the last session read, whether
     // more may follow, whether a page is being read, and how many sessions the filter

@@ -150,6 +150,48 @@ QStringList SessionSpool::filesOf(const QString &sFolder, const QString &sServer
     return files;
 }
 
+QList<TSessionInfo> SessionSpool::waitingSessions(const QString &sFolder, const QString &sServerName)
+{
+    QList<TSessionInfo> sessions;
+    for (const QString &sFile : filesOf(sFolder, sServerName)) {
+        try {
+            SQLite::Database database(sFile.toStdString(), SQLite::OPEN_READONLY);
+            database.setBusyTimeout(kBusyTimeoutMs);
+            SQLite::Statement select(database,
+                                     "SELECT iKind,dtHandedOver,bRecord FROM kst_spool WHERE iKind IN (?,?) "
+                                     "ORDER BY nSeq");
+            select.bind(1, int(SpooledWrite::Kind::InsertSession));
+            select.bind(2, int(SpooledWrite::Kind::EndSession));
+            QList<TSessionInfo> found;
+            while (select.executeStep()) {
+                SpooledWrite write;
+                write.kind = SpooledWrite::Kind(select.getColumn(0).getInt());
+                const SQLite::Column blob = select.getColumn(2);
+                if (!readRecord(QByteArray(static_cast<const char *>(blob.getBlob()), blob.getBytes()), write))
+                    continue;
+                if (write.kind == SpooledWrite::Kind::InsertSession) {
+                    write.session.dtDateTime = select.getColumn(1).getDouble();
+                    found.append(write.session);
+                    continue;
+                }
+                // An end whose start already reached the server is that session's only.
+                for (TSessionInfo &session : found) {
+                    if (session.sReportID == write.session.sReportID) {
+                        const double dtStarted = session.dtDateTime;
+                        session = write.session;
+                        session.dtDateTime = dtStarted;
+                    }
+                }
+            }
+            sessions.append(found);
+        } catch (const std::exception &) {
+            // A spool being made, or of a newer layout: what it holds stays there, and
+            // its writer forwards it.
+        }
+    }
+    return sessions;
+}
+
 bool SessionSpool::open(const QString &sFolder, const QString &sServerName, QString &sError)
 {
     if (!FileAccess::makeOwnerOnlyFolder(sFolder)) {

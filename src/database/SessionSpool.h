@@ -79,6 +79,11 @@ public:
 
     // The spool files of the server in sFolder, in the order open() takes them.
     static QStringList filesOf(const QString &sFolder, const QString &sServerName);
+    // The sessions whose start waits in a spool of the server in sFolder, so that none
+    // of them is on the server yet, in the order they were logged: each as it was
+    // started, dated when it was handed over, with its end when that waits too. Read
+    // without taking the spool from its writer; a spool that cannot be read is left out.
+    static QList<TSessionInfo> waitingSessions(const QString &sFolder, const QString &sServerName);
 
     // How many writes wait to be forwarded.
     bool waiting(qint64 &iWrites, QString &sError);

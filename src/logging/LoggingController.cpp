@@ -58,7 +58,19 @@ void TLoggingController::connectWriter()
 {
     connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
     connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
-    connect(&m_writer, &TSessionWriter::leftInSpool, this, &TLoggingController::leftInSpool);
+    connect(&m_writer, &TSessionWriter::leftInSpool, this,
+            [this](const QString &sServer, const QString &sSpoolFile, qint64 iWrites) {
+                // Rows that never reached the server must not pass unseen: the window
+                // closes, and only the next start that writes there sends them.
+                log(LogLevel::Warning,
+                    (iWrites < 0 ? QStringLiteral("The rows") : QStringLiteral("%1 rows").arg(iWrites))
+                        + QStringLiteral(" bound for the server ") + sServer
+                        + QStringLiteral(" did not reach it and are left in the spool ") + sSpoolFile
+                        + QStringLiteral("; the next start that writes to that server forwards them."));
+                emit messageRequested(MessageKind::Warning,
+                                      StorageTexts::LeftInSpool(m_settings.iLNG, sServer, sSpoolFile, iWrites));
+                emit leftInSpool(sServer, sSpoolFile, iWrites);
+            });
     connect(&m_writer, &TSessionWriter::busyChanged, this, [this](bool bBusy) {
         log(bBusy ? LogLevel::Warning : LogLevel::Info,
             bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.")
@@ -330,6 +342,11 @@ void TLoggingController::setSessionEndCheck(SessionEndCheck check)
 void TLoggingController::storeOnServer(const std::optional<TDatabaseServer> &server)
 {
     m_server = server;
+}
+
+void TLoggingController::setStatementLimit(std::chrono::milliseconds limit)
+{
+    m_writer.setStatementLimit(limit);
 }
 
 void TLoggingController::setSpoolFolder(const QString &sFolder)

@@ -117,6 +117,9 @@ public:
     // Where the spools of servers lie (by default the per-user data folder); set before
     // the first session for a server.
     void setSpoolFolder(const QString &sFolder);
+    // How long the server may leave a write unanswered before its rows wait in the spool
+    // (TSessionWriter::setStatementLimit); tests shorten it.
+    void setStatementLimit(std::chrono::milliseconds limit);
 
     // Each time a store is opened: what recovery files hold of its sessions is merged
     // into it (SessionStore::MergeRecoveryFiles), then the sessions in it whose end was

@@ -53,6 +53,20 @@ QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sEr
         .arg(QFileInfo(sRecoveryFile).fileName(), sReason);
 }
 
+QString LeftInSpool(int iLNG, const QString &sServer, const QString &sSpoolFile, qint64 iWrites)
+{
+    const QString sRows = iWrites < 0
+                              ? (danish(iLNG) ? QStringLiteral("Rækkerne") : QStringLiteral("The rows"))
+                              : (danish(iLNG) ? QStringLiteral("%1 rækker") : QStringLiteral("%1 rows")).arg(iWrites);
+    return (danish(iLNG) ? QStringLiteral("%1 til databaseserveren %2 er ikke nået frem og ligger i spoolen \"%3\" i "
+                                          "mappen:\r\r%4\r\rNæste gang programmet starter og skriver til den server, "
+                                          "sendes de videre.")
+                         : QStringLiteral("%1 bound for the database server %2 did not reach it and are kept in the "
+                                          "spool \"%3\" in the folder:\r\r%4\r\rThe next start that writes to that "
+                                          "server forwards them."))
+        .arg(sRows, sServer, QFileInfo(sSpoolFile).fileName(), shown(QFileInfo(sSpoolFile).absolutePath()));
+}
+
 QString LeftSpoolUnreadable(int iLNG, const QString &sSpoolFile, const QString &sError)
 {
     return (danish(iLNG) ? QStringLiteral("Spoolen \"%1\", som en anden logger efterlod, kan ikke åbnes (%2); dens "

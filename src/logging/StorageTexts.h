@@ -17,6 +17,10 @@ QString ServerUnreachable(int iLNG);
 // they are in sRecoveryFile, named without its folder (the settings folder), and the
 // reason is the first line of the server's.
 QString ServerRefused(int iLNG, const QString &sRecoveryFile, const QString &sError);
+// At the end, iWrites rows bound for the server sServer did not reach it and stay in its
+// spool sSpoolFile (its folder named), which the next start that writes to that server
+// forwards; iWrites -1 when the spool could not be read to count them.
+QString LeftInSpool(int iLNG, const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
 // A spool another logger of the server left cannot be opened: its rows stay there.
 QString LeftSpoolUnreadable(int iLNG, const QString &sSpoolFile, const QString &sError);
 // Writes to sFileName failed for good with sError; logging goes on into memory, and

@@ -6,7 +6,8 @@
 // sessions of a database file into the server.
 //
 // Exit codes: 0 written (or PASS, or every session imported or already there), 1 bad
-// arguments (an unknown profile among them), 2 database missing or unreadable (or the server lost during an import),
+// arguments (an unknown profile among them), 2 database missing or unreadable (or the server lost during an import,
+// or silent longer than --server-wait),
 // 3 unknown or ambiguous session, 4 no samples to export, 5 settings file unreadable,
 // 6 a target file could not be written, 7 FAIL, 8 INCOMPLETE or CANNOT JUDGE,
 // 9 sessions refused by the import.
@@ -16,6 +17,7 @@
 #include "database/PostgresSessionStore.h"
 #include "database/RecoveryMerge.h"
 #include "database/SampleFilter.h"
+#include "database/ServerConnInfo.h"
 #include "database/SessionImport.h"
 #include "database/SessionLoader.h"
 #include "database/SessionRow.h"
@@ -40,6 +42,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -258,6 +261,12 @@ int main(int argc, char *argv[])
                        "(host=... dbname=... user=...) or a postgresql:// URL. The password comes from PGPASSWORD or "
                        "~/.pgpass."),
         QStringLiteral("conninfo"));
+    const QCommandLineOption serverWait(
+        QStringLiteral("server-wait"),
+        QStringLiteral("With --server: give up (exit 2) when the server says nothing for <seconds> (default %1), as "
+                       "a server that hangs never answers. The wait begins again with every answer.")
+            .arg(ServerConnInfo::kStatementSilenceMs / 1000),
+        QStringLiteral("seconds"));
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("The session's report id."),
                                       QStringLiteral("id"));
     const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("The session's show title."),
@@ -305,8 +314,8 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Copy every session of this database file into --server, skipping "
                                                    "those already there. Exit 0 all there, 9 sessions refused."),
                                     QStringLiteral("file"));
-    parser.addOptions({database, server, import, reportId, title, number, tcStart, tcEnd, language, settings, csv, pdf,
-                       verdict, all, json, maxGap});
+    parser.addOptions({database, server, serverWait, import, reportId, title, number, tcStart, tcEnd, language,
+                       settings, csv, pdf, verdict, all, json, maxGap});
     parser.addPositionalArgument(QStringLiteral("profile"),
                                  QStringLiteral("With --verdict or --all: the id of the profile to judge against."),
                                  QStringLiteral("[profile]"));
@@ -403,6 +412,15 @@ int main(int argc, char *argv[])
     if (parser.isSet(server)) {
         sDatabase = QStringLiteral("the database server");
         auto connection = std::make_unique<PostgresSessionStore>();
+        std::chrono::milliseconds silence{ServerConnInfo::kStatementSilenceMs};
+        if (parser.isSet(serverWait)) {
+            bool bNumber = false;
+            const double fSeconds = parser.value(serverWait).toDouble(&bNumber);
+            if (!bNumber || !(fSeconds > 0) || fSeconds > 86400)
+                return fail(BadArguments, QStringLiteral("--server-wait takes a number of seconds above 0."));
+            silence = std::chrono::milliseconds(qRound64(fSeconds * 1000));
+        }
+        connection->setStatementLimit(silence);
         if (!connection->Open(parser.value(server)))
             return fail(NoDatabase, QStringLiteral("Cannot use the database server: %1").arg(connection->lastError()));
         store = std::move(connection);

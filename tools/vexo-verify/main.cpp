@@ -22,7 +22,9 @@
 // report that cannot be read exits 2.
 //
 // --seal and --report work on the server as on a file, with the same lines and exit
-// codes; a seal the server refuses the login exits 2, as a file that cannot be written.
+// codes; a seal the server refuses the login exits 2, as a file that cannot be written,
+// and so does a server that stays silent longer than --server-wait (a hung server would
+// otherwise hold the run for ever).
 
 #include "core/FileAccess.h"
 #include "database/DatabaseServer.h"
@@ -30,6 +32,7 @@
 #include "database/RecoveryMerge.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
+#include "database/ServerConnInfo.h"
 #include "database/SessionSealStore.h"
 #include "database/SqliteSealTables.h"
 #include "database/StationKey.h"
@@ -50,6 +53,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -205,6 +209,8 @@ struct Request
     // The report to check; empty when the sessions are checked.
     QString sReport;
     QList<QByteArray> keys;
+    // How long the server may stay silent.
+    std::chrono::milliseconds serverWait{ServerConnInfo::kStatementSilenceMs};
 };
 
 // The exit code when the request ends in the store; none when the sessions' verdicts
@@ -268,6 +274,7 @@ Ended onServer(const QString &sUrl, const Request &request, QList<SealVerdict> &
     if (!TDatabaseServer::fromUrl(sUrl, server, sError))
         return fail(BadArguments, sError);
     PostgresSessionStore store;
+    store.setStatementLimit(request.serverWait);
     const auto unreadable = [&store, &server] {
         return fail(NoDatabase, QStringLiteral("Cannot read %1: %2").arg(server.displayName(), store.lastError()));
     };
@@ -354,7 +361,7 @@ int main(int argc, char *argv[])
         "report matches but its seal is unsigned or its verdict's profile is not shipped, or that it shows a part "
         "of the session by a filter it does not name.\n\n"
         "Exit codes: 0 every session checked is intact, 1 bad arguments, 2 database missing or unreadable (a server "
-        "that cannot be reached or refuses the login), "
+        "that cannot be reached, refuses the login or does not answer), "
         "3 station key unusable, 9 some session is altered or its signature is invalid or unknown, 10 none is, but "
         "some are unsealed or sealed unsigned."));
     parser.addHelpOption();
@@ -368,6 +375,14 @@ int main(int argc, char *argv[])
                        "from the URL."),
         QStringLiteral("url"));
     parser.addOption(server);
+    const QCommandLineOption serverWait(
+        QStringLiteral("server-wait"),
+        QStringLiteral("Give up (exit 2) when the server says nothing for <seconds> (default %1): a server that "
+                       "hangs keeps the connection open and never answers. The wait begins again with every answer, "
+                       "so a long check is never cut.")
+            .arg(ServerConnInfo::kStatementSilenceMs / 1000),
+        QStringLiteral("seconds"));
+    parser.addOption(serverWait);
     const QCommandLineOption reportId(QStringLiteral("report-id"), QStringLiteral("Check only the session <id>."),
                                       QStringLiteral("id"));
     parser.addOption(reportId);
@@ -412,6 +427,13 @@ int main(int argc, char *argv[])
         return fail(NoDatabase, QStringLiteral("No database file %1.").arg(sDatabase));
 
     Request request;
+    if (parser.isSet(serverWait)) {
+        bool bNumber = false;
+        const double fSeconds = parser.value(serverWait).toDouble(&bNumber);
+        if (!bNumber || !(fSeconds > 0) || fSeconds > 86400)
+            return fail(BadArguments, QStringLiteral("--server-wait takes a number of seconds above 0."));
+        request.serverWait = std::chrono::milliseconds(qRound64(fSeconds * 1000));
+    }
     request.sReportID = parser.value(reportId);
     request.bSeal = parser.isSet(seal);
     request.sReport = parser.value(report);

@@ -5,10 +5,12 @@
 
 using namespace DialogSeam;
 
-int ShowMessageDialog(QWidget *parent, const QString &sText, TMsgDlgType kind, int buttons, int iLNG, int defaultButton)
+int ShowMessageDialog(QWidget *parent, const QString &sText, TMsgDlgType kind, int buttons, int iLNG, int defaultButton,
+                      const QString &sDetails)
 {
     TMessageRequest request;
     request.sText = sText;
+    request.sDetails = sDetails;
     request.kind = kind;
     request.buttons = buttons;
     request.defaultButton = defaultButton;

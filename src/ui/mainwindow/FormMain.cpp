@@ -245,6 +245,7 @@ void TfrmMain::buildDialogs()
     m_sessionBrowser = new TSessionBrowser(*this, *m_databasePage, m_settings, *m_currentStore, m_loadedSession,
                                            *m_frmWaitIndicator, *m_frmSessionInfo,
                                            [this] { return m_controller->sCurrentSession(); });
+    m_sessionBrowser->setSpoolFolder(m_sDataFolder);
     connect(m_sessionBrowser, &TSessionBrowser::guiStateRequested, this, &TfrmMain::SetMainGUI);
     connect(m_sessionBrowser, &TSessionBrowser::storeFailed, this, [this] { m_serverReachability->check(); });
     connect(m_sessionBrowser, &TSessionBrowser::interruptedSessionsFinished, m_controller,
@@ -309,6 +310,10 @@ void TfrmMain::buildDialogs()
             [this](bool bUnreachable, const QString &sText) {
                 m_serverPanel->showMessage(bUnreachable ? sText : QString());
             });
+    connect(m_controller, &TLoggingController::sessionStarted, m_serverPanel,
+            [this] { m_serverPanel->setLogging(true); });
+    connect(m_controller, &TLoggingController::loggingEnded, m_serverPanel,
+            [this] { m_serverPanel->setLogging(false); });
 
     connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
         awaitServer(std::nullopt);

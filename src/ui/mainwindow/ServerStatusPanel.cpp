@@ -36,6 +36,12 @@ void ServerStatusPanel::showMessage(const QString &sMessage)
     showState();
 }
 
+void ServerStatusPanel::setLogging(bool bLogging)
+{
+    m_bLogging = bLogging;
+    showState();
+}
+
 void ServerStatusPanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -49,16 +55,19 @@ void ServerStatusPanel::showState()
         hide();
         return;
     }
-    const bool bDown = m_bReachable == false;
-    if (!m_sMessage.isEmpty()) {
+    // The rows waiting in the spool say the server does not take them, whatever the last
+    // reachability check found.
+    const bool bDown = m_bReachable == false || !m_sMessage.isEmpty();
+    if (!m_sMessage.isEmpty() && m_bLogging) {
         setText(m_sMessage);
+    } else if (!m_sMessage.isEmpty()) {
+        setText(tr("Server unreachable"));
     } else if (!m_bReachable.has_value()) {
         setText(tr("Connecting to the server..."));
     } else {
         setText(*m_bReachable ? tr("Server reachable") : tr("Server unreachable"));
     }
     setToolTip(bDown && !m_sDetail.isEmpty() ? tr("%1: %2").arg(m_sServer, m_sDetail) : m_sServer);
-    setStyleSheet(bDown || !m_sMessage.isEmpty() ? QStringLiteral("QLabel { color: #a00000; font-weight: bold; }")
-                                                 : QString());
+    setStyleSheet(bDown ? QStringLiteral("QLabel { color: #a00000; font-weight: bold; }") : QString());
     show();
 }

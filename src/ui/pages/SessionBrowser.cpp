@@ -8,10 +8,12 @@
 #include "database/CurrentStore.h"
 #include "database/LoadedSession.h"
 #include "database/SampleFilter.h"
+#include "database/ServerFailure.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "database/SessionListPage.h"
 #include "database/SessionLoader.h"
+#include "database/SessionSpool.h"
 #include "database/SessionTexts.h"
 #include "database/StoreRequestQueue.h"
 #include "ui/dialogs/BusyWindow.h"
@@ -69,6 +71,8 @@ struct Listing
     // All the sessions of the store when a filter narrows the list; -1 otherwise.
     int iSessionsInFile = -1;
     QString sError;
+    // On a server: the sessions logged for it that wait in the local spool.
+    QList<TSessionInfo> waiting;
 };
 
 struct Statement
@@ -113,6 +117,7 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings
     , m_verdictView(new SessionVerdictView(settings, &page))
     , m_sealCheck(new SealCheck(this))
     , m_requests(new StoreRequestQueue(this))
+    , m_sSpoolFolder(SettingsLocation::dataFolder())
 {
     m_busyLook.setSingleShot(true);
     m_busyLook.setInterval(kBusyLookDelay);
@@ -172,7 +177,38 @@ int TSessionBrowser::showMessage(const QString &sText, TMsgDlgType kind, int but
 void TSessionBrowser::showException(const QString &sMessage)
 {
     emit storeFailed();
-    showMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
+    const StoreLocation location = m_current.location();
+    if (!location.isServer()) {
+        showMessage(ExceptionText::Text(sMessage, iLNG()), TMsgDlgType::Error, DialogSeam::mbOK);
+        return;
+    }
+    // The operator is told what happened and what becomes of the data; the client
+    // library's text, which only an administrator reads, stays under the details.
+    ShowMessageDialog(&m_window, serverFailureText(*location.server, sMessage), TMsgDlgType::Error, DialogSeam::mbOK,
+                      iLNG(), DialogSeam::mbNone, sMessage);
+}
+
+QString TSessionBrowser::serverFailureText(const TDatabaseServer &server, const QString &sMessage)
+{
+    const QString sHost = server.sHost.contains(u':') ? u'[' + server.sHost + u']' : server.sHost;
+    const QString sAddress = QStringLiteral("%1:%2").arg(sHost).arg(server.iPort);
+    switch (ServerFailure::classify(sMessage)) {
+    case ServerFailure::Kind::Unreachable:
+        return tr("The database server %1 cannot be reached (it may not be running); sessions logged now are kept in "
+                  "the local spool and sent when it answers.")
+            .arg(sAddress);
+    case ServerFailure::Kind::NoAnswer:
+        return tr("The database server %1 does not answer; sessions logged now are kept in the local spool and sent "
+                  "when it answers.")
+            .arg(sAddress);
+    case ServerFailure::Kind::Login:
+        return tr("The database server %1 did not accept the login of %2; check the user and password of the "
+                  "server's connection.")
+            .arg(sAddress, server.sUser);
+    case ServerFailure::Kind::Other:
+        break;
+    }
+    return tr("The database server %1 could not carry out the request.").arg(sAddress);
 }
 
 bool TSessionBrowser::isBusy() const
@@ -189,18 +225,24 @@ void TSessionBrowser::listSessions(const TSqlFilter &filter, std::function<void(
 {
     const quint64 iListing = ++m_iListing;
     const int iRows = m_page.sessionList->rowsToReread();
+    const StoreLocation location = m_current.location();
+    // Only an unfiltered list shows them: a filter's condition is the store's to judge.
+    const QString sSpoolServer = location.isServer() && filter.isEmpty() ? location.server->displayName() : QString();
     m_requests->run<Listing>(
-        m_current.location(),
-        [filter, iRows](SessionStore &store) {
+        location,
+        [filter, iRows, sSpoolServer, sSpoolFolder = m_sSpoolFolder](SessionStore &store) {
             Listing listing;
             listing.page = SessionListPage::first(store, filter, iRows);
             listing.sError = listing.page.sError;
             listing.iSessionsInFile = filter.isEmpty() || !listing.sError.isEmpty() ? -1 : store.CountSessions();
+            if (!sSpoolServer.isEmpty())
+                listing.waiting = SessionSpool::waitingSessions(sSpoolFolder, sSpoolServer);
             return listing;
         },
         [this, iListing, filter, then = std::move(then)](Listing listing) {
             if (iListing != m_iListing)
                 return;
+            m_page.sessionList->setWaiting(std::move(listing.waiting));
             const bool bFound = listing.page.bFound;
             // A failure leaves the list empty: the store listed nothing.
             showListing(filter, std::move(listing.page), listing.iSessionsInFile);
@@ -640,7 +682,24 @@ void TSessionBrowser::sgSessionsDblClick()
 {
     if (!m_current.store().Connected() || m_page.sessionList->rowCount() == 0)
         return;
+    const int row = m_page.sessionList->rowOf(m_sSelectedSession);
+    if (row >= 0 && m_page.sessionList->isWaiting(row)) {
+        showMessage(waitingText(m_rSelectedSessionInfo.sShowTitle), TMsgDlgType::Information, DialogSeam::mbOK);
+        return;
+    }
     LoadDataToGrid({});
+}
+
+QString TSessionBrowser::waitingText(const QString &sTitle)
+{
+    return tr("The session \"%1\" waits in the local spool and is sent to the database server when it answers; it "
+              "can be opened once it is there.")
+        .arg(sTitle);
+}
+
+void TSessionBrowser::setSpoolFolder(const QString &sFolder)
+{
+    m_sSpoolFolder = sFolder;
 }
 
 void TSessionBrowser::btnFilterDataClick()

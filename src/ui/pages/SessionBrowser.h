@@ -38,6 +38,7 @@
 #include <optional>
 
 class CurrentStore;
+struct TDatabaseServer;
 class StoreRequestQueue;
 class QWidget;
 class SealCheck;
@@ -122,6 +123,15 @@ public:
     bool isLoading() const { return m_bLoading; }
     // A statement is waiting or under way, or its result is not shown yet.
     bool isBusy() const;
+    // Where the sessions logged for a server wait while it is away (the writer's spool
+    // folder, by default the settings folder): an unfiltered list of the server shows
+    // those waiting there after its own, marked as waiting; they open once sent.
+    void setSpoolFolder(const QString &sFolder);
+    // What the operator is told on opening a session that waits in the spool.
+    static QString waitingText(const QString &sTitle);
+    // What the operator is told when a statement on the server failed with sMessage:
+    // what happened, at which host and port, and what becomes of sessions logged now.
+    static QString serverFailureText(const TDatabaseServer &server, const QString &sMessage);
     const TSqlFilter &sessionFilter() const { return m_sessionFilter; }
     const QString &sSelectedSession() const { return m_sSelectedSession; }
     TfrmFilterSessions &frmFilterSessions() { return *m_frmFilterSessions; }
@@ -166,6 +176,8 @@ private:
     void sealChecked(const QString &sReportID, const std::optional<SealVerdict> &outcome);
     void forgetSelection();
     void selectRow(int row);
+    // A store's failure, in its own words; on a server, what happened in plain words with
+    // the server's text under the details.
     void showException(const QString &sMessage);
     int showMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
     int iLNG() const;
@@ -207,6 +219,7 @@ private:
     QString m_sSelectedSession;
     TSessionInfo m_rSelectedSessionInfo;
     bool m_bLoading = false;
+    QString m_sSpoolFolder;
     // Set while the list's selection is put back after a refresh.
     bool m_bRestoringSelection = false;
 };

@@ -4,7 +4,10 @@
 #include "core/ColorText.h"
 #include "database/SessionListModel.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -48,7 +51,10 @@ void TSessionListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                                   && option.state.testFlag(QStyle::State_HasFocus);
     const bool bLogged = (!sLogged.isEmpty() && sReportID == sLogged)
                          || model->index(index.row(), TSessionListModel::BeingLoggedColumn).data().toBool();
-    const TSessionListLook look = SessionListCellLook(bSelectedFocused, bLogged);
+    const bool bWaiting = model->index(index.row(), TSessionListModel::WaitingColumn).data().toBool();
+    TSessionListLook look = SessionListCellLook(bSelectedFocused, bLogged);
+    if (bWaiting && !bSelectedFocused)
+        look = {ColorMath::Tint(Colors::clYellow), ColorMath::Border(Colors::clOlive)};
 
     painter->save();
     painter->fillRect(option.rect, Qt::white);
@@ -73,8 +79,21 @@ void TSessionListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         // The title gives way to the date rather than running under it.
         textRect.setRight(textRect.right() - QFontMetrics(dateFont).horizontalAdvance(sDate) - kDateIndent);
     }
+    font.setItalic(bWaiting);
     painter->setFont(font);
     const QString sText = QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, sText);
     painter->restore();
+}
+
+bool TSessionListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid()
+        && index.model()->index(index.row(), TSessionListModel::WaitingColumn).data().toBool()) {
+        QToolTip::showText(event->globalPos(),
+                           tr("Waits in the local spool; sent to the database server when it answers."), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

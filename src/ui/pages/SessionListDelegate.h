@@ -1,7 +1,9 @@
 #pragma once
 
 // How the session list draws its rows: a session being logged (here, or on a server
-// by another logger) in a light green tint, the focused row in a light blue one, and
+// by another logger) in a light green tint, the focused row in a light blue one, a
+// session waiting in the local spool for the server in a light yellow one, its title
+// in italics and a tool tip saying that it waits, and
 // beside each title, at the right of the cell, the session's date and time in small
 // bold figures.
 
@@ -31,6 +33,8 @@ public:
     TSessionListDelegate(std::function<QString()> loggedSession, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
     std::function<QString()> m_loggedSession;

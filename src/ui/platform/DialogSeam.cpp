@@ -58,6 +58,8 @@ int showMessage(QWidget *parent, const TMessageRequest &request)
         return g_message(request);
 
     QMessageBox box(iconOf(request.kind), request.sCaption, request.sText, QMessageBox::NoButton, parent);
+    if (!request.sDetails.isEmpty())
+        box.setDetailedText(request.sDetails);
     // The order on the dialog: Yes, No, OK, Cancel.
     struct Choice
     {

@@ -29,6 +29,9 @@ struct TMessageRequest
     int defaultButton = mbNone;
     // Button captions in the operator's language, by button.
     QString sOK, sCancel, sYes, sNo;
+    // The technical account behind the text (a server's own message), shown only on
+    // request under the dialog's details; none when empty.
+    QString sDetails;
 };
 
 struct TFileRequest
