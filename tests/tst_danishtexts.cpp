@@ -190,12 +190,8 @@ void tst_DanishTexts::codeNamesFollowTheLanguage()
 {
     QFETCH(QString, name);
     QFETCH(QString, danish);
-    InterfaceTranslation translation;
-    QCOMPARE(ShownCodeNames::text(name), name);
-    translation.apply(Catalogue::kDanish);
-    QCOMPARE(ShownCodeNames::text(name), danish);
-    translation.apply(Catalogue::kEnglish);
-    QCOMPARE(ShownCodeNames::text(name), name);
+    QCOMPARE(ShownCodeNames::text(name, Catalogue::kEnglish), name);
+    QCOMPARE(ShownCodeNames::text(name, Catalogue::kDanish), danish);
 }
 
 void tst_DanishTexts::toolkitFolderKindIsDanish()
