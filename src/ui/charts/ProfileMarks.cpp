@@ -116,7 +116,7 @@ TProfileMarks *TProfileMarks::Of(const QCustomPlot &chart)
 }
 
 void TProfileMarks::Show(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel,
-                         const TChartOptions &options)
+                         int iLNG, const TChartOptions &options)
 {
     m_bBandOn = options.bTargetBandEnabled;
     m_bLineOn = options.bTruePeakLimitEnabled;
@@ -143,8 +143,9 @@ void TProfileMarks::Show(const LoudnessProfile &profile, std::optional<int> iSca
     setEntries(m_bandLevels.has_value(), m_lineLevel.has_value());
     if (auto *entry = static_cast<MarkLegendItem *>(m_bandEntry)) {
         const QString sScale = GetStrArray(*iScaleMode, Catalogue::ScaleModeNames());
-        entry->setName(
-            tr("%1 target ( %2 %3 ).").arg(profile.sName, LoudnessProfiles::ToleranceText(*target, profile), sScale));
+        entry->setName(tr("%1 target ( %2 %3 ).")
+                           .arg(LoudnessProfiles::ShownName(profile, iLNG),
+                                LoudnessProfiles::ToleranceText(*target, profile), sScale));
     }
     if (auto *entry = static_cast<MarkLegendItem *>(m_lineEntry))
         entry->setName(tr("True peak limit ( %1 dBTP ).").arg(NumberText::fixedOne(*m_lineLevel)));

@@ -39,7 +39,8 @@ public:
     // The marks of `profile` for a chart in scale iScaleMode (0 LU, 1 LUFS, 2 LKFS;
     // none when not known), with the session's reference level for the LU scale.
     // Colours and switches come from the options.
-    void Show(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel,
+    // iLNG: the language of the legend's profile name.
+    void Show(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel, int iLNG,
               const TChartOptions &options);
     // Draws what `source` draws now, with its colours and names.
     void CopyDrawn(const TProfileMarks &source);
