@@ -11,6 +11,7 @@
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "logging/LoggingController.h"
+#include "ui/charts/ProfileMarks.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/pages/DatabasePage.h"
@@ -155,6 +156,9 @@ QStringList shownTexts(const QWidget &window)
         if (auto *plot = qobject_cast<QCustomPlot *>(const_cast<QWidget *>(widget))) {
             for (int i = 0; i < plot->plottableCount(); ++i)
                 texts << sWhere + QStringLiteral(" curve: ") + plot->plottable(i)->name();
+            if (const TProfileMarks *marks = TProfileMarks::Of(*plot))
+                for (const QString &sName : marks->entryNames())
+                    texts << sWhere + QStringLiteral(" mark: ") + sName;
         }
     }
     return texts;

@@ -218,6 +218,8 @@ void TLoudnessChart::UpdateStrings(int iLNG)
     nameSeries(ChartLegend::ScaleMode(*this), iLNG);
     for (TLoudnessGraph *cursor : std::as_const(m_cursors))
         cursor->setName(ValueWords::cursorName(ValueWords::storedCursorName(cursor->name()), iLNG));
+    if (m_marks)
+        m_marks->UpdateStrings(iLNG);
     replot();
 }
 
