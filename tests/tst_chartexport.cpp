@@ -193,6 +193,8 @@ private slots:
             QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" missing in:\n") + text));
         for (const QString &piece : absent)
             QVERIFY2(!text.contains(piece), qPrintable(piece));
+        // The statistics are named once, above or beside them.
+        QCOMPARE(text.count(QStringLiteral("Session Statistics")), sessionInfo ? 1 : 0);
 
         const QImage page = PdfReadBack::render(file, 1, 60);
         // The curves shown reach across the chart's width; the one switched off is absent.

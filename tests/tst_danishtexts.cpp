@@ -22,7 +22,9 @@
 #include <QFileIconProvider>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTreeWidget>
@@ -128,6 +130,7 @@ private slots:
     void noEnglishLeftInTheDialogs();
     void codeNamesFollowTheLanguage_data();
     void codeNamesFollowTheLanguage();
+    void defaultCursorNamesReadDanishAndStayStored();
     void toolkitFolderKindIsDanish();
     void datePickersNameTheMonthsInTheLanguage();
 };
@@ -190,12 +193,26 @@ void tst_DanishTexts::codeNamesFollowTheLanguage()
 {
     QFETCH(QString, name);
     QFETCH(QString, danish);
-    InterfaceTranslation translation;
-    QCOMPARE(ShownCodeNames::text(name), name);
-    translation.apply(Catalogue::kDanish);
-    QCOMPARE(ShownCodeNames::text(name), danish);
-    translation.apply(Catalogue::kEnglish);
-    QCOMPARE(ShownCodeNames::text(name), name);
+    QCOMPARE(ShownCodeNames::text(name, Catalogue::kEnglish), name);
+    QCOMPARE(ShownCodeNames::text(name, Catalogue::kDanish), danish);
+}
+
+void tst_DanishTexts::defaultCursorNamesReadDanishAndStayStored()
+{
+    Dialogs d;
+    d.settings.rChartOptions.sCursor2Name = QStringLiteral("Tale");
+    d.switchTo(Catalogue::kDanish);
+    d.options.show();
+    auto *cursor1 = d.options.findChild<QLineEdit *>(QStringLiteral("editCursor1Name"));
+    auto *cursor2 = d.options.findChild<QLineEdit *>(QStringLiteral("editCursor2Name"));
+    QVERIFY(cursor1 && cursor2);
+    QCOMPARE(cursor1->text(), QStringLiteral("Markør 1."));
+    QCOMPARE(cursor2->text(), QStringLiteral("Tale"));
+    // Accepted as shown, the settings file keeps the default's own name, so that an
+    // English window names it in English again; a name the operator chose stays his.
+    d.options.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    QCOMPARE(d.settings.rChartOptions.sCursor1Name, QStringLiteral("Cursor 1."));
+    QCOMPARE(d.settings.rChartOptions.sCursor2Name, QStringLiteral("Tale"));
 }
 
 void tst_DanishTexts::toolkitFolderKindIsDanish()

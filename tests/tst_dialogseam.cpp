@@ -162,6 +162,12 @@ private slots:
         // A spin box hands the focus to its own edit box.
         QVERIFY(focused == port || port->isAncestorOf(focused));
         QCOMPARE(port->accessibleName(), "Telnet port");
+        // Shown again after a change of language, a field named after its label takes the
+        // label's new text; one named otherwise keeps its name.
+        hostLabel->setText("Værts&navn.:");
+        execDialog(dialog);
+        QCOMPARE(host->accessibleName(), "Værtsnavn");
+        QCOMPARE(port->accessibleName(), "Telnet port");
         QDialog buttonsOnly;
         auto *alone = new QPushButton("Close", &buttonsOnly);
         alone->setFocus();

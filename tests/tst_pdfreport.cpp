@@ -6,10 +6,12 @@
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
+#include "core/JulianDate.h"
 #include "core/SettingsFile.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QTest>
 
@@ -192,6 +194,54 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Level Report oprettet med Vexo Logging v.1.0.0.1.")));
         QVERIFY(first.contains(QStringLiteral("Niveau.:")));
         QVERIFY(first.contains(QStringLiteral("Programtitel.:")));
+    }
+
+    // The configuration's code names, the analysis date, the default letterhead's labels
+    // and a shipped profile's name in the report's language: the same Danish the window
+    // shows; the English report as it has always been.
+    void wordedValuesInTheLanguage_data()
+    {
+        QTest::addColumn<int>("iLNG");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        // clang-format off
+        QTest::newRow("English") << 0
+            << QStringList{"Auto Resume", "3 Seconds", "Unknown|", "Phone: +45", "Web: www",
+                           "EBU R 128 s1 (short-form content) 2.0 (2016)"}
+            << QStringList{"Autogenoptag", "sekunder", "Ukendt", "Telefon"};
+        QTest::newRow("Danish") << 1
+            << QStringList{"Autogenoptag", "3 sekunder", "Ukendt|", "Telefon: +45", "Hjemmeside: www",
+                           "EBU R 128 s1 (korte indslag) 2.0 (2016)", "14. dec. 2026"}
+            << QStringList{"Auto Resume", "Seconds", "Unknown", "Phone", "Web:", "short-form", "Dec 2026"};
+        // clang-format on
+    }
+
+    void wordedValuesInTheLanguage()
+    {
+        QFETCH(int, iLNG);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        TExportOptions options = TExportOptions::FromSettings(TSettings());
+        options.iLNG = iLNG;
+        options.rProfile = *LoudnessProfiles::find(QStringLiteral("ebu-r128-s1"));
+        TLoadedSession session = ExportFixture::inMemory(3);
+        TLoudnessSetup &setup = session.rSessionInfo.rLoudnessSetup;
+        setup.iCapture = 1;
+        setup.iSlidingWindow = 1;
+        setup.iReference = 9;
+        session.rSessionInfo.sInstrument.clear();
+        session.rSessionInfo.dtDateTime = JulianDate::fromDateTime(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        QTemporaryDir dir;
+        const QString file = writeReport(dir, session, options);
+        QVERIFY(!file.isEmpty());
+        const QString text = PdfReadBack::text(file, 1).simplified();
+        for (const QString &piece : shown)
+            QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" missing in:\n") + text));
+        for (const QString &piece : absent)
+            QVERIFY2(!text.contains(piece), qPrintable(piece + QStringLiteral(" in:\n") + text));
+        // English keeps the computer's own short date form, as files have it.
+        if (iLNG == 0)
+            QVERIFY(text.contains(SessionTexts::DateTimeText(session.rSessionInfo.dtDateTime).simplified()));
     }
 
     // The instrument description beside the user text (by default the organisation's

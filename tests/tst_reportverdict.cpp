@@ -173,7 +173,7 @@ void TestReportVerdict::verdictBlock_data()
         "Integreret loudness.: -23.0 LUFS, inden for -23.0 +/- 1.0", "Kilde.: EBU R 128 v4.0"};
     QTest::newRow("Danish, FAIL") << Session{-21.9, -0.9} << -1 << 1 << QStringList{
         "Bedømmelse.: AFVIST", "Integreret loudness.: -21.9 LUFS, 1.1 LU over -23.0 +/- 1.0",
-        "True peak.: -0.9 dBTP, 0.1 dB over grænsen på -1.0 dBTP"};
+        "Sand peak.: -0.9 dBTP, 0.1 dB over grænsen på -1.0 dBTP"};
     QTest::newRow("Danish, a part of the session") << Session{-23.0, -3.0, 1, 30, true} << -1 << 1 << QStringList{
         "Bedømmelse.: KAN IKKE BEDØMMES", "Integreret loudness.: kan ikke bedømmes: datafilteret"};
     // clang-format on

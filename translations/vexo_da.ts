@@ -2,49 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="da_DK">
 <context>
-    <name>CodeNames</name>
-    <message>
-        <source>Unknown</source>
-        <translation>Ukendt</translation>
-    </message>
-    <message>
-        <source>Auto Start</source>
-        <translation>Autostart</translation>
-    </message>
-    <message>
-        <source>Auto Resume</source>
-        <translation>Autogenoptag</translation>
-    </message>
-    <message>
-        <source>Manual Start</source>
-        <translation>Manuel start</translation>
-    </message>
-    <message>
-        <source>Absolute</source>
-        <translation>Absolut</translation>
-    </message>
-    <message>
-        <source>Floating</source>
-        <translation>Flydende</translation>
-    </message>
-    <message>
-        <source>0 Seconds</source>
-        <translation>0 sekunder</translation>
-    </message>
-    <message>
-        <source>3 Seconds</source>
-        <translation>3 sekunder</translation>
-    </message>
-    <message>
-        <source>10 Seconds</source>
-        <translation>10 sekunder</translation>
-    </message>
-    <message>
-        <source>30 Seconds</source>
-        <translation>30 sekunder</translation>
-    </message>
-</context>
-<context>
     <name>ConnectionFailureText</name>
     <message>
         <source>The instrument refused the connection.</source>
@@ -105,7 +62,7 @@
     </message>
     <message>
         <source>true peak %1</source>
-        <translation>true peak %1</translation>
+        <translation>sand peak %1</translation>
     </message>
     <message>
         <source>shortterm %1</source>
@@ -179,7 +136,7 @@
     </message>
     <message>
         <source>Max. True Peak (dBTP).:</source>
-        <translation>Maks. true peak (dBTP).:</translation>
+        <translation>Maks. sand peak (dBTP).:</translation>
     </message>
     <message>
         <source>Max. Shortterm (LUFS).:</source>
@@ -223,7 +180,7 @@
     </message>
     <message>
         <source>Please enter a maximum true peak between -70.0 and 6.0 dBTP.</source>
-        <translation>Indtast en maksimal true peak mellem -70.0 og 6.0 dBTP.</translation>
+        <translation>Indtast en maksimal sand peak mellem -70.0 og 6.0 dBTP.</translation>
     </message>
     <message>
         <source>Please enter a maximum shortterm loudness between -70.0 and 0.0 LUFS.</source>
@@ -339,7 +296,7 @@
     </message>
     <message>
         <source>True peak.:</source>
-        <translation>True peak.:</translation>
+        <translation>Sand peak.:</translation>
     </message>
     <message>
         <source>at most %1</source>
@@ -444,7 +401,7 @@
     </message>
     <message>
         <source>True peak limit ( %1 dBTP ).</source>
-        <translation>True peak-grænse ( %1 dBTP ).</translation>
+        <translation>Sand peak-grænse ( %1 dBTP ).</translation>
     </message>
 </context>
 <context>
@@ -506,12 +463,8 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
 <context>
     <name>TfrmAbout</name>
     <message>
-        <source>Phone:</source>
-        <translation>Telefon:</translation>
-    </message>
-    <message>
-        <source>Web:</source>
-        <translation>Hjemmeside:</translation>
+        <source>Build.:</source>
+        <translation>Byggenummer.:</translation>
     </message>
 </context>
 <context>
@@ -522,7 +475,7 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
     </message>
     <message>
         <source>Use netfinder name.</source>
-        <translation>Brug netfinder-navn.</translation>
+        <translation>Brug navnet fra netværkssøgningen.</translation>
     </message>
     <message>
         <source>User Name.:</source>
@@ -1150,7 +1103,7 @@ The changes stay in effect while the program runs, and the file is written again
     </message>
     <message>
         <source>Max. true peak: %1</source>
-        <translation>Maks. true peak: %1</translation>
+        <translation>Maks. sand peak: %1</translation>
     </message>
     <message>
         <source>Max. shortterm: %1</source>

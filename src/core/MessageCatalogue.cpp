@@ -480,56 +480,48 @@ const QStringList &IllegalCharacters()
 
 const QStringList &PeakModeNames()
 {
-    static const QStringList names{QStringLiteral("Digital"), QStringLiteral("True Peak"),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+    static const QStringList names{QStringLiteral("Digital"), QStringLiteral("True Peak"), QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &CaptureModeNames()
 {
-    static const QStringList names{QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Auto Start")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Auto Resume")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Manual Start")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+    static const QStringList names{QStringLiteral("Auto Start"), QStringLiteral("Auto Resume"),
+                                   QStringLiteral("Manual Start"), QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &ScaleModeNames()
 {
     static const QStringList names{QStringLiteral("LU"), QStringLiteral("LUFS"), QStringLiteral("LKFS"),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+                                   QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &ReferenceNames()
 {
-    static const QStringList names{QStringLiteral("400 Hz"), QStringLiteral("1000 Hz"),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+    static const QStringList names{QStringLiteral("400 Hz"), QStringLiteral("1000 Hz"), QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &FilterNames()
 {
     static const QStringList names{QStringLiteral("OFF"), QStringLiteral("K-Filter"), QStringLiteral("LEQM"),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+                                   QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &GateModeNames()
 {
-    static const QStringList names{QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Absolute")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Floating")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+    static const QStringList names{QStringLiteral("Absolute"), QStringLiteral("Floating"), QStringLiteral("Unknown")};
     return names;
 }
 
 const QStringList &SlidingWindowNames()
 {
-    static const QStringList names{QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "0 Seconds")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "3 Seconds")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "10 Seconds")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "30 Seconds")),
-                                   QStringLiteral(QT_TRANSLATE_NOOP("CodeNames", "Unknown"))};
+    static const QStringList names{QStringLiteral("0 Seconds"), QStringLiteral("3 Seconds"),
+                                   QStringLiteral("10 Seconds"), QStringLiteral("30 Seconds"),
+                                   QStringLiteral("Unknown")};
     return names;
 }
 

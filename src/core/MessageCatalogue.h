@@ -51,9 +51,9 @@ QString DialogWord(DialogWordId word, int iLNG);
 const QStringList &IllegalCharacters();
 
 // Names of the configuration codes, the same in both languages; look them up with
-// GetStrArray, whose fall-back is each table's last entry, "Unknown". Files and
-// reports give them as they are; the window shows the worded ones (marked for Qt's
-// translation under the context "CodeNames") in the interface language.
+// GetStrArray, whose fall-back is each table's last entry, "Unknown". Files give them
+// as they are; the window and the Danish documents show the worded ones in the
+// language through core/ValueWords.
 const QStringList &PeakModeNames();      // iPeakMode
 const QStringList &CaptureModeNames();   // iCapture
 const QStringList &ScaleModeNames();     // iScaleMode

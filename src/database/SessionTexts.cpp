@@ -6,6 +6,7 @@
 #include "core/LanguageLocale.h"
 #include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
+#include "core/ValueWords.h"
 #include "database/SessionStatistics.h"
 
 #include <QLocale>
@@ -100,11 +101,22 @@ QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &s
     return NumberText::fixedOne(statistics.value(kind).fValue) + QLatin1Char(' ') + sScaleName;
 }
 
+QList<TSessionTextRow> WordedConfiguration(const TSessionTexts &texts, int iLNG)
+{
+    QList<TSessionTextRow> rows = texts.configuration;
+    for (qsizetype row = 1; row < rows.size(); ++row)
+        rows[row].sValue = ValueWords::codeName(rows.at(row).sValue, iLNG);
+    return rows;
+}
+
 TSessionTexts Build(const TSessionInfo &session, const TSessionStatistics *statistics, const TDataOptions &options,
                     int iLNG)
 {
     TSessionTexts texts;
-    texts.rAnalysisDate = labelled(Catalogue::AnalysisDateLabel, iLNG, DateTimeText(session.dtDateTime));
+    // English keeps the form files and reports have always had.
+    texts.rAnalysisDate = labelled(Catalogue::AnalysisDateLabel, iLNG,
+                                   iLNG == Catalogue::kDanish ? DateTimeText(session.dtDateTime, iLNG)
+                                                              : DateTimeText(session.dtDateTime));
 
     texts.sessionInfo = {
         titleRow(Catalogue::SessionInformation, iLNG),

@@ -36,7 +36,8 @@ struct TSessionTexts
     TSessionTextRow info(Info row) const { return sessionInfo.value(int(row)); }
     QString infoValue(Info row) const { return info(row).sValue; }
 
-    // "Analysis Date.:" and the session's time stamp as local date and time.
+    // "Analysis Date.:" and the session's time stamp as local date and time, the date in
+    // the Danish form for Danish.
     TSessionTextRow rAnalysisDate;
     // Title row, then title, number, operator, format, start and end timecode, notes.
     QList<TSessionTextRow> sessionInfo;
@@ -71,6 +72,10 @@ QString DateTimeText(double dtDateTime, int iLNG);
 // and the scale name for loudness values; the peak count as a whole number.
 QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &statistics, const QString &sScaleName,
                       int iLNG);
+
+// The configuration rows with the code names in the language ("3 sekunder", "Ukendt|"),
+// as the Danish documents print them; Build keeps them in English for the CSV.
+QList<TSessionTextRow> WordedConfiguration(const TSessionTexts &texts, int iLNG);
 
 // Everything at once. Without statistics (no samples loaded) the statistics rows carry
 // their labels only.

@@ -4,6 +4,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/OptionRecords.h"
 #include "core/OrganisationLogo.h"
+#include "core/ValueWords.h"
 #include "database/SessionTexts.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfText.h"
@@ -47,14 +48,14 @@ struct SessionRows
     QList<TSessionTextRow> statistics;    // title row, then up to the first empty row
 };
 
-SessionRows rowsOf(const TSessionTexts &texts)
+SessionRows rowsOf(const TSessionTexts &texts, int iLNG)
 {
     SessionRows rows;
     using Info = TSessionTexts::Info;
     rows.session = {texts.info(Info::Title), texts.info(Info::Number), texts.info(Info::Operator),
                     texts.rAnalysisDate,     texts.info(Info::Format), texts.info(Info::TcStart),
                     texts.info(Info::TcEnd), texts.info(Info::Notes)};
-    rows.configuration = texts.configuration.mid(1, 10);
+    rows.configuration = SessionTexts::WordedConfiguration(texts, iLNG).mid(1, 10);
     for (const TSessionTextRow &row : texts.statistics) {
         rows.statistics.append(row);
         if (row.sLabel.isEmpty() || rows.statistics.size() == kStatisticsRows)
@@ -71,7 +72,7 @@ public:
         : m_frame(frame)
         , m_p(frame.painter())
         , m_texts(texts)
-        , m_rows(rowsOf(texts))
+        , m_rows(rowsOf(texts, iLNG))
         , m_options(options)
         , m_iLNG(iLNG)
         , m_drawChart(drawChart)
@@ -157,14 +158,16 @@ void ChartWriter::sidePanel()
     qreal textY = y + kPanelImagePadding;
     for (const QString &line : m_options.slUserText) {
         m_p.drawText(QRectF(x + kPanelImagePadding, textY, kPanelWidth - kPanelImagePadding, lineHeight),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ValueWords::userTextLine(line, m_iLNG));
         textY += lineHeight;
     }
     y = qMax(textY, imageRect.bottom());
 
     const int headings[] = {Catalogue::SessionInformation, Catalogue::LoudnessConfiguration,
                             Catalogue::SessionStatistics};
-    const QList<TSessionTextRow> *tables[] = {&m_rows.session, &m_rows.configuration, &m_rows.statistics};
+    // The statistics' heading names them: their title row is not repeated under it.
+    const QList<TSessionTextRow> statistics = m_rows.statistics.mid(1);
+    const QList<TSessionTextRow> *tables[] = {&m_rows.session, &m_rows.configuration, &statistics};
     for (int i = 0; i < 3; ++i) {
         y += kHeadingGap;
         m_p.setFont(fonts.label);
@@ -202,12 +205,16 @@ void ChartWriter::fullPage()
     columns[1] = m_body.width() - kFullPageOtherColumns;
     using Info = TSessionTexts::Info;
     const auto info = [this](Info row) { return m_texts.info(row); };
+    // The statistics' title row names its column once, as a label without a value.
+    QList<TSessionTextRow> statistics = m_texts.statistics.mid(0, kStatisticsRows);
+    if (!statistics.isEmpty())
+        statistics.first().sValue.clear();
     const QList<TSessionTextRow> pairs[] = {
         {info(Info::Title), info(Info::Number), info(Info::Operator), m_texts.rAnalysisDate, info(Info::Format),
          info(Info::TcStart), info(Info::TcEnd)},
-        m_texts.configuration.mid(1, 5),
-        m_texts.configuration.mid(6, 5),
-        m_texts.statistics.mid(0, kStatisticsRows),
+        m_rows.configuration.mid(0, 5),
+        m_rows.configuration.mid(5, 5),
+        statistics,
     };
     qreal x = m_body.x();
     const qreal y = picture.bottom() + kTableGap;

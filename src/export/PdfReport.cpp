@@ -6,6 +6,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/OrganisationLogo.h"
 #include "core/ThresholdColor.h"
+#include "core/ValueWords.h"
 #include "database/LoadedSession.h"
 #include "database/SessionCells.h"
 #include "database/SessionTexts.h"
@@ -228,8 +229,8 @@ qreal ReportWriter::drawTopBlock()
     const QPointF origin(0, m_frame.bodyRect().top() + kTopBlockY);
     qreal height = drawInfoTable(0, origin.y(), kSessionColumns, sessionRows);
     // The parts of the instrument description (type name, number, serial ...) stay whole.
-    height = qMax(
-        height, drawInfoTable(1, origin.y(), kConfigurationColumns, m_texts.configuration.mid(1), kInstrumentPartEnd));
+    height = qMax(height, drawInfoTable(1, origin.y(), kConfigurationColumns,
+                                        SessionTexts::WordedConfiguration(m_texts, iLNG).mid(1), kInstrumentPartEnd));
 
     // The third cell: the user's logo (or the built-in one) on its right half, the
     // user text from its top left corner.
@@ -253,7 +254,8 @@ qreal ReportWriter::drawTopBlock()
     const qreal lineHeight = m_frame.lineHeight(m_fonts.value);
     qreal y = cellY;
     for (const QString &line : m_options.rPDFOptions.slUserText) {
-        m_p.drawText(QRectF(cellX, y, cellWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+        m_p.drawText(QRectF(cellX, y, cellWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     ValueWords::userTextLine(line, iLNG));
         y += lineHeight;
     }
     height = qMax(height, qMax(y, cellY + logoHeight) - origin.y() + kInfoTablePadding);

@@ -4,6 +4,7 @@
 #include "export/PdfLabelledLines.h"
 #include "export/PdfPageFrame.h"
 #include "verdict/LoadedVerdict.h"
+#include "verdict/LoudnessProfile.h"
 #include "verdict/SessionGaps.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ QString ruleLabel(VerdictRule::Kind kind, int iLNG)
     case VerdictRule::Kind::IntegratedLoudness:
         return text(iLNG, "Integrated Loudness.:", "Integreret loudness.:");
     case VerdictRule::Kind::TruePeak:
-        return text(iLNG, "True Peak.:", "True peak.:");
+        return text(iLNG, "True Peak.:", "Sand peak.:");
     case VerdictRule::Kind::ShortTermLoudness:
         return text(iLNG, "Shortterm Max.:", "Shortterm maks.:");
     case VerdictRule::Kind::Gaps:
@@ -76,7 +77,7 @@ qreal Draw(TPdfPageFrame &frame, qreal top, const TLoadedSession &session, const
     const QList<Line> left = {
         {text(iLNG, "Verdict.:", "Bedømmelse.:"), SessionVerdict::resultText(verdict.result, iLNG),
          resultColour(verdict.result), true},
-        {text(iLNG, "Profile.:", "Profil.:"), QStringLiteral("%1 %2").arg(profile.sName, profile.sVersion)},
+        {text(iLNG, "Profile.:", "Profil.:"), LoudnessProfiles::ShownTitle(profile, iLNG)},
         {text(iLNG, "Gaps.:", "Udfald.:"), gapsText(session, gaps, iLNG)},
     };
     QList<Line> rules;

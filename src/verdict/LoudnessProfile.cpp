@@ -1,5 +1,6 @@
 #include "verdict/LoudnessProfile.h"
 
+#include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
 #include "core/SettingsFile.h"
 
@@ -66,6 +67,55 @@ LoudnessProfile stationDefault(const TSettings &settings)
 {
     // A file edited by hand, or a profile deleted elsewhere, may name one that is gone.
     return find(settings.sDefaultProfile, settings).value_or(*find(QLatin1String(kDefaultId)));
+}
+
+namespace {
+
+// The Danish wording of the shipped profiles, by id; a part not listed reads the same.
+struct DanishWording
+{
+    const char *id;
+    const char16_t *name;
+    const char16_t *version;
+};
+
+// clang-format off
+constexpr DanishWording kDanishWording[] = {
+    {"ebu-r128-s1", u"EBU R 128 s1 (korte indslag)", nullptr},
+    {"atsc-a85",    nullptr,                         u"2013 (måling med gate)"},
+};
+// clang-format on
+
+// The shipped profile's Danish for one of its parts, if the profile is that shipped
+// one as shipped: a station's own profile keeps what was typed.
+QString danish(const LoudnessProfile &profile, QString LoudnessProfile::*part, const char16_t *DanishWording::*word)
+{
+    for (const DanishWording &wording : kDanishWording) {
+        if (profile.sId != QLatin1String(wording.id) || !(wording.*word))
+            continue;
+        const std::optional<LoudnessProfile> shippedProfile = find(profile.sId);
+        if (shippedProfile && (*shippedProfile).*part == profile.*part)
+            return QString::fromUtf16(wording.*word);
+    }
+    return profile.*part;
+}
+
+} // namespace
+
+QString ShownName(const LoudnessProfile &profile, int iLNG)
+{
+    return iLNG == Catalogue::kDanish ? danish(profile, &LoudnessProfile::sName, &DanishWording::name) : profile.sName;
+}
+
+QString ShownVersion(const LoudnessProfile &profile, int iLNG)
+{
+    return iLNG == Catalogue::kDanish ? danish(profile, &LoudnessProfile::sVersion, &DanishWording::version)
+                                      : profile.sVersion;
+}
+
+QString ShownTitle(const LoudnessProfile &profile, int iLNG)
+{
+    return QStringLiteral("%1 %2").arg(ShownName(profile, iLNG), ShownVersion(profile, iLNG)).trimmed();
 }
 
 QString ToleranceText(double fTarget, const LoudnessProfile &profile)

@@ -30,6 +30,13 @@ std::optional<LoudnessProfile> find(const QString &sId, const TSettings &setting
 // The station's default profile; the program's default when the one chosen is gone.
 LoudnessProfile stationDefault(const TSettings &settings);
 
+// A profile's name, and its name with its version, as the window and the Danish
+// documents show them: a shipped profile's wording in the language, a station's own
+// profile as it was typed. Files, JSON and the CSV keep the stored names.
+QString ShownName(const LoudnessProfile &profile, int iLNG);
+QString ShownVersion(const LoudnessProfile &profile, int iLNG);
+QString ShownTitle(const LoudnessProfile &profile, int iLNG);
+
 // fTarget with the deviation the profile permits, in the tenths a level is shown in:
 // "-23.0 +/- 1.0", or "-24.0 -2.0/+1.0" where below and above differ. fTarget is the
 // profile's target in the scale the text is for.

@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
+#include "verdict/LoudnessProfile.h"
 
 #include <QStringList>
 
@@ -161,14 +162,14 @@ VerdictRule truePeakRule(const TLoudnessSetup &setup, const TStatisticValue &pea
     // certain failure; one under it says nothing about the true peak.
     if (exceeds(fPeak, fLimit)) {
         VerdictRule rule = ceilingRule(
-            kind, fPeak, fLimit, {QStringLiteral("dBFS sample peak"), QStringLiteral("dBTP"), QStringLiteral("dB")},
-            iLNG);
+            kind, fPeak, fLimit,
+            {say(iLNG, "dBFS sample peak", "dBFS sample-peak"), QStringLiteral("dBTP"), QStringLiteral("dB")}, iLNG);
         rule.fValue.reset();
         return rule;
     }
     return notJudged(kind,
                      say(iLNG, "the meter measured sample peaks, not true peaks (highest %1 dBFS)",
-                         "måleren målte sample peaks, ikke true peaks (højeste %1 dBFS)")
+                         "måleren målte sample-peaks, ikke sande peaks (højeste %1 dBFS)")
                          .arg(level(fPeak)),
                      iLNG);
 }
@@ -320,11 +321,20 @@ QString SessionVerdict::resultText(VerdictResult result, int iLNG)
 
 QString SessionVerdict::summary() const
 {
+    return summary(Catalogue::kEnglish);
+}
+
+QString SessionVerdict::summary(int iLNG) const
+{
     QStringList unmet;
     for (const VerdictRule &rule : rules) {
         if (rule.outcome != VerdictRule::Outcome::Met)
             unmet.append(rule.sText);
     }
-    const QString sHead = QStringLiteral("%1 (%2 %3)").arg(resultName(result), profile.sName, profile.sVersion);
+    // English is the line scripts read: the result's name and the profile as stored.
+    const QString sHead = iLNG == Catalogue::kEnglish
+                              ? QStringLiteral("%1 (%2 %3)").arg(resultName(result), profile.sName, profile.sVersion)
+                              : QStringLiteral("%1 (%2)").arg(resultText(result, iLNG),
+                                                              LoudnessProfiles::ShownTitle(profile, iLNG));
     return unmet.isEmpty() ? sHead : QStringLiteral("%1: %2").arg(sHead, unmet.join(QStringLiteral("; ")));
 }

@@ -77,4 +77,6 @@ struct SessionVerdict
     static QString resultText(VerdictResult result, int iLNG);
     // The result followed by the text of every rule that was not met, for one line.
     QString summary() const;
+    // The same line as a reader of the language iLNG sees it: the window's tool tips.
+    QString summary(int iLNG) const;
 };

@@ -52,6 +52,7 @@ TChartTab::~TChartTab() = default;
 void TChartTab::UpdateStrings(int iLNG)
 {
     m_btnChartExport->setText(Catalogue::Text(Catalogue::Export, iLNG));
+    m_chart->UpdateStrings(iLNG);
 }
 
 bool TChartTab::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/NumberText.h"
 #include "core/SharedRecords.h"
+#include "core/ValueWords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/GridLines.h"
@@ -199,42 +200,57 @@ TLoudnessGraph *TLoudnessChart::series(int index) const
     return index >= 0 && index < graphCount() ? static_cast<TLoudnessGraph *>(graph(index)) : nullptr;
 }
 
-void TLoudnessChart::ApplyOptions(int iScaleMode, int iLNG, bool bShowAll)
+void TLoudnessChart::nameSeries(int iScaleMode, int iLNG)
 {
-    ChartLegend::SetScaleMode(*this, iScaleMode);
     const QString scaleName = GetStrArray(iScaleMode, Catalogue::ScaleModeNames());
     const QString peakWord = Catalogue::Text(Catalogue::PeakLevel, iLNG);
     const QString dbfs = Catalogue::Text(Catalogue::Dbfs, iLNG);
     const QString intWord = Catalogue::Text(Catalogue::Integrating, iLNG);
+    series(ChartLegend::Peak)->setName(unitTitle(peakWord, dbfs));
+    series(ChartLegend::Integrating)->setName(unitTitle(intWord, scaleName));
+    series(ChartLegend::ShortTermMax)->setName(unitTitle(Catalogue::Text(Catalogue::ShorttermMax, iLNG), scaleName));
+    yAxis->setLabel(intWord + QLatin1Char('\n') + scaleName);
+    yAxis2->setLabel(peakWord + QLatin1Char('\n') + dbfs);
+}
+
+void TLoudnessChart::UpdateStrings(int iLNG)
+{
+    nameSeries(ChartLegend::ScaleMode(*this), iLNG);
+    for (TLoudnessGraph *cursor : std::as_const(m_cursors))
+        cursor->setName(ValueWords::cursorName(ValueWords::storedCursorName(cursor->name()), iLNG));
+    if (m_marks)
+        m_marks->UpdateStrings(iLNG);
+    replot();
+}
+
+void TLoudnessChart::ApplyOptions(int iScaleMode, int iLNG, bool bShowAll)
+{
+    ChartLegend::SetScaleMode(*this, iScaleMode);
 
     TLoudnessGraph *peak = series(ChartLegend::Peak);
     peak->setPen(seriesPen(m_options.clPeakColor, m_options.iPeakLineWidth));
     peak->setVisible(bShowAll || m_options.bPeakEnabled);
     peak->setValueAxis(yAxis2);
-    peak->setName(unitTitle(peakWord, dbfs));
 
     TLoudnessGraph *integrating = series(ChartLegend::Integrating);
     integrating->setPen(seriesPen(m_options.clIntColor, m_options.iIntLineWidth));
     integrating->setVisible(bShowAll || m_options.bIntEnabled);
-    integrating->setName(unitTitle(intWord, scaleName));
 
     TLoudnessGraph *shortTerm = series(ChartLegend::ShortTermMax);
     shortTerm->setPen(seriesPen(m_options.clSTMaxColor, m_options.iSTMaxLineWidth));
     shortTerm->setVisible(bShowAll || m_options.bSTMaxEnabled);
-    shortTerm->setName(unitTitle(Catalogue::Text(Catalogue::ShorttermMax, iLNG), scaleName));
+    nameSeries(iScaleMode, iLNG);
 
     ChartLegend::SetAxisRange(yAxis, m_options.fLeftAxisMin, m_options.fLeftAxisMax);
     const QColor intColour = ChartLegend::ToQColor(m_options.clIntColor);
     yAxis->setTickLabelColor(intColour);
     yAxis->setLabelColor(intColour);
-    yAxis->setLabel(intWord + QLatin1Char('\n') + scaleName);
     yAxis->setVisible(m_options.bIntEnabled);
 
     ChartLegend::SetAxisRange(yAxis2, m_options.fRightAxisMin, m_options.fRightAxisMax);
     const QColor peakColour = ChartLegend::ToQColor(m_options.clPeakColor);
     yAxis2->setTickLabelColor(peakColour);
     yAxis2->setLabelColor(peakColour);
-    yAxis2->setLabel(peakWord + QLatin1Char('\n') + dbfs);
     yAxis2->setVisible(m_options.bPeakEnabled);
 
     rebuildCursors();
@@ -246,7 +262,7 @@ void TLoudnessChart::showProfile(const LoudnessProfile &profile, std::optional<i
 {
     if (!m_marks)
         m_marks = new TProfileMarks(*this, true);
-    m_marks->Show(profile, iScaleMode, fReferenceLevel, m_options);
+    m_marks->Show(profile, iScaleMode, fReferenceLevel, language(), m_options);
     ChartLegend::Apply(*this, m_options, language());
     ChartLegend::RescaleAutomaticAxes(*this, m_options);
     if (isVisible())
@@ -278,7 +294,7 @@ void TLoudnessChart::rebuildCursors()
             continue;
         auto *line = new TLoudnessGraph(xAxis, yAxis);
         line->setPen(seriesPen(c.color, c.width));
-        line->setName(c.name);
+        line->setName(ValueWords::cursorName(c.name, language()));
         line->setVisible(c.bVisible);
         line->setProperty(kCursorLevelProperty, c.fLevel);
         m_cursors.append(line);

@@ -54,6 +54,10 @@ public:
     // The read-out of one sample: its timecode, then a line per shown series.
     QList<TReadOutLine> ReadOutLines(int iSample) const;
 
+    // The series', axes' and cursors' titles in the language iLNG, after a change of
+    // language; what is shown and how stays as it is.
+    void UpdateStrings(int iLNG);
+
 protected:
     // iStripHeight is the height of the strip above the curves; iButtonRoom the width
     // kept free at each end of it for buttons.
@@ -96,6 +100,7 @@ private:
     enum class TLegendStrip { AboveWithCheckBoxes, Below };
 
     void setUp(TLegendStrip strip);
+    void nameSeries(int iScaleMode, int iLNG);
     // Paint buffers held as images, for the curves' pixel columns; the lowest one
     // opaque once the chart has a background.
     void stockPaintBuffers();

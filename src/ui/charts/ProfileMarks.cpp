@@ -116,7 +116,7 @@ TProfileMarks *TProfileMarks::Of(const QCustomPlot &chart)
 }
 
 void TProfileMarks::Show(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel,
-                         const TChartOptions &options)
+                         int iLNG, const TChartOptions &options)
 {
     m_bBandOn = options.bTargetBandEnabled;
     m_bLineOn = options.bTruePeakLimitEnabled;
@@ -141,13 +141,30 @@ void TProfileMarks::Show(const LoudnessProfile &profile, std::optional<int> iSca
     m_line->setPen(QPen(ChartLegend::ToQColor(options.clPeakColor), qMax(1, options.iPeakLineWidth), Qt::DashLine));
 
     setEntries(m_bandLevels.has_value(), m_lineLevel.has_value());
-    if (auto *entry = static_cast<MarkLegendItem *>(m_bandEntry)) {
-        const QString sScale = GetStrArray(*iScaleMode, Catalogue::ScaleModeNames());
-        entry->setName(
-            tr("%1 target ( %2 %3 ).").arg(profile.sName, LoudnessProfiles::ToleranceText(*target, profile), sScale));
-    }
-    if (auto *entry = static_cast<MarkLegendItem *>(m_lineEntry))
+    m_profile = profile;
+    m_target = target;
+    m_sScale = iScaleMode ? GetStrArray(*iScaleMode, Catalogue::ScaleModeNames()) : QString();
+    UpdateStrings(iLNG);
+}
+
+void TProfileMarks::UpdateStrings(int iLNG)
+{
+    if (auto *entry = static_cast<MarkLegendItem *>(m_bandEntry); entry && m_target)
+        entry->setName(tr("%1 target ( %2 %3 ).")
+                           .arg(LoudnessProfiles::ShownName(m_profile, iLNG),
+                                LoudnessProfiles::ToleranceText(*m_target, m_profile), m_sScale));
+    if (auto *entry = static_cast<MarkLegendItem *>(m_lineEntry); entry && m_lineLevel)
         entry->setName(tr("True peak limit ( %1 dBTP ).").arg(NumberText::fixedOne(*m_lineLevel)));
+}
+
+QStringList TProfileMarks::entryNames() const
+{
+    QStringList names;
+    for (const QCPAbstractLegendItem *entry : {m_bandEntry, m_lineEntry}) {
+        if (entry)
+            names << static_cast<const MarkLegendItem *>(entry)->name();
+    }
+    return names;
 }
 
 void TProfileMarks::CopyDrawn(const TProfileMarks &source)

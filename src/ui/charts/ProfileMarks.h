@@ -39,8 +39,13 @@ public:
     // The marks of `profile` for a chart in scale iScaleMode (0 LU, 1 LUFS, 2 LKFS;
     // none when not known), with the session's reference level for the LU scale.
     // Colours and switches come from the options.
-    void Show(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel,
+    // iLNG: the language of the legend's profile name.
+    void Show(const LoudnessProfile &profile, std::optional<int> iScaleMode, double fReferenceLevel, int iLNG,
               const TChartOptions &options);
+    // The legend entries' names in the language iLNG, after a change of language.
+    void UpdateStrings(int iLNG);
+    // The names the legend shows for the marks.
+    QStringList entryNames() const;
     // Draws what `source` draws now, with its colours and names.
     void CopyDrawn(const TProfileMarks &source);
 
@@ -74,6 +79,11 @@ private:
     // What the marks stand for; a mark without a level is not there at all.
     std::optional<QCPRange> m_bandLevels;
     std::optional<double> m_lineLevel;
+    // What the band's name is made of: the profile shown, and its target in the
+    // chart's scale with the scale's name.
+    LoudnessProfile m_profile;
+    std::optional<double> m_target;
+    QString m_sScale;
     bool m_bBandOn = true;
     bool m_bLineOn = true;
 };

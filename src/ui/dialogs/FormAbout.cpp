@@ -4,9 +4,9 @@
 #include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
 #include "core/SettingsFile.h"
+#include "core/ValueWords.h"
 #include "ui/widgets/Pictures.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,29 +35,15 @@ QString table(const QList<QPair<QString, QString>> &rows)
     return html + QStringLiteral("</table>");
 }
 
-// The report's default user text names the telephone and the web address in English:
-// it goes into files. The box shows those labels in the interface language.
-QString contactLine(const QString &line)
-{
-    static const char *const kLabels[] = {QT_TRANSLATE_NOOP("TfrmAbout", "Phone:"),
-                                          QT_TRANSLATE_NOOP("TfrmAbout", "Web:")};
-    for (const char *label : kLabels) {
-        const QLatin1String english(label);
-        if (line.startsWith(english))
-            return QCoreApplication::translate("TfrmAbout", label) + line.mid(english.size());
-    }
-    return line;
-}
-
 // The user-text lines with runs of empty lines cut to one, so the block stays compact.
-QString contactBlock(const QStringList &lines)
+QString contactBlock(const QStringList &lines, int iLNG)
 {
     QStringList kept;
     for (const QString &line : lines) {
         const bool bEmpty = line.trimmed().isEmpty();
         if (bEmpty && (kept.isEmpty() || kept.last().isEmpty()))
             continue;
-        kept << (bEmpty ? QString() : contactLine(line));
+        kept << (bEmpty ? QString() : ValueWords::userTextLine(line, iLNG));
     }
     while (!kept.isEmpty() && kept.last().isEmpty())
         kept.removeLast();
@@ -127,10 +113,10 @@ void TfrmAbout::UpdateStrings(int iLNG)
     m_iLNG = iLNG;
     setWindowTitle(Catalogue::Text(Catalogue::About, iLNG).remove(QStringLiteral("...")));
     m_btnClose->setText(Catalogue::Text(Catalogue::Close, iLNG));
-    m_lblContact->setText(contactBlock(TSettings::DefaultUserText()));
+    m_lblContact->setText(contactBlock(TSettings::DefaultUserText(), iLNG));
     m_lblVersion->setText(table({
         {QStringLiteral("Version.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d"))},
-        {QStringLiteral("Build.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d.%d"))},
+        {tr("Build.:"), GetFmtFileVersion(QStringLiteral("%d.%d.%d.%d"))},
     }));
     m_lblComputer->setText(table({
         {QStringLiteral("OS.:"), QSysInfo::prettyProductName()},

@@ -46,7 +46,6 @@
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
-#include "ui/pages/ShownCodeNames.h"
 #include "ui/widgets/Pictures.h"
 #include "verdict/LoudnessProfile.h"
 
@@ -907,10 +906,7 @@ void TfrmMain::UpdateSGSessionInfo(const TSessionInfo &session)
 
 void TfrmMain::UpdateSGLoudnessSetup(const TSessionInfo &session)
 {
-    const QStringList values = ShownCodeNames::texts(
-        SessionTexts::ConfigurationValues(session.rLoudnessSetup, m_settings.iLNG));
-    for (int row = 1; row <= int(values.size()); ++row)
-        m_loggingPage->sgLoudnessCFG->setCell(1, row, values.at(row - 1));
+    m_loggingPage->showConfiguration(SessionTexts::ConfigurationValues(session.rLoudnessSetup, m_settings.iLNG));
 }
 
 void TfrmMain::writeLoudnessDataValues(const TLoudnessData &data)

@@ -83,7 +83,7 @@ void LiveVerdictPanel::sampleArrived(const TLoudnessData &data)
 void LiveVerdictPanel::showVerdict()
 {
     const SessionVerdict verdict = m_live.judge(LoudnessProfiles::stationDefault(m_settings), m_settings.iLNG);
-    const QString sProfile = verdict.profile.sName;
+    const QString sProfile = LoudnessProfiles::ShownName(verdict.profile, m_settings.iLNG);
     const QString sResult = SessionVerdict::resultText(verdict.result, m_settings.iLNG);
     const VerdictRule *broken = nullptr;
     for (const VerdictRule &rule : verdict.rules) {
@@ -100,7 +100,7 @@ void LiveVerdictPanel::showVerdict()
                               ? tr("%1: %2").arg(sProfile, sResult)
                               : tr("%1: %2 so far, %3").arg(sProfile, sResult, brokenRule(*broken));
     setText(sText);
-    setToolTip(verdict.summary());
+    setToolTip(verdict.summary(m_settings.iLNG));
     const ThresholdColor::TThresholdLook look = VerdictLook::Result(verdict, m_settings);
     setStyleSheet(look.bApplies
                       ? QStringLiteral("QLabel { color: %1; background: %2; font-weight: %3; }")

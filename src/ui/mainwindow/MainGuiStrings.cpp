@@ -9,6 +9,7 @@
 #include "core/MessageCatalogue.h"
 #include "logging/LoggingController.h"
 #include "ui/charts/ChartTabs.h"
+#include "ui/charts/LiveChart.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/pages/DatabasePage.h"
@@ -47,6 +48,7 @@ void TfrmMain::UpdateGUIStrings()
     m_chartTabs->UpdateStrings(iLNG);
 
     m_loggingPage->retranslate(iLNG, m_settings.DataOptions, m_controller->hasWorker());
+    m_loggingPage->ChartLogging->UpdateStrings(iLNG);
     // The values follow the new rows; no chart point is added for them.
     writeLoudnessDataValues(m_controller->rLoudnessData());
     RefreshInstrumentInfo();

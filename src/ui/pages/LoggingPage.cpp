@@ -5,6 +5,7 @@
 #include "core/MessageCatalogue.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/pages/PageLabels.h"
+#include "ui/pages/ShownCodeNames.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/StringGrid.h"
 
@@ -191,6 +192,7 @@ void TLoggingPage::retranslate(int iLNG, const TDataOptions &dataOptions, bool b
 
     sgLoudnessCFG->setTitle(text(Catalogue::LoudnessConfiguration));
     PageLabels::WriteConfiguration(*sgLoudnessCFG, 1, iLNG);
+    showConfiguration(m_configurationValues);
 
     sgLoudnessData->setTitle(text(Catalogue::InstrumentData));
     sgLoudnessData->setLabel(1, Catalogue::TimeCodeLabel, iLNG);
@@ -206,6 +208,14 @@ void TLoggingPage::retranslate(int iLNG, const TDataOptions &dataOptions, bool b
                       iLNG);
 
     sgInstrumentInfo->setTitle(text(Catalogue::InstrumentInformation));
+}
+
+void TLoggingPage::showConfiguration(const QStringList &values)
+{
+    m_configurationValues = values;
+    const QStringList shown = ShownCodeNames::texts(values, m_language());
+    for (int row = 1; row <= int(shown.size()); ++row)
+        sgLoudnessCFG->setCell(1, row, shown.at(row - 1));
 }
 
 void TLoggingPage::setStartButton(int iEntry)

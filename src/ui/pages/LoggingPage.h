@@ -10,6 +10,7 @@
 #include "ui/widgets/StringGrid.h"
 
 #include <QIcon>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,9 @@ public:
     // Every caption, label and grid title in the language; the live data rows follow
     // the chosen fields. bConnected: the Connect button offers to disconnect.
     void retranslate(int iLNG, const TDataOptions &dataOptions, bool bConnected);
+    // The session's configuration values as stored (SessionTexts::ConfigurationValues),
+    // shown with their code names in the language; a change of language shows them anew.
+    void showConfiguration(const QStringList &values);
     // The Start button starts, pauses or resumes a session: the catalogue entry of its
     // caption, which it keeps through a change of language.
     void setStartButton(int iEntry);
@@ -73,4 +77,5 @@ public:
 private:
     std::function<int()> m_language;
     int m_iStartCaptionEntry = Catalogue::StartLogging;
+    QStringList m_configurationValues;
 };

@@ -477,7 +477,7 @@ void TSessionBrowser::showSessionTexts(const TSessionInfo &session, const TSessi
     for (int row = 1; row < texts.sessionInfo.size(); ++row)
         m_page.sgDBSessionInfo->setCell(1, row, texts.sessionInfo.at(row).sValue);
     for (int row = 1; row < texts.configuration.size(); ++row)
-        m_page.sgDBLoudnessConfig->setCell(1, row, ShownCodeNames::text(texts.configuration.at(row).sValue));
+        m_page.sgDBLoudnessConfig->setCell(1, row, ShownCodeNames::text(texts.configuration.at(row).sValue, iLNG()));
     InformationGrid *grid = m_page.sgDBLoudnessMax;
     for (int row = 1; row < texts.statistics.size(); ++row) {
         const TSessionTextRow &text = texts.statistics.at(row);

@@ -22,11 +22,6 @@ QString level(double fValue, const char *unit)
     return NumberText::level(fValue) + u' ' + QLatin1String(unit);
 }
 
-QString profileName(const LoudnessProfile &profile)
-{
-    return QStringLiteral("%1 %2").arg(profile.sName, profile.sVersion).trimmed();
-}
-
 void paintRow(QTableWidget &table, int row, const ThresholdColor::TThresholdLook &look)
 {
     for (int column = ValueColumn; column < ColumnCount; ++column) {
@@ -106,10 +101,11 @@ void SessionVerdictView::fillJudgeAgainst()
             judge();
         });
     };
-    addChoice(tr("Station default (%1)").arg(profileName(station)), QString(), m_sChosenProfile.isEmpty());
+    addChoice(tr("Station default (%1)").arg(LoudnessProfiles::ShownTitle(station, m_settings.iLNG)), QString(),
+              m_sChosenProfile.isEmpty());
     mnuJudgeAgainst->addSeparator();
     for (const LoudnessProfile &profile : LoudnessProfiles::all(m_settings))
-        addChoice(profileName(profile), profile.sId, profile.sId == m_sChosenProfile);
+        addChoice(LoudnessProfiles::ShownTitle(profile, m_settings.iLNG), profile.sId, profile.sId == m_sChosenProfile);
 }
 
 void SessionVerdictView::showSession(const TSessionInfo &session, const VerdictBasis &basis)
@@ -148,7 +144,7 @@ void SessionVerdictView::judge()
 
     clearSpans();
     setRowCount(0);
-    addRow(tr("Profile.:"), {profileName(profile)});
+    addRow(tr("Profile.:"), {LoudnessProfiles::ShownTitle(profile, m_settings.iLNG)});
     item(0, ValueColumn)->setToolTip(profile.sSource);
     setSpan(0, ValueColumn, 1, ColumnCount - ValueColumn);
 
@@ -158,7 +154,7 @@ void SessionVerdictView::judge()
                                            : QString();
     addRow(tr("Verdict.:"), {sResult, sRange});
     setSpan(1, LimitColumn, 1, ColumnCount - LimitColumn);
-    item(1, ValueColumn)->setToolTip(m_verdict->summary());
+    item(1, ValueColumn)->setToolTip(m_verdict->summary(m_settings.iLNG));
 
     for (const VerdictRule &rule : std::as_const(m_verdict->rules)) {
         QString sLabel, sValue, sLimit;

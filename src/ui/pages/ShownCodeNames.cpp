@@ -1,25 +1,18 @@
 #include "ui/pages/ShownCodeNames.h"
 
-#include "core/InstrumentDescription.h"
-
-#include <QCoreApplication>
+#include "core/ValueWords.h"
 
 namespace ShownCodeNames {
 
-QString text(const QString &sValue)
+QString text(const QString &sValue, int iLNG)
 {
-    // Only an instrument description holds "|"; of it only the type can be a name
-    // ("Unknown|" when none was stored).
-    if (sValue.contains(u'|'))
-        return InstrumentDescription::withTypeName(sValue, text(InstrumentDescription::read(sValue).sTypeName));
-    // A value that is no marked name has no translation and comes back as it is.
-    return QCoreApplication::translate("CodeNames", sValue.toUtf8().constData());
+    return ValueWords::codeName(sValue, iLNG);
 }
 
-QStringList texts(QStringList values)
+QStringList texts(QStringList values, int iLNG)
 {
     for (QString &value : values)
-        value = text(value);
+        value = text(value, iLNG);
     return values;
 }
 

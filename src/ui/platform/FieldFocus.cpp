@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTextEdit>
 
 namespace FieldFocus {
@@ -36,13 +37,27 @@ QString nameOf(const QLabel &label)
     return name.trimmed();
 }
 
-void name(QWidget *field, const QLabel *label)
+// The name last given after a label: a dialog made once is shown again after a change
+// of language, and its fields must not keep the words of the first showing. A name a
+// field was given otherwise stays.
+constexpr char kNamedAfterLabel[] = "vexoNamedAfterLabel";
+
+// The fields named in this pass: the first label found for a field names it.
+using Named = QSet<const QWidget *>;
+
+void name(QWidget *field, const QLabel *label, Named &named)
 {
-    if (!field || !label || !IsField(*field) || !field->accessibleName().isEmpty())
+    if (!field || !label || !IsField(*field) || named.contains(field))
+        return;
+    const QString sCurrent = field->accessibleName();
+    if (!sCurrent.isEmpty() && sCurrent != field->property(kNamedAfterLabel).toString())
         return;
     const QString sName = nameOf(*label);
-    if (!sName.isEmpty())
+    if (!sName.isEmpty()) {
         field->setAccessibleName(sName);
+        field->setProperty(kNamedAfterLabel, sName);
+        named.insert(field);
+    }
 }
 
 const QLabel *labelIn(const QLayoutItem *item)
@@ -50,26 +65,26 @@ const QLabel *labelIn(const QLayoutItem *item)
     return item ? qobject_cast<const QLabel *>(item->widget()) : nullptr;
 }
 
-void nameByLayout(QLayout &layout)
+void nameByLayout(QLayout &layout, Named &named)
 {
     if (auto *form = qobject_cast<QFormLayout *>(&layout)) {
         for (int row = 0; row < form->rowCount(); ++row) {
             const QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
             if (field)
-                name(field->widget(), labelIn(form->itemAt(row, QFormLayout::LabelRole)));
+                name(field->widget(), labelIn(form->itemAt(row, QFormLayout::LabelRole)), named);
         }
     } else if (auto *grid = qobject_cast<QGridLayout *>(&layout)) {
         for (int row = 0; row < grid->rowCount(); ++row) {
             for (int column = 1; column < grid->columnCount(); ++column) {
                 const QLayoutItem *field = grid->itemAtPosition(row, column);
                 if (field)
-                    name(field->widget(), labelIn(grid->itemAtPosition(row, column - 1)));
+                    name(field->widget(), labelIn(grid->itemAtPosition(row, column - 1)), named);
             }
         }
     } else if (auto *row = qobject_cast<QBoxLayout *>(&layout)) {
         const bool bRow = row->direction() == QBoxLayout::LeftToRight || row->direction() == QBoxLayout::RightToLeft;
         for (int index = 1; bRow && index < row->count(); ++index)
-            name(row->itemAt(index)->widget(), labelIn(row->itemAt(index - 1)));
+            name(row->itemAt(index)->widget(), labelIn(row->itemAt(index - 1)), named);
     }
 }
 
@@ -98,10 +113,11 @@ void FocusFirstField(QWidget &window)
 
 void NameFields(QWidget &window)
 {
+    Named named;
     for (const QLabel *label : window.findChildren<QLabel *>())
-        name(label->buddy(), label);
+        name(label->buddy(), label, named);
     for (QLayout *layout : window.findChildren<QLayout *>())
-        nameByLayout(*layout);
+        nameByLayout(*layout, named);
 }
 
 } // namespace FieldFocus

@@ -19,7 +19,8 @@ void FocusFirstField(QWidget &window);
 
 // Names each field of the window that has no accessible name after its label: the
 // label whose buddy it is, else the label before it in its layout row (grid, form or
-// row layout). Mnemonics and the trailing ".:" of a label are left out.
+// row layout). Mnemonics and the trailing ".:" of a label are left out. A field named so
+// before takes its label's current text, so the names follow the language.
 void NameFields(QWidget &window);
 
 } // namespace FieldFocus

@@ -3,6 +3,7 @@
 #include "core/MainGuiState.h"
 #include "core/NumberText.h"
 #include "core/SettingsFile.h"
+#include "core/ValueWords.h"
 #include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
@@ -434,7 +435,7 @@ void TfrmOptions::FormShow()
     for (const TCursorFields &cursor : cursors) {
         cursor.controls.chkEnabled->setChecked(cursor.bEnable);
         cursor.controls.chkVisible->setChecked(cursor.bVisible);
-        cursor.controls.editName->setText(cursor.sName);
+        cursor.controls.editName->setText(ValueWords::cursorName(cursor.sName, s.iLNG));
         cursor.controls.editLevel->setText(NumberText::fixedOne(cursor.fLevel));
         cursor.controls.editLineWidth->setText(QString::number(cursor.iWidth));
         cursor.controls.swatch->setColor(cursor.colour);
@@ -641,11 +642,11 @@ void TfrmOptions::applyTheRest()
     chart.bCursor1Enable = cursor1.chkEnabled->isChecked();
     chart.bCursor1Visible = cursor1.chkVisible->isChecked();
     chart.clCursor1Color = cursor1.swatch->color();
-    chart.sCursor1Name = cursor1.editName->text();
+    chart.sCursor1Name = ValueWords::storedCursorName(cursor1.editName->text());
     chart.bCursor2Enable = cursor2.chkEnabled->isChecked();
     chart.bCursor2Visible = cursor2.chkVisible->isChecked();
     chart.clCursor2Color = cursor2.swatch->color();
-    chart.sCursor2Name = cursor2.editName->text();
+    chart.sCursor2Name = ValueWords::storedCursorName(cursor2.editName->text());
 
     TPDFOptions &pdf = s.rPDFOptions;
     pdf.sHeadline = m_pdf.editPDFHeadline->text();

@@ -131,10 +131,14 @@ void LoudnessProfilesPage::showProfiles(const QString &sSelectId)
         for (const LoudnessProfile &profile : shipped + m_profiles) {
             const bool bShipped = lstProfiles->count() < shipped.size();
             auto *item = new QListWidgetItem(
-                m_texts.text(bShipped ? kShippedMark : kOwnMark).arg(profile.sName, profile.sVersion), lstProfiles);
+                m_texts.text(bShipped ? kShippedMark : kOwnMark)
+                    .arg(LoudnessProfiles::ShownName(profile, m_iLNG), LoudnessProfiles::ShownVersion(profile, m_iLNG)),
+                lstProfiles);
             if (bShipped)
                 item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-            cboDefaultProfile->addItem(QStringLiteral("%1 %2").arg(profile.sName, profile.sVersion), profile.sId);
+            cboDefaultProfile->addItem(QStringLiteral("%1 %2").arg(LoudnessProfiles::ShownName(profile, m_iLNG),
+                                                                   LoudnessProfiles::ShownVersion(profile, m_iLNG)),
+                                       profile.sId);
         }
     }
     // The default goes back to the program's when its profile was deleted.
