@@ -261,7 +261,7 @@ void chartPdf(const TLoadedSession &session, TChartOptions &options)
             const auto draw = [&picture](QPainter &painter, const QRectF &target) {
                 TExportCommands::DrawChart(picture, painter, target);
             };
-            if (!ChartPdf::ExportChartPDF(dir.filePath(QStringLiteral("chart.pdf")), layout, texts, pdfOptions, 0,
+            if (!ChartPdf::ExportChartPDF(dir.filePath(QStringLiteral("chart.pdf")), layout, texts, pdfOptions, {}, 0,
                                           draw))
                 qFatal("chart export failed");
             figures.add(step);

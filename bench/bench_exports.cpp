@@ -343,8 +343,8 @@ int main(int argc, char *argv[])
         const auto draw = [&chart](QPainter &painter, const QRectF &target) {
             TExportCommands::DrawChart(chart, painter, target);
         };
-        if (!ChartPdf::ExportChartPDF(dir.filePath(QStringLiteral("chart.pdf")), layout, texts, options.rPDFOptions, 0,
-                                      draw))
+        if (!ChartPdf::ExportChartPDF(dir.filePath(QStringLiteral("chart.pdf")), layout, texts, options.rPDFOptions,
+                                      options.rOrganisation, 0, draw))
             qFatal("chart export failed");
         std::printf("Chart PDF (%s):%*s%8.1f ms wall %8.1f ms processor\n",
                     layout == ChartPdf::TLayout::SidePanel ? "side panel" : "full page",

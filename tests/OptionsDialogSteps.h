@@ -24,9 +24,10 @@
 
 namespace OptionsDialogSteps {
 
-inline const QStringList kPages{"pnlDefault",      "pnlTableColor", "pnlChartInt",        "pnlChartPeak",
-                                "pnlChartCursors", "pnlPDF",        "pnlCSVFile",         "pnlTC",
-                                "pnlAdvanced",     "pnlDataSelect", "pnlLoudnessProfiles"};
+inline const QStringList kPages{"pnlDefault",  "pnlTableOptions", "pnlTableColor",      "pnlChartOptions",
+                                "pnlChartInt", "pnlChartPeak",    "pnlChartCursors",    "pnlExportOptions",
+                                "pnlPDF",      "pnlOrganisation", "pnlCSVFile",         "pnlTC",
+                                "pnlAdvanced", "pnlDataSelect",   "pnlLoudnessProfiles"};
 
 // The colour the colour chooser answers with, the n-th time it is asked.
 inline QColor chosenColour(int n)
@@ -58,6 +59,7 @@ struct OptionsAnswers
             },
             [this](const DialogSeam::TFileRequest &request) {
                 fileFilters << request.sFilter;
+                fileFolders << request.sDirectory;
                 return chosenFile;
             },
             [this](const QColor &) { return chosenColour(++coloursChosen); })
@@ -84,6 +86,8 @@ struct OptionsAnswers
     int messageAnswer = DialogSeam::mbYes;
     QString chosenFile;
     QStringList fileFilters;
+    // The folder each chooser started in.
+    QStringList fileFolders;
     int coloursChosen = 0;
     std::function<int(QDialog &)> onDialog;
     DialogSeam::ScopedAnswerers answerers;
@@ -217,6 +221,7 @@ inline void compareEdited(const TSettings &actual, const TSettings &expected)
     QCOMPARE(actual.TCCtrl.SyncRTC, expected.TCCtrl.SyncRTC);
     QCOMPARE(actual.iTimesource, expected.iTimesource);
     QVERIFY(actual.DataOptions == expected.DataOptions);
+    QVERIFY(actual.rOrganisation == expected.rOrganisation);
 }
 
 } // namespace OptionsDialogSteps

@@ -428,6 +428,29 @@ private slots:
         }
     }
 
+    // A session whose chart is open is brought forward, not charted twice; the same
+    // title on another session, or other filtered samples of it, are other charts.
+    void openingAChartedSessionAgainBringsItsTabForward()
+    {
+        WindowRig rig;
+        const auto session = [](const char *reportId, const QString &sFilter = {}) {
+            TLoadedSession loaded = sessionOf(QStringLiteral("News"), 10);
+            loaded.rSessionInfo.sReportID = QString::fromLatin1(reportId);
+            loaded.rDataFilter.sCondition = sFilter;
+            return loaded;
+        };
+        TChartTab *monday = rig.tabs().AddChart(session("monday"));
+        TChartTab *tuesday = rig.tabs().AddChart(session("tuesday"));
+        QVERIFY(monday != tuesday);
+        QCOMPARE(rig.tabs().AddChart(session("monday")), monday);
+        QCOMPARE(rig.pages().currentWidget(), monday);
+        QCOMPARE(rig.tabs().chartTabs().size(), 2);
+        QVERIFY(rig.parts.window.isEnabled());
+        TChartTab *filtered = rig.tabs().AddChart(session("monday", QStringLiteral("lPeak > ?")));
+        QVERIFY(filtered != monday);
+        QCOMPARE(rig.tabs().chartTabs().size(), 3);
+    }
+
     void timecodeControlOnlyOnTheLoggingPage()
     {
         WindowRig rig;
@@ -671,6 +694,24 @@ private slots:
         // Outside the curves it goes away.
         QTest::mouseMove(&chart, QPoint(2, 2));
         QCOMPARE(chart.navigator().readOutSample(), -1);
+    }
+
+    // Zooming from the keyboard moves the samples under a mouse that stands still: the
+    // box shows the one now under it.
+    void readOutFollowsAZoom()
+    {
+        ChartRig rig(sessionOf(QStringLiteral("Read"), 100, 1));
+        TSessionChart &chart = rig.chart;
+        const QPoint mouse = pointOf(chart, 20.0);
+        QTest::mouseMove(&chart, mouse);
+        QCOMPARE(chart.navigator().readOutSample(), 20);
+        chart.setFocus();
+        QTest::keyClick(&chart, Qt::Key_Plus);
+        QVERIFY(chart.navigator().isZoomed());
+        const int under = int(std::lround(chart.xAxis->pixelToCoord(mouse.x())));
+        QVERIFY(under != 20);
+        QCOMPARE(chart.navigator().readOutSample(), under);
+        QCOMPARE(chart.navigator().readOut().lines().value(0).sText, timeCodeOf(under));
     }
 
     void liveChartStopsFollowingWhileZoomed()

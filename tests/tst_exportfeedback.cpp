@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -133,7 +134,7 @@ private slots:
             break;
         case Writer::Chart:
             result = ChartPdf::ExportChartPDF(
-                target, ChartPdf::TLayout::FullPage, texts, {}, 0, [](QPainter &, const QRectF &) {}, stop);
+                target, ChartPdf::TLayout::FullPage, texts, {}, {}, 0, [](QPainter &, const QRectF &) {}, stop);
             break;
         }
 
@@ -237,6 +238,34 @@ private slots:
         QCOMPARE(rig.opened, QStringList());
         QVERIFY(rig.window.isEnabled());
         QVERIFY(!rig.window.findChild<ExportProgressWindow *>());
+    }
+
+    // The status line that says the report is written comes with the wait indicator
+    // gone, not still saying it is being made, and tells what the report lacks: here a
+    // logo that could not be read.
+    void writtenReportIsToldWithWhatItLacks()
+    {
+        CommandsRig rig(ExportFixture::inMemory(3));
+        rig.commands.setWaits(ExportRun::kProgressDelayMs, 200);
+        QTemporaryDir folder;
+        rig.target = folder.filePath(QStringLiteral("news.PDF"));
+        rig.settings.rOrganisation.sLogo = folder.filePath(QStringLiteral("gone.svg"));
+        QStringList status;
+        bool bIndicatorAfterWritten = true;
+        connect(&rig.commands, &TExportCommands::statusMessage, &rig.commands, [&](const QString &sText) {
+            status << sText;
+            QTimer::singleShot(0, &rig.commands, [&] { bIndicatorAfterWritten = rig.wait.isVisible(); });
+        });
+        QVERIFY(ExportCommandRun::toEnd(rig.commands, [&] { rig.commands.popExportPDFClick(); }));
+
+        QCOMPARE(status.size(), 1);
+        QVERIFY2(status[0].startsWith(QStringLiteral("PDF report written: "))
+                     && status[0].contains(QStringLiteral("logo"))
+                     && status[0].contains(rig.settings.rOrganisation.sLogo),
+                 qPrintable(status[0]));
+        QVERIFY(!bIndicatorAfterWritten);
+        QCOMPARE(rig.opened, QStringList{rig.target});
+        QCOMPARE(rig.messages, QStringList());
     }
 
     void viewerThatCannotStartSaysSo()

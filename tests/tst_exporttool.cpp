@@ -128,7 +128,8 @@ private slots:
                                             });
         DesktopSeam::ScopedOpener opener([&](const QString &sFile) {
             opened << sFile;
-            bDisabledWhileWriting = !window.isEnabled() && wait.isVisible();
+            // The file is written: the indicator saying it is being made has gone.
+            bDisabledWhileWriting = !window.isEnabled() && !wait.isVisible();
             return true;
         });
 
@@ -162,6 +163,27 @@ private slots:
         QVERIFY(windowText.contains(QStringLiteral("Evening News (Åse Ørsted)")));
         QVERIFY(windowText.contains(QStringLiteral("Side 3 af 3.")));
         QCOMPARE(PdfReadBack::text(toolPdf), windowText);
+    }
+
+    // The tool prints the letterhead of its settings file; a logo it cannot read leaves
+    // a report that is written all the same, and says so on standard error.
+    void toolTakesTheLetterheadFromTheSettings()
+    {
+        TSettings settings = m_settings;
+        settings.rOrganisation.sName = QStringLiteral("Nordlys Radio");
+        settings.rOrganisation.sLogo = m_dir.filePath(QStringLiteral("gone.png"));
+        const QString sINI = m_dir.filePath(QStringLiteral("Letterhead.INI"));
+        QVERIFY(settings.WriteIni(sINI, 1, 1));
+        const QString toolPdf = m_dir.filePath(QStringLiteral("letterhead.PDF"));
+        const ToolResult result = runTool({"--database", m_sDatabase, "--title", "Evening News", "--number", "42",
+                                           "--settings", sINI, "--pdf", toolPdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.sError.contains(QStringLiteral("without the organisation's logo"))
+                     && result.sError.contains(settings.rOrganisation.sLogo),
+                 qPrintable(result.sError));
+        const QString page = PdfReadBack::text(toolPdf, 1);
+        QVERIFY(page.contains(QStringLiteral("Nordlys Radio")));
+        QVERIFY(!page.contains(QStringLiteral("Orvane")));
     }
 
     void windowReportsFailure()

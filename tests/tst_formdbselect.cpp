@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -129,18 +130,28 @@ private slots:
     {
         TfrmDBSelect dialog(m_settings, m_current);
         QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
-        MessageScript script{{mbOK, mbYes, mbOK}, {}};
+        MessageScript script{{mbYes}, {}};
         const QString sNew = path("aaa new");
-        ScopedAnswerers answer(script.answerer(), {}, chooses(sNew));
+        QStringList startFolders;
+        ScopedAnswerers answer(script.answerer(), {}, [&](const TFileRequest &request) {
+            startFolders << request.sDirectory;
+            return sNew;
+        });
         dialog.popNewLocalDBClick();
 
         const QString sCreated = sNew + ".DB3";
         QVERIFY(m_database.VerifySQLiteDB(sCreated));
         QCOMPARE(m_settings.slLocalDB, (QStringList{sCreated, m_sCurrent}));
         QCOMPARE(m_settings.sDatabaseFileName, sCreated);
-        QCOMPARE(script.texts.size(), 3);
-        QCOMPARE(script.texts[0], QStringLiteral("The new database \"%1\" was created succesfully.").arg(sCreated));
-        QCOMPARE(script.texts[2], "A new database was selected.");
+        // One message says what was made and asks whether to use it; the status bar's
+        // database panel shows the choice.
+        QCOMPARE(script.texts, QStringList{QStringLiteral("The new database \"%1\" was created succesfully.\r\r"
+                                                          "Would you like to use the new database \"%1\" for logging?")
+                                               .arg(sCreated)});
+        // The chooser starts beside the database in use, never in the working folder,
+        // and the folder chosen in is kept for the next one.
+        QCOMPARE(startFolders, QStringList{QFileInfo(m_sCurrent).absolutePath()});
+        QCOMPARE(m_settings.sLastFolderDatabase, QFileInfo(sNew).absolutePath());
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected[0][0].toString(), sCreated);
         QVERIFY(selected[0][1].toString().endsWith("aaa new.DB3"));
@@ -151,7 +162,7 @@ private slots:
     {
         TfrmDBSelect dialog(m_settings, m_current);
         QSignalSpy selected(&dialog, &TfrmDBSelect::databaseSelected);
-        MessageScript script{{mbOK, mbNo}, {}};
+        MessageScript script{{mbNo}, {}};
         ScopedAnswerers answer(script.answerer(), {}, chooses(path("other.DB3")));
         dialog.popNewLocalDBClick();
         QCOMPARE(m_settings.sDatabaseFileName, m_sCurrent);
@@ -177,7 +188,7 @@ private slots:
         const QString sFile = path("precious.DB3");
         writeFile(sFile, "the operator's work");
         TfrmDBSelect dialog(m_settings, m_current);
-        MessageScript script{{answer, mbOK, mbNo}, {}};
+        MessageScript script{{answer, mbNo}, {}};
         ScopedAnswerers seam(script.answerer(), {}, chooses(sFile));
         dialog.popNewLocalDBClick();
 

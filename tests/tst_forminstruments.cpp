@@ -182,10 +182,14 @@ private slots:
         Messages messages;
         ScopedAnswerers seam(messages.answerer());
 
-        // A root is no instrument.
+        // A root is no instrument, and OK says so rather than nothing.
         f.press(f.tree().topLevelItem(1));
         QTest::mouseClick(f.select.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
         QCOMPARE(chosen.count(), 0);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].startsWith("Please select an instrument first"), qPrintable(messages.texts[0]));
+        QVERIFY(f.select.isVisible());
+        messages.texts.clear();
 
         f.press(f.node("Same (host)"));
         QTest::mouseClick(f.select.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
@@ -406,6 +410,7 @@ private slots:
         Messages messages;
         {
             ScopedAnswerers seam(messages.answerer(), editorAnswer([](QDialog &editor) {
+                                     QCOMPARE(editor.windowTitle(), "Add network instrument...");
                                      QCOMPARE(editor.findChild<QLineEdit *>("editInstrumentName")->text(),
                                               "New instrument");
                                      QVERIFY(!editor.findChild<QLineEdit *>("editInstrumentName")->isEnabled());
@@ -420,7 +425,22 @@ private slots:
         QCOMPARE(added.iPort, 2323);
         QVERIFY(added.bNetFinderName);
         QCOMPARE(added.iSerialNo, 0);
-        QVERIFY(f.node("New instrument (h3)"));
+        // The new instrument is the one selected: Edit opens on it, titled for editing.
+        QCOMPARE(f.tree().currentItem(), f.node("New instrument (h3)"));
+        QString sTitle, sHost;
+        {
+            ScopedAnswerers seam(messages.answerer(),
+                                 editorAnswer(
+                                     [&](QDialog &editor) {
+                                         sTitle = editor.windowTitle();
+                                         sHost = editor.findChild<QLineEdit *>("editHostName")->text();
+                                     },
+                                     "btnCancel"));
+            f.select.popEditNetworkClick();
+        }
+        QCOMPARE(sTitle, "Edit network instrument...");
+        QCOMPARE(sHost, "h3");
+        QCOMPARE(f.settings.aNetworkInstruments.size(), 3);
 
         // Renaming the second to the first's text selects and chooses the first match.
         f.press(f.node("Second (h2)"));

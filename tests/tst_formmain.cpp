@@ -1032,6 +1032,11 @@ void tst_FormMain::liveViewFollowsTheWorker()
     QVERIFY(page.lblTimeCode->isVisible());
     QCOMPARE(page.btnStartLog->text(), text(100));
 
+    // The session's first row being stored is no news for the operator; its end is.
+    QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
+    QCoreApplication::sendPostedEvents();
+    const QString sStored = QStringLiteral("Session \"%1\" is stored.").arg(text(131));
+    QVERIFY(rig.window->statusPanels().text(0) != sStored);
     rig.window->btnStopLogClick();
     QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::StopLogging));
     rig.worker->report(ThreadReport::LoggingStopped);
@@ -1039,6 +1044,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
     QCOMPARE(page.btnStartLog->text(), text(98));
 
     QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
+    QTRY_COMPARE(rig.window->statusPanels().text(0), sStored);
     TdbResultSet rows;
     QVERIFY(rig.window->currentStore().store().RetreiveSessionList(rows));
     QCOMPARE(rows.rowCount(), 1);

@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,9 @@ private slots:
     void pageTreeShowsThePageOfEachNode();
     void enablingRulesFollowTheBoxes();
     void everyControlSurvivesOkAndTheSettingsFile();
+    void groupPagesLeadToTheirChildren_data();
+    void groupPagesLeadToTheirChildren();
+    void organisationPageWritesTheLetterhead();
     void defaultSettingsGroupFollowsTheConnection_data();
     void defaultSettingsGroupFollowsTheConnection();
 };
@@ -288,11 +293,14 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode_data()
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("page");
     const QList<QPair<const char *, const char *>> nodes{
-        {"Global Options.", "pnlDefault"},       {"Table Options.", ""},          {"Table Colour Rules.", "pnlTableColor"},
-        {"Chart Options.", ""},                 {"Loudness Graph.", "pnlChartInt"}, {"Peak Level Graph.", "pnlChartPeak"},
-        {"Cursors.", "pnlChartCursors"},        {"Export Options.", ""},         {"PDF Files.", "pnlPDF"},
-        {"CSV Files.", "pnlCSVFile"},           {"Timecode Options.", "pnlTC"},  {"Advanced Options.", "pnlAdvanced"},
-        {"Data Selection.", "pnlDataSelect"},   {"Loudness Profiles.", "pnlLoudnessProfiles"},
+        {"Global Options.", "pnlDefault"},         {"Table Options.", "pnlTableOptions"},
+        {"Table Colour Rules.", "pnlTableColor"}, {"Chart Options.", "pnlChartOptions"},
+        {"Loudness Graph.", "pnlChartInt"},       {"Peak Level Graph.", "pnlChartPeak"},
+        {"Cursors.", "pnlChartCursors"},          {"Export Options.", "pnlExportOptions"},
+        {"PDF Files.", "pnlPDF"},                 {"Organisation.", "pnlOrganisation"},
+        {"CSV Files.", "pnlCSVFile"},             {"Timecode Options.", "pnlTC"},
+        {"Advanced Options.", "pnlAdvanced"},     {"Data Selection.", "pnlDataSelect"},
+        {"Loudness Profiles.", "pnlLoudnessProfiles"},
     };
     for (const auto &[node, page] : nodes)
         QTest::newRow(node) << QString::fromLatin1(node) << QString::fromLatin1(page);
@@ -319,9 +327,9 @@ void tst_FormOptions::pageTreeShowsThePageOfEachNode()
     QCOMPARE(shownAgain, expected);
 
     const QStringList order{
-        "Global Options.",   "Table Options.",     "Table Colour Rules.", "Chart Options.", "Loudness Graph.",
-        "Peak Level Graph.", "Cursors.",           "Export Options.",     "PDF Files.",     "CSV Files.",
-        "Timecode Options.", "Loudness Profiles.", "Advanced Options.",   "Data Selection."};
+        "Global Options.",   "Table Options.",    "Table Colour Rules.", "Chart Options.",    "Loudness Graph.",
+        "Peak Level Graph.", "Cursors.",          "Export Options.",     "PDF Files.",        "Organisation.",
+        "CSV Files.",        "Timecode Options.", "Loudness Profiles.",  "Advanced Options.", "Data Selection."};
     QStringList tree;
     const auto &frm = static_cast<const QDialog &>(*rig.dialog);
     for (QTreeWidgetItemIterator it(child<QTreeWidget>(frm, "treeOptions")); *it; ++it)
@@ -538,6 +546,114 @@ void tst_FormOptions::everyControlSurvivesOkAndTheSettingsFile()
     QStringList loaded;
     other.options([&](QDialog &dialog) { loaded = controlStates(dialog); });
     QCOMPARE(loaded, edited);
+}
+
+// clang-format off
+void tst_FormOptions::groupPagesLeadToTheirChildren_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("children");
+    QTest::newRow("table")    << "Table Options."    << QStringList{"Table Colour Rules."};
+    QTest::newRow("chart")    << "Chart Options."    << QStringList{"Loudness Graph.", "Peak Level Graph.", "Cursors."};
+    QTest::newRow("export")   << "Export Options."   << QStringList{"PDF Files.", "Organisation.", "CSV Files."};
+    QTest::newRow("advanced") << "Advanced Options." << QStringList{"Data Selection."};
+}
+// clang-format on
+
+// A group's page lists what the group holds, a line on each, and a click on one
+// shows its page as the tree's node would.
+void tst_FormOptions::groupPagesLeadToTheirChildren()
+{
+    QFETCH(QString, group);
+    QFETCH(QStringList, children);
+    Rig rig;
+    rig.options([&](QDialog &dialog) {
+        for (int i = 0; i < children.size(); ++i) {
+            clickNode(dialog, group);
+            const QStringList shown = shownPages(dialog);
+            QCOMPARE(shown.size(), 1);
+            QWidget *page = child<QWidget>(dialog, shown.first());
+            const QList<QCommandLinkButton *> buttons = page->findChildren<QCommandLinkButton *>();
+            QCOMPARE(buttons.size(), children.size());
+            QCOMPARE(buttons[i]->text(), children[i]);
+            QVERIFY(!buttons[i]->description().isEmpty());
+            QTest::mouseClick(buttons[i], Qt::LeftButton);
+            QCOMPARE(child<QTreeWidget>(dialog, "treeOptions")->currentItem()->text(0), children[i]);
+            QVERIFY(!shownPages(dialog).contains(page->objectName()));
+        }
+    });
+}
+
+// The letterhead's fields go into the settings and through the file back into the
+// page; the logo chooser starts where a logo was last chosen, and a logo that cannot be
+// read is said so on the page.
+void tst_FormOptions::organisationPageWritesTheLetterhead()
+{
+    QTemporaryDir dir;
+    const QString sLogo = QDir(dir.path()).filePath("logo.svg");
+    {
+        QFile svg(sLogo);
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='40'>"
+            "<rect width='80' height='40' fill='#0000ff'/></svg>");
+    }
+    TOrganisation expected;
+    expected.sName = "Nordlys Radio";
+    expected.sAddress = "Havnegade 7, 8000 Aarhus C";
+    expected.sPhone = "+45 86 12 34 56";
+    expected.sWeb = "nordlys.example";
+    expected.sMail = "";
+    expected.sLogo = sLogo;
+
+    Rig rig;
+    rig.chosenFile = sLogo;
+    bool bPreviewed = false;
+    bool bProblemShown = false;
+    rig.options([&](QDialog &dialog) {
+        clickNode(dialog, "Organisation.");
+        type(dialog, "editOrgName", expected.sName);
+        type(dialog, "editOrgAddress", expected.sAddress);
+        type(dialog, "editOrgPhone", expected.sPhone);
+        type(dialog, "editOrgWeb", expected.sWeb);
+        type(dialog, "editOrgMail", expected.sMail);
+        // A file that is not there is said so at once.
+        type(dialog, "editOrgLogo", QDir(dir.path()).filePath("gone.png"));
+        bProblemShown = child<QLabel>(dialog, "lblOrgLogoProblem")->isVisible()
+                        && !child<QLabel>(dialog, "lblOrgLogoProblem")->text().isEmpty()
+                        && !child<QLabel>(dialog, "imgOrgLogo")->isVisible();
+        type(dialog, "editOrgLogo", "");
+        click(dialog, "btnOrgLogo");
+        bPreviewed = child<QLabel>(dialog, "imgOrgLogo")->isVisible()
+                     && !child<QLabel>(dialog, "lblOrgLogoProblem")->isVisible();
+        pressOK(dialog);
+    });
+    QVERIFY(bProblemShown);
+    QVERIFY(bPreviewed);
+    QVERIFY(rig.settings().rOrganisation == expected);
+    QCOMPARE(rig.fileFilters, QStringList{"Logos (*.png *.svg);;All files (*.*)"});
+    QCOMPARE(rig.settings().sLastFolderImage, dir.path());
+
+    // The next chooser for an empty field starts in that folder, not the working one.
+    rig.options([&](QDialog &dialog) {
+        clickNode(dialog, "Organisation.");
+        type(dialog, "editOrgLogo", "");
+        click(dialog, "btnOrgLogo");
+    });
+    QCOMPARE(rig.fileFolders.value(1), dir.path());
+
+    const QString sINI = QDir(dir.path()).filePath("VexoLogging.INI");
+    QVERIFY(rig.settings().WriteIni(sINI, 1, 0));
+    const QSettings ini(sINI, QSettings::IniFormat);
+    QCOMPARE(ini.value("Organisation/Name").toString(), expected.sName);
+    QCOMPARE(ini.value("Organisation/Logo").toString(), sLogo);
+    QCOMPARE(ini.value("LastFolders/Image").toString(), dir.path());
+    Rig other;
+    QVERIFY(other.settings().ReadIni(sINI, 1));
+    QVERIFY(other.settings().rOrganisation == expected);
+    QString sShownName;
+    other.options([&](QDialog &dialog) { sShownName = child<QLineEdit>(dialog, "editOrgName")->text(); });
+    QCOMPARE(sShownName, expected.sName);
 }
 
 // clang-format off

@@ -1,3 +1,4 @@
+#include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
 #include "ui/dialogs/BusyWindow.h"
@@ -6,6 +7,7 @@
 #include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/mainwindow/FormSplash.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
@@ -137,6 +139,21 @@ private slots:
         QCOMPARE(wait.Text(), Catalogue::Text(2, Catalogue::kDanish));
     }
 
+    // The window is disabled for the wait, and the indicator over it with it: its text
+    // must still read in the colours of an active window, not greyed out.
+    void waitTextIsNotGreyedOverTheDisabledWindow()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TfrmWaitIndicator wait(&window);
+        const BusyWindow busy(window, wait, QString(), Catalogue::kEnglish);
+        const QLabel *text = wait.findChild<QLabel *>("lblText");
+        const QPalette::ColorGroup shown = text->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        QCOMPARE(text->palette().color(shown, QPalette::WindowText),
+                 QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    }
+
     void busyWindowShowsTheIndicatorWithoutAScope()
     {
         QWidget window;
@@ -243,6 +260,20 @@ private slots:
         QCOMPARE(about.windowTitle(), QString("Om"));
         QVERIFY(about.findChild<QLabel *>("lblContact")->text().contains("Orvane"));
         QVERIFY(about.findChild<QLabel *>("lblVersion")->text().contains(TfrmSplash::BuildText().mid(8)));
+    }
+
+    // A network instrument tells its name and serial number only, which leaves the
+    // identity short of valid: the box still shows what is connected, not "Unknown".
+    void aboutShowsANetworkInstrumentsType()
+    {
+        TfrmAbout about;
+        TUDPInstrumentInfo info;
+        info.sTypeName = "Studio meter";
+        info.iSerialNo = 4711;
+        about.SetInstrumentInfo(info);
+        const QString text = about.findChild<QLabel *>("lblInstrument")->text();
+        QVERIFY2(text.contains("Studio meter") && text.contains("4711"), qPrintable(text));
+        QVERIFY2(!text.contains(Catalogue::Text(Catalogue::Unknown, Catalogue::kEnglish)), qPrintable(text));
     }
 };
 

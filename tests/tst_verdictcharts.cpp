@@ -248,9 +248,9 @@ void TestVerdictCharts::documentBreaksToo()
     const QString file = dir.filePath(QStringLiteral("chart.PDF"));
     TPDFOptions pdfOptions;
     pdfOptions.bChartSessionInfo = false;
-    QVERIFY(ChartPdf::ExportChartPDF(file, ChartPdf::TLayout::FullPage,
-                                     SessionTexts::Build(loaded.rSessionInfo, &loaded.statistics, {}, 0), pdfOptions, 0,
-                                     [&](QPainter &painter, const QRectF &target) { draw(picture, painter, target); }));
+    QVERIFY(ChartPdf::ExportChartPDF(
+        file, ChartPdf::TLayout::FullPage, SessionTexts::Build(loaded.rSessionInfo, &loaded.statistics, {}, 0),
+        pdfOptions, {}, 0, [&](QPainter &painter, const QRectF &target) { draw(picture, painter, target); }));
 
     // The rows of the two levels: the rows with the most blue in each half of the page.
     const QImage page = PdfReadBack::render(file, 1, 150);

@@ -392,6 +392,10 @@
         <source>File Access Denied, please select another filename.</source>
         <translation>Adgang til filen nægtet. Vælg venligst et andet filnavn.</translation>
     </message>
+    <message>
+        <source>The organisation&apos;s logo is left out: %1</source>
+        <translation>Organisationens logo er udeladt: %1</translation>
+    </message>
 </context>
 <context>
     <name>TProfileMarks</name>
@@ -526,6 +530,10 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
         <source>In use: %1</source>
         <translation>I brug: %1</translation>
     </message>
+    <message>
+        <source>Please select an instrument first: a serial port under &quot;%1&quot; or a network instrument under &quot;%2&quot;.</source>
+        <translation>Vælg først et instrument: en seriel port under &quot;%1&quot; eller et netværksinstrument under &quot;%2&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmLicenses</name>
@@ -641,6 +649,10 @@ The changes stay in effect while the program runs, and the file is written again
         <translation>Indstillingerne kunne ikke skrives til %1.
 
 Ændringerne gælder, så længe programmet kører, og filen skrives igen ved næste ændring af indstillingerne, og når programmet lukkes.</translation>
+    </message>
+    <message>
+        <source>Session &quot;%1&quot; is stored.</source>
+        <translation>Sessionen &quot;%1&quot; er gemt.</translation>
     </message>
 </context>
 <context>
@@ -1124,6 +1136,82 @@ The changes stay in effect while the program runs, and the file is written again
     <message>
         <source>Delete the loudness profile &quot;%1&quot;?</source>
         <translation>Slet loudnessprofilen &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Letterhead of the PDF documents.</source>
+        <translation>PDF-dokumenternes brevhoved.</translation>
+    </message>
+    <message>
+        <source>Name.:</source>
+        <translation>Navn.:</translation>
+    </message>
+    <message>
+        <source>Address.:</source>
+        <translation>Adresse.:</translation>
+    </message>
+    <message>
+        <source>Phone.:</source>
+        <translation>Telefon.:</translation>
+    </message>
+    <message>
+        <source>Web Address.:</source>
+        <translation>Webadresse.:</translation>
+    </message>
+    <message>
+        <source>E-mail.:</source>
+        <translation>E-post.:</translation>
+    </message>
+    <message>
+        <source>Logo (PNG or SVG).:</source>
+        <translation>Logo (PNG eller SVG).:</translation>
+    </message>
+    <message>
+        <source>Printed at the foot of every PDF report and chart. A field left empty is left out; without a logo file the program&apos;s own logo is printed.</source>
+        <translation>Udskrives nederst på hver PDF-rapport og hvert PDF-diagram. Et tomt felt udelades; uden en logofil udskrives programmets eget logo.</translation>
+    </message>
+    <message>
+        <source>Organisation.</source>
+        <translation>Brevhoved.</translation>
+    </message>
+    <message>
+        <source>The colours of the table&apos;s levels above, between and below their limits.</source>
+        <translation>Farverne på tabellens niveauer over, mellem og under deres grænser.</translation>
+    </message>
+    <message>
+        <source>The loudness lines of the charts and the scale of the left axis.</source>
+        <translation>Diagrammernes loudness-grafer og venstre akses skala.</translation>
+    </message>
+    <message>
+        <source>The peak level line and the scale of the right axis.</source>
+        <translation>Peak-niveaugrafen og højre akses skala.</translation>
+    </message>
+    <message>
+        <source>Two level lines across the charts, with their names and colours.</source>
+        <translation>To niveaulinjer tværs over diagrammerne, med deres navne og farver.</translation>
+    </message>
+    <message>
+        <source>Headlines, picture, user text, font and row colours of the PDF documents.</source>
+        <translation>PDF-dokumenternes overskrifter, billede, brugertekst, skrifttype og rækkefarver.</translation>
+    </message>
+    <message>
+        <source>The letterhead of the PDF documents: name, address, phone, web and logo.</source>
+        <translation>PDF-dokumenternes brevhoved: navn, adresse, telefon, web og logo.</translation>
+    </message>
+    <message>
+        <source>Separator, decimal sign, line ends and session information.</source>
+        <translation>Skilletegn, decimaltegn, linjeskift og sessionsinformation.</translation>
+    </message>
+    <message>
+        <source>Which level fields the tables, reports and files show.</source>
+        <translation>Hvilke niveaufelter tabellerne, rapporterne og filerne viser.</translation>
+    </message>
+    <message>
+        <source>Logos (*.png *.svg);;All files (*.*)</source>
+        <translation>Logoer (*.png *.svg);;Alle filer (*.*)</translation>
+    </message>
+    <message>
+        <source>This file cannot be read as a PNG or SVG logo; the documents are printed without a logo.</source>
+        <translation>Filen kan ikke læses som et PNG- eller SVG-logo; dokumenterne udskrives uden logo.</translation>
     </message>
 </context>
 <context>

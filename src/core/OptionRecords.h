@@ -4,6 +4,8 @@
 // grid-colouring options. Plain values; the member initialisers are the defaults a
 // missing settings key gives.
 
+#include "core/OrganisationContact.h"
+
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -100,6 +102,22 @@ struct TPDFOptions
     bool bChartSessionInfo = true;
 
     friend bool operator==(const TPDFOptions &, const TPDFOptions &) = default;
+};
+
+// The station's letterhead, printed in the footer of every PDF document. A text left
+// empty is left out of the footer.
+struct TOrganisation
+{
+    QString sName = OrganisationContact::kName;
+    QString sAddress = OrganisationContact::kAddress;
+    QString sPhone;
+    // Shown as given; a link to it opens https:// unless it names a scheme itself.
+    QString sWeb = OrganisationContact::kWeb;
+    QString sMail = OrganisationContact::kMail;
+    // A PNG or SVG file; empty: the built-in logo.
+    QString sLogo;
+
+    friend bool operator==(const TOrganisation &, const TOrganisation &) = default;
 };
 
 struct TCSVOptions

@@ -129,6 +129,12 @@ struct TSettings
         options.slUserText = DefaultUserText();
         return options;
     }();
+    TOrganisation rOrganisation;
+    // The folders the file choosers last chose in, one for each kind of file: database
+    // files, exported documents, and pictures for the reports.
+    QString sLastFolderDatabase;
+    QString sLastFolderExport;
+    QString sLastFolderImage;
     TCSVOptions rCSVOptions;
     TFilterSettings rFilterOptions;
     TChartOptions rChartOptions;

@@ -264,6 +264,26 @@ std::vector<TSettingsKey> buildTable()
         keys.push_back(key<&S::DataOptions, &D::bEnableIntegratingMax>(section, "EnableIntegratingMax"));
     }
 
+    // Keys added later go last: a colour text that stops the reading leaves the older
+    // keys read as they always were.
+    {
+        using O = TOrganisation;
+        const char *section = "Organisation";
+        keys.push_back(key<&S::rOrganisation, &O::sName>(section, "Name"));
+        keys.push_back(key<&S::rOrganisation, &O::sAddress>(section, "Address"));
+        keys.push_back(key<&S::rOrganisation, &O::sPhone>(section, "Phone"));
+        keys.push_back(key<&S::rOrganisation, &O::sWeb>(section, "Web"));
+        keys.push_back(key<&S::rOrganisation, &O::sMail>(section, "Mail"));
+        keys.push_back(key<&S::rOrganisation, &O::sLogo>(section, "Logo"));
+    }
+
+    {
+        const char *section = "LastFolders";
+        keys.push_back(key<&S::sLastFolderDatabase>(section, "Database"));
+        keys.push_back(key<&S::sLastFolderExport>(section, "Export"));
+        keys.push_back(key<&S::sLastFolderImage>(section, "Image"));
+    }
+
     return keys;
 }
 

@@ -3,7 +3,6 @@
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
 #include "core/OptionRecords.h"
-#include "core/OrganisationLogo.h"
 #include "core/ValueWords.h"
 #include "database/SessionTexts.h"
 #include "export/PdfPageFrame.h"
@@ -137,19 +136,18 @@ void ChartWriter::sidePanel()
     const qreal x = m_body.x() + chartWidth;
     qreal y = m_body.y();
 
-    // Row 0: the user's image (or the logo) on the right half, the user text from the
-    // top left corner.
+    // Row 0: the user's image (or the organisation's logo) on the right half, the user
+    // text from the top left corner.
     const qreal imageWidth = kPanelWidth / 2;
     QImage image;
     if (!m_options.sUserImage.isEmpty())
         image = QImageReader(m_options.sUserImage).read();
-    const QRectF imageRect(x + imageWidth + kPanelImageGap, y + kPanelImagePadding, imageWidth - kPanelImageGap,
-                           (imageWidth - kPanelImageGap)
-                               * (image.isNull()
-                                      ? OrganisationLogo::kDesignSize.height() / OrganisationLogo::kDesignSize.width()
-                                      : qreal(image.height()) / image.width()));
+    const qreal drawnWidth = imageWidth - kPanelImageGap;
+    const QRectF imageRect(x + imageWidth + kPanelImageGap, y + kPanelImagePadding, drawnWidth,
+                           image.isNull() ? m_frame.logo().heightFor(drawnWidth)
+                                          : drawnWidth * image.height() / image.width());
     if (image.isNull())
-        OrganisationLogo::Draw(m_p, imageRect);
+        m_frame.logo().draw(m_p, imageRect);
     else
         m_p.drawImage(imageRect, image);
     m_p.setPen(Qt::black);
@@ -241,10 +239,10 @@ void ChartWriter::fullPage()
 } // namespace
 
 ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart,
-                            const ExportProgress &progress)
+                            const TPDFOptions &options, const TOrganisation &organisation, int iLNG,
+                            const ChartPainter &drawChart, const ExportProgress &progress)
 {
-    TPdfPageFrame frame(sFileName, QPageLayout::Landscape, TPdfPageFrame::SessionDocumentInfo(texts));
+    TPdfPageFrame frame(sFileName, QPageLayout::Landscape, TPdfPageFrame::SessionDocumentInfo(texts), organisation);
     if (!frame.begin())
         return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.sHeadline, texts),
@@ -262,7 +260,7 @@ ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSes
         return ExportResult::Cancelled();
     if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
-    return ExportResult::Written();
+    return ExportResult::Written(frame.logoWarning());
 }
 
 } // namespace ChartPdf

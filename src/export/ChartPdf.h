@@ -20,6 +20,7 @@
 #include <functional>
 
 class QPainter;
+struct TOrganisation;
 struct TPDFOptions;
 struct TSessionTexts;
 
@@ -34,11 +35,13 @@ using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)
 
 // Writes the document, replacing an existing file once the new one is complete.
 // `texts` are the chart's own session texts in the language iLNG. The full page
-// carries the table when options.bChartSessionInfo is set; `progress` hears of the
-// one page once the document is written, before it takes the target's place. Fails when the file could not be written; an existing
-// file is then left as it was, as it is when `progress` stops the document.
+// carries the table when options.bChartSessionInfo is set. The footer is the
+// organisation's letterhead; a logo that cannot be read is left out, and the result's
+// warning says why. `progress` hears of the one page once the document is written,
+// before it takes the target's place. Fails when the file could not be written; an
+// existing file is then left as it was, as it is when `progress` stops the document.
 ExportResult ExportChartPDF(const QString &sFileName, TLayout layout, const TSessionTexts &texts,
-                            const TPDFOptions &options, int iLNG, const ChartPainter &drawChart,
-                            const ExportProgress &progress = {});
+                            const TPDFOptions &options, const TOrganisation &organisation, int iLNG,
+                            const ChartPainter &drawChart, const ExportProgress &progress = {});
 
 } // namespace ChartPdf

@@ -8,6 +8,7 @@ TExportOptions TExportOptions::FromSettings(const TSettings &settings)
     TExportOptions options;
     options.rCSVOptions = settings.rCSVOptions;
     options.rPDFOptions = settings.rPDFOptions;
+    options.rOrganisation = settings.rOrganisation;
     options.rTablePeakColorOptions = settings.rTablePeakColorOptions;
     options.rTableSTMaxColorOptions = settings.rTableSTMaxColorOptions;
     options.rTableSTMinColorOptions = settings.rTableSTMinColorOptions;

@@ -12,6 +12,7 @@ struct TExportOptions
 {
     TCSVOptions rCSVOptions;
     TPDFOptions rPDFOptions;
+    TOrganisation rOrganisation;
     TTableColorOptions rTablePeakColorOptions;
     TTableColorOptions rTableSTMaxColorOptions;
     TTableColorOptions rTableSTMinColorOptions;

@@ -4,8 +4,6 @@
 #include "core/ExceptionText.h"
 #include "core/MessageCatalogue.h"
 #include "core/OptionRecords.h"
-#include "core/OrganisationContact.h"
-#include "core/OrganisationLogo.h"
 #include "core/ProgramVersion.h"
 #include "database/SessionTexts.h"
 #include "export/PdfIncrementalUpdate.h"
@@ -28,21 +26,20 @@ constexpr qreal kMarginMm = 5.0;
 constexpr qreal kHeaderPaddingTop = 10;
 constexpr qreal kFooterPaddingTop = 10;
 constexpr qreal kFooterPaddingBottom = 10;
-// The two contact lines: their cells, the gap between them and the logo's width.
-constexpr qreal kLine1Cells[] = {76, 5, 60, 5, 50};
-constexpr qreal kLine2Cells[] = {160, 7, 160};
+// The two contact lines: the room around a text, the cell of a bullet between two,
+// the gap between the lines, and the logo's box right of them.
+constexpr qreal kTextPadding = 4;
+constexpr qreal kBulletCell = 5;
 constexpr qreal kLineGap = 3;
 constexpr qreal kFooterLogoWidth = 25;
+constexpr qreal kFooterLogoGap = 2;
 constexpr qreal kBulletDiameter = 1.8;
 // Page top line: the outer cells.
 constexpr qreal kTopLineSide = 100;
 
-qreal sum(const qreal *cells, int count)
+QString webUrl(const QString &sWeb)
 {
-    qreal total = 0;
-    for (int i = 0; i < count; ++i)
-        total += cells[i];
-    return total;
+    return sWeb.contains(QLatin1String("://")) ? sWeb : QStringLiteral("https://") + sWeb;
 }
 
 } // namespace
@@ -66,8 +63,10 @@ TReportFonts TReportFonts::Create()
 }
 
 TPdfPageFrame::TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation,
-                             const TPdfDocumentInfo &info)
+                             const TPdfDocumentInfo &info, const TOrganisation &organisation)
     : m_info(info)
+    , m_organisation(organisation)
+    , m_logo(LetterheadLogo::Load(organisation.sLogo))
     , m_orientation(orientation)
     , m_target(sFileName)
     , m_fonts(TReportFonts::Create())
@@ -127,10 +126,12 @@ bool TPdfPageFrame::begin()
                                         QPageLayout::Millimeter));
     if (!m_painter.begin(m_writer.get()))
         return failed(QStringLiteral("Qt's PDF writer did not start the document."));
-    m_webLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kWeb,
-                                           OrganisationContact::kWebUrl);
-    m_mailLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), OrganisationContact::kMail,
-                                            QStringLiteral("mailto:") + OrganisationContact::kMail);
+    const TOrganisation &o = m_organisation;
+    if (!o.sWeb.isEmpty())
+        m_webLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), o.sWeb, webUrl(o.sWeb));
+    if (!o.sMail.isEmpty())
+        m_mailLink = std::make_unique<TPdfLink>(m_fonts.footer, m_writer.get(), o.sMail,
+                                                QStringLiteral("mailto:") + o.sMail);
     m_painter.setPen(Qt::black);
     return true;
 }
@@ -244,33 +245,49 @@ void TPdfPageFrame::drawFooter()
     const qreal W = width();
     const qreal rowHeight = lineHeight(m_fonts.footer);
     const qreal top = body.bottom() + kFooterPaddingTop;
+    const QFontMetricsF metrics(m_fonts.footer, m_writer.get());
     p.setFont(m_fonts.footer);
     p.setPen(Qt::black);
 
-    // Line 1: name, bullet, street, bullet, town; the logo directly to its right.
-    const qreal line1Width = sum(kLine1Cells, int(std::size(kLine1Cells)));
-    const QString line1[] = {OrganisationContact::kName, QString(), OrganisationContact::kStreet, QString(),
-                             OrganisationContact::kTown};
-    qreal x = qFloor((W - line1Width) / 2);
-    for (int i = 0; i < int(std::size(kLine1Cells)); ++i) {
-        const QRectF cell(x, top, kLine1Cells[i], rowHeight);
-        if (i % 2)
-            PdfText::DrawBullet(p, cell, kBulletDiameter);
-        else
-            p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, line1[i]);
-        x += kLine1Cells[i];
+    // Line 1: name, address and phone, a bullet between two, centred; the logo right
+    // of it. A station's texts may be longer than a page is wide: each shares the room.
+    QStringList line1;
+    for (const QString *sText : {&m_organisation.sName, &m_organisation.sAddress, &m_organisation.sPhone}) {
+        if (!sText->isEmpty())
+            line1.append(*sText);
     }
-    const qreal logoHeight = kFooterLogoWidth * OrganisationLogo::kDesignSize.height()
-                             / OrganisationLogo::kDesignSize.width();
-    OrganisationLogo::Draw(p, QRectF(x, top, kFooterLogoWidth, logoHeight));
+    const qreal logoRoom = m_logo.isEmpty() ? 0 : kFooterLogoGap + kFooterLogoWidth;
+    const qreal textRoom = (W - 2 * logoRoom - kBulletCell * qMax(0, int(line1.size()) - 1))
+                           / qMax(1, int(line1.size()));
+    QList<qreal> widths;
+    qreal line1Width = 0;
+    for (const QString &sText : std::as_const(line1)) {
+        widths.append(qMin(textRoom, metrics.horizontalAdvance(sText) + kTextPadding));
+        line1Width += widths.constLast();
+    }
+    line1Width += kBulletCell * qMax(0, int(line1.size()) - 1);
+    qreal x = qFloor((W - line1Width) / 2);
+    for (int i = 0; i < line1.size(); ++i) {
+        if (i > 0) {
+            PdfText::DrawBullet(p, QRectF(x, top, kBulletCell, rowHeight), kBulletDiameter);
+            x += kBulletCell;
+        }
+        const QRectF cell(x, top, widths[i], rowHeight);
+        p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, metrics.elidedText(line1[i], Qt::ElideRight, widths[i]));
+        x += widths[i];
+    }
+    m_logo.draw(p, QRectF(x + kFooterLogoGap, top, kFooterLogoWidth, 2 * rowHeight + kLineGap));
 
     // Line 2: the web address, a bullet and the mail address, both as links.
-    const qreal line2Width = sum(kLine2Cells, int(std::size(kLine2Cells)));
-    x = qFloor((W - line2Width) / 2);
     const qreal y = top + rowHeight + kLineGap;
-    m_webLink->draw(p, QRectF(x, y, kLine2Cells[0], rowHeight), Qt::AlignRight);
-    PdfText::DrawBullet(p, QRectF(x + kLine2Cells[0], y, kLine2Cells[1], rowHeight), kBulletDiameter);
-    m_mailLink->draw(p, QRectF(x + kLine2Cells[0] + kLine2Cells[1], y, kLine2Cells[2], rowHeight), Qt::AlignLeft);
+    const qreal half = W / 2;
+    if (m_webLink && m_mailLink) {
+        m_webLink->draw(p, QRectF(0, y, half - kBulletCell / 2, rowHeight), Qt::AlignRight);
+        PdfText::DrawBullet(p, QRectF(half - kBulletCell / 2, y, kBulletCell, rowHeight), kBulletDiameter);
+        m_mailLink->draw(p, QRectF(half + kBulletCell / 2, y, half - kBulletCell / 2, rowHeight), Qt::AlignLeft);
+    } else if (m_webLink || m_mailLink) {
+        (m_webLink ? m_webLink : m_mailLink)->draw(p, QRectF(0, y, W, rowHeight), Qt::AlignHCenter);
+    }
 }
 
 void TPdfPageFrame::drawTopLine(const QPointF &at, qreal lineWidth, const QString &sMiddle, const QString &sRight)

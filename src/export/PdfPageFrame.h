@@ -1,8 +1,9 @@
 #pragma once
 
 // The page frame every PDF document of the program shares: an A4 page in points with
-// 5 mm margins, the report fonts, the headline at the top, the contact footer with
-// the organisation's logo and its web and mail links at the bottom, the page top line
+// 5 mm margins, the report fonts, the headline at the top, the station's letterhead
+// (TOrganisation) as the footer at the bottom: its name, address and phone, its logo,
+// and its web and mail addresses as links; the page top line
 // and the finishing of the file with its document information.
 //
 // Qt's writer draws the pages into a temporary file; finishing copies that document
@@ -12,7 +13,9 @@
 // the target, and a file there before stays as it was. Layout lengths are points: the
 // writer runs at 72 dots per inch.
 
+#include "core/OptionRecords.h"
 #include "export/ExportFile.h"
+#include "export/LetterheadLogo.h"
 #include "export/PdfDocumentInfo.h"
 #include "export/PdfLink.h"
 
@@ -50,7 +53,8 @@ struct TReportFonts
 class TPdfPageFrame
 {
 public:
-    TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation, const TPdfDocumentInfo &info);
+    TPdfPageFrame(const QString &sFileName, QPageLayout::Orientation orientation, const TPdfDocumentInfo &info,
+                  const TOrganisation &organisation = {});
     ~TPdfPageFrame();
     TPdfPageFrame(const TPdfPageFrame &) = delete;
     TPdfPageFrame &operator=(const TPdfPageFrame &) = delete;
@@ -99,6 +103,12 @@ public:
     // Why begin(), newPage(), finish() or commit() failed.
     QString errorString() const { return m_sError; }
 
+    // The organisation's logo, read when the frame is made; a document draws it where
+    // it shows no picture of its own.
+    const LetterheadLogo &logo() const { return m_logo; }
+    // Why the organisation's logo is left out of the document, or empty.
+    QString logoWarning() const { return m_logo.errorString(); }
+
     QPainter &painter() { return m_painter; }
     QPaintDevice *device() const;
     const TReportFonts &fonts() const { return m_fonts; }
@@ -125,6 +135,8 @@ private:
     bool writeDocument(const std::function<void(PdfIncrementalUpdate &)> &addToDocument);
 
     TPdfDocumentInfo m_info;
+    TOrganisation m_organisation;
+    LetterheadLogo m_logo;
     QPageLayout::Orientation m_orientation;
     ExportFile m_target;
     // The document as Qt's writer draws it, on disk: only its structure is read, and

@@ -4,7 +4,6 @@
 #include "core/ColorMath.h"
 #include "core/DataSelection.h"
 #include "core/MessageCatalogue.h"
-#include "core/OrganisationLogo.h"
 #include "core/ThresholdColor.h"
 #include "core/ValueWords.h"
 #include "database/LoadedSession.h"
@@ -232,8 +231,8 @@ qreal ReportWriter::drawTopBlock()
     height = qMax(height, drawInfoTable(1, origin.y(), kConfigurationColumns,
                                         SessionTexts::WordedConfiguration(m_texts, iLNG).mid(1), kInstrumentPartEnd));
 
-    // The third cell: the user's logo (or the built-in one) on its right half, the
-    // user text from its top left corner.
+    // The third cell: the user's picture (or the organisation's logo) on its right
+    // half, the user text from its top left corner.
     const qreal cellX = kTopBlockCells[0] + kTopBlockCells[1] + kInfoTablePadding;
     const qreal cellWidth = kTopBlockCells[2] - 2 * kInfoTablePadding;
     const qreal cellY = origin.y() + 2 * kInfoTablePadding;
@@ -246,8 +245,8 @@ qreal ReportWriter::drawTopBlock()
         logoHeight = logoWidth * userImage.height() / userImage.width();
         m_p.drawImage(QRectF(cellX + logoWidth, cellY, logoWidth, logoHeight), userImage);
     } else {
-        logoHeight = logoWidth * OrganisationLogo::kDesignSize.height() / OrganisationLogo::kDesignSize.width();
-        OrganisationLogo::Draw(m_p, QRectF(cellX + logoWidth, cellY, logoWidth, logoHeight));
+        logoHeight = m_frame.logo().heightFor(logoWidth);
+        m_frame.logo().draw(m_p, QRectF(cellX + logoWidth, cellY, logoWidth, logoHeight));
     }
     m_p.setPen(Qt::black);
     m_p.setFont(m_fonts.value);
@@ -514,7 +513,8 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
         });
     if (chain)
         sealCheck.wait();
-    TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts));
+    TPdfPageFrame frame(sFileName, QPageLayout::Portrait, TPdfPageFrame::SessionDocumentInfo(texts),
+                        options.rOrganisation);
     if (!frame.begin())
         return ExportResult::Failed(frame.errorString());
     frame.setHeadlines(TPdfPageFrame::ReplacePlaceholders(options.rPDFOptions.sHeadline, texts));
@@ -536,7 +536,7 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
         return ExportResult::Cancelled();
     if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
-    return ExportResult::Written();
+    return ExportResult::Written(frame.logoWarning());
 }
 
 } // namespace PdfReport

@@ -34,7 +34,9 @@ int PageCount(int iDataRows);
 // how many pages are written (from 1; the first page is drawn last) out of the page
 // count, and of the last page once more when the document is assembled, before it
 // takes the target's place. Fails when the file could not be created or written; an
-// existing file is then left as it was, as it is when `progress` stops the report.
+// existing file is then left as it was, as it is when `progress` stops the report. The
+// footer is the organisation's letterhead of `options`; a logo that cannot be read is
+// left out, and the result's warning says why.
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress = {});
 

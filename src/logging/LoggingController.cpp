@@ -58,6 +58,10 @@ void TLoggingController::connectWriter()
 {
     connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
     connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
+    connect(&m_writer, &TSessionWriter::sessionStored, this, [this](const QString &sReportID) {
+        if (!m_rAwaitedEnd.sReportID.isEmpty() && sReportID == m_rAwaitedEnd.sReportID)
+            emit sessionEndStored(std::exchange(m_rAwaitedEnd, TSessionInfo()));
+    });
     connect(&m_writer, &TSessionWriter::leftInSpool, this,
             [this](const QString &sServer, const QString &sSpoolFile, qint64 iWrites) {
                 // Rows that never reached the server must not pass unseen: the window
@@ -650,23 +654,26 @@ void TLoggingController::endSession()
     }
     if (m_sessionEndCheck)
         m_sessionEndCheck(m_rSessionInfo);
-    updateSession();
+    // The operator hears that the session is stored once the writer has stored its end.
+    if (updateSession())
+        m_rAwaitedEnd = m_rSessionInfo;
     stopBlinking();
     m_bLoggingInProgress = false;
     m_sCurrentSession.clear();
     emit loggingEnded();
 }
 
-void TLoggingController::updateSession()
+bool TLoggingController::updateSession()
 {
     // No session was opened since the start (it failed before the configuration), or
     // the last one belongs to an earlier connection: there is no row of this one to
     // update, and the previous session's must not be touched.
     if (m_rSessionInfo.sReportID.isEmpty() || m_iSessionGeneration != m_workerGeneration
         || m_rSessionInfo == m_rEndedSessionInfo)
-        return;
+        return false;
     m_rEndedSessionInfo = m_rSessionInfo;
     m_writer.updateSession(m_sessionLocation, m_rSessionInfo);
+    return true;
 }
 
 void TLoggingController::setLoggingStatus(int status)

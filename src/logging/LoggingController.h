@@ -202,6 +202,8 @@ signals:
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // A session's row is in the database file, at the session's start or its end.
     void sessionStored(const QString &sReportID);
+    // The end of a session the operator stopped is stored.
+    void sessionEndStored(const TSessionInfo &session);
     // At the end (finishStorage): rows the server did not take wait in its spool for the
     // next logger of that server (TSessionWriter::leftInSpool).
     void leftInSpool(const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
@@ -229,7 +231,8 @@ private:
     void startSession(const QString &payload);
     void storeSample(const QString &payload);
     void endSession();
-    void updateSession();
+    // False when there was nothing to store.
+    bool updateSession();
     void connectWriter();
     void setLoggingStatus(int status);
     void stopBlinking();
@@ -288,6 +291,8 @@ private:
     TUDPInstrumentInfo m_rInstrumentInfo;
     QString m_sCurrentSession;
     bool m_bLoggingInProgress = false;
+    // The session whose stored end is yet to be told of; no report id when none is.
+    TSessionInfo m_rAwaitedEnd;
     bool m_bCanCloseMain = false;
     QString m_sTimeCodeText = QStringLiteral("00:00:00:00");
 };

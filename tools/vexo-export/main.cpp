@@ -533,6 +533,10 @@ int main(int argc, char *argv[])
         const ExportResult result = PdfReport::ExportSessionPDF(parser.value(pdf), session, texts, options);
         if (!result)
             return notWritten(parser.value(pdf), result);
+        // The report is there, so the exit says written; what it lacks is said all the same.
+        if (!result.sWarning.isEmpty())
+            std::fprintf(stderr, "vexo-export: %s is written without the organisation's logo: %s\n",
+                         qPrintable(parser.value(pdf)), qPrintable(result.sWarning));
     }
     return verdictCode;
 }

@@ -43,6 +43,8 @@ TChartNavigator::TChartNavigator(QCustomPlot &chart, CountSource sampleCount, Re
     connect(m_btnResetZoom, &QToolButton::clicked, this, &TChartNavigator::ShowWhole);
 
     connect(chart.xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, &TChartNavigator::keyRangeChanged);
+    connect(chart.xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+            &TChartNavigator::followMouseAfterRangeChange);
     connect(&chart, &QCustomPlot::mouseMove, this, &TChartNavigator::mouseMoved);
     connect(&chart, &QCustomPlot::mouseDoubleClick, this, &TChartNavigator::mouseDoubleClicked);
 }
@@ -142,7 +144,19 @@ void TChartNavigator::mouseMoved(QMouseEvent *event)
         ShowReadOut(-1);
         return;
     }
+    m_fMouseX = at.x();
     const int sample = int(std::lround(m_chart.xAxis->pixelToCoord(at.x())));
+    if (sample != m_iReadOutSample)
+        ShowReadOut(sample);
+}
+
+void TChartNavigator::followMouseAfterRangeChange()
+{
+    // A zoom or pan moves the samples under a mouse that stands still: the read-out
+    // shows the sample now under it, not the one that was.
+    if (m_iReadOutSample < 0)
+        return;
+    const int sample = int(std::lround(m_chart.xAxis->pixelToCoord(m_fMouseX)));
     if (sample != m_iReadOutSample)
         ShowReadOut(sample);
 }

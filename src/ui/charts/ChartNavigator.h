@@ -61,6 +61,7 @@ protected:
 private:
     void keyRangeChanged(const QCPRange &range);
     void mouseMoved(QMouseEvent *event);
+    void followMouseAfterRangeChange();
     void mouseDoubleClicked(QMouseEvent *event);
     // True when the key zoomed, panned or reset the view.
     bool keyPressed(const QKeyEvent &event);
@@ -75,6 +76,8 @@ private:
     TChartReadOut *m_readOut;
     QToolButton *m_btnResetZoom;
     int m_iReadOutSample = -1;
+    // Where the mouse last stood over the curves, across the chart.
+    double m_fMouseX = 0.0;
     bool m_bZoomed = false;
     bool m_bSettingRange = false;
 };

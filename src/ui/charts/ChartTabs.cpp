@@ -73,8 +73,29 @@ void TChartTabs::btnChartClick()
     AddChart(m_loaded);
 }
 
+TChartTab *TChartTabs::openChartOf(const TLoadedSession &session) const
+{
+    // Titles repeat from day to day; the report id names one session. A chart of other
+    // filtered samples of it is another view, and gets a tab of its own.
+    const QString &sReportID = session.rSessionInfo.sReportID;
+    if (sReportID.isEmpty())
+        return nullptr;
+    for (TChartTab *tab : chartTabs()) {
+        const TLoadedSession &shown = tab->session();
+        if (shown.rSessionInfo.sReportID == sReportID && shown.rDataFilter.sCondition == session.rDataFilter.sCondition
+            && shown.rDataFilter.values == session.rDataFilter.values)
+            return tab;
+    }
+    return nullptr;
+}
+
 TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
 {
+    if (TChartTab *open = openChartOf(session)) {
+        m_pages.setCurrentWidget(open);
+        open->setFocus();
+        return open;
+    }
     TSettings &settings = m_settings;
     const int iLNG = settings.iLNG;
     TChartTab *tab = nullptr;

@@ -53,10 +53,14 @@ public:
     void btnChartClick();
     // A new chart tab of the session, made the active page. The window is disabled and
     // the wait indicator shown while it is built; without samples the tab is made all
-    // the same and the operator told that the session holds no valid data.
+    // the same and the operator told that the session holds no valid data. A session
+    // (by its report id, with the same data filter) whose chart is open already gets no
+    // second tab: its tab is made the active page and returned.
     TChartTab *AddChart(const TLoadedSession &session);
 
     QList<TChartTab *> chartTabs() const;
+    // The open tab charting the session's samples, or null.
+    TChartTab *openChartOf(const TLoadedSession &session) const;
     // The active page if it is a chart tab.
     TChartTab *activeChartTab() const;
     // The number of the last chart made; every chart takes the next.

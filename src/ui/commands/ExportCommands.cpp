@@ -11,7 +11,7 @@
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/OffscreenChart.h"
 #include "ui/charts/SessionChart.h"
-#include "ui/dialogs/BusyWindow.h"
+#include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DesktopSeam.h"
 #include "ui/platform/DialogSeam.h"
@@ -27,7 +27,7 @@
 #include <memory>
 
 TExportCommands::TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
-                                 const TSettings &settings, QObject *parent)
+                                 TSettings &settings, QObject *parent)
     : QObject(parent)
     , m_mainWindow(mainWindow)
     , m_waitIndicator(waitIndicator)
@@ -62,7 +62,7 @@ void TExportCommands::setWaits(int iProgressDelayMs, int iViewerPauseMs)
     m_iViewerPauseMs = iViewerPauseMs;
 }
 
-QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix) const
+QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix)
 {
     DialogSeam::TFileRequest request;
     request.bSave = true;
@@ -70,6 +70,7 @@ QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry,
     request.sFilter = ChooserFilter(Catalogue::Text(iFilterEntry, m_settings.iLNG));
     request.sFileName = sProposed;
     request.sDefaultSuffix = sSuffix;
+    request.pLastFolder = &m_settings.sLastFolderExport;
     return DialogSeam::chooseFile(&m_mainWindow, request);
 }
 
@@ -101,15 +102,25 @@ void TExportCommands::ended(TJob job, ExportResult result)
         release();
         failed(job.sFile, result, job.sFailureText);
     } else if (!job.bOpenAfter) {
-        emit statusMessage(job.sWrittenText.arg(sFile));
+        emit statusMessage(writtenText(job, result));
         release();
     } else {
-        emit statusMessage(job.sWrittenText.arg(sFile));
-        // The window waits a moment more before the viewer reads the new document.
-        BusyWindow::show(m_waitIndicator, Catalogue::Text(Catalogue::CreatingPdfFile, m_settings.iLNG),
-                         m_settings.iLNG);
+        emit statusMessage(writtenText(job, result));
+        // The window waits a moment more before the viewer reads the new document; the
+        // file is written, so the indicator saying it is being made goes.
+        m_waitIndicator.CloseWait();
         QTimer::singleShot(m_iViewerPauseMs, this, [this, sFile = job.sFile] { openDocument(sFile); });
     }
+}
+
+QString TExportCommands::writtenText(const TJob &job, const ExportResult &result)
+{
+    const QString sWritten = job.sWrittenText.arg(QDir::toNativeSeparators(job.sFile));
+    if (result.sWarning.isEmpty())
+        return sWritten;
+    emit logMessage(LogLevel::Warning,
+                    job.sFile + QStringLiteral(" is written without the organisation's logo: ") + result.sWarning);
+    return sWritten + QLatin1Char(' ') + tr("The organisation's logo is left out: %1").arg(result.sWarning);
 }
 
 void TExportCommands::openDocument(const QString &sFile)
@@ -187,14 +198,15 @@ void TExportCommands::ChartExportPDF(ChartPdf::TLayout layout, const TSessionTex
     TOffscreenChart offscreen(chart, ChartPdf::kChartSize.toSize());
     const QPicture picture = RecordChart(offscreen);
     const TPDFOptions pdfOptions = m_settings.rPDFOptions;
+    const TOrganisation organisation = m_settings.rOrganisation;
     // This message has no catalogue entry: the window's own translation gives its Danish.
     start({sFile, tr("Chart written: %1"), tr("File Access Denied, please select another filename."), true},
           Catalogue::Text(Catalogue::CreatingPdfFile, iLNG), tr("Page %1 of %2"),
-          [sFile, layout, texts, pdfOptions, iLNG, picture](const ExportProgress &progress) {
+          [sFile, layout, texts, pdfOptions, organisation, iLNG, picture](const ExportProgress &progress) {
               const auto draw = [&picture](QPainter &painter, const QRectF &target) {
                   PlayChart(picture, painter, target);
               };
-              return ChartPdf::ExportChartPDF(sFile, layout, texts, pdfOptions, iLNG, draw, progress);
+              return ChartPdf::ExportChartPDF(sFile, layout, texts, pdfOptions, organisation, iLNG, draw, progress);
           });
 }
 

@@ -36,12 +36,13 @@ class TExportCommands : public QObject
     Q_OBJECT
 
 public:
-    // The pause between writing a PDF document and opening it, with the wait indicator
-    // still up, so the file is complete on disk before a viewer reads it.
+    // The pause between writing a PDF document and opening it, with the window still
+    // held, so the file is complete on disk before a viewer reads it. The wait indicator
+    // is gone by then: the status bar says the file is written.
     static constexpr int kViewerPauseMs = 3000;
 
     TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
-                    const TSettings &settings, QObject *parent = nullptr);
+                    TSettings &settings, QObject *parent = nullptr);
 
     // "title - number", or the title alone when there is no number.
     static QString ProposedFileName(const QString &sTitle, const QString &sNumber);
@@ -90,9 +91,11 @@ private:
         bool bOpenAfter = false;
     };
 
-    QString askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix) const;
+    QString askFileName(const QString &sProposed, int iFilterEntry, const QString &sSuffix);
     void start(const TJob &job, const QString &sWaitText, const QString &sPartText, ExportRun::Writer writer);
     void ended(TJob job, ExportResult result);
+    // The status line of a written file; a part it lacks is said there and logged.
+    QString writtenText(const TJob &job, const ExportResult &result);
     void openDocument(const QString &sFile);
     void release();
     // Logs why the file was not written and shows the operator the message.
@@ -103,7 +106,8 @@ private:
     QWidget &m_mainWindow;
     TfrmWaitIndicator &m_waitIndicator;
     const TLoadedSession &m_session;
-    const TSettings &m_settings;
+    // Read, but for the folder its file choosers last chose in.
+    TSettings &m_settings;
     QPointer<ExportRun> m_run;
     int m_iProgressDelayMs = ExportRun::kProgressDelayMs;
     int m_iViewerPauseMs = kViewerPauseMs;

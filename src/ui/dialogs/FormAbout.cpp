@@ -138,8 +138,14 @@ void TfrmAbout::writeInstrument()
     const auto label = [this](int row) { return Catalogue::Text(row, m_iLNG).trimmed(); };
     const TUDPInstrumentInfo &info = m_rInstrument;
     if (!info.bValid) {
-        m_lblInstrument->setText(
-            table({{label(Catalogue::InstrumentTypeLabel), Catalogue::Text(Catalogue::Unknown, m_iLNG)}}));
+        // A network instrument tells only its name and serial number, and never makes
+        // the identity valid: what it told is still what is connected.
+        QList<QPair<QString, QString>> rows{
+            {label(Catalogue::InstrumentTypeLabel),
+             info.sTypeName.isEmpty() ? Catalogue::Text(Catalogue::Unknown, m_iLNG) : info.sTypeName}};
+        if (info.iSerialNo > 0)
+            rows.append({label(Catalogue::SerialNumberLabel), QString::number(info.iSerialNo)});
+        m_lblInstrument->setText(table(rows));
         return;
     }
     m_lblInstrument->setText(table({

@@ -398,14 +398,26 @@ bool TfrmDBSelect::createDatabase(const QString &sFileName)
     return false;
 }
 
+QString TfrmDBSelect::startFolder() const
+{
+    // Before any file was chosen here, the folder of the database in use; never the
+    // working folder, which a name without a folder would give.
+    if (!m_settings.sLastFolderDatabase.isEmpty() || m_settings.sDatabaseFileName.isEmpty())
+        return QString();
+    return QFileInfo(m_settings.sDatabaseFileName).absolutePath();
+}
+
 void TfrmDBSelect::popNewLocalDBClick()
 {
     const int iLNG = m_settings.iLNG;
     TFileRequest request;
     request.bSave = true;
     request.sCaption = Catalogue::Text(Catalogue::CreateLocalDatabase, iLNG);
-    request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
+    request.sDirectory = startFolder();
     request.sFilter = tr(kFileFilter);
+    request.pLastFolder = &m_settings.sLastFolderDatabase;
+    // createDatabase asks before a file is replaced, saying what is lost.
+    request.bConfirmOverwrite = false;
     QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty()) {
         if (QFileInfo(sFile).suffix().isEmpty())
@@ -413,11 +425,14 @@ void TfrmDBSelect::popNewLocalDBClick()
         const bool bCreated = createDatabase(sFile);
         if (bCreated) {
             AddToLocalDBList(m_settings.slLocalDB, sFile);
-            message(Catalogue::Format(Catalogue::DatabaseCreated, iLNG, {sFile}), int(TMsgDlgType::Information), mbOK);
-            if (message(Catalogue::Format(Catalogue::UseNewDatabaseForLogging, iLNG, {sFile}),
+            // One message says what was made and asks what to do with it; the status
+            // bar's database panel then shows the database chosen.
+            if (message(Catalogue::Format(Catalogue::DatabaseCreated, iLNG, {sFile}) + QStringLiteral("\r\r")
+                            + Catalogue::Format(Catalogue::UseNewDatabaseForLogging, iLNG, {sFile}),
                         int(TMsgDlgType::Confirmation), mbYes | mbNo)
                 == mbYes) {
-                SelectDatabase(sFile);
+                makeCurrent(sFile);
+                accept();
             } else if (sFile == m_settings.sDatabaseFileName) {
                 // The database in use was replaced: what the window shows is gone.
                 emit databaseSelected(sFile, TruncateString(sFile, 30, true));
@@ -432,8 +447,9 @@ void TfrmDBSelect::popOpenLocalDBClick()
     const int iLNG = m_settings.iLNG;
     TFileRequest request;
     request.sCaption = Catalogue::Text(Catalogue::ConnectToLocalDatabase, iLNG);
-    request.sDirectory = QFileInfo(m_settings.sDatabaseFileName).path();
+    request.sDirectory = startFolder();
     request.sFilter = tr(kFileFilter);
+    request.pLastFolder = &m_settings.sLastFolderDatabase;
     const QString sFile = DialogSeam::chooseFile(this, request);
     if (sFile.isEmpty())
         return;

@@ -93,6 +93,8 @@ private:
     // Creates the file, asking before a file of that name is replaced. False when
     // nothing was created; a failure is shown and logged with its own text.
     bool createDatabase(const QString &sFileName);
+    // Where the database file choosers start when no folder was chosen in before.
+    QString startFolder() const;
     // False with the failure's text in sError.
     bool replaceDatabase(const QString &sFileName, QString &sError);
     int message(const QString &sText, int kind, int buttons);

@@ -72,6 +72,12 @@ TfrmWaitIndicator::TfrmWaitIndicator(QWidget *owner)
     QFont font = m_lblText->font();
     font.setBold(true);
     m_lblText->setFont(font);
+    // The indicator shows over a window disabled for the wait, and is disabled with it:
+    // its text keeps the colours of an active window, to be read as a message.
+    QPalette palette = this->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::Window})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    setPalette(palette);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 20, 14);

@@ -300,6 +300,9 @@ void TfrmMain::buildDialogs()
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
+    connect(m_controller, &TLoggingController::sessionEndStored, this, [this](const TSessionInfo &session) {
+        m_statusPanels->setText(0, tr("Session \"%1\" is stored.").arg(session.sShowTitle));
+    });
     // What other loggers store on the server in use, and, on listening again, whatever
     // changed while the watcher could not hear it.
     connect(m_sessionListWatcher, &SessionListWatcher::sessionsChanged, m_sessionBrowser,

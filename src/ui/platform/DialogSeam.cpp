@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -90,13 +91,18 @@ int showMessage(QWidget *parent, const TMessageRequest &request)
     return mbCancel;
 }
 
-QString chooseFile(QWidget *parent, const TFileRequest &request)
+namespace {
+
+QString runFileChooser(QWidget *parent, const TFileRequest &request)
 {
     if (g_file)
         return g_file(request);
+    const QFileDialog::Options options = request.bConfirmOverwrite ? QFileDialog::Options()
+                                                                   : QFileDialog::DontConfirmOverwrite;
     if (request.bSave && (!request.sFileName.isEmpty() || !request.sDefaultSuffix.isEmpty())) {
         QFileDialog dialog(parent, request.sCaption, request.sDirectory, request.sFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOptions(options);
         dialog.setDefaultSuffix(request.sDefaultSuffix);
         dialog.selectFile(request.sFileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -104,8 +110,23 @@ QString chooseFile(QWidget *parent, const TFileRequest &request)
         return dialog.selectedFiles().first();
     }
     if (request.bSave)
-        return QFileDialog::getSaveFileName(parent, request.sCaption, request.sDirectory, request.sFilter);
+        return QFileDialog::getSaveFileName(parent, request.sCaption, request.sDirectory, request.sFilter, nullptr,
+                                            options);
     return QFileDialog::getOpenFileName(parent, request.sCaption, request.sDirectory, request.sFilter);
+}
+
+} // namespace
+
+QString chooseFile(QWidget *parent, const TFileRequest &request)
+{
+    TFileRequest started = request;
+    // A folder that has gone since would open the chooser in the working folder.
+    if (started.sDirectory.isEmpty() && started.pLastFolder && QFileInfo(*started.pLastFolder).isDir())
+        started.sDirectory = *started.pLastFolder;
+    const QString sChosen = runFileChooser(parent, started);
+    if (!sChosen.isEmpty() && request.pLastFolder)
+        *request.pLastFolder = QFileInfo(sChosen).absolutePath();
+    return sChosen;
 }
 
 QColor chooseColor(QWidget *parent, const QColor &initial, const QString &sCaption)

@@ -44,13 +44,20 @@ struct TFileRequest
     // when the operator types none.
     QString sFileName;
     QString sDefaultSuffix;
+    // Save choosers: the chooser asks before an existing file is chosen; off for a
+    // caller that asks in words of its own.
+    bool bConfirmOverwrite = true;
+    // The folder last chosen in for this kind of file (a settings field): the chooser
+    // starts there when sDirectory is empty, and a chosen file's folder is kept in it.
+    QString *pLastFolder = nullptr;
 };
 
 using MessageAnswerer = std::function<int(const TMessageRequest &)>;
 // Gets the dialog shown (not yet executed) and returns its result code; it may fill
 // the dialog's controls and call accept() or reject() first.
 using DialogAnswerer = std::function<int(QDialog &)>;
-// Returns the chosen path, or an empty text for a cancelled chooser.
+// Returns the chosen path, or an empty text for a cancelled chooser. The request it
+// gets has the folder the chooser starts in as sDirectory.
 using FileAnswerer = std::function<QString(const TFileRequest &)>;
 // Returns the chosen colour, or an invalid colour for a cancelled chooser.
 using ColorAnswerer = std::function<QColor(const QColor &initial)>;

@@ -117,7 +117,8 @@ void TfrmAddNetworkInstrument::retranslate()
 {
     // The catalogue's rows where it has them, Qt's translation for the editor's own.
     const int iLNG = m_settings.iLNG;
-    setWindowTitle(Catalogue::Text(Catalogue::AddNetworkInstrument, iLNG));
+    setWindowTitle(
+        Catalogue::Text(m_bEditing ? Catalogue::EditNetworkInstrument : Catalogue::AddNetworkInstrument, iLNG));
     grpInstrument->setTitle(tr("Connection settings."));
     Label1->setText(Catalogue::Text(Catalogue::InstrumentNameLabel, iLNG));
     chkNetFinderName->setText(tr("Use netfinder name."));
@@ -144,6 +145,8 @@ void TfrmAddNetworkInstrument::changeEvent(QEvent *event)
 
 void TfrmAddNetworkInstrument::PrepareForAdd(const QString &sName)
 {
+    m_bEditing = false;
+    retranslate();
     chkNetFinderName->setChecked(true);
     editInstrumentName->setEnabled(false);
     editInstrumentName->setText(sName);
@@ -152,6 +155,8 @@ void TfrmAddNetworkInstrument::PrepareForAdd(const QString &sName)
 
 void TfrmAddNetworkInstrument::PrepareForEdit(const TInstrumentInfo &entry)
 {
+    m_bEditing = true;
+    retranslate();
     editInstrumentName->setText(entry.sInstrumentName);
     editHostName->setText(entry.sHostName);
     editUserName->setText(entry.sUserName);

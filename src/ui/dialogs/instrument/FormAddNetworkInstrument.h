@@ -86,6 +86,8 @@ private:
     TelnetClient &m_telnet;
     NetworkLogin &m_login;
     int m_iTag = 0;
+    // Prepared for an entry that exists: the title says the dialog edits it.
+    bool m_bEditing = false;
     int m_iTestedSerialNo = 0;
     TelnetLogin *m_loginTest;
 

@@ -408,6 +408,11 @@ void TfrmInstrumentSelect::checkSelectedInstrument(CheckPurpose purpose)
         m_loginTest->start(m_settings.aNetworkInstruments.at(iNumber));
         return;
     default:
+        // A group or nothing is selected: OK and Test would otherwise do nothing, unexplained.
+        message(tr("Please select an instrument first: a serial port under \"%1\" or a network instrument under "
+                   "\"%2\".")
+                    .arg(treeNodeCom->text(0), treeNodeNetwork->text(0)),
+                int(TMsgDlgType::Information));
         return;
     }
 }
@@ -530,9 +535,22 @@ void TfrmInstrumentSelect::popAddNetworkClick()
         list.setEntries(m_settings.aNetworkInstruments);
         TInstrumentInfo tested;
         tested.iSerialNo = m_editor.TestedSerialNo();
-        list.AddNetworkInstrument(m_editor.InstrumentName(), m_editor.HostName(), m_editor.UserName(),
-                                  m_editor.Password(), m_editor.Port(), m_editor.UseNetFinderName(), tested);
+        const int iAdded = list.AddNetworkInstrument(m_editor.InstrumentName(), m_editor.HostName(),
+                                                     m_editor.UserName(), m_editor.Password(), m_editor.Port(),
+                                                     m_editor.UseNetFinderName(), tested)
+                           - 1;
         m_settings.aNetworkInstruments = list.entries();
+        BuildTree(true, true);
+        // The instrument just added is the one OK would choose.
+        for (int i = 0; i < treeNodeNetwork->childCount(); ++i) {
+            QTreeWidgetItem *node = treeNodeNetwork->child(i);
+            if (tagOf(node) == iAdded + kTagOffset) {
+                treeInstrument->setCurrentItem(node);
+                treeInstrument->scrollToItem(node);
+                SelectedNode = node;
+            }
+        }
+        return;
     }
     BuildTree(true, true);
 }

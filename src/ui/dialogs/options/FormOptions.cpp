@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/SettingsFile.h"
 #include "core/ValueWords.h"
+#include "export/LetterheadLogo.h"
 #include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +49,47 @@ struct TDataItem
     const char *text;
     bool TDataOptions::*flag;
 };
+
+// The pages under a group node, with the line its group page shows for each.
+const char *const kTableColourRules = QT_TRANSLATE_NOOP("TfrmOptions", "Table Colour Rules.");
+const char *const kLoudnessGraph = QT_TRANSLATE_NOOP("TfrmOptions", "Loudness Graph.");
+const char *const kPeakLevelGraph = QT_TRANSLATE_NOOP("TfrmOptions", "Peak Level Graph.");
+const char *const kCursors = QT_TRANSLATE_NOOP("TfrmOptions", "Cursors.");
+const char *const kPdfFiles = QT_TRANSLATE_NOOP("TfrmOptions", "PDF Files.");
+const char *const kOrganisation = QT_TRANSLATE_NOOP("TfrmOptions", "Organisation.");
+const char *const kCsvFiles = QT_TRANSLATE_NOOP("TfrmOptions", "CSV Files.");
+const char *const kDataSelection = QT_TRANSLATE_NOOP("TfrmOptions", "Data Selection.");
+
+const std::vector<std::pair<const char *, const char *>> kTableChildren = {
+    {kTableColourRules,
+     QT_TRANSLATE_NOOP("TfrmOptions", "The colours of the table's levels above, between and below their limits.")},
+};
+const std::vector<std::pair<const char *, const char *>> kChartChildren = {
+    {kLoudnessGraph,
+     QT_TRANSLATE_NOOP("TfrmOptions", "The loudness lines of the charts and the scale of the left axis.")},
+    {kPeakLevelGraph, QT_TRANSLATE_NOOP("TfrmOptions", "The peak level line and the scale of the right axis.")},
+    {kCursors, QT_TRANSLATE_NOOP("TfrmOptions", "Two level lines across the charts, with their names and colours.")},
+};
+const std::vector<std::pair<const char *, const char *>> kExportChildren = {
+    {kPdfFiles,
+     QT_TRANSLATE_NOOP("TfrmOptions", "Headlines, picture, user text, font and row colours of the PDF documents.")},
+    {kOrganisation,
+     QT_TRANSLATE_NOOP("TfrmOptions", "The letterhead of the PDF documents: name, address, phone, web and logo.")},
+    {kCsvFiles, QT_TRANSLATE_NOOP("TfrmOptions", "Separator, decimal sign, line ends and session information.")},
+};
+const std::vector<std::pair<const char *, const char *>> kAdvancedChildren = {
+    {kDataSelection, QT_TRANSLATE_NOOP("TfrmOptions", "Which level fields the tables, reports and files show.")},
+};
+
+// The folder of a picture named in a field; none (the last one chosen in) for an empty
+// field, where QFileInfo would give the working folder.
+QString folderOf(const QString &sFile)
+{
+    return sFile.trimmed().isEmpty() ? QString() : QFileInfo(sFile.trimmed()).absolutePath();
+}
+
+// The preview of the organisation's logo.
+constexpr QSize kLogoPreview{200, 60};
 
 // The check list of the data fields, in its order.
 constexpr TDataItem kDataItems[] = {
@@ -218,21 +262,30 @@ void TfrmOptions::FormCreate()
     treeOptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     m_pages = new QStackedWidget(this);
-    m_emptyPage = new QWidget(m_pages);
     m_default = OptionsPages::MakeDefaultPage(m_pages, m_texts);
+    m_tableGroup = OptionsPages::MakeGroupPage(m_pages, m_texts, QStringLiteral("pnlTableOptions"),
+                                               QT_TRANSLATE_NOOP("TfrmOptions", "Table Options."), kTableChildren);
+    m_chartGroup = OptionsPages::MakeGroupPage(m_pages, m_texts, QStringLiteral("pnlChartOptions"),
+                                               QT_TRANSLATE_NOOP("TfrmOptions", "Chart Options."), kChartChildren);
+    m_exportGroup = OptionsPages::MakeGroupPage(m_pages, m_texts, QStringLiteral("pnlExportOptions"),
+                                                QT_TRANSLATE_NOOP("TfrmOptions", "Export Options."), kExportChildren);
+    m_advancedGroup = OptionsPages::MakeGroupPage(m_pages, m_texts, QStringLiteral("pnlAdvanced"),
+                                                  QT_TRANSLATE_NOOP("TfrmOptions", "Advanced Options."),
+                                                  kAdvancedChildren);
     m_tableColor = OptionsPages::MakeTableColorPage(m_pages, m_texts);
     m_chartInt = OptionsPages::MakeChartIntPage(m_pages, m_texts);
     m_chartPeak = OptionsPages::MakeChartPeakPage(m_pages, m_texts);
     m_chartCursors = OptionsPages::MakeChartCursorsPage(m_pages, m_texts);
     m_pdf = OptionsPages::MakePdfPage(m_pages, m_texts);
+    m_organisation = OptionsPages::MakeOrganisationPage(m_pages, m_texts);
     m_csv = OptionsPages::MakeCsvPage(m_pages, m_texts);
     m_tc = OptionsPages::MakeTimecodePage(m_pages, m_texts);
-    m_advanced = OptionsPages::MakeAdvancedPage(m_pages);
     m_dataSelect = OptionsPages::MakeDataSelectPage(m_pages, m_texts, dataItemTexts());
     m_profiles = new LoudnessProfilesPage(m_window, m_texts, m_pages);
     for (QWidget *page :
-         {m_emptyPage, m_default.pnl, m_tableColor.pnl, m_chartInt.pnl, m_chartPeak.pnl, m_chartCursors.pnl, m_pdf.pnl,
-          m_csv.pnl, m_tc.pnl, m_advanced, m_dataSelect.pnl, static_cast<QWidget *>(m_profiles)})
+         {m_default.pnl, m_tableGroup.pnl, m_tableColor.pnl, m_chartGroup.pnl, m_chartInt.pnl, m_chartPeak.pnl,
+          m_chartCursors.pnl, m_exportGroup.pnl, m_pdf.pnl, m_organisation.pnl, m_csv.pnl, m_tc.pnl,
+          m_advancedGroup.pnl, m_dataSelect.pnl, static_cast<QWidget *>(m_profiles)})
         m_pages->addWidget(page);
     buildTree();
 
@@ -254,6 +307,8 @@ void TfrmOptions::FormCreate()
     connectSwatches();
     connect(m_default.btnDefaultSettings, &QPushButton::clicked, this, &TfrmOptions::btnDefaultSettingsClick);
     connect(m_pdf.btnPDFLogo, &QPushButton::clicked, this, &TfrmOptions::btnPDFLogoClick);
+    connect(m_organisation.btnOrgLogo, &QPushButton::clicked, this, &TfrmOptions::btnOrgLogoClick);
+    connect(m_organisation.editOrgLogo, &QLineEdit::textChanged, this, &TfrmOptions::showOrganisationLogo);
     connect(m_dataSelect.chkListDataTypes, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { chkListDataTypesClick(m_dataSelect.chkListDataTypes->row(item)); });
     connect(m_dataSelect.btnDefaultDataTypes, &QPushButton::clicked, this, &TfrmOptions::btnDefaultDataTypesClick);
@@ -293,20 +348,22 @@ void TfrmOptions::buildTree()
     };
     const TNode nodes[] = {
         {QT_TRANSLATE_NOOP("TfrmOptions", "Global Options."), m_default.pnl, false},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Table Options."), m_emptyPage, false},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Table Colour Rules."), m_tableColor.pnl, true},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Chart Options."), m_emptyPage, false},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Loudness Graph."), m_chartInt.pnl, true},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Peak Level Graph."), m_chartPeak.pnl, true},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Cursors."), m_chartCursors.pnl, true},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Export Options."), m_emptyPage, false},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "PDF Files."), m_pdf.pnl, true},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "CSV Files."), m_csv.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Table Options."), m_tableGroup.pnl, false},
+        {kTableColourRules, m_tableColor.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Chart Options."), m_chartGroup.pnl, false},
+        {kLoudnessGraph, m_chartInt.pnl, true},
+        {kPeakLevelGraph, m_chartPeak.pnl, true},
+        {kCursors, m_chartCursors.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Export Options."), m_exportGroup.pnl, false},
+        {kPdfFiles, m_pdf.pnl, true},
+        {kOrganisation, m_organisation.pnl, true},
+        {kCsvFiles, m_csv.pnl, true},
         {QT_TRANSLATE_NOOP("TfrmOptions", "Timecode Options."), m_tc.pnl, false},
         {QT_TRANSLATE_NOOP("TfrmOptions", "Loudness Profiles."), m_profiles, false},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Advanced Options."), m_advanced, false},
-        {QT_TRANSLATE_NOOP("TfrmOptions", "Data Selection."), m_dataSelect.pnl, true},
+        {QT_TRANSLATE_NOOP("TfrmOptions", "Advanced Options."), m_advancedGroup.pnl, false},
+        {kDataSelection, m_dataSelect.pnl, true},
     };
+    const TGroupPage *groups[] = {&m_tableGroup, &m_chartGroup, &m_exportGroup, &m_advancedGroup};
     QTreeWidgetItem *root = nullptr;
     for (const TNode &node : nodes) {
         auto *item = node.bChild ? new QTreeWidgetItem(root) : new QTreeWidgetItem(treeOptions);
@@ -314,6 +371,12 @@ void TfrmOptions::buildTree()
             root = item;
         m_texts.bind(node.text, [item](const QString &sText) { item->setText(0, sText); });
         item->setData(0, Qt::UserRole, m_pages->indexOf(node.page));
+        // A group page's buttons lead to its children, in the tree's order.
+        for (const TGroupPage *group : groups) {
+            if (node.bChild && root->data(0, Qt::UserRole).toInt() == m_pages->indexOf(group->pnl))
+                connect(group->pages.at(size_t(root->indexOfChild(item))), &QPushButton::clicked, this,
+                        [this, item] { treeOptions->setCurrentItem(item); });
+        }
     }
     treeOptions->expandAll();
     treeOptions->setCurrentItem(treeOptions->topLevelItem(0));
@@ -399,6 +462,16 @@ void TfrmOptions::FormShow()
     m_pdf.imgPDFFontColourNormal->setColor(rTempPDFOptions.FontNormal.Color);
     showPdfFont();
     m_pdf.chkPDFChartSessionInfo->setChecked(rTempPDFOptions.bChartSessionInfo);
+
+    const TOrganisation &organisation = s.rOrganisation;
+    m_organisation.editOrgName->setText(organisation.sName);
+    m_organisation.editOrgAddress->setText(organisation.sAddress);
+    m_organisation.editOrgPhone->setText(organisation.sPhone);
+    m_organisation.editOrgWeb->setText(organisation.sWeb);
+    m_organisation.editOrgMail->setText(organisation.sMail);
+    m_organisation.editOrgLogo->setText(organisation.sLogo);
+    // The same text gives no signal.
+    showOrganisationLogo();
 
     m_csv.editCSVSeparationChar->setText(s.rCSVOptions.sCSVSeparationChar);
     m_csv.editCSVDecimalSeparator->setText(s.rCSVOptions.sCSVDecimalChar);
@@ -535,11 +608,43 @@ void TfrmOptions::btnPDFLogoClick()
 {
     DialogSeam::TFileRequest request;
     request.sCaption = tr("Open");
-    request.sDirectory = QFileInfo(m_pdf.editPDFLogoPath->text()).path();
+    request.sDirectory = folderOf(m_pdf.editPDFLogoPath->text());
     request.sFilter = tr("Bitmaps (*.bmp);;All files (*.*)");
+    request.pLastFolder = &m_settings.sLastFolderImage;
     const QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty())
         m_pdf.editPDFLogoPath->setText(sFile);
+}
+
+void TfrmOptions::btnOrgLogoClick()
+{
+    DialogSeam::TFileRequest request;
+    request.sCaption = tr("Open");
+    request.sDirectory = folderOf(m_organisation.editOrgLogo->text());
+    request.sFilter = tr("Logos (*.png *.svg);;All files (*.*)");
+    request.pLastFolder = &m_settings.sLastFolderImage;
+    const QString sFile = DialogSeam::chooseFile(this, request);
+    if (!sFile.isEmpty())
+        m_organisation.editOrgLogo->setText(sFile);
+}
+
+void TfrmOptions::showOrganisationLogo()
+{
+    const LetterheadLogo logo = LetterheadLogo::Load(m_organisation.editOrgLogo->text().trimmed());
+    QPixmap picture(kLogoPreview * devicePixelRatioF());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        logo.draw(painter, QRectF(QPointF(0, 0), QSizeF(kLogoPreview)));
+    }
+    m_organisation.imgOrgLogo->setPixmap(picture);
+    m_organisation.imgOrgLogo->setVisible(!logo.isEmpty());
+    // A file that cannot be read is left out of the documents: said here before they are written.
+    m_organisation.lblOrgLogoProblem->setText(
+        logo.isEmpty() ? tr("This file cannot be read as a PNG or SVG logo; the documents are printed without a logo.")
+                       : QString());
+    m_organisation.lblOrgLogoProblem->setVisible(logo.isEmpty());
 }
 
 void TfrmOptions::btnOKClick()
@@ -659,6 +764,14 @@ void TfrmOptions::applyTheRest()
     pdf.clEvenLines = m_pdf.imgPDFEvenColor->color();
     pdf.FontNormal = rTempPDFOptions.FontNormal;
     pdf.bChartSessionInfo = m_pdf.chkPDFChartSessionInfo->isChecked();
+
+    TOrganisation &organisation = s.rOrganisation;
+    organisation.sName = m_organisation.editOrgName->text().trimmed();
+    organisation.sAddress = m_organisation.editOrgAddress->text().trimmed();
+    organisation.sPhone = m_organisation.editOrgPhone->text().trimmed();
+    organisation.sWeb = m_organisation.editOrgWeb->text().trimmed();
+    organisation.sMail = m_organisation.editOrgMail->text().trimmed();
+    organisation.sLogo = m_organisation.editOrgLogo->text().trimmed();
 
     TCSVOptions &csv = s.rCSVOptions;
     csv.sCSVSeparationChar = m_csv.editCSVSeparationChar->text();

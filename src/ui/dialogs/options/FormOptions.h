@@ -2,7 +2,8 @@
 
 // The Options dialog: every global setting of the main window on one page tree —
 // language and session information, the colour rules of the data tables, the live
-// and session chart settings, the PDF and CSV export options, the timecode options,
+// and session chart settings, the PDF and CSV export options with the station's
+// letterhead, the timecode options,
 // the loudness profiles with the station's default, and the visible data fields.
 //
 // Made once over the window and shown modally by Run(). Showing loads every control
@@ -74,6 +75,8 @@ private:
     void applyTheRest();
     void btnDefaultSettingsClick();
     void btnPDFLogoClick();
+    void btnOrgLogoClick();
+    void showOrganisationLogo();
     void chooseSwatchColor(TColorSwatch *swatch);
     void choosePdfColor(TColorSwatch *swatch, TColor &colour);
     void chkListDataTypesClick(int iRow);
@@ -92,17 +95,20 @@ private:
 
     QTreeWidget *treeOptions = nullptr;
     QStackedWidget *m_pages = nullptr;
-    // What a group node shows: nothing.
-    QWidget *m_emptyPage = nullptr;
     TDefaultPage m_default;
+    // What the group nodes show: their child pages.
+    TGroupPage m_tableGroup;
+    TGroupPage m_chartGroup;
+    TGroupPage m_exportGroup;
+    TGroupPage m_advancedGroup;
     TTableColorPage m_tableColor;
     TChartIntPage m_chartInt;
     TChartPeakPage m_chartPeak;
     TChartCursorsPage m_chartCursors;
     TPdfPage m_pdf;
+    TOrganisationPage m_organisation;
     TCsvPage m_csv;
     TTimecodePage m_tc;
-    QWidget *m_advanced = nullptr;
     TDataSelectPage m_dataSelect;
     LoudnessProfilesPage *m_profiles = nullptr;
     QPushButton *btnOK = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -473,9 +474,68 @@ TTimecodePage MakeTimecodePage(QWidget *parent, TranslatedTexts &texts)
     return page;
 }
 
-QWidget *MakeAdvancedPage(QWidget *parent)
+TGroupPage MakeGroupPage(QWidget *parent, TranslatedTexts &texts, const QString &sName, const char *title,
+                         const std::vector<std::pair<const char *, const char *>> &children)
 {
-    return makePage(QStringLiteral("pnlAdvanced"), parent);
+    TGroupPage page;
+    page.pnl = makePage(sName, parent);
+    QVBoxLayout *layout = pageLayout(page.pnl);
+    QGroupBox *group = makeGroup(texts, title, page.pnl);
+    auto *column = new QVBoxLayout(group);
+    for (const auto &[name, description] : children) {
+        auto *button = new QCommandLinkButton(group);
+        texts.bind(name, [button](const QString &sText) { button->setText(sText); });
+        texts.bind(description, [button](const QString &sText) { button->setDescription(sText); });
+        column->addWidget(button);
+        page.pages.push_back(button);
+    }
+    column->addStretch();
+    layout->addWidget(group, 1);
+    return page;
+}
+
+TOrganisationPage MakeOrganisationPage(QWidget *parent, TranslatedTexts &texts)
+{
+    TOrganisationPage page;
+    page.pnl = makePage(QStringLiteral("pnlOrganisation"), parent);
+    QVBoxLayout *layout = pageLayout(page.pnl);
+    QGroupBox *group = makeGroup(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Letterhead of the PDF documents."), page.pnl);
+    page.editOrgName = makeEdit(QStringLiteral("editOrgName"), 0, 0, group);
+    page.editOrgAddress = makeEdit(QStringLiteral("editOrgAddress"), 0, 0, group);
+    page.editOrgPhone = makeEdit(QStringLiteral("editOrgPhone"), 0, 0, group);
+    page.editOrgWeb = makeEdit(QStringLiteral("editOrgWeb"), 0, 0, group);
+    page.editOrgMail = makeEdit(QStringLiteral("editOrgMail"), 0, 0, group);
+    page.editOrgLogo = makeEdit(QStringLiteral("editOrgLogo"), 0, 0, group);
+    page.btnOrgLogo = new QPushButton(QStringLiteral("..."), group);
+    page.btnOrgLogo->setObjectName(QStringLiteral("btnOrgLogo"));
+    page.btnOrgLogo->setFixedWidth(page.btnOrgLogo->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
+    auto *logoRow = new QHBoxLayout;
+    logoRow->addWidget(page.editOrgLogo);
+    logoRow->addWidget(page.btnOrgLogo);
+    page.imgOrgLogo = new QLabel(group);
+    page.imgOrgLogo->setObjectName(QStringLiteral("imgOrgLogo"));
+    page.imgOrgLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    page.lblOrgLogoProblem = new QLabel(group);
+    page.lblOrgLogoProblem->setObjectName(QStringLiteral("lblOrgLogoProblem"));
+    page.lblOrgLogoProblem->setWordWrap(true);
+    auto *form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(makeLabel(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Name.:"), group), page.editOrgName);
+    form->addRow(makeLabel(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Address.:"), group), page.editOrgAddress);
+    form->addRow(makeLabel(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Phone.:"), group), page.editOrgPhone);
+    form->addRow(makeLabel(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Web Address.:"), group), page.editOrgWeb);
+    form->addRow(makeLabel(texts, QT_TRANSLATE_NOOP("TfrmOptions", "E-mail.:"), group), page.editOrgMail);
+    form->addRow(makeLabel(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Logo (PNG or SVG).:"), group), logoRow);
+    form->addRow(QString(), page.imgOrgLogo);
+    form->addRow(QString(), page.lblOrgLogoProblem);
+    form->addRow(makeNote(texts,
+                          QT_TRANSLATE_NOOP("TfrmOptions",
+                                            "Printed at the foot of every PDF report and chart. A field left empty "
+                                            "is left out; without a logo file the program's own logo is printed."),
+                          group));
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
 }
 
 TDataSelectPage MakeDataSelectPage(QWidget *parent, TranslatedTexts &texts, const std::vector<const char *> &items)

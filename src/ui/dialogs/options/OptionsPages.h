@@ -5,6 +5,9 @@
 // them. Their texts are bound to the dialog's TranslatedTexts and follow the
 // interface language.
 
+#include <QString>
+
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -130,6 +133,29 @@ struct TPdfPage
     QCheckBox *chkPDFChartSessionInfo = nullptr;
 };
 
+// The station's letterhead on the PDF documents.
+struct TOrganisationPage
+{
+    QWidget *pnl = nullptr;
+    QLineEdit *editOrgName = nullptr;
+    QLineEdit *editOrgAddress = nullptr;
+    QLineEdit *editOrgPhone = nullptr;
+    QLineEdit *editOrgWeb = nullptr;
+    QLineEdit *editOrgMail = nullptr;
+    QLineEdit *editOrgLogo = nullptr;
+    QPushButton *btnOrgLogo = nullptr;
+    // The logo as the documents draw it, or why it cannot be drawn.
+    QLabel *imgOrgLogo = nullptr;
+    QLabel *lblOrgLogoProblem = nullptr;
+};
+
+// A group node's page: its child pages, each a button with a line on what it holds.
+struct TGroupPage
+{
+    QWidget *pnl = nullptr;
+    std::vector<QPushButton *> pages;
+};
+
 struct TCsvPage
 {
     QWidget *pnl = nullptr;
@@ -164,10 +190,13 @@ TChartIntPage MakeChartIntPage(QWidget *parent, TranslatedTexts &texts);
 TChartPeakPage MakeChartPeakPage(QWidget *parent, TranslatedTexts &texts);
 TChartCursorsPage MakeChartCursorsPage(QWidget *parent, TranslatedTexts &texts);
 TPdfPage MakePdfPage(QWidget *parent, TranslatedTexts &texts);
+TOrganisationPage MakeOrganisationPage(QWidget *parent, TranslatedTexts &texts);
+// The page of a group with the given children: pairs of a page's name and the line on
+// what it holds (texts marked for lupdate under the context "TfrmOptions").
+TGroupPage MakeGroupPage(QWidget *parent, TranslatedTexts &texts, const QString &sName, const char *title,
+                         const std::vector<std::pair<const char *, const char *>> &children);
 TCsvPage MakeCsvPage(QWidget *parent, TranslatedTexts &texts);
 TTimecodePage MakeTimecodePage(QWidget *parent, TranslatedTexts &texts);
-// The advanced node's own page holds nothing; its child carries the data fields.
-QWidget *MakeAdvancedPage(QWidget *parent);
 // The check list of the data fields, with the items given (texts marked for lupdate
 // under the context "TfrmOptions").
 TDataSelectPage MakeDataSelectPage(QWidget *parent, TranslatedTexts &texts, const std::vector<const char *> &items);
