@@ -48,6 +48,9 @@ QColor qColor(TColor color)
     return ColorText::toQColor(ColorMath::resolveSystemColor(color));
 }
 
+// A timecode, the widest text of the columns after the values.
+const QString kWidestTimeCode = QStringLiteral("00:00:00:00");
+
 // The room a one-line text has in a cell: AlignText leaves 5 pixels before a
 // left-aligned text and 3 after a right-aligned one.
 int textRoom(int iCellWidth)
@@ -160,7 +163,7 @@ InformationGrid::InformationGrid(TInfoGridKind kind, QWidget *parent)
     setLineWidth(1);
 
     connect(m_model, &QStandardItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
-        if (topLeft.column() == 0)
+        if (topLeft.column() != 1)
             fitColumns();
     });
     fitColumns();
@@ -310,11 +313,19 @@ void InformationGrid::fitColumns()
     for (int row = 1; row < rowCount(); ++row)
         labelWidth = qMax(labelWidth, fontMetrics().horizontalAdvance(cell(0, row)) + 12);
     setColumnWidth(0, labelWidth);
-    const int width = viewport()->width();
+    // The columns after the values (the statistics' timecodes) are as wide as their
+    // texts, a whole timecode at least, so they stay inside the frame.
+    int extraWidth = 0;
+    for (int col = 2; col < columnCount(); ++col) {
+        int colWidth = fontMetrics().horizontalAdvance(kWidestTimeCode);
+        for (int row = 1; row < rowCount(); ++row)
+            colWidth = qMax(colWidth, fontMetrics().horizontalAdvance(cell(col, row)));
+        colWidth += 12;
+        setColumnWidth(col, colWidth);
+        extraWidth += colWidth;
+    }
     // The view draws no grid lines, so the value column takes all that is left.
-    setColumnWidth(1, qMax(0, width - labelWidth));
-    for (int col = 2; col < columnCount(); ++col)
-        setColumnWidth(col, 80);
+    setColumnWidth(1, qMax(0, viewport()->width() - labelWidth - extraWidth));
 
     if (m_kind == TInfoGridKind::DBSessionInfo && rowCount() > kSessionNotesRow) {
         const int rowHeight = verticalHeader()->defaultSectionSize();

@@ -3,8 +3,9 @@
 // The two-column label/value grids of the program (session header, loudness
 // configuration, statistics, live values, instrument): a title row 0 centred over the
 // whole width, labels in a fixed gray column 0, values in column 1, which always fills
-// the rest of the grid's width; a value too long for it ends in an ellipsis and shows
-// whole in its tooltip. Each kind paints its own special cells (see
+// the rest of the grid's width beside any columns after it (the statistics'
+// timecodes), each as wide as its texts; a value too long for its cell ends in an
+// ellipsis and shows whole in its tooltip. Each kind paints its own special cells (see
 // InformationGridLook.h); the grid is created with its kind and the owner writes texts
 // into it, labels with their catalogue entries and the status cell with its status, by
 // which the special cells are known in any language.
