@@ -4,6 +4,7 @@
 #include "core/ColorText.h"
 #include "core/MessageCatalogue.h"
 #include "ui/widgets/AlignText.h"
+#include "ui/widgets/ElidedText.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -118,7 +119,7 @@ public:
         // A one-line text longer than its cell ends in an ellipsis; its tooltip holds it whole.
         const QString shown = look.bTitle || look.iVAlign == 0
                                   ? look.sText
-                                  : metrics.elidedText(look.sText, Qt::ElideRight, textRoom(cellRect.width()));
+                                  : ElidedText::Fit(metrics, look.sText, textRoom(cellRect.width())).sShown;
         const QRect origin = AlignText(metrics, look.iHAlign, look.iVAlign, area, shown);
         if (look.iVAlign == 0) {
             // A top-aligned cell is the notes cell: it wraps over the room it has.
@@ -277,7 +278,7 @@ QString InformationGrid::shortenedTextAt(const QPoint &at) const
     if (look.bTitle || look.iVAlign == 0)
         return {};
     const QFontMetrics metrics(cellFont(font(), look));
-    return metrics.horizontalAdvance(look.sText) > textRoom(columnWidth(index.column())) ? look.sText : QString();
+    return ElidedText::Fit(metrics, look.sText, textRoom(columnWidth(index.column()))).sToolTip;
 }
 
 bool InformationGrid::viewportEvent(QEvent *event)
