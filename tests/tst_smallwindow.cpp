@@ -4,12 +4,19 @@
 #include "SessionFileFixture.h"
 
 #include "core/CredentialCipher.h"
+#include "database/SessionDataModel.h"
+#include "database/SessionListModel.h"
 #include "database/dbSQLite.h"
 #include "logging/Datagram.h"
 #include "logging/LoggingController.h"
 #include "logging/LoggingWorkerInterface.h"
+#include "ui/charts/ChartTab.h"
+#include "ui/charts/ChartTabs.h"
+#include "ui/charts/LiveChart.h"
+#include "ui/charts/SessionChart.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/LiveVerdictPanel.h"
+#include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DialogSeam.h"
@@ -17,10 +24,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <chrono>
 #include <memory>
@@ -119,6 +130,26 @@ struct Window
     std::unique_ptr<TfrmMain> window;
 };
 
+// A session of 30 samples, the statistics' extremes at their own timecodes.
+void addSession(SessionFileFixture &file)
+{
+    const QString id = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+    file.session(id, QStringLiteral("Evening News"), QDateTime(QDate(2024, 3, 10), QTime(18, 0)));
+    for (int i = 0; i < 30; ++i)
+        file.sample(id, QStringLiteral("10:00:%1:00").arg(i, 2, 10, QLatin1Char('0')), 1, -3.0 - i % 7, -20.0 - i % 5,
+                    -30.0, -23.0 - i % 3);
+}
+
+// Loads the first session of the list on the database page, shown.
+bool loadSession(Window &rig)
+{
+    TDatabasePage &db = rig.window->databasePage();
+    rig.window->findChild<QTabWidget *>()->setCurrentWidget(&db);
+    db.sgSessions->setCurrentIndex(db.sessionList->index(0, 0));
+    emit db.sgSessions->doubleClicked(db.sessionList->index(0, 0));
+    return QTest::qWaitFor([&] { return !rig.window->sessionBrowser().isBusy() && db.sessionData->rowCount() == 30; });
+}
+
 } // namespace
 
 class tst_SmallWindow : public QObject
@@ -128,6 +159,11 @@ class tst_SmallWindow : public QObject
 private slots:
     void verdictSoFarIsReadable_data();
     void verdictSoFarIsReadable();
+    void liveChartKeepsItsPlot_data();
+    void liveChartKeepsItsPlot();
+    void sessionChartKeepsItsPlot();
+    void browserValuesAreWhole_data();
+    void browserValuesAreWhole();
 };
 
 void tst_SmallWindow::verdictSoFarIsReadable_data()
@@ -170,6 +206,88 @@ void tst_SmallWindow::verdictSoFarIsReadable()
     const QRect inBar(panel->mapTo(bar, QPoint(0, 0)), panel->size());
     QVERIFY(bar->rect().contains(inBar));
     QVERIFY(panel->height() >= lines * panel->fontMetrics().height());
+}
+
+void tst_SmallWindow::liveChartKeepsItsPlot_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+// At 800 x 600 the legend's rows and the turned timecodes took all of the chart's height.
+void tst_SmallWindow::liveChartKeepsItsPlot()
+{
+    QFETCH(QSize, size);
+    SessionFileFixture file;
+    Window rig(file);
+    QVERIFY(rig.show(size));
+    rig.logFailingSamples(30);
+    TLiveChart *chart = rig.window->loggingPage().ChartLogging;
+    QTRY_VERIFY(chart->isVisible() && chart->legend->visible());
+    chart->replot();
+    if (qEnvironmentVariableIsSet("GRAB"))
+        rig.window->grab().save(QStringLiteral("/tmp/readable-live-%1.png").arg(size.width()));
+    const int plot = chart->axisRect()->rect().height();
+    QVERIFY2(plot * 10 >= chart->height() * 4, qPrintable(QStringLiteral("%1 of %2").arg(plot).arg(chart->height())));
+}
+
+void tst_SmallWindow::sessionChartKeepsItsPlot()
+{
+    SessionFileFixture file;
+    addSession(file);
+    Window rig(file);
+    QVERIFY(rig.show(QSize(800, 600)));
+    TDatabasePage &db = rig.window->databasePage();
+    QVERIFY(loadSession(rig));
+    db.btnChart->click();
+    QTRY_VERIFY(rig.window->chartTabs().activeChartTab());
+    TSessionChart *chart = rig.window->chartTabs().activeChartTab()->chart();
+    QTRY_VERIFY(chart->isVisible());
+    chart->replot();
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("GRAB"))
+        rig.window->grab().save(QStringLiteral("/tmp/readable-chart-800.png"));
+    const int plot = chart->axisRect()->rect().height();
+    QVERIFY2(plot * 10 >= chart->height() * 4, qPrintable(QStringLiteral("%1 of %2").arg(plot).arg(chart->height())));
+}
+
+void tst_SmallWindow::browserValuesAreWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// At 800 x 600 the browser cut its values ("10:00:0…", "Auto …", "3 Sec…") and showed
+// three of the session's rows; at every size the statistics' timecodes lay beyond the
+// grid's frame.
+void tst_SmallWindow::browserValuesAreWhole()
+{
+    QFETCH(QSize, size);
+    SessionFileFixture file;
+    addSession(file);
+    Window rig(file);
+    QVERIFY(rig.show(size));
+    TDatabasePage &db = rig.window->databasePage();
+    QVERIFY(loadSession(rig));
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("GRAB"))
+        rig.window->grab().save(QStringLiteral("/tmp/readable-db-%1.png").arg(size.width()));
+
+    for (InformationGrid *grid : {db.sgDBLoudnessConfig, db.sgDBLoudnessMax}) {
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            for (int col = 1; col < grid->columnCount(); ++col) {
+                const QRect cell = grid->visualRect(grid->cells()->index(row, col));
+                QVERIFY(grid->viewport()->rect().contains(cell));
+                QVERIFY2(grid->shortenedTextAt(cell.center()).isEmpty(),
+                         qPrintable(grid->objectName() + u' ' + grid->cell(col, row)));
+            }
+        }
+    }
+    QVERIFY(!db.sgDBLoudnessMax->cell(2, 1).isEmpty());
+    QVERIFY(db.sgDBData->viewport()->height() >= 8 * db.sgDBData->verticalHeader()->defaultSectionSize());
 }
 
 // A screen as large as a wide desktop's, so the window takes every size asked of it.

@@ -59,6 +59,11 @@ int textRoom(int iCellWidth)
     return iCellWidth - 8;
 }
 
+int cellWidthFor(int iTextWidth)
+{
+    return iTextWidth + 8;
+}
+
 QFont cellFont(const QFont &base, const TInfoCellLook &look)
 {
     QFont font = base;
@@ -99,9 +104,8 @@ public:
         painter->save();
         const QRect cellRect = option.rect;
         painter->fillRect(cellRect, Qt::white);
-        // The title's cells draw their parts of one box over the label and value columns.
-        const QRect box = look.bTitle ? QRect(0, cellRect.top(), m_grid->columnWidth(0) + m_grid->columnWidth(1),
-                                              cellRect.height())
+        // The title's cells draw their parts of one box over every column.
+        const QRect box = look.bTitle ? QRect(0, cellRect.top(), m_grid->viewport()->width(), cellRect.height())
                                       : cellRect.adjusted(1, 1, -1, -1);
         painter->setClipRect(cellRect);
         painter->setPen(qColor(look.clBorder));
@@ -164,8 +168,13 @@ InformationGrid::InformationGrid(TInfoGridKind kind, QWidget *parent)
     setLineWidth(1);
 
     connect(m_model, &QStandardItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
-        if (topLeft.column() != 1)
+        // The labels and the columns after the values set the grid's least width.
+        if (topLeft.column() != 1) {
             fitColumns();
+            updateGeometry();
+        } else if (m_bWholeValues) {
+            updateGeometry();
+        }
     });
     fitColumns();
 }
@@ -292,6 +301,29 @@ bool InformationGrid::viewportEvent(QEvent *event)
     else
         QToolTip::showText(help->globalPos(), sText, viewport());
     return true;
+}
+
+QSize InformationGrid::minimumSizeHint() const
+{
+    // Narrower, the grid would cut a timecode or a value it keeps whole.
+    int valueWidth = fontMetrics().horizontalAdvance(kWidestTimeCode);
+    if (m_bWholeValues) {
+        for (int row = 1; row < rowCount(); ++row) {
+            const TInfoCellLook look = cellLook(1, row);
+            if (!look.bTitle && look.iVAlign != 0)
+                valueWidth = qMax(valueWidth, QFontMetrics(cellFont(font(), look)).horizontalAdvance(look.sText));
+        }
+    }
+    int width = columnWidth(0) + cellWidthFor(valueWidth) + 2 * frameWidth();
+    for (int col = 2; col < columnCount(); ++col)
+        width += columnWidth(col);
+    return {width, QTableView::minimumSizeHint().height()};
+}
+
+void InformationGrid::setWholeValues(bool bWhole)
+{
+    m_bWholeValues = bWhole;
+    updateGeometry();
 }
 
 QSize InformationGrid::sizeHint() const

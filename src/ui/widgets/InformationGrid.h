@@ -65,8 +65,14 @@ public:
     // What the painter would show for a cell in its current state.
     TInfoCellLook cellLook(int iCol, int iRow, bool bSelectedFocused = false) const;
 
+    // The grid is never narrower than its labels, a timecode and its other columns,
+    // and with whole values than each one-line value: a layout too narrow for it
+    // scrolls instead of cutting them.
+    void setWholeValues(bool bWhole);
+
     QStandardItemModel *cells() const { return m_model; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -78,6 +84,7 @@ private:
     TInfoGridKind m_kind;
     QStandardItemModel *m_model;
     bool m_bEditable = false;
+    bool m_bWholeValues = false;
     int m_iMinLabelWidth = 110;
     TTableColorOptions m_intColorOptions;
 };
