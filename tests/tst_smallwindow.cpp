@@ -4,6 +4,7 @@
 #include "SessionFileFixture.h"
 
 #include "core/CredentialCipher.h"
+#include "core/SettingsFile.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
 #include "database/dbSQLite.h"
@@ -19,12 +20,14 @@
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
+#include "ui/pages/SessionVerdictView.h"
 #include "ui/platform/DialogSeam.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -32,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <chrono>
 #include <memory>
@@ -164,6 +168,7 @@ private slots:
     void sessionChartKeepsItsPlot();
     void browserValuesAreWhole_data();
     void browserValuesAreWhole();
+    void cutVerdictTextsShowWholeInTheirTips();
 };
 
 void tst_SmallWindow::verdictSoFarIsReadable_data()
@@ -288,6 +293,27 @@ void tst_SmallWindow::browserValuesAreWhole()
     }
     QVERIFY(!db.sgDBLoudnessMax->cell(2, 1).isEmpty());
     QVERIFY(db.sgDBData->viewport()->height() >= 8 * db.sgDBData->verticalHeader()->defaultSectionSize());
+}
+
+// The verdict's cells cut their texts; the note on a filtered session had no tip.
+void tst_SmallWindow::cutVerdictTextsShowWholeInTheirTips()
+{
+    TSettings settings;
+    SessionVerdictView view(settings);
+    VerdictBasis basis;
+    basis.bFiltered = true;
+    view.showSession(TSessionInfo{}, basis);
+    view.resize(420, view.height());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QString note = view.item(1, 2)->text();
+    QVERIFY(!note.isEmpty());
+    const QPoint at = view.visualItemRect(view.item(1, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view.viewport(), &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), note);
 }
 
 // A screen as large as a wide desktop's, so the window takes every size asked of it.
