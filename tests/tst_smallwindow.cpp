@@ -231,8 +231,6 @@ void tst_SmallWindow::liveChartKeepsItsPlot()
     TLiveChart *chart = rig.window->loggingPage().ChartLogging;
     QTRY_VERIFY(chart->isVisible() && chart->legend->visible());
     chart->replot();
-    if (qEnvironmentVariableIsSet("GRAB"))
-        rig.window->grab().save(QStringLiteral("/tmp/readable-live-%1.png").arg(size.width()));
     const int plot = chart->axisRect()->rect().height();
     QVERIFY2(plot * 10 >= chart->height() * 4, qPrintable(QStringLiteral("%1 of %2").arg(plot).arg(chart->height())));
 }
@@ -251,8 +249,6 @@ void tst_SmallWindow::sessionChartKeepsItsPlot()
     QTRY_VERIFY(chart->isVisible());
     chart->replot();
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("GRAB"))
-        rig.window->grab().save(QStringLiteral("/tmp/readable-chart-800.png"));
     const int plot = chart->axisRect()->rect().height();
     QVERIFY2(plot * 10 >= chart->height() * 4, qPrintable(QStringLiteral("%1 of %2").arg(plot).arg(chart->height())));
 }
@@ -262,6 +258,7 @@ void tst_SmallWindow::browserValuesAreWhole_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("800x600") << QSize(800, 600);
     QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("1366x768") << QSize(1366, 768);
     QTest::newRow("1920x1080") << QSize(1920, 1080);
 }
 
@@ -278,8 +275,6 @@ void tst_SmallWindow::browserValuesAreWhole()
     TDatabasePage &db = rig.window->databasePage();
     QVERIFY(loadSession(rig));
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("GRAB"))
-        rig.window->grab().save(QStringLiteral("/tmp/readable-db-%1.png").arg(size.width()));
 
     for (InformationGrid *grid : {db.sgDBLoudnessConfig, db.sgDBLoudnessMax}) {
         for (int row = 1; row < grid->rowCount(); ++row) {
