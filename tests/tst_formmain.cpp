@@ -540,8 +540,12 @@ void tst_FormMain::startUpOpensTheLastDatabase()
     QCOMPARE(rig.dialogs, QStringList{});
     QVERIFY(rig.window->currentStore().store().Connected());
     const QString native = QDir::toNativeSeparators(database);
-    // The path is shortened in file mode: its start and the whole file name.
-    QCOMPARE(rig.window->statusPanels().text(1), native.left(6) + QStringLiteral("...\\...\\sessions-of-the-week.db"));
+    // The whole path in the platform's separators, shown with its start and its file name.
+    QCOMPARE(rig.window->statusPanels().text(1), native);
+    const QString shown = rig.window->statusPanels().shownText(1);
+    QVERIFY2(shown.startsWith(native.left(2)) && shown.contains(QChar(0x2026))
+                 && shown.endsWith(QDir::separator() + QStringLiteral("sessions-of-the-week.db")),
+             qPrintable(shown));
     QCOMPARE(rig.window->statusPanels().text(2), QStringLiteral("4711"));
     QCOMPARE(rig.window->statusPanels().text(3), QStringLiteral("studio-meter"));
     QVERIFY(rig.page().btnConnect->isEnabled());

@@ -240,12 +240,21 @@ private slots:
         QCOMPARE(grid.columnCount(), columns);
         QCOMPARE(grid.rowCount(), rows);
         grid.setCell(0, 1, QString(16, u'W'));
+        // The statistics' timecodes were in a third column beyond the frame.
+        grid.setCell(columns - 1, 2, QStringLiteral("10:13:43:00"));
         for (const int width : {360, 520}) {
             grid.resize(width, 300);
             grid.show();
             QVERIFY(QTest::qWaitForWindowExposed(&grid));
             QVERIFY(grid.columnWidth(0) > grid.fontMetrics().horizontalAdvance(QString(16, u'W')));
-            QCOMPARE(grid.columnWidth(0) + grid.columnWidth(1), grid.viewport()->width());
+            int total = 0;
+            for (int col = 0; col < columns; ++col)
+                total += grid.columnWidth(col);
+            QCOMPARE(total, grid.viewport()->width());
+            const QRect last = grid.visualRect(grid.cells()->index(2, columns - 1));
+            QVERIFY2(grid.viewport()->rect().contains(last),
+                     qPrintable(QString("%1 x %2 at %3").arg(last.width()).arg(last.height()).arg(last.left())));
+            QCOMPARE(grid.shortenedTextAt(last.center()), QString());
         }
     }
 

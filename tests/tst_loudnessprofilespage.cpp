@@ -12,12 +12,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace OptionsDialogSteps;
 
@@ -105,6 +108,7 @@ private slots:
     void badEntriesAreRefusedWithTheirMessage();
     void stationDefaultIsStoredAndReadBack();
     void advisoryLimitsAreStoredAndReadBack();
+    void longNamesAreCutWithTheirWholeTextInTheTip();
 };
 
 void tst_LoudnessProfilesPage::addEditCopyAndDelete()
@@ -276,6 +280,35 @@ void tst_LoudnessProfilesPage::advisoryLimitsAreStoredAndReadBack()
     TSettings read;
     QVERIFY(read.ReadIni(sINI, 1));
     QCOMPARE(read.aLoudnessProfiles, written.aLoudnessProfiles);
+}
+
+// The list needed sideways scrolling for a long name.
+void tst_LoudnessProfilesPage::longNamesAreCutWithTheirWholeTextInTheTip()
+{
+    Rig rig;
+    rig.settings.aLoudnessProfiles = {{"long", "Danmarks Radio, udsendelser til tegnsprogstolkede nyhedsprogrammer",
+                                       "2026", -23.0, 1.0, 1.0, -1.0, std::nullopt, std::nullopt, "test"}};
+    rig.page.load(rig.settings);
+    rig.window.resize(420, 300);
+    rig.page.resize(420, 300);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QListWidget *list = rig.page.lstProfiles;
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+    const auto hover = [list](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+    };
+    const int last = list->count() - 1;
+    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(last)).topRight()));
+    hover(last);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), list->item(last)->text());
+    // A name that fits needs no tip.
+    hover(0);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(tst_LoudnessProfilesPage)

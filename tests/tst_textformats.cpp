@@ -118,11 +118,14 @@ private slots:
         QTest::newRow("exact length") << "abcde" << 5 << false << "abcde";
         QTest::newRow("text") << "abcdefgh" << 5 << false << "abcde...";
         QTest::newRow("windows path") << "C:\\Users\\operator\\Documents\\loudness\\show.db" << 30 << true
-                                      << "C:\\Use...\\...\\show.db";
+                                      << "C:\\Use\u2026\\show.db";
+        // A path keeps its own separators, never a Windows one in a Linux path.
         QTest::newRow("unix path") << "/home/operator/Documents/loudness/archive/show.db" << 30 << true
-                                   << "/home/...\\...\\show.db";
+                                   << "/home/\u2026/show.db";
         QTest::newRow("long file name kept whole") << "C:\\a\\averyveryverylongfilenamethatgoesonandon.db" << 30 << true
-                                                   << "C:\\a\\a...\\...\\averyveryverylongfilenamethatgoesonandon.db";
+                                                   << "C:\\a\\a\u2026\\averyveryverylongfilenamethatgoesonandon.db";
+        QTest::newRow("bare file name") << "averyveryverylongfilenamethatgoesonandon.db" << 30 << true
+                                        << "averyveryverylongfilenamethatgoesonandon.db";
     }
     // clang-format on
     void truncateForDisplay()

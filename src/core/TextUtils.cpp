@@ -6,7 +6,10 @@ QString TruncateString(const QString &sIn, int iLength, bool bFileMode)
         return sIn;
     if (bFileMode) {
         const qsizetype lastSeparator = std::max(sIn.lastIndexOf(u'\\'), sIn.lastIndexOf(u'/'));
-        return sIn.left(6) + QStringLiteral("...\\...\\") + sIn.mid(lastSeparator + 1);
+        // A bare file name is kept whole.
+        if (lastSeparator < 0)
+            return sIn;
+        return sIn.left(6) + QChar(0x2026) + sIn.at(lastSeparator) + sIn.mid(lastSeparator + 1);
     }
     return sIn.left(iLength) + QStringLiteral("...");
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/Pictures.h"
 
 #include <QEvent>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,9 +28,18 @@ TChartTab::TChartTab(int iTabId, const TLoadedSession &session, TSessionTexts te
 {
     const int iLNG = language();
     m_chart = new TSessionChart(m_session, options, std::move(language), this);
+    // A sheet lower than the chart needs for readable curves scrolls.
+    auto *sheet = new QWidget;
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
+    sheetLayout->addWidget(m_chart);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(sheet);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
-    layout->addWidget(m_chart);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
     // A tab made active gives the keys to its chart.
     setFocusProxy(m_chart);
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // One chart tab of the main window: the chart of a session filling the sheet with an
-// 8-pixel margin, the Export button on the chart's top right corner and the tab's
-// own copy of the session, samples and texts, so its exports describe its own
-// session whatever is selected on the database page later.
+// 8-pixel margin (a sheet too low for readable curves scrolls), the Export button on
+// the chart's top right corner and the tab's own copy of the session, samples and
+// texts, so its exports describe its own session whatever is selected on the
+// database page later.
 
 #include "database/SessionTexts.h"
 

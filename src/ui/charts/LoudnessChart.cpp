@@ -29,6 +29,9 @@ constexpr int kSmallestTitlePointSize = 7;
 constexpr int kStripPadding = 8;
 // Room the axis title leaves at its ends.
 constexpr int kTitleSlack = 8;
+// The share of an on-screen chart's height the curves keep, whatever the legend and
+// the turned timecodes take.
+constexpr int kPlotSharePercent = 40;
 
 QPen seriesPen(TColor colour, int width)
 {
@@ -149,6 +152,18 @@ void TLoudnessChart::setUp(TLegendStrip strip)
         fitAxisTitle(yAxis);
         fitAxisTitle(yAxis2);
     });
+    connect(this, &QCustomPlot::afterLayout, this, &TLoudnessChart::keepPlotShare);
+}
+
+void TLoudnessChart::keepPlotShare()
+{
+    // A chart for a document has the size it was made with.
+    if (!isVisible())
+        return;
+    const int around = height() - axisRect()->rect().height();
+    const int least = (around * 100 + (100 - kPlotSharePercent) - 1) / (100 - kPlotSharePercent);
+    if (around > 0 && minimumHeight() != least)
+        setMinimumHeight(least);
 }
 
 void TLoudnessChart::CopyView(const TLoudnessChart &source)

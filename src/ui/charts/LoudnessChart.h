@@ -10,7 +10,9 @@
 //
 // The legend sits in a strip above the curves, so it never hides data, with room at
 // both ends of the strip for the chart's buttons. Axis titles that do not fit the
-// height of the chart are broken into lines, then set smaller.
+// height of the chart are broken into lines, then set smaller. A chart on screen asks
+// for at least the height at which the curves keep 40 % of it beside the legend and
+// the turned timecodes; its owner lets it scroll where the window is smaller.
 //
 // A chart that is not on screen keeps no paint buffers and does not draw; it draws
 // again when it is shown.
@@ -107,6 +109,8 @@ private:
     void rebuildCursors();
     void fitLegend();
     void fitAxisTitle(QCPAxis *axis);
+    // Asks for the height at which the curves keep their share of the chart.
+    void keepPlotShare();
 
     TChartOptions &m_options;
     std::function<int()> m_language;

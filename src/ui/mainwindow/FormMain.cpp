@@ -317,9 +317,9 @@ void TfrmMain::buildDialogs()
     connect(m_controller, &TLoggingController::loggingEnded, m_serverPanel,
             [this] { m_serverPanel->setLogging(false); });
 
-    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &, const QString &sStatusText) {
+    connect(m_frmDBSelect, &TfrmDBSelect::databaseSelected, this, [this](const QString &sFileName, const QString &) {
         awaitServer(std::nullopt);
-        m_statusPanels->setText(1, sStatusText);
+        m_statusPanels->setDatabaseFile(sFileName);
         watchServer();
         SetMainGUI(gsDatabaseOpen);
         databaseOpened();
@@ -527,7 +527,7 @@ void TfrmMain::openLastDatabase()
     }
     const QString &sFile = m_settings.sDatabaseFileName;
     if (!sFile.isEmpty() && m_currentStore->openFile(sFile)) {
-        m_statusPanels->setText(1, TruncateString(QDir::toNativeSeparators(sFile), kDatabasePanelLength, true));
+        m_statusPanels->setDatabaseFile(sFile);
         m_bShowDBSelectWindow = false;
         databaseOpened();
         return;

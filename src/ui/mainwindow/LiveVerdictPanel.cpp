@@ -38,14 +38,13 @@ QString brokenRule(const VerdictRule &rule)
 } // namespace
 
 LiveVerdictPanel::LiveVerdictPanel(QStatusBar &bar, const TLoggingController &controller, const TSettings &settings)
-    : QLabel(&bar)
+    : ElidedLabel(ElidedText::TCut::End, &bar)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("StatusPanelVerdict"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     setAlignment(Qt::AlignCenter);
-    setMargin(2);
     // Beside the permanent panels, where the wide first panel ends.
     bar.addWidget(this);
     hide();
@@ -61,7 +60,26 @@ void LiveVerdictPanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && m_live.samples() > 0)
         showVerdict();
-    QLabel::changeEvent(event);
+    ElidedLabel::changeEvent(event);
+}
+
+QSize LiveVerdictPanel::sizeHint() const
+{
+    // The width of one line whatever the panel shows, so a status bar that has
+    // grown back gives the verdict its one line again.
+    return {sizeFor(m_sOneLine).width(), ElidedLabel::sizeHint().height()};
+}
+
+void LiveVerdictPanel::resizeEvent(QResizeEvent *event)
+{
+    ElidedLabel::resizeEvent(event);
+    layOutLines();
+}
+
+void LiveVerdictPanel::layOutLines()
+{
+    const bool bOneLine = m_sBroken.isEmpty() || sizeHint().width() <= width();
+    setText(bOneLine ? m_sOneLine : m_sHead + u'\n' + m_sBroken);
 }
 
 void LiveVerdictPanel::sessionStarted(const TSessionInfo &session)
@@ -95,18 +113,21 @@ void LiveVerdictPanel::showVerdict()
             break;
         }
     }
-    const QString sText = verdict.result == VerdictResult::Pass || !broken ? tr("%1: %2 so far").arg(sProfile, sResult)
-                          : verdict.result == VerdictResult::CannotJudge
-                              ? tr("%1: %2").arg(sProfile, sResult)
-                              : tr("%1: %2 so far, %3").arg(sProfile, sResult, brokenRule(*broken));
-    setText(sText);
-    setToolTip(verdict.summary(m_settings.iLNG));
+    // The colours and weight first: the lines are laid out in the font they are drawn in.
     const ThresholdColor::TThresholdLook look = VerdictLook::Result(verdict, m_settings);
     setStyleSheet(look.bApplies
-                      ? QStringLiteral("QLabel { color: %1; background: %2; font-weight: %3; }")
+                      ? QStringLiteral("LiveVerdictPanel { color: %1; background: %2; font-weight: %3; }")
                             .arg(ColorText::toQColor(look.clText).name(), ColorText::toQColor(look.clFill).name(),
                                  look.bBold ? QStringLiteral("bold") : QStringLiteral("normal"))
                       : QString());
+    const bool bNamesRule = broken && verdict.result != VerdictResult::Pass;
+    m_sHead = bNamesRule && verdict.result == VerdictResult::CannotJudge ? tr("%1: %2").arg(sProfile, sResult)
+                                                                         : tr("%1: %2 so far").arg(sProfile, sResult);
+    m_sBroken = bNamesRule && verdict.result != VerdictResult::CannotJudge ? brokenRule(*broken) : QString();
+    m_sOneLine = m_sBroken.isEmpty() ? m_sHead : tr("%1: %2 so far, %3").arg(sProfile, sResult, m_sBroken);
+    setFixedToolTip(verdict.summary(m_settings.iLNG));
+    updateGeometry();
+    layOutLines();
     // A sample that comes in after the end still counts, as it is stored; the panel
     // stays hidden.
     setVisible(m_bLogging);

@@ -1,6 +1,8 @@
 #include "ui/mainwindow/StatusBarPanels.h"
 
-#include <QLabel>
+#include "ui/widgets/ElidedLabel.h"
+
+#include <QDir>
 #include <QStatusBar>
 
 TStatusBarPanels::TStatusBarPanels(QStatusBar &bar)
@@ -9,7 +11,8 @@ TStatusBarPanels::TStatusBarPanels(QStatusBar &bar)
     bar.setSizeGripEnabled(true);
     const int widths[4] = {0, 200, 150, 200};
     for (int panel = 0; panel < 4; ++panel) {
-        auto *label = new QLabel(&bar);
+        // The database panel holds paths, whose file name matters most.
+        auto *label = new ElidedLabel(panel == 1 ? ElidedText::TCut::Path : ElidedText::TCut::End, &bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
@@ -26,14 +29,21 @@ TStatusBarPanels::TStatusBarPanels(QStatusBar &bar)
 
 void TStatusBarPanels::setText(int panel, const QString &text)
 {
-    if (panel < 0 || panel >= 4)
-        return;
-    m_panels[panel]->setText(text);
-    // A narrow window cuts a long text (a path) short; its tip shows all of it.
-    m_panels[panel]->setToolTip(text);
+    if (panel >= 0 && panel < 4)
+        m_panels[panel]->setText(text);
+}
+
+void TStatusBarPanels::setDatabaseFile(const QString &sPath)
+{
+    setText(1, QDir::toNativeSeparators(sPath));
 }
 
 QString TStatusBarPanels::text(int panel) const
 {
     return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+}
+
+QString TStatusBarPanels::shownText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? m_panels[panel]->shownText() : QString();
 }

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +31,8 @@ namespace {
 // The session list gives up some of its width to the session's grids in a small window.
 constexpr int kSessionListWidth = 225;
 constexpr int kSessionListMinWidth = 190;
+// The session's rows the page shows at least.
+constexpr int kLeastDataRows = 8;
 
 QToolButton *pageButton(const QString &name, QWidget *parent)
 {
@@ -105,12 +108,19 @@ TDatabasePage::TDatabasePage(QWidget *parent)
         grid->setFixedHeight(sgDBLoudnessConfig->sizeHint().height());
         grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+    // The configuration and the statistics are short values a reader compares; the
+    // session's free texts are cut instead, whole in their tool tips.
+    sgDBLoudnessConfig->setWholeValues(true);
+    sgDBLoudnessMax->setWholeValues(true);
 
     sessionData = new TSessionDataModel(this);
     sgDBData = StringGrid::createTable(QStringLiteral("sgDBData"), sessionData, this);
     sgDBData->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgDBData->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
     styleTable(sgDBData);
+    sgDBData->setMinimumHeight(sgDBData->horizontalHeader()->sizeHint().height()
+                               + kLeastDataRows * sgDBData->verticalHeader()->defaultSectionSize()
+                               + 2 * sgDBData->frameWidth());
 
     auto *buttons = new QHBoxLayout;
     for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnChart, btnExport})
@@ -134,9 +144,20 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     body->addWidget(sgSessions, 1);
     body->addLayout(detail, 4);
 
-    auto *page = new QVBoxLayout(this);
+    // A window too small for the session's values and a few of its rows scrolls the page.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("tabDBContent"));
+    auto *page = new QVBoxLayout(content);
     page->addLayout(buttons);
     page->addLayout(body, 1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollDB"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll);
 
     popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -102,13 +103,22 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     grids->addWidget(sgLoudnessData, 1, Qt::AlignTop);
 
     ChartLogging = new TLiveChart(chartOptions, std::move(language), this);
-    // Small enough for the page to fit a window on an 800 x 600 screen.
-    ChartLogging->setMinimumHeight(120);
 
-    auto *page = new QVBoxLayout(this);
+    // A window too small for the grids and a readable chart scrolls the page.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("tabLoggingContent"));
+    auto *page = new QVBoxLayout(content);
     page->addLayout(buttons);
     page->addLayout(grids);
     page->addWidget(ChartLogging, 1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollLogging"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll);
 
     tmrBlink = new QTimer(this);
     tmrBlink->setObjectName(QStringLiteral("tmrBlink"));

@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/SettingsFile.h"
 #include "ui/pages/VerdictLook.h"
+#include "ui/widgets/ElidedItemDelegate.h"
 #include "ui/widgets/StyledMenu.h"
 #include "verdict/LoudnessProfile.h"
 
@@ -55,6 +56,8 @@ SessionVerdictView::SessionVerdictView(const TSettings &settings, QWidget *paren
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
+    // A rule's text cut for its cell shows whole in the cell's tool tip.
+    setItemDelegate(new ElidedItemDelegate(ElidedItemDelegate::TWidth::OfText, this));
     horizontalHeader()->setSectionResizeMode(LabelColumn, QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(LimitColumn, QHeaderView::Stretch);

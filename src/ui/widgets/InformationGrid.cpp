@@ -4,6 +4,7 @@
 #include "core/ColorText.h"
 #include "core/MessageCatalogue.h"
 #include "ui/widgets/AlignText.h"
+#include "ui/widgets/ElidedText.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -48,11 +49,19 @@ QColor qColor(TColor color)
     return ColorText::toQColor(ColorMath::resolveSystemColor(color));
 }
 
+// A timecode, the widest text of the columns after the values.
+const QString kWidestTimeCode = QStringLiteral("00:00:00:00");
+
 // The room a one-line text has in a cell: AlignText leaves 5 pixels before a
 // left-aligned text and 3 after a right-aligned one.
 int textRoom(int iCellWidth)
 {
     return iCellWidth - 8;
+}
+
+int cellWidthFor(int iTextWidth)
+{
+    return iTextWidth + 8;
 }
 
 QFont cellFont(const QFont &base, const TInfoCellLook &look)
@@ -95,9 +104,8 @@ public:
         painter->save();
         const QRect cellRect = option.rect;
         painter->fillRect(cellRect, Qt::white);
-        // The title's cells draw their parts of one box over the label and value columns.
-        const QRect box = look.bTitle ? QRect(0, cellRect.top(), m_grid->columnWidth(0) + m_grid->columnWidth(1),
-                                              cellRect.height())
+        // The title's cells draw their parts of one box over every column.
+        const QRect box = look.bTitle ? QRect(0, cellRect.top(), m_grid->viewport()->width(), cellRect.height())
                                       : cellRect.adjusted(1, 1, -1, -1);
         painter->setClipRect(cellRect);
         painter->setPen(qColor(look.clBorder));
@@ -115,7 +123,7 @@ public:
         // A one-line text longer than its cell ends in an ellipsis; its tooltip holds it whole.
         const QString shown = look.bTitle || look.iVAlign == 0
                                   ? look.sText
-                                  : metrics.elidedText(look.sText, Qt::ElideRight, textRoom(cellRect.width()));
+                                  : ElidedText::Fit(metrics, look.sText, textRoom(cellRect.width())).sShown;
         const QRect origin = AlignText(metrics, look.iHAlign, look.iVAlign, area, shown);
         if (look.iVAlign == 0) {
             // A top-aligned cell is the notes cell: it wraps over the room it has.
@@ -160,8 +168,13 @@ InformationGrid::InformationGrid(TInfoGridKind kind, QWidget *parent)
     setLineWidth(1);
 
     connect(m_model, &QStandardItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
-        if (topLeft.column() == 0)
+        // The labels and the columns after the values set the grid's least width.
+        if (topLeft.column() != 1) {
             fitColumns();
+            updateGeometry();
+        } else if (m_bWholeValues) {
+            updateGeometry();
+        }
     });
     fitColumns();
 }
@@ -274,7 +287,7 @@ QString InformationGrid::shortenedTextAt(const QPoint &at) const
     if (look.bTitle || look.iVAlign == 0)
         return {};
     const QFontMetrics metrics(cellFont(font(), look));
-    return metrics.horizontalAdvance(look.sText) > textRoom(columnWidth(index.column())) ? look.sText : QString();
+    return ElidedText::Fit(metrics, look.sText, textRoom(columnWidth(index.column()))).sToolTip;
 }
 
 bool InformationGrid::viewportEvent(QEvent *event)
@@ -288,6 +301,29 @@ bool InformationGrid::viewportEvent(QEvent *event)
     else
         QToolTip::showText(help->globalPos(), sText, viewport());
     return true;
+}
+
+QSize InformationGrid::minimumSizeHint() const
+{
+    // Narrower, the grid would cut a timecode or a value it keeps whole.
+    int valueWidth = fontMetrics().horizontalAdvance(kWidestTimeCode);
+    if (m_bWholeValues) {
+        for (int row = 1; row < rowCount(); ++row) {
+            const TInfoCellLook look = cellLook(1, row);
+            if (!look.bTitle && look.iVAlign != 0)
+                valueWidth = qMax(valueWidth, QFontMetrics(cellFont(font(), look)).horizontalAdvance(look.sText));
+        }
+    }
+    int width = columnWidth(0) + cellWidthFor(valueWidth) + 2 * frameWidth();
+    for (int col = 2; col < columnCount(); ++col)
+        width += columnWidth(col);
+    return {width, QTableView::minimumSizeHint().height()};
+}
+
+void InformationGrid::setWholeValues(bool bWhole)
+{
+    m_bWholeValues = bWhole;
+    updateGeometry();
 }
 
 QSize InformationGrid::sizeHint() const
@@ -310,11 +346,19 @@ void InformationGrid::fitColumns()
     for (int row = 1; row < rowCount(); ++row)
         labelWidth = qMax(labelWidth, fontMetrics().horizontalAdvance(cell(0, row)) + 12);
     setColumnWidth(0, labelWidth);
-    const int width = viewport()->width();
+    // The columns after the values (the statistics' timecodes) are as wide as their
+    // texts, a whole timecode at least, so they stay inside the frame.
+    int extraWidth = 0;
+    for (int col = 2; col < columnCount(); ++col) {
+        int colWidth = fontMetrics().horizontalAdvance(kWidestTimeCode);
+        for (int row = 1; row < rowCount(); ++row)
+            colWidth = qMax(colWidth, fontMetrics().horizontalAdvance(cell(col, row)));
+        colWidth += 12;
+        setColumnWidth(col, colWidth);
+        extraWidth += colWidth;
+    }
     // The view draws no grid lines, so the value column takes all that is left.
-    setColumnWidth(1, qMax(0, width - labelWidth));
-    for (int col = 2; col < columnCount(); ++col)
-        setColumnWidth(col, 80);
+    setColumnWidth(1, qMax(0, viewport()->width() - labelWidth - extraWidth));
 
     if (m_kind == TInfoGridKind::DBSessionInfo && rowCount() > kSessionNotesRow) {
         const int rowHeight = verticalHeader()->defaultSectionSize();

@@ -3,8 +3,9 @@
 // The two-column label/value grids of the program (session header, loudness
 // configuration, statistics, live values, instrument): a title row 0 centred over the
 // whole width, labels in a fixed gray column 0, values in column 1, which always fills
-// the rest of the grid's width; a value too long for it ends in an ellipsis and shows
-// whole in its tooltip. Each kind paints its own special cells (see
+// the rest of the grid's width beside any columns after it (the statistics'
+// timecodes), each as wide as its texts; a value too long for its cell ends in an
+// ellipsis and shows whole in its tooltip. Each kind paints its own special cells (see
 // InformationGridLook.h); the grid is created with its kind and the owner writes texts
 // into it, labels with their catalogue entries and the status cell with its status, by
 // which the special cells are known in any language.
@@ -64,8 +65,14 @@ public:
     // What the painter would show for a cell in its current state.
     TInfoCellLook cellLook(int iCol, int iRow, bool bSelectedFocused = false) const;
 
+    // The grid is never narrower than its labels, a timecode and its other columns,
+    // and with whole values than each one-line value: a layout too narrow for it
+    // scrolls instead of cutting them.
+    void setWholeValues(bool bWhole);
+
     QStandardItemModel *cells() const { return m_model; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -77,6 +84,7 @@ private:
     TInfoGridKind m_kind;
     QStandardItemModel *m_model;
     bool m_bEditable = false;
+    bool m_bWholeValues = false;
     int m_iMinLabelWidth = 110;
     TTableColorOptions m_intColorOptions;
 };

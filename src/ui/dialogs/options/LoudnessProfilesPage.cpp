@@ -6,6 +6,7 @@
 #include "ui/dialogs/options/LoudnessProfileEditor.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/TranslatedTexts.h"
+#include "ui/widgets/ElidedItemDelegate.h"
 #include "verdict/LoudnessProfile.h"
 
 #include <QComboBox>
@@ -48,6 +49,9 @@ LoudnessProfilesPage::LoudnessProfilesPage(QWidget &window, TranslatedTexts &tex
     texts.bind(profiles, QT_TRANSLATE_NOOP("TfrmOptions", "Loudness Profiles."));
     lstProfiles = new QListWidget(profiles);
     lstProfiles->setObjectName(QStringLiteral("lstProfiles"));
+    // A long profile name is cut, whole in its tool tip, rather than scrolled sideways.
+    lstProfiles->setItemDelegate(new ElidedItemDelegate(ElidedItemDelegate::TWidth::OfView, lstProfiles));
+    lstProfiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnProfileAdd = makeButton(texts, QStringLiteral("btnProfileAdd"), QT_TRANSLATE_NOOP("TfrmOptions", "Add..."),
                                profiles);
     btnProfileEdit = makeButton(texts, QStringLiteral("btnProfileEdit"), QT_TRANSLATE_NOOP("TfrmOptions", "Edit..."),
