@@ -1,6 +1,7 @@
 #include "ui/charts/ChartNavigator.h"
 
 #include "core/MessageCatalogue.h"
+#include "ui/widgets/FocusMark.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ TChartNavigator::TChartNavigator(QCustomPlot &chart, CountSource sampleCount, Re
     chart.setMouseTracking(true);
     // The keys zoom and pan as the wheel and the mouse do.
     chart.setFocusPolicy(Qt::StrongFocus);
+    FocusMark::add(chart);
     chart.installEventFilter(this);
 
     m_btnResetZoom->setObjectName(QStringLiteral("btnResetZoom"));

@@ -99,6 +99,9 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     grids->addLayout(left, 1);
     grids->addWidget(sgLoudnessCFG, 1, Qt::AlignTop);
     grids->addWidget(sgLoudnessData, 1, Qt::AlignTop);
+    // Tab reads the grids as the eye does: the instrument's above the session's.
+    setTabOrder(chkAutoStart, sgInstrumentInfo);
+    setTabOrder(sgInstrumentInfo, sgSessionInfo);
 
     ChartLogging = new TLiveChart(chartOptions, std::move(language), this);
     // Small enough for the page to fit a window on an 800 x 600 screen.
