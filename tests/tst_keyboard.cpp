@@ -1,20 +1,127 @@
 #include "SessionFileFixture.h"
 
+#include "ui/dialogs/options/LoudnessProfileEditor.h"
 #include "ui/mainwindow/FormMain.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/Mnemonics.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
 
 using namespace DialogSeam;
 
 namespace {
+
+// What Alt reaches in one window or menu: the captions by their owners' names.
+struct Captions
+{
+    QString sWhere;
+    QList<QPair<QString, QString>> items;
+};
+
+QString nameOf(const QObject *object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+void addActions(Captions &captions, const QList<QAction *> &actions)
+{
+    for (const QAction *action : actions)
+        if (!action->isSeparator() && !action->text().isEmpty())
+            captions.items.append({nameOf(action), action->text()});
+}
+
+// Every caption that has a letter to mark has a mark, and no two share one. A caption
+// of signs alone ("...") has nothing to mark; its label reaches its field.
+QStringList faults(const Captions &captions)
+{
+    QStringList found;
+    QHash<QChar, QString> holders;
+    for (const auto &[sName, sText] : captions.items) {
+        const QChar letter = Mnemonics::letterOf(sText);
+        if (letter.isNull()) {
+            if (std::any_of(sText.cbegin(), sText.cend(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+                found << QStringLiteral("%1: %2 \"%3\" has no letter").arg(captions.sWhere, sName, sText);
+        } else if (holders.contains(letter)) {
+            found << QStringLiteral("%1: %2 \"%3\" and %4 share '%5'")
+                         .arg(captions.sWhere, sName, sText, holders.value(letter), letter);
+        } else {
+            holders.insert(letter, sName);
+        }
+    }
+    return found;
+}
+
+// A page of a stacked widget (or of tabs), of which one shows at a time, or a group
+// box with a title: such a part is seen with what lies around it.
+bool isPart(const QWidget &widget)
+{
+    const auto *group = qobject_cast<const QGroupBox *>(&widget);
+    return qobject_cast<QStackedWidget *>(widget.parentWidget()) || (group && !group->title().isEmpty());
+}
+
+// The faults among the buttons, check boxes, group boxes and labels of fields shown
+// together in a window, with the titles of its menu bar, which the same keys open.
+// Groups side by side may repeat each other's letters when their captions do (four
+// groups with "Above" and "Below"), never a letter of a control around them; the
+// title of each leads into it.
+QStringList windowFaults(QWidget &window, QWidget &scope, Captions shown)
+{
+    if (&scope == &window)
+        if (auto *main = qobject_cast<QMainWindow *>(&window))
+            addActions(shown, main->menuBar()->actions());
+    QList<QWidget *> parts;
+    for (QWidget *widget : scope.findChildren<QWidget *>()) {
+        if (widget->window() != &window)
+            continue;
+        QWidget *part = nullptr;
+        for (QWidget *up = widget; up != &scope; up = up->parentWidget())
+            if (isPart(*up))
+                part = up;
+        if (part == widget)
+            parts << widget;
+        if (part && (part != widget || !qobject_cast<QGroupBox *>(widget)))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
+            shown.items.append({nameOf(button), button->text()});
+        if (auto *group = qobject_cast<QGroupBox *>(widget); group && !group->title().isEmpty())
+            shown.items.append({nameOf(group), group->title()});
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy() && !label->text().isEmpty())
+            shown.items.append({nameOf(label), label->text()});
+    }
+    QStringList found = faults(shown);
+    for (QWidget *part : std::as_const(parts)) {
+        Captions within = shown;
+        within.sWhere += u'/' + nameOf(part);
+        found += windowFaults(window, *part, within);
+    }
+    return found;
+}
+
+QStringList windowFaults(QWidget &window)
+{
+    return windowFaults(window, window, Captions{nameOf(&window), {}});
+}
 
 // A main window on a settings folder of its own whose database holds two sessions.
 struct Rig
@@ -45,12 +152,6 @@ struct Rig
     std::unique_ptr<TfrmMain> window;
 };
 
-QString nameOf(const QObject *object)
-{
-    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
-                                          : object->objectName();
-}
-
 QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -66,6 +167,8 @@ class tst_Keyboard : public QObject
 private slots:
     void tabOrder_data();
     void tabOrder();
+    void mnemonics_data();
+    void mnemonics();
 };
 
 // clang-format off
@@ -123,6 +226,74 @@ void tst_Keyboard::tabOrder()
         QTRY_VERIFY(!control->hasFocus());
         QVERIFY2(control->grab().toImage() != focused, qPrintable(sName + QStringLiteral(" shows no focus")));
     }
+}
+
+void tst_Keyboard::mnemonics_data()
+{
+    QTest::addColumn<int>("iLNG");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Danish") << 1;
+}
+
+// Every button, check box, field label and menu item of the main window, its menus and
+// every dialog it opens has a letter of its own in its window or menu.
+void tst_Keyboard::mnemonics()
+{
+    QFETCH(int, iLNG);
+    Rig rig;
+    rig.show(iLNG);
+    QStringList found = windowFaults(*rig.window);
+    // Each state relabels the logging page's buttons.
+    for (const int iState : {TfrmMain::gsConnected, TfrmMain::gsLogging, TfrmMain::gsNotConnected}) {
+        rig.window->SetMainGUI(iState);
+        found += windowFaults(*rig.window);
+    }
+
+    // The dialogs as their commands open them, in the window's language, then any
+    // other the window owns (those a dialog opens) and the profile editor as the seam
+    // shows them.
+    QSet<QDialog *> walked;
+    ScopedAnswerers answerers({}, [&](QDialog &dialog) {
+        walked << &dialog;
+        // Shown, as some dialogs set their captions then.
+        dialog.show();
+        QCoreApplication::processEvents();
+        found += windowFaults(dialog);
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    rig.window->sessionBrowser().SelectSession(0);
+    QVERIFY(rig.window->sessionBrowser().LoadDataToGrid({}));
+    const TMainMenu &m = rig.window->menu();
+    // Offered with the timecode option, which the window's own tests turn on.
+    m.mnuTCControl->setVisible(true);
+    emit rig.window->databasePage().popSessions->aboutToShow();
+    for (QAction *command :
+         {m.mnuInstrumentSelect, m.mnuDBSelect, m.mnuOptions, m.mnuTCControl, m.mnuAbout, m.mnuLicense, m.mnuShowLog,
+          rig.window->databasePage().popSessionFilter, rig.window->databasePage().popSessionInfoEdit}) {
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+        command->trigger();
+    }
+    rig.window->databasePage().btnFilterData->click();
+    QTRY_VERIFY(!rig.window->sessionBrowser().isBusy());
+    // One dialog for each command.
+    QCOMPARE(walked.size(), 10);
+    LoudnessProfileEditor editor(iLNG, rig.window.get());
+    const QList<QDialog *> dialogs = rig.window->findChildren<QDialog *>();
+    for (QDialog *dialog : std::as_const(dialogs))
+        if (!walked.contains(dialog))
+            DialogSeam::execDialog(*dialog);
+    QCOMPARE(walked.size(), dialogs.size());
+    // The menus as they open (the recent databases fill theirs then), the dialogs' ones
+    // in the dialogs' language.
+    for (QMenu *menu : rig.window->findChildren<QMenu *>()) {
+        emit menu->aboutToShow();
+        Captions captions{nameOf(menu), {}};
+        addActions(captions, menu->actions());
+        found += faults(captions);
+    }
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 QTEST_MAIN(tst_Keyboard)

@@ -5,6 +5,7 @@
 #include "core/MessageCatalogue.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/pages/PageLabels.h"
+#include "ui/platform/Mnemonics.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/StringGrid.h"
 
@@ -35,6 +36,8 @@ void setButton(QToolButton *button, const QString &caption, TLoggingGlyph glyph)
 {
     button->setText(caption);
     button->setIcon(LoggingGlyph(glyph));
+    // The new caption needs a letter that no other control of the window holds.
+    Mnemonics::assign(*button->window());
 }
 
 } // namespace
