@@ -8,6 +8,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"
+#include "ui/widgets/StyledMenu.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -169,6 +170,7 @@ private slots:
     void tabOrder();
     void mnemonics_data();
     void mnemonics();
+    void writtenLettersWin();
 };
 
 // clang-format off
@@ -294,6 +296,24 @@ void tst_Keyboard::mnemonics()
     }
     found.removeDuplicates();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+}
+
+// A letter written with a caption (as a translation carries it) wins over one given
+// before, whichever caption came first; a plain ampersand stays one.
+void tst_Keyboard::writtenLettersWin()
+{
+    StyledMenu menu;
+    QAction *licenses = menu.addAction(QStringLiteral("Licenses..."));
+    QAction *saved = menu.addAction(QStringLiteral("Save && close"));
+    QCOMPARE(licenses->text(), QStringLiteral("&Licenses..."));
+    QAction *log = menu.addAction(QString());
+    log->setText(QStringLiteral("Show &Log..."));
+    QCOMPARE(log->text(), QStringLiteral("Show &Log..."));
+    QCOMPARE(Mnemonics::plain(licenses->text()), QStringLiteral("Licenses..."));
+    QCOMPARE(Mnemonics::plain(saved->text()), QStringLiteral("Save & close"));
+    Captions captions{nameOf(&menu), {}};
+    addActions(captions, menu.actions());
+    QCOMPARE(faults(captions), QStringList());
 }
 
 QTEST_MAIN(tst_Keyboard)
