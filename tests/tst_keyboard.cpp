@@ -171,6 +171,8 @@ private slots:
     void mnemonics_data();
     void mnemonics();
     void writtenLettersWin();
+    void dialogTabOrder_data();
+    void dialogTabOrder();
 };
 
 // clang-format off
@@ -314,6 +316,58 @@ void tst_Keyboard::writtenLettersWin()
     Captions captions{nameOf(&menu), {}};
     addActions(captions, menu.actions());
     QCOMPARE(faults(captions), QStringList());
+}
+
+// clang-format off
+void tst_Keyboard::dialogTabOrder_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("order");
+    // The level groups stand two by two; Reset is at the left of OK and Cancel.
+    QTest::newRow("filter data") << "btnFilterData" << QStringList{
+        "chkTCStart", "chkTCEnd", "chkPeakOver", "chkPeakUnder", "chkIntOver", "chkIntUnder", "chkLoudHiOver",
+        "chkLoudHiUnder", "chkLoudLoOver", "chkLoudLoUnder", "btnReset", "btnOK", "btnCancel"};
+    QTest::newRow("filter sessions") << "popSessionFilter" << QStringList{
+        "editShowTitle", "editShowNumber", "editOperatorName", "editFormat", "editNotes", "chkDateStart",
+        "chkDateEnd", "btnReset", "btnOK", "btnCancel"};
+}
+// clang-format on
+
+// Tab and Shift+Tab go round a dialog's controls in reading order.
+void tst_Keyboard::dialogTabOrder()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, order);
+    Rig rig;
+    rig.show(0);
+    rig.window->sessionBrowser().SelectSession(0);
+    QVERIFY(rig.window->sessionBrowser().LoadDataToGrid({}));
+    QStringList forward;
+    QStringList back;
+    ScopedAnswerers answerers({}, [&](QDialog &dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return int(QDialog::Rejected);
+        auto *first = dialog.findChild<QWidget *>(order.first());
+        first->setFocus(Qt::TabFocusReason);
+        for (const auto &[key, visited] : {std::pair{Qt::Key_Tab, &forward}, std::pair{Qt::Key_Backtab, &back}}) {
+            *visited << focusName();
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                *visited << focusName();
+            }
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    if (auto *button = rig.window->findChild<QAbstractButton *>(command))
+        button->click();
+    else
+        rig.window->findChild<QAction *>(command)->trigger();
+    QCOMPARE(forward, order + QStringList{order.first()});
+    const QStringList reversed(order.rbegin(), order.rend());
+    QCOMPARE(back, QStringList{order.first()} + reversed);
 }
 
 QTEST_MAIN(tst_Keyboard)
