@@ -124,15 +124,18 @@ QStringList windowFaults(QWidget &window)
     return windowFaults(window, window, Captions{nameOf(&window), {}});
 }
 
-// A main window on a settings folder of its own whose database holds two sessions.
+// A main window on a settings folder of its own whose database holds two sessions, the
+// first of ten samples.
 struct Rig
 {
     Rig()
     {
         file.session(QStringLiteral("{A}"), QStringLiteral("Morning"), QDateTime::currentDateTime());
         file.session(QStringLiteral("{B}"), QStringLiteral("Evening"), QDateTime::currentDateTime());
-        for (const char *id : {"{A}", "{B}"})
-            file.sample(QLatin1String(id), QStringLiteral("10:00:00:00"), 0, -3.0, -20.0, -30.0, -23.0);
+        for (int i = 0; i < 10; ++i)
+            file.sample(QStringLiteral("{A}"), QStringLiteral("10:00:%1:00").arg(i, 2, 10, QLatin1Char('0')), 0, -3.0,
+                        -20.0, -30.0, -23.0);
+        file.sample(QStringLiteral("{B}"), QStringLiteral("10:00:00:00"), 0, -3.0, -20.0, -30.0, -23.0);
         QSettings ini(dir.filePath(QStringLiteral("VexoLogging.INI")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
     }
@@ -288,6 +291,14 @@ void tst_Keyboard::mnemonics()
         if (!walked.contains(dialog))
             DialogSeam::execDialog(*dialog);
     QCOMPARE(walked.size(), dialogs.size());
+
+    // A chart tab, zoomed, shows its Export and Reset buttons.
+    rig.window->databasePage().btnChart->click();
+    auto *chart = rig.window->PageCtrl().currentWidget()->focusProxy();
+    QVERIFY(chart);
+    QTest::keyClick(chart, Qt::Key_Plus);
+    QTRY_VERIFY(chart->findChild<QAbstractButton *>(QStringLiteral("btnResetZoom"))->isVisibleTo(chart));
+    found += windowFaults(*rig.window);
     // The menus as they open (the recent databases fill theirs then), the dialogs' ones
     // in the dialogs' language.
     for (QMenu *menu : rig.window->findChildren<QMenu *>()) {

@@ -1,6 +1,7 @@
 #include "ui/charts/ChartNavigator.h"
 
 #include "core/MessageCatalogue.h"
+#include "ui/platform/Mnemonics.h"
 #include "ui/widgets/FocusMark.h"
 
 #include <QKeyEvent>
@@ -101,6 +102,7 @@ void TChartNavigator::setZoomed(bool bZoomed)
     m_bZoomed = bZoomed;
     if (bZoomed) {
         m_btnResetZoom->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Reset, m_language()));
+        Mnemonics::assign(*m_btnResetZoom->window());
         m_btnResetZoom->adjustSize();
         m_btnResetZoom->raise();
     }
