@@ -23,6 +23,7 @@
 #include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/platform/DesktopSeam.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/widgets/FocusMark.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -157,7 +158,8 @@ private slots:
 
         ChartRig rig(charted);
         rig.switchOff(ChartLegend::ShortTermMax);
-        const QImage before = rig.chart.grab().toImage();
+        // The frame of the keyboard focus, which the export moves, aside.
+        const QImage before = FocusMark::grabUnmarked(rig.chart).toImage();
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("chart.PDF"));
@@ -206,7 +208,7 @@ private slots:
         // The tab's chart is as it was.
         QCOMPARE(rig.chart.graphCount(), 3);
         QVERIFY(!rig.chart.graph(ChartLegend::ShortTermMax)->visible());
-        QCOMPARE(rig.chart.grab().toImage(), before);
+        QCOMPARE(FocusMark::grabUnmarked(rig.chart).toImage(), before);
     }
 
     // The picture the documents get: framed in black, the legend in a strip below the
@@ -339,11 +341,21 @@ private slots:
     void clipboard()
     {
         ChartRig rig(ExportFixture::inMemory(60));
+        rig.chart.clearFocus();
+        QTRY_VERIFY(!rig.chart.hasFocus());
         TExportCommands::CopyChartToClipboard(rig.chart);
         const QImage copied = QApplication::clipboard()->image();
         QCOMPARE(copied.size(), rig.chart.size());
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  rig.chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+        // The frame that shows the chart has the keyboard focus is not copied.
+        const QImage unfocused = copied.convertToFormat(QImage::Format_RGB32);
+        rig.chart.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rig.chart.hasFocus());
+        QVERIFY(rig.chart.grab().toImage().convertToFormat(QImage::Format_RGB32) != unfocused);
+        TExportCommands::CopyChartToClipboard(rig.chart);
+        QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), unfocused);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,12 +93,13 @@ private slots:
                 return;
             poll.stop();
             seen = true;
+            // The captions carry the letters Alt reaches them by.
             if (box->defaultButton())
-                sDefault = box->defaultButton()->text();
+                sDefault = Mnemonics::plain(box->defaultButton()->text());
             QAbstractButton *yes = nullptr;
             for (QAbstractButton *button : box->buttons()) {
-                captions << button->text();
-                if (button->text() == "Ja")
+                captions << Mnemonics::plain(button->text());
+                if (captions.last() == "Ja")
                     yes = button;
             }
             if (yes)

@@ -6,6 +6,7 @@
 #include "database/dbSQLite.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -484,7 +485,7 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.windowTitle(), "Administrer Databaser.");
         QCOMPARE(dialog.findChild<QTreeWidget *>("treeDB")->topLevelItem(0)->text(0), "Lokale databaser");
-        QCOMPARE(dialog.findChild<QAction *>("popNewLocalDB")->text(), "Opret ny lokal database...");
+        QCOMPARE(Mnemonics::plain(dialog.findChild<QAction *>("popNewLocalDB")->text()), "Opret ny lokal database...");
     }
 };
 

@@ -27,6 +27,7 @@
 #include "ui/pages/LoggingPage.h"
 #include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DesktopSeam.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -242,9 +243,9 @@ QMap<QString, QString> snapshot(Rig &rig)
     const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
     QMap<QString, QString> s;
     s["btnConnect.enabled"] = flag(p.btnConnect->isEnabled());
-    s["btnConnect.text"] = p.btnConnect->text();
+    s["btnConnect.text"] = Mnemonics::plain(p.btnConnect->text());
     s["btnStartLog.enabled"] = flag(p.btnStartLog->isEnabled());
-    s["btnStartLog.text"] = p.btnStartLog->text();
+    s["btnStartLog.text"] = Mnemonics::plain(p.btnStartLog->text());
     s["btnStopLog.enabled"] = flag(p.btnStopLog->isEnabled());
     s["mnuDBSelect.enabled"] = flag(m.mnuDBSelect->isEnabled());
     s["mnuInstrumentSelect.enabled"] = flag(m.mnuInstrumentSelect->isEnabled());
@@ -425,18 +426,19 @@ void tst_FormMain::guiStringsFollowTheLanguage()
     TMainMenu &m = rig.window->menu();
     // Alt and the first letter open the menu.
     QCOMPARE(m.mnuFiles->title(), QLatin1Char('&') + text(79, iLNG));
-    QCOMPARE(m.mnuInstrumentSelect->text(), text(80, iLNG));
-    QCOMPARE(m.mnuTCControl->text(), text(198, iLNG));
+    QCOMPARE(Mnemonics::plain(m.mnuInstrumentSelect->text()), text(80, iLNG));
+    QCOMPARE(Mnemonics::plain(m.mnuTCControl->text()), text(198, iLNG));
     // Not a catalogue row: the window's own translation gives its Danish.
-    QCOMPARE(m.mnuLicense->text(), iLNG == 1 ? QStringLiteral("Licenser...") : QStringLiteral("Licenses..."));
+    QCOMPARE(Mnemonics::plain(m.mnuLicense->text()),
+             iLNG == 1 ? QStringLiteral("Licenser...") : QStringLiteral("Licenses..."));
     QCOMPARE(m.mnuShowLog->text(), iLNG == 1 ? QStringLiteral("Vis &log...") : QStringLiteral("Show &Log..."));
-    QCOMPARE(m.popTabClose->text(), text(109, iLNG));
-    QCOMPARE(rig.db().popSessionDelete->text(), text(88, iLNG));
-    QCOMPARE(rig.db().popExportCSV->text(), text(94, iLNG));
-    QCOMPARE(rig.page().btnConnect->text(), text(96, iLNG));
-    QCOMPARE(rig.page().btnStopLog->text(), text(101, iLNG));
-    QCOMPARE(rig.page().chkAutoStart->text(), text(197, iLNG));
-    QCOMPARE(rig.db().btnExport->text(), text(106, iLNG));
+    QCOMPARE(Mnemonics::plain(m.popTabClose->text()), text(109, iLNG));
+    QCOMPARE(Mnemonics::plain(rig.db().popSessionDelete->text()), text(88, iLNG));
+    QCOMPARE(Mnemonics::plain(rig.db().popExportCSV->text()), text(94, iLNG));
+    QCOMPARE(Mnemonics::plain(rig.page().btnConnect->text()), text(96, iLNG));
+    QCOMPARE(Mnemonics::plain(rig.page().btnStopLog->text()), text(101, iLNG));
+    QCOMPARE(Mnemonics::plain(rig.page().chkAutoStart->text()), text(197, iLNG));
+    QCOMPARE(Mnemonics::plain(rig.db().btnExport->text()), text(106, iLNG));
     QCOMPARE(rig.window->PageCtrl().tabText(1), text(108, iLNG));
 
     QCOMPARE(header(rig.db().sgSessions, 0), text(45, iLNG));
@@ -645,7 +647,7 @@ void tst_FormMain::settingsAreWrittenOnCloseAndRestored()
     QCOMPARE(again.window->PageCtrl().currentIndex(), 1);
     QCOMPARE(again.window->geometry(), QRect(10, 40, 780, 540));
     QCOMPARE(again.window->settings().rChartOptions.bPeakEnabled, false);
-    QCOMPARE(again.page().btnConnect->text(), text(96, 1));
+    QCOMPARE(Mnemonics::plain(again.page().btnConnect->text()), text(96, 1));
     QCOMPARE(again.window->PageCtrl().tabText(0), text(107, 1));
 }
 
@@ -869,7 +871,7 @@ void tst_FormMain::damagedSettingsAreKeptAsBackup()
     QVERIFY(QFile::exists(file + QStringLiteral(".BAK")));
     // The defaults took over, and the window speaks English again.
     QCOMPARE(rig.window->settings().iLNG, 0);
-    QCOMPARE(rig.page().btnConnect->text(), text(96, 0));
+    QCOMPARE(Mnemonics::plain(rig.page().btnConnect->text()), text(96, 0));
 }
 
 void tst_FormMain::closingWhileLoggingAsksAndWaitsBounded()
@@ -987,7 +989,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
     QVERIFY(rig.worker);
     // Connecting can be cancelled.
     QVERIFY(page.btnConnect->isEnabled());
-    QCOMPARE(page.btnConnect->text(), text(97));
+    QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(97));
     rig.datagram(Datagram::Identity, Datagram::identityPayload(identity(25)));
     rig.worker->report(ThreadReport::Connected);
     rig.worker->report(ThreadReport::Ready);
@@ -997,7 +999,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
 
     rig.window->btnStartLogClick();
     QCOMPARE(rig.worker->commands, QStringList{QString::number(ThreadCommand::StartLogging)});
-    QCOMPARE(page.btnStartLog->text(), text(100));
+    QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(100));
     QVERIFY(page.btnStopLog->isEnabled());
     // Without the dialog an empty title becomes the unnamed one.
     QCOMPARE(page.sgSessionInfo->cell(1, 1), text(131));
@@ -1026,7 +1028,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
     rig.window->btnStartLogClick();
     QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::TogglePause));
     rig.worker->report(ThreadReport::Paused);
-    QCOMPARE(page.btnStartLog->text(), text(99));
+    QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(99));
     QVERIFY(page.tmrBlink->isActive());
     const bool before = page.lblTimeCode->isVisible();
     QTRY_VERIFY_WITH_TIMEOUT(page.lblTimeCode->isVisible() != before, 2000);
@@ -1034,7 +1036,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
     rig.worker->report(ThreadReport::Logging);
     QVERIFY(!page.tmrBlink->isActive());
     QVERIFY(page.lblTimeCode->isVisible());
-    QCOMPARE(page.btnStartLog->text(), text(100));
+    QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(100));
 
     // The session's first row being stored is no news for the operator; its end is.
     QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
@@ -1045,7 +1047,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
     QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::StopLogging));
     rig.worker->report(ThreadReport::LoggingStopped);
     rig.worker->report(ThreadReport::Ready);
-    QCOMPARE(page.btnStartLog->text(), text(98));
+    QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(98));
 
     QVERIFY(rig.window->controller().waitUntilWritten(std::chrono::seconds(5)));
     QTRY_COMPARE(rig.window->statusPanels().text(0), sStored);
@@ -1057,7 +1059,7 @@ void tst_FormMain::liveViewFollowsTheWorker()
 
     rig.window->btnConnectClick();
     QCOMPARE(rig.worker->commands.last(), QString::number(ThreadCommand::Disconnect));
-    QCOMPARE(page.btnConnect->text(), text(96));
+    QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(96));
     rig.worker->report(ThreadReport::Closed);
     QVERIFY(!page.btnStartLog->isEnabled());
     QVERIFY(page.imgStat->isHidden());
@@ -1093,7 +1095,7 @@ void tst_FormMain::startAsksForSessionInformation()
     QCOMPARE(rig.dialogs, QStringList{QStringLiteral("frmSessionInfo")});
     QCOMPARE(rig.worker->commands, QStringList{});
     QVERIFY(!rig.page().btnStopLog->isEnabled());
-    QCOMPARE(rig.page().btnStartLog->text(), text(98));
+    QCOMPARE(Mnemonics::plain(rig.page().btnStartLog->text()), text(98));
 
     // Accepted: the texts are cleaned of double quotes, with one message.
     rig.onDialog = [](QDialog &dialog) {
@@ -1346,7 +1348,7 @@ void tst_FormMain::mainWindowFollowsLanguageColoursAndDataFields()
     QCOMPARE(rig.messages, QStringList());
     const int da = 1;
     const TColor chosen = asTColor(chosenColour(1));
-    QCOMPARE(rig.window->menu().mnuOptions->text(), text(Catalogue::Options, da));
+    QCOMPARE(Mnemonics::plain(rig.window->menu().mnuOptions->text()), text(Catalogue::Options, da));
     QVERIFY(chart.graph(ChartLegend::Peak)->name().startsWith(text(Catalogue::PeakLevel, da)));
 
     // The session stays loaded, in the new columns, labels and colours.

@@ -26,6 +26,7 @@
 #include "ui/mainwindow/StatusBarPanels.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/Mnemonics.h"
 #include "ui/widgets/InformationGrid.h"
 
 #include <QAction>
@@ -266,7 +267,7 @@ void tst_MainWindowE2E::operatorLogsASession()
         QCOMPARE(window->settings().rActiveNetworkCFG.bComPort, !network);
         QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
         QVERIFY(page.btnStartLog->isEnabled());
-        QCOMPARE(page.btnConnect->text(), text(97));
+        QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(97));
         if (network) {
             // The login banner names the instrument.
             QCOMPARE(window->settings().rActiveNetworkCFG.sInstrumentName, kUnitName);
@@ -293,10 +294,10 @@ void tst_MainWindowE2E::operatorLogsASession()
             // Nothing to pause: the button is out of reach while logging.
             QVERIFY(!page.btnStartLog->isEnabled());
         } else {
-            QCOMPARE(page.btnStartLog->text(), text(100));
+            QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(100));
             QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsPaused), kWait);
-            QCOMPARE(page.btnStartLog->text(), text(99));
+            QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(99));
             QVERIFY(page.tmrBlink->isActive());
             // Shown while paused, not stored.
             QSignalSpy shown(&window->controller(), &TLoggingController::timeCodeTextChanged);
@@ -309,20 +310,20 @@ void tst_MainWindowE2E::operatorLogsASession()
             QCOMPARE(stored.count(), atPause);
             QTest::mouseClick(page.btnStartLog, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsLogging), kWait);
-            QCOMPARE(page.btnStartLog->text(), text(100));
+            QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(100));
             QTRY_VERIFY_WITH_TIMEOUT(stored.count() >= atPause + 5, kWait);
         }
 
         QTest::mouseClick(page.btnStopLog, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsReady), kWait);
         QVERIFY(!window->controller().bLoggingInProgress());
-        QCOMPARE(page.btnStartLog->text(), text(98));
+        QCOMPARE(Mnemonics::plain(page.btnStartLog->text()), text(98));
 
         QTest::mouseClick(page.btnConnect, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsDisconnected), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(workerThreads(), 0, kWait);
         QVERIFY(!page.btnStartLog->isEnabled());
-        QCOMPARE(page.btnConnect->text(), text(96));
+        QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(96));
 
         window->showNormal();
         // A place that fits the test's screen is kept as it is.
@@ -523,10 +524,10 @@ void tst_MainWindowE2E::aStalledConnectionIsLeft()
         QVERIFY(!window->isVisible());
         window.reset();
     } else {
-        QCOMPARE(page.btnConnect->text(), text(97));
+        QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(97));
         QTest::mouseClick(page.btnConnect, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(loggingStatus(*window), int(lsDisconnected), kCloseWaitMs);
-        QCOMPARE(page.btnConnect->text(), text(96));
+        QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(96));
     }
     QTRY_COMPARE_WITH_TIMEOUT(workerThreads(), 0, kCloseWaitMs);
     QVERIFY2(clock.elapsed() < kCloseWaitMs, qPrintable(QString::number(clock.elapsed())));
@@ -602,14 +603,14 @@ void tst_MainWindowE2E::connectionEndsBeforeTheSession()
     QCOMPARE(loggingStatus(*window), int(lsDisconnected));
     QVERIFY(!page.btnStopLog->isEnabled());
     QVERIFY(!page.btnStartLog->isEnabled());
-    QCOMPARE(page.btnConnect->text(), text(96));
+    QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(96));
     QCOMPARE(user.messages, QStringList{message});
     // The worker's last reports change none of it.
     QTRY_COMPARE_WITH_TIMEOUT(workerThreads(), 0, kWait);
     QTRY_VERIFY(!page.imgStat->isVisible());
     QCOMPARE(loggingStatus(*window), int(lsDisconnected));
     QVERIFY(!page.btnStopLog->isEnabled());
-    QCOMPARE(page.btnConnect->text(), text(96));
+    QCOMPARE(Mnemonics::plain(page.btnConnect->text()), text(96));
     QVERIFY(window->controller().waitUntilWritten(std::chrono::seconds(10)));
     window.reset();
 

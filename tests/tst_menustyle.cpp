@@ -108,6 +108,23 @@ private slots:
                  qPrintable(QStringLiteral("%1 wide, needs %2").arg(menu.actionGeometry(action).width()).arg(needed)));
     }
 
+    // The letter Alt reaches an item by is underlined; the mark itself never shows.
+    void underlinesTheMnemonic()
+    {
+        QImage drawn[2];
+        const char *captions[] = {"&Exit", "Exit"};
+        for (int i = 0; i < 2; ++i) {
+            QMenu menu;
+            menu.addAction(QString::fromLatin1(captions[i]));
+            MenuStyle::apply(&menu);
+            menu.popup(QPoint(10, 10));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            drawn[i] = menu.grab().toImage();
+        }
+        QCOMPARE(drawn[0].size(), drawn[1].size());
+        QVERIFY(drawn[0] != drawn[1]);
+    }
+
     void drawsTheFlatLook()
     {
         QMenu menu;

@@ -1,6 +1,8 @@
 #include "ui/charts/ChartNavigator.h"
 
 #include "core/MessageCatalogue.h"
+#include "ui/platform/Mnemonics.h"
+#include "ui/widgets/FocusMark.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +36,7 @@ TChartNavigator::TChartNavigator(QCustomPlot &chart, CountSource sampleCount, Re
     chart.setMouseTracking(true);
     // The keys zoom and pan as the wheel and the mouse do.
     chart.setFocusPolicy(Qt::StrongFocus);
+    FocusMark::add(chart);
     chart.installEventFilter(this);
 
     m_btnResetZoom->setObjectName(QStringLiteral("btnResetZoom"));
@@ -101,6 +104,7 @@ void TChartNavigator::setZoomed(bool bZoomed)
     m_bZoomed = bZoomed;
     if (bZoomed) {
         m_btnResetZoom->setText(Catalogue::DialogWord(Catalogue::DialogWordId::Reset, m_language()));
+        Mnemonics::assign(*m_btnResetZoom->window());
         m_btnResetZoom->adjustSize();
         m_btnResetZoom->raise();
     }

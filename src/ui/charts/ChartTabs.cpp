@@ -10,6 +10,7 @@
 #include "ui/charts/SessionChart.h"
 #include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/platform/Mnemonics.h"
 #include "ui/widgets/Pictures.h"
 #include "verdict/LoudnessProfile.h"
 
@@ -114,6 +115,8 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
             tab->chart()->ShowProfile(LoudnessProfiles::stationDefault(settings));
             pages.tabBar()->setTabButton(index, QTabBar::RightSide, closeButton(tab, iLNG));
             tab->setObjectName(QStringLiteral("tsChart") + QString::number(pages.count()));
+            // The tab's Export button takes a letter the window leaves free.
+            Mnemonics::assign(*pages.window());
             connect(tab, &TChartTab::exportMenuRequested, this, &TChartTabs::openExportMenu);
         } catch (const std::exception &failure) {
             sFailure = ExceptionText::What(failure);

@@ -15,6 +15,7 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DesktopSeam.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/widgets/FocusMark.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -229,7 +230,8 @@ void TExportCommands::ChartExportChosen(TChartTab *tab, TChartExport kind)
 
 void TExportCommands::CopyChartToClipboard(QCustomPlot &chart)
 {
-    QApplication::clipboard()->setImage(chart.grab().toImage().convertToFormat(QImage::Format_RGB888));
+    QApplication::clipboard()->setImage(
+        FocusMark::grabUnmarked(chart).toImage().convertToFormat(QImage::Format_RGB888));
 }
 
 QPicture TExportCommands::RecordChart(QCustomPlot &chart)

@@ -30,6 +30,9 @@ TDialogButtons MakeOkCancelResetButtons(QDialog *dialog)
     buttons.btnReset->setObjectName(QStringLiteral("btnReset"));
     buttons.btnReset->setAutoDefault(false);
     buttons.row->insertWidget(0, buttons.btnReset);
+    // Tab reads the row as it stands: Reset, OK, Cancel.
+    QWidget::setTabOrder(buttons.btnReset, buttons.btnOK);
+    QWidget::setTabOrder(buttons.btnOK, buttons.btnCancel);
     return buttons;
 }
 

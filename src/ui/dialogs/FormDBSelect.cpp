@@ -10,6 +10,7 @@
 #include "ui/dialogs/FormServerConnection.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -128,6 +129,7 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
 
     popDB = new QMenu(this);
     popDB->setObjectName(QStringLiteral("popDB"));
+    Mnemonics::keep(*popDB);
     popNewLocalDB = popDB->addAction(QString());
     popNewLocalDB->setObjectName(QStringLiteral("popNewLocalDB"));
     popOpenLocalDB = popDB->addAction(QString());

@@ -58,10 +58,11 @@ TfrmFilter::TfrmFilter(int iLNG, QWidget *parent)
     new TimeEditChain({editTCStartHr, editTCStartMin, editTCStartSec, editTCStopHr, editTCStopMin, editTCStopSec},
                       this);
 
+    // Made in the order they stand, row by row, which Tab follows.
     m_peak = makeLevelGroup(QStringLiteral("Peak"));
+    m_int = makeLevelGroup(QStringLiteral("Int"));
     m_loudHi = makeLevelGroup(QStringLiteral("LoudHi"));
     m_loudLo = makeLevelGroup(QStringLiteral("LoudLo"));
-    m_int = makeLevelGroup(QStringLiteral("Int"));
     chkPeakOver = m_peak.above.chk;
     chkPeakUnder = m_peak.below.chk;
     editPeakOver = m_peak.above.edit;

@@ -14,6 +14,7 @@
 #include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QAction>
 #include <QMenu>
@@ -53,4 +54,5 @@ void TfrmMain::UpdateGUIStrings()
     writeLoudnessDataValues(m_controller->rLoudnessData());
     RefreshInstrumentInfo();
     m_databasePage->retranslate(iLNG, m_settings.DataOptions, m_settings.rTableIntColorOptions);
+    Mnemonics::assign(*this);
 }

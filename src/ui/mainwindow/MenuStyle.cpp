@@ -56,9 +56,9 @@ std::optional<int> fixedWidthOf(const QStyleOptionMenuItem *item, const QWidget 
 int contentWidth(const QStyleOptionMenuItem *item)
 {
     const QFontMetrics metrics(item->font);
-    const QString caption = item->text.section(u'\t', 0, 0).remove(u'&');
+    const QString caption = item->text.section(u'\t', 0, 0);
     const QString shortcut = item->text.section(u'\t', 1);
-    const int width = kCaptionLeft + metrics.horizontalAdvance(caption);
+    const int width = kCaptionLeft + metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, caption).width();
     if (shortcut.isEmpty())
         return width + kCaptionEndRoom;
     return width + kShortcutGap + metrics.horizontalAdvance(shortcut) + kShortcutRightRoom;
@@ -149,9 +149,14 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption *option, 
     painter->setPen(textColor);
     painter->setFont(item->font);
     const QFontMetrics metrics(item->font);
-    const QString caption = item->text.section(u'\t', 0, 0).remove(u'&');
+    const QString caption = item->text.section(u'\t', 0, 0);
     const QRect captionRect(rect.left() + kCaptionLeft, rect.top(), rect.width() - kCaptionLeft, rect.height());
-    painter->drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, caption);
+    // The letter Alt reaches the item by is underlined as the platform shows it; "&&"
+    // is an ampersand.
+    const int mnemonic = proxy()->styleHint(SH_UnderlineShortcut, item, widget) ? Qt::TextShowMnemonic
+                                                                                : Qt::TextHideMnemonic;
+    painter->drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip | mnemonic,
+                      caption);
 
     const QString shortcut = item->text.section(u'\t', 1);
     if (!shortcut.isEmpty()) {

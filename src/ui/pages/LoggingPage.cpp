@@ -6,6 +6,7 @@
 #include "ui/charts/LiveChart.h"
 #include "ui/pages/PageLabels.h"
 #include "ui/pages/ShownCodeNames.h"
+#include "ui/platform/Mnemonics.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/StringGrid.h"
 
@@ -37,6 +38,8 @@ void setButton(QToolButton *button, const QString &caption, TLoggingGlyph glyph)
 {
     button->setText(caption);
     button->setIcon(LoggingGlyph(glyph));
+    // The new caption needs a letter that no other control of the window holds.
+    Mnemonics::assign(*button->window());
 }
 
 } // namespace
@@ -101,6 +104,9 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     grids->addLayout(left, 1);
     grids->addWidget(sgLoudnessCFG, 1, Qt::AlignTop);
     grids->addWidget(sgLoudnessData, 1, Qt::AlignTop);
+    // Tab reads the grids as the eye does: the instrument's above the session's.
+    setTabOrder(chkAutoStart, sgInstrumentInfo);
+    setTabOrder(sgInstrumentInfo, sgSessionInfo);
 
     ChartLogging = new TLiveChart(chartOptions, std::move(language), this);
 

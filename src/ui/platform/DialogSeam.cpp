@@ -1,6 +1,7 @@
 #include "ui/platform/DialogSeam.h"
 
 #include "ui/platform/FieldFocus.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -45,6 +46,7 @@ int execDialog(QDialog &dialog)
     const QPointer<QWidget> opener = QApplication::focusWidget();
     FieldFocus::NameFields(dialog);
     FieldFocus::FocusFirstField(dialog);
+    Mnemonics::keep(dialog);
     const int result = g_dialog ? g_dialog(dialog) : dialog.exec();
     if (opener && opener->isVisible()) {
         opener->activateWindow();
@@ -83,6 +85,7 @@ int showMessage(QWidget *parent, const TMessageRequest &request)
         if (value == request.defaultButton)
             box.setDefaultButton(qobject_cast<QPushButton *>(button));
     }
+    Mnemonics::assign(box);
     box.exec();
     for (const auto &[button, value] : made) {
         if (box.clickedButton() == button)

@@ -5,6 +5,7 @@
 #include "core/MessageCatalogue.h"
 #include "ui/widgets/AlignText.h"
 #include "ui/widgets/ElidedText.h"
+#include "ui/widgets/FocusMark.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -164,6 +165,9 @@ InformationGrid::InformationGrid(TInfoGridKind kind, QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control; the arrows move within it.
+    setTabKeyNavigation(false);
+    FocusMark::add(*this);
     setFrameShape(QFrame::Box);
     setLineWidth(1);
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/StringGrid.h"
 
+#include "ui/widgets/FocusMark.h"
+
 #include <QHeaderView>
 
 namespace {
@@ -22,6 +24,9 @@ QTableView *createTable(const QString &objectName, QAbstractItemModel *model, QW
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
+    // Tab leaves the table for the next control; the arrows move within it.
+    grid->setTabKeyNavigation(false);
+    FocusMark::add(*grid);
     return grid;
 }
 

@@ -1,10 +1,13 @@
 #include "ui/widgets/StyledMenu.h"
 
+#include "ui/platform/Mnemonics.h"
+
 #include <QStyleOptionMenuItem>
 
 StyledMenu::StyledMenu(QWidget *parent)
     : QMenu(parent)
 {
+    Mnemonics::keep(*this);
 }
 
 QAction *StyledMenu::actionOf(const QStyleOption *option)

@@ -15,6 +15,7 @@
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/Mnemonics.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -128,6 +129,7 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
 
     popInstrument = new QMenu(this);
     popInstrument->setObjectName(QStringLiteral("popInstrument"));
+    Mnemonics::keep(*popInstrument);
     popInstrument->setMinimumWidth(180);
     const auto addAction = [this](const char *name) {
         QAction *action = popInstrument->addAction(QString());
