@@ -33,6 +33,7 @@ namespace {
 
 const QString kReportId = ExportFixture::sessionInfo().sReportID;
 constexpr int kRows = 30;
+constexpr int kMissingRows = PdfReport::kRowsFirstPage + 5;
 
 struct Outcome
 {
@@ -177,6 +178,8 @@ private slots:
     void firstPageShowsTheSeal_data();
     void firstPageShowsTheSeal();
     void firstPageKeepsItsRows();
+    void missingValuesPrintAsMissing_data();
+    void missingValuesPrintAsMissing();
     void reportIsCheckedAgainstTheStoredSession_data();
     void reportIsCheckedAgainstTheStoredSession();
     void reportWithTheFormerWordsForACrashMatches();
@@ -251,6 +254,52 @@ void tst_ReportSeal::firstPageShowsTheSeal()
         PdfReadBack::run(QStringLiteral("pdfinfo"), {QStringLiteral("-custom"), report}).simplified();
     QVERIFY2(custom.contains(QStringLiteral("IntegratingFinal=%1@%2").arg(sIntegrated, sAt)), qPrintable(custom));
     QVERIFY(text.contains(sIntegrated + QStringLiteral(" LUFS")) && text.contains(sAt));
+}
+
+void tst_ReportSeal::missingValuesPrintAsMissing_data()
+{
+    QTest::addColumn<QString>("sqlBefore");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("notPrinted");
+
+    // The last sample is printed on the second page, where the data table shows it as
+    // before; the first page's "0.0" would be the strip's.
+    const QString sLast = ExportFixture::timeCodeOf(kMissingRows - 1);
+    // clang-format off
+    QTest::newRow("last integrated NULL") << "UPDATE kst_loudness_levels SET fLoudnessInt=NULL WHERE nId=" + QString::number(kMissingRows)
+                                          << QStringList{"IntegratingFinal=-@" + sLast}
+                                          << QStringList{"0.0"};
+    QTest::newRow("every peak NULL")      << "UPDATE kst_loudness_levels SET fInstantaneousPeak=NULL"
+                                          << QStringList{"PeakMax=-;"}
+                                          << QStringList{"-100.0", "100.0"};
+    // clang-format on
+}
+
+void tst_ReportSeal::missingValuesPrintAsMissing()
+{
+    // A level no sample stored is printed as missing, in the strip and in the document
+    // information, never as a number; the verifier still finds the report matching.
+    QFETCH(QString, sqlBefore);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, notPrinted);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, kUnsealed, kMissingRows);
+    QVERIFY(run(QStringLiteral("sqlite3"), {database, sqlBefore}));
+    {
+        SQLite::Database db(database.toStdString(), SQLite::OPEN_READWRITE);
+        SessionSealStore::seal(db, kReportId, false);
+    }
+    const QString report = writeReport(dir, database);
+    QVERIFY(!report.isEmpty());
+
+    const QString custom =
+        PdfReadBack::run(QStringLiteral("pdfinfo"), {QStringLiteral("-custom"), report}).simplified();
+    for (const QString &entry : entries)
+        QVERIFY2(custom.contains(entry), qPrintable(custom));
+    for (const PdfReadBack::Word &word : PdfReadBack::words(report, 1))
+        QVERIFY2(!notPrinted.contains(word.text), qPrintable(word.text));
+    QCOMPARE(verify({QStringLiteral("--report"), report, database}).sLine, QStringLiteral("report matches"));
 }
 
 void tst_ReportSeal::firstPageKeepsItsRows()
