@@ -9,6 +9,7 @@
 #include "database/SampleFilter.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
+#include "database/SessionLoader.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
@@ -193,6 +194,8 @@ private slots:
     void printedFiguresAreChecked();
     void sealIsCheckedOnTheSamplesPrinted();
     void editedSessionIsCheckedOnTheSamplesPrinted();
+    void shownSessionIsReadAgainForItsReport_data();
+    void shownSessionIsReadAgainForItsReport();
     void argumentsAndUnreadableFiles_data();
     void argumentsAndUnreadableFiles();
 };
@@ -645,6 +648,47 @@ void tst_ReportSeal::editedSessionIsCheckedOnTheSamplesPrinted()
     QVERIFY(!report.isEmpty());
     const QString text = PdfReadBack::text(report, 1).simplified();
     QVERIFY2(text.contains(QStringLiteral("Seal.: intact")), qPrintable(text));
+}
+
+void tst_ReportSeal::shownSessionIsReadAgainForItsReport_data()
+{
+    QTest::addColumn<QString>("sqlAfterShown");
+    QTest::addColumn<QString>("seal");
+    QTest::addColumn<QString>("printedHi");
+
+    const QString sShownHi = QString::number(ExportFixture::hiOf(2), 'f', 1);
+    // clang-format off
+    QTest::newRow("unchanged")            << QString() << "Seal.: intact" << sShownHi;
+    QTest::newRow("sample changed since") << "UPDATE kst_loudness_levels SET fLoudnessHi=-44.4 WHERE nId=3"
+                                          << "Seal.: altered at sample 3" << "-44.4";
+    // clang-format on
+}
+
+void tst_ReportSeal::shownSessionIsReadAgainForItsReport()
+{
+    // The window loads a session without chaining its seal records; its report reads the
+    // rows again and prints what it checked: a sample changed since the window showed it
+    // is printed as stored now, and the seal line says so.
+    QFETCH(QString, sqlAfterShown);
+    QFETCH(QString, seal);
+    QFETCH(QString, printedHi);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, kAtItsEnd);
+    TLoadedSession shown = ExportFixture::load(database, kReportId);
+    TSessionLoad windowLoad =
+        SessionLoader::Load(database, kReportId, {}, SessionLoader::SealRecords::Skipped);
+    QVERIFY(!windowLoad.samples.sealChain());
+    shown.samples = std::move(windowLoad.samples);
+    if (!sqlAfterShown.isEmpty())
+        QVERIFY(run(QStringLiteral("sqlite3"), {database, sqlAfterShown}));
+
+    const QString report = dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(PdfReport::ExportShownSessionPDF(report, shown, {}));
+    const QString text = PdfReadBack::text(report, 1).simplified();
+    QVERIFY2(text.contains(seal), qPrintable(text));
+    const QList<PdfReadBack::Word> words = PdfReadBack::words(report, 1);
+    QVERIFY(std::any_of(words.begin(), words.end(), [&](const PdfReadBack::Word &word) { return word.text == printedHi; }));
 }
 
 void tst_ReportSeal::argumentsAndUnreadableFiles_data()
