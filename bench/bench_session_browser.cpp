@@ -249,6 +249,11 @@ int main(int argc, char **argv)
     TSessionBrowser &browser = window.sessionBrowser();
     QTableView *grid = page.sgDBData;
     settle();
+    // The peak from here on: making the files is no part of the window's.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    clearRefs.close();
     const double idleMB = residentMegabytes();
 
     // The window as a user has it: the day double-clicked once (its seal checked in the
@@ -262,6 +267,7 @@ int main(int argc, char **argv)
     grid->viewport()->repaint();
     settle();
     const double loadedOnceMB = residentMegabytes();
+    const double loadPeakMB = statusMegabytes(QByteArrayLiteral("VmHWM:"));
     page.btnChart->click();
     settle();
     const double chartMB = residentMegabytes();
@@ -290,8 +296,9 @@ int main(int argc, char **argv)
     if (pageControl)
         pageControl->setCurrentWidget(&page);
     settle();
-    std::printf("The window (resident memory, idle %.1f MB; peak %.1f MB):\n", idleMB, peakMB);
-    std::printf("  a 24-hour session loaded:  %6.1f MB above idle (target <= 60)\n", loadedOnceMB - idleMB);
+    std::printf("The window (resident memory, idle %.1f MB; peak since idle %.1f MB):\n", idleMB, peakMB);
+    std::printf("  a 24-hour session loaded:  %6.1f MB above idle (target <= 60; at its peak %.1f MB)\n",
+                loadedOnceMB - idleMB, loadPeakMB - idleMB);
     std::printf("  and its chart:             %6.1f MB above the loaded session\n", chartMB - loadedOnceMB);
     std::printf("  and ten chart tabs of it:  %6.1f MB above the loaded session (target <= 150)\n",
                 tenTabsMB - loadedOnceMB);
