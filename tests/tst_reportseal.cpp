@@ -661,6 +661,9 @@ void tst_ReportSeal::shownSessionIsReadAgainForItsReport_data()
     QTest::newRow("unchanged")            << QString() << "Seal.: intact" << sShownHi;
     QTest::newRow("sample changed since") << "UPDATE kst_loudness_levels SET fLoudnessHi=-44.4 WHERE nId=3"
                                           << "Seal.: altered at sample 3" << "-44.4";
+    // Not read again, the samples shown are printed, and not vouched for.
+    QTest::newRow("samples deleted since") << "DELETE FROM kst_loudness_levels"
+                                           << "Seal.: could not be checked" << sShownHi;
     // clang-format on
 }
 

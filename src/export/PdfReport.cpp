@@ -552,6 +552,13 @@ ExportResult ExportShownSessionPDF(const QString &sFileName, const TLoadedSessio
                                                         options.DataOptions, options.iLNG),
                                     options, progress);
         }
+        // Printed as shown, and not checked: a check of the rows as stored now would vouch
+        // for rows the report does not print.
+        const TLoadedSession unchecked{shown.rSessionInfo, {}, {}, shown.samples, shown.statistics};
+        return ExportSessionPDF(sFileName, unchecked,
+                                SessionTexts::Build(unchecked.rSessionInfo, &unchecked.statistics,
+                                                    options.DataOptions, options.iLNG),
+                                options, progress);
     }
     return ExportSessionPDF(
         sFileName, shown,

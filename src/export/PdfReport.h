@@ -41,9 +41,10 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
 // The report of the session the window shows, whose load chains no seal records (a user
 // waits on it): a file's session shown whole is read again on this thread, chaining its
 // records as its rows come, and that read is what the report prints and checks its seal
-// on, in one read, as vexo-export's report does. A session shown filtered or from a
-// server, or one that cannot be read again, is printed as shown, its seal checked from
-// the rows as stored. The texts are those of `options`; otherwise as ExportSessionPDF.
+// on, in one read, as vexo-export's report does; one that cannot be read again is
+// printed as shown, its seal not checked. A session shown filtered or from a server is
+// printed as shown, its seal checked from the rows as stored. The texts are those of
+// `options`; otherwise as ExportSessionPDF.
 ExportResult ExportShownSessionPDF(const QString &sFileName, const TLoadedSession &shown,
                                    const TExportOptions &options, const ExportProgress &progress = {});
 
