@@ -402,7 +402,8 @@ int main(int argc, char **argv)
                 browserMs.cpuMs);
     std::printf("  ratio:                                        %8.2f / %8.2f (target <= 2)\n",
                 browserMs.wallMs / plainMs.wallMs, browserMs.cpuMs / plainMs.cpuMs);
-    std::printf("  resident memory after %d loads of it: %.1f MB above idle\n", kRounds + 1, loadedMB - idleMB);
+    std::printf("  resident memory after %d loads of it, ten chart tabs made and closed: %.1f MB above idle\n",
+                kRounds + 1, loadedMB - idleMB);
     std::printf(
         "  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
         "(target well under 16)\n",
