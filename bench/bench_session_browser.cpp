@@ -1,7 +1,9 @@
 // The session browser in numbers, on a day of samples and a year of sessions made
 // here: loading a 24-hour session (86,400 samples) into the session model, its
 // statistics and a first painted data grid, against a plain SQLite loop that selects
-// and steps through the same rows; the memory that session takes; the paint time of
+// and steps through the same rows; the window's resident memory as a user has it (the
+// day double-clicked once, then its chart, then ten chart tabs of it; with
+// VEXO_BENCH_MEMORY_ONLY set only these figures are made); the paint time of
 // one screenful while scrolling the data grid; what judging that session against its
 // loudness profile adds to loading it; checking that session against its seal, which
 // runs in the background once its samples are shown; listing and filtering 20,000
@@ -17,6 +19,9 @@
 #include "database/SessionSearch.h"
 
 #include "database/dbSQLite.h"
+#include "ui/charts/ChartTab.h"
+#include "ui/charts/ChartTabs.h"
+#include "ui/charts/SessionChart.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SealCheck.h"
@@ -34,10 +39,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -52,16 +59,33 @@ constexpr int kSessions = 20000;
 constexpr int kRounds = 5;
 const QString kDayReportId = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
 
-double residentMegabytes()
+// A field of /proc/self/status in MB: VmRSS (resident now) or VmHWM (its peak).
+double statusMegabytes(const QByteArray &field = QByteArrayLiteral("VmRSS:"))
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0.0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0.0;
+}
+
+double residentMegabytes()
+{
+    return statusMegabytes();
+}
+
+// Lets the window settle: posted events, deferred deletes and whatever the browser's
+// threads still do.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 }
 
 // The processor time of the whole process (all its threads), in milliseconds.
@@ -224,7 +248,63 @@ int main(int argc, char **argv)
     TDatabasePage &page = window.databasePage();
     TSessionBrowser &browser = window.sessionBrowser();
     QTableView *grid = page.sgDBData;
+    settle();
+    // The peak from here on: making the files is no part of the window's.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    clearRefs.close();
     const double idleMB = residentMegabytes();
+
+    // The window as a user has it: the day double-clicked once (its seal checked in the
+    // background), then its chart, then ten chart tabs of it, each shown once more.
+    browser.SelectSession(0);
+    waitForStatements(browser);
+    if (!browser.LoadDataToGrid({})) {
+        std::fprintf(stderr, "The day of samples did not load.\n");
+        return 1;
+    }
+    grid->viewport()->repaint();
+    settle();
+    const double loadedOnceMB = residentMegabytes();
+    const double loadPeakMB = statusMegabytes(QByteArrayLiteral("VmHWM:"));
+    page.btnChart->click();
+    settle();
+    const double chartMB = residentMegabytes();
+    for (int i = 1; i < 10; ++i) {
+        page.btnChart->click();
+        settle();
+    }
+    const QList<TChartTab *> tabs = window.chartTabs().chartTabs();
+    QTabWidget *pageControl = nullptr;
+    for (QWidget *parent = tabs.isEmpty() ? nullptr : tabs.first()->parentWidget(); parent && !pageControl;
+         parent = parent->parentWidget())
+        pageControl = qobject_cast<QTabWidget *>(parent);
+    for (TChartTab *tab : tabs) {
+        if (pageControl)
+            pageControl->setCurrentWidget(tab);
+        tab->chart()->repaint();
+        settle();
+    }
+    const double tenTabsMB = residentMegabytes();
+    const double peakMB = statusMegabytes(QByteArrayLiteral("VmHWM:"));
+    if (tabs.size() != 10) {
+        std::fprintf(stderr, "The chart tabs were not made (%lld).\n", static_cast<long long>(tabs.size()));
+        return 1;
+    }
+    qDeleteAll(tabs);
+    if (pageControl)
+        pageControl->setCurrentWidget(&page);
+    settle();
+    std::printf("The window (resident memory, idle %.1f MB; peak since idle %.1f MB):\n", idleMB, peakMB);
+    std::printf("  a 24-hour session loaded:  %6.1f MB above idle (target <= 60; at its peak %.1f MB)\n",
+                loadedOnceMB - idleMB, loadPeakMB - idleMB);
+    std::printf("  and its chart:             %6.1f MB above the loaded session\n", chartMB - loadedOnceMB);
+    std::printf("  and ten chart tabs of it:  %6.1f MB above the loaded session (target <= 150)\n",
+                tenTabsMB - loadedOnceMB);
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("VEXO_BENCH_MEMORY_ONLY"))
+        return 0;
 
     int rows = 0;
     const Timing plainMs = bestOf([&] { rows = plainLoop(dayFile); });
@@ -322,8 +402,8 @@ int main(int argc, char **argv)
                 browserMs.cpuMs);
     std::printf("  ratio:                                        %8.2f / %8.2f (target <= 2)\n",
                 browserMs.wallMs / plainMs.wallMs, browserMs.cpuMs / plainMs.cpuMs);
-    std::printf("  resident memory: idle %.1f MB, loaded %.1f MB, above idle %.1f MB (target <= 60)\n", idleMB,
-                loadedMB, loadedMB - idleMB);
+    std::printf("  resident memory after %d loads of it, ten chart tabs made and closed: %.1f MB above idle\n",
+                kRounds + 1, loadedMB - idleMB);
     std::printf(
         "  scrolling %d screenfuls of %d rows: paint mean %.2f ms (processor %.2f ms), worst %.2f ms "
         "(target well under 16)\n",

@@ -1,10 +1,12 @@
 // A station's file of months: 1,000 one-hour sessions and one of 24 hours (3.69 M
-// samples, all sealed). Loading one session, judging every session as `vexo-export
+// samples, all sealed). Loading one session as the window shows it, judging every
+// session as `vexo-export
 // --verdict atsc-a85 --all` does and verifying every seal as `vexo-verify FILE` does,
 // each against a plain read of the rows it needs in the same run; and the day loaded
 // from that file against the same day in a file of its own. The ratios follow the
 // table; each must stay at most 2 (the day's at most 1.2). Verifying is also given
-// against a read of the rows as the seal encodes them, the work its format demands.
+// against a read of the rows as the seal encodes them, the work its format demands, and
+// the load of a report (which chains the rows' seal records) against the plain read.
 //
 // The files are made once (a minute or so) and kept in the build tree; remove that
 // folder to make them anew.
@@ -183,14 +185,16 @@ void plainReadOfOneSession(benchmark::State &state, QString sFileName, QString s
     }
 }
 
-// What the window and vexo-export do to show or export one session.
-void loadOneSession(benchmark::State &state, QString sFileName, QString sReportID)
+// What the window does to show one session (`records` Skipped), or what a report does
+// to print one and check its seal on the rows it prints (Kept): the window's report on
+// printing, vexo-export --pdf.
+void loadOneSession(benchmark::State &state, QString sFileName, QString sReportID, SessionLoader::SealRecords records)
 {
     TdbSQLite store;
     if (!store.OpenSQLiteDB(sFileName))
         state.SkipWithError("the file does not open");
     for (auto _ : state) {
-        const TSessionLoad load = SessionLoader::Load(store, sReportID, {});
+        const TSessionLoad load = SessionLoader::Load(store, sReportID, {}, records);
         if (!load.bFound)
             state.SkipWithError("the session was not found");
         benchmark::DoNotOptimize(load.statistics);
@@ -311,9 +315,15 @@ public:
             || baseTime->second.fCpu <= 0)
             return;
         const double fRatio = stepTime->second.fReal / baseTime->second.fReal;
+        const double fCpuRatio = stepTime->second.fCpu / baseTime->second.fCpu;
+        if (fLimit <= 0) {
+            std::printf("%-44s %8.3f s / %8.3f s = %5.2fx (no limit; processor time %5.2fx)\n", sLabel,
+                        stepTime->second.fReal, baseTime->second.fReal, fRatio, fCpuRatio);
+            return;
+        }
         std::printf("%-44s %8.3f s / %8.3f s = %5.2fx (at most %.1fx: %s; processor time %5.2fx)\n", sLabel,
                     stepTime->second.fReal, baseTime->second.fReal, fRatio, fLimit,
-                    fRatio <= fLimit ? "ok" : "TOO SLOW", stepTime->second.fCpu / baseTime->second.fCpu);
+                    fRatio <= fLimit ? "ok" : "TOO SLOW", fCpuRatio);
     }
 
 private:
@@ -338,12 +348,19 @@ int main(int argc, char *argv[])
         return 1;
 
     const QString sOneHour = hourId(kSessions / 3);
+    constexpr SessionLoader::SealRecords kShown = SessionLoader::SealRecords::Skipped;
+    constexpr SessionLoader::SealRecords kReported = SessionLoader::SealRecords::Kept;
     for (benchmark::internal::Benchmark *registered : {
              benchmark::RegisterBenchmark("plain read: one hour", plainReadOfOneSession, stationFile(), sOneHour),
-             benchmark::RegisterBenchmark("load: one hour", loadOneSession, stationFile(), sOneHour),
+             benchmark::RegisterBenchmark("load: one hour", loadOneSession, stationFile(), sOneHour, kShown),
+             benchmark::RegisterBenchmark("report's load: one hour", loadOneSession, stationFile(), sOneHour,
+                                          kReported),
              benchmark::RegisterBenchmark("plain read: the day, alone", plainReadOfOneSession, dayFile(), kDayId),
-             benchmark::RegisterBenchmark("load: the day, alone", loadOneSession, dayFile(), kDayId),
-             benchmark::RegisterBenchmark("load: the day, among the hours", loadOneSession, stationFile(), kDayId),
+             benchmark::RegisterBenchmark("load: the day, alone", loadOneSession, dayFile(), kDayId, kShown),
+             benchmark::RegisterBenchmark("report's load: the day, alone", loadOneSession, dayFile(), kDayId,
+                                          kReported),
+             benchmark::RegisterBenchmark("load: the day, among the hours", loadOneSession, stationFile(), kDayId,
+                                          kShown),
          })
         registered->Unit(benchmark::kMillisecond)->MinTime(1.0);
     for (benchmark::internal::Benchmark *registered : {
@@ -372,5 +389,11 @@ int main(int argc, char *argv[])
                         "load: the day, alone", 1.2);
     reporter.printRatio("load the day alone / its plain read", "load: the day, alone", "plain read: the day, alone",
                         2.0);
+    // The report's load renders and hashes every row for its seal check as well: shown
+    // beside the others, without a limit of its own.
+    reporter.printRatio("report's load of one hour / its plain read", "report's load: one hour",
+                        "plain read: one hour", 0);
+    reporter.printRatio("report's load of the day / its plain read", "report's load: the day, alone",
+                        "plain read: the day, alone", 0);
     return 0;
 }

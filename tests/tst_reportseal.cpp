@@ -9,6 +9,7 @@
 #include "database/SampleFilter.h"
 #include "database/SealKeyText.h"
 #include "database/SealVerdict.h"
+#include "database/SessionLoader.h"
 #include "database/SessionSealStore.h"
 #include "database/SessionTexts.h"
 #include "export/ExportOptions.h"
@@ -33,6 +34,7 @@ namespace {
 
 const QString kReportId = ExportFixture::sessionInfo().sReportID;
 constexpr int kRows = 30;
+constexpr int kMissingRows = PdfReport::kRowsFirstPage + 5;
 
 struct Outcome
 {
@@ -177,6 +179,8 @@ private slots:
     void firstPageShowsTheSeal_data();
     void firstPageShowsTheSeal();
     void firstPageKeepsItsRows();
+    void missingValuesPrintAsMissing_data();
+    void missingValuesPrintAsMissing();
     void reportIsCheckedAgainstTheStoredSession_data();
     void reportIsCheckedAgainstTheStoredSession();
     void reportWithTheFormerWordsForACrashMatches();
@@ -190,6 +194,8 @@ private slots:
     void printedFiguresAreChecked();
     void sealIsCheckedOnTheSamplesPrinted();
     void editedSessionIsCheckedOnTheSamplesPrinted();
+    void shownSessionIsReadAgainForItsReport_data();
+    void shownSessionIsReadAgainForItsReport();
     void argumentsAndUnreadableFiles_data();
     void argumentsAndUnreadableFiles();
 };
@@ -251,6 +257,52 @@ void tst_ReportSeal::firstPageShowsTheSeal()
         PdfReadBack::run(QStringLiteral("pdfinfo"), {QStringLiteral("-custom"), report}).simplified();
     QVERIFY2(custom.contains(QStringLiteral("IntegratingFinal=%1@%2").arg(sIntegrated, sAt)), qPrintable(custom));
     QVERIFY(text.contains(sIntegrated + QStringLiteral(" LUFS")) && text.contains(sAt));
+}
+
+void tst_ReportSeal::missingValuesPrintAsMissing_data()
+{
+    QTest::addColumn<QString>("sqlBefore");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("notPrinted");
+
+    // The last sample is printed on the second page, where the data table shows it as
+    // before; the first page's "0.0" would be the strip's.
+    const QString sLast = ExportFixture::timeCodeOf(kMissingRows - 1);
+    // clang-format off
+    QTest::newRow("last integrated NULL") << "UPDATE kst_loudness_levels SET fLoudnessInt=NULL WHERE nId=" + QString::number(kMissingRows)
+                                          << QStringList{"IntegratingFinal=-@" + sLast}
+                                          << QStringList{"0.0"};
+    QTest::newRow("every peak NULL")      << "UPDATE kst_loudness_levels SET fInstantaneousPeak=NULL"
+                                          << QStringList{"PeakMax=-;"}
+                                          << QStringList{"-100.0", "100.0"};
+    // clang-format on
+}
+
+void tst_ReportSeal::missingValuesPrintAsMissing()
+{
+    // A level no sample stored is printed as missing, in the strip and in the document
+    // information, never as a number; the verifier still finds the report matching.
+    QFETCH(QString, sqlBefore);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, notPrinted);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, kUnsealed, kMissingRows);
+    QVERIFY(run(QStringLiteral("sqlite3"), {database, sqlBefore}));
+    {
+        SQLite::Database db(database.toStdString(), SQLite::OPEN_READWRITE);
+        SessionSealStore::seal(db, kReportId, false);
+    }
+    const QString report = writeReport(dir, database);
+    QVERIFY(!report.isEmpty());
+
+    const QString custom =
+        PdfReadBack::run(QStringLiteral("pdfinfo"), {QStringLiteral("-custom"), report}).simplified();
+    for (const QString &entry : entries)
+        QVERIFY2(custom.contains(entry), qPrintable(custom));
+    for (const PdfReadBack::Word &word : PdfReadBack::words(report, 1))
+        QVERIFY2(!notPrinted.contains(word.text), qPrintable(word.text));
+    QCOMPARE(verify({QStringLiteral("--report"), report, database}).sLine, QStringLiteral("report matches"));
 }
 
 void tst_ReportSeal::firstPageKeepsItsRows()
@@ -596,6 +648,50 @@ void tst_ReportSeal::editedSessionIsCheckedOnTheSamplesPrinted()
     QVERIFY(!report.isEmpty());
     const QString text = PdfReadBack::text(report, 1).simplified();
     QVERIFY2(text.contains(QStringLiteral("Seal.: intact")), qPrintable(text));
+}
+
+void tst_ReportSeal::shownSessionIsReadAgainForItsReport_data()
+{
+    QTest::addColumn<QString>("sqlAfterShown");
+    QTest::addColumn<QString>("seal");
+    QTest::addColumn<QString>("printedHi");
+
+    const QString sShownHi = QString::number(ExportFixture::hiOf(2), 'f', 1);
+    // clang-format off
+    QTest::newRow("unchanged")            << QString() << "Seal.: intact" << sShownHi;
+    QTest::newRow("sample changed since") << "UPDATE kst_loudness_levels SET fLoudnessHi=-44.4 WHERE nId=3"
+                                          << "Seal.: altered at sample 3" << "-44.4";
+    // Not read again, the samples shown are printed, and not vouched for.
+    QTest::newRow("samples deleted since") << "DELETE FROM kst_loudness_levels"
+                                           << "Seal.: could not be checked" << sShownHi;
+    // clang-format on
+}
+
+void tst_ReportSeal::shownSessionIsReadAgainForItsReport()
+{
+    // The window loads a session without chaining its seal records; its report reads the
+    // rows again and prints what it checked: a sample changed since the window showed it
+    // is printed as stored now, and the seal line says so.
+    QFETCH(QString, sqlAfterShown);
+    QFETCH(QString, seal);
+    QFETCH(QString, printedHi);
+
+    QTemporaryDir dir;
+    const QString database = writeSession(dir, kAtItsEnd);
+    TLoadedSession shown = ExportFixture::load(database, kReportId);
+    TSessionLoad windowLoad =
+        SessionLoader::Load(database, kReportId, {}, SessionLoader::SealRecords::Skipped);
+    QVERIFY(!windowLoad.samples.sealChain());
+    shown.samples = std::move(windowLoad.samples);
+    if (!sqlAfterShown.isEmpty())
+        QVERIFY(run(QStringLiteral("sqlite3"), {database, sqlAfterShown}));
+
+    const QString report = dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(PdfReport::ExportShownSessionPDF(report, shown, {}));
+    const QString text = PdfReadBack::text(report, 1).simplified();
+    QVERIFY2(text.contains(seal), qPrintable(text));
+    const QList<PdfReadBack::Word> words = PdfReadBack::words(report, 1);
+    QVERIFY(std::any_of(words.begin(), words.end(), [&](const PdfReadBack::Word &word) { return word.text == printedHi; }));
 }
 
 void tst_ReportSeal::argumentsAndUnreadableFiles_data()

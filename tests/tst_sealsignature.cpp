@@ -154,6 +154,8 @@ private slots:
     void historyChangedElsewhereIsAltered_data();
     void historyChangedElsewhereIsAltered();
     void sealFromBeforeSignaturesStaysUnsigned();
+    void sealFromBeforeSignaturesBesideSignedOnes_data();
+    void sealFromBeforeSignaturesBesideSignedOnes();
     void verifierTrustsTheKeysItIsGiven_data();
     void verifierTrustsTheKeysItIsGiven();
     void documentedSignatureCheck();
@@ -403,6 +405,55 @@ void tst_SealSignature::sealFromBeforeSignaturesStaysUnsigned()
     QCOMPARE(verdictOf(path), QStringLiteral("intact (unsigned, 1 edit)"));
     QVERIFY(runSqlite3(path, QStringLiteral("DELETE FROM kst_session_edits")));
     QCOMPARE(verdictOf(path), QStringLiteral("altered: edit 1"));
+}
+
+void tst_SealSignature::sealFromBeforeSignaturesBesideSignedOnes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("bEdited");
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("signedLater");
+
+    const QString sLaterSealedAt = "(SELECT sSealedAt FROM kst_session_seals WHERE sReportId='" + kLater + "')";
+    // clang-format off
+    QTest::newRow("older seal")                 << QString() << false << "intact (unsigned)"         << "intact";
+    QTest::newRow("older seal, edited since")   << QString() << true  << "intact (unsigned, 1 edit)" << "intact";
+    // With no signed seal left nothing tells when signatures began: every seal without
+    // its row may have lost it.
+    QTest::newRow("signed seal's row deleted")  << "DELETE FROM kst_seal_signatures WHERE sReportId='" + kLater + "'"
+                                                << false << "altered: signature removed" << "altered: signature removed";
+    // A seal sealed as late as a signed one, or stored after it, had a signature to lose.
+    QTest::newRow("sealed as late as a signed") << "UPDATE kst_session_seals SET sSealedAt=" + sLaterSealedAt + " WHERE sReportId='" + kSealed + "'"
+                                                << false << "altered: signature removed" << "intact";
+    QTest::newRow("stored after a signed")      << "UPDATE kst_session_seals SET nId=10 WHERE sReportId='" + kSealed + "'"
+                                                << true  << "altered: signature removed" << "intact";
+    // clang-format on
+}
+
+void tst_SealSignature::sealFromBeforeSignaturesBesideSignedOnes()
+{
+    // A file sealed by a program from before signatures, an hour before a later one
+    // signed its first seal in it.
+    QFETCH(QString, sql);
+    QFETCH(bool, bEdited);
+    QFETCH(QString, older);
+    QFETCH(QString, signedLater);
+
+    QTemporaryDir dir;
+    const QString path = newFile(dir);
+    logSession(path, kSealed);
+    QVERIFY(runSqlite3(path, QStringLiteral("DROP TABLE kst_seal_signatures; UPDATE kst_session_seals SET "
+                                            "sSealedAt=strftime('%Y-%m-%dT%H:%M:%SZ', sSealedAt, '-1 hour')")));
+    logSession(path, kLater);
+    if (bEdited)
+        edit(path, [](TSessionInfo &session) { session.sShowTitle = QStringLiteral("Late News"); });
+    if (!sql.isEmpty())
+        QVERIFY(runSqlite3(path, sql));
+
+    const QList<SealVerdict> verdicts = verify(path, stationKeys());
+    QCOMPARE(verdicts.size(), 2);
+    QCOMPARE(verdicts.at(0).text(), older);
+    QCOMPARE(verdicts.at(1).text(), signedLater);
 }
 
 void tst_SealSignature::verifierTrustsTheKeysItIsGiven_data()

@@ -174,6 +174,35 @@ private slots:
         }
     }
 
+    void copiesShareSamplesUntilChanged()
+    {
+        // Chart tabs and exports hold copies of the loaded session: they read the same
+        // samples, and a copy changed (a session loaded again in its place) leaves the
+        // others as they were.
+        TSessionSamples samples;
+        samples.append(u"10:00:00:00", -1.0, -2.0, -3.0, -4.0, 0);
+        samples.append(u"10:00:01:00", -1.5, -2.5, -3.25, -4.5, 1);
+        samples.setMissing(1, mlLoudnessHi);
+        samples.setSealChain(SessionChain());
+        const TSessionSamples shown = samples;
+        QVERIFY(shown.sealChain() && shown.sealChain() == samples.sealChain());
+
+        samples.append(u"10:00:02:00", -9.0, -9.0, -9.0, -9.0, 2);
+        samples.setMissing(0, mlLoudnessInt);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).fLoudnessLo, -3.25);
+        QCOMPARE(shown.timeCode(1), u"10:00:01:00");
+        QCOMPARE(shown.missing(0), quint8(0));
+        QCOMPARE(shown.missing(1), quint8(mlLoudnessHi));
+        QCOMPARE(samples.size(), 3);
+        QCOMPARE(samples.missing(0), quint8(mlLoudnessInt));
+        QVERIFY(shown.sealChain() && shown.sealChain() != samples.sealChain());
+
+        samples.clear();
+        QVERIFY(samples.isEmpty());
+        QCOMPARE(shown.at(0).fInstantaneousPeak, -1.0);
+    }
+
     // clang-format off
     void texts_data()
     {

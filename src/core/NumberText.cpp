@@ -41,6 +41,11 @@ QString general(double value)
     return fixed;
 }
 
+QString missing()
+{
+    return QStringLiteral("-");
+}
+
 QString fixedOne(double value)
 {
     QString text = QString::number(value, 'f', 1);

@@ -20,6 +20,10 @@ QString fixedOne(double value);
 // digits (up to six), so that -0.96 does not read as the -1.0 it was compared with.
 QString level(double value);
 
+// What stands where a value was not stored (NULL): no figure, so that it never reads
+// as a level of the session, and the same in every language.
+QString missing();
+
 // Parses a decimal number written with "." (optional sign, optional exponent);
 // surrounding blanks are allowed. Nothing else is accepted: no group separators,
 // no "nan" or "inf", nothing that overflows a double.

@@ -90,6 +90,16 @@ public:
     // signature removed. A file whose every seal was stored unsigned (no station key
     // could be used, or seals from before signatures edited since) holds none.
     virtual bool holdsSignedSeals() = 0;
+    // The session's seal was stored before any signed seal of the store, both by its
+    // row's place and by its sealing time: it may come from before signatures, and
+    // having none, or an unsigned row from an edit since, is not a signature removed.
+    // False while the store holds no signed seal, and in a store that kept signatures
+    // from its first seal on (a server).
+    virtual bool sealedBeforeSignatures(const QString &sReportID)
+    {
+        Q_UNUSED(sReportID);
+        return false;
+    }
     // The session's row has an end timecode.
     virtual bool hasEnded(const QString &sReportID) = 0;
     // The encodings of the session's row (the first, should the id be there twice) in

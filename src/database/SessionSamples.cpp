@@ -18,27 +18,26 @@ bool asTenths(double fLevel, qint16 &iTenths)
 
 } // namespace
 
+TSessionSamples::TSessionSamples()
+    : d(new Data)
+{
+}
+
 void TSessionSamples::clear()
 {
-    m_bPacked = true;
-    m_packed.clear();
-    m_samples.clear();
-    m_timeCodes.clear();
-    m_timeCodeStarts.clear();
-    m_iTimeCodeLength = -1;
-    m_missing.clear();
-    m_sealChain.reset();
+    // Copies that share the samples keep them.
+    d = new Data;
     m_iSessionSize = -1;
 }
 
 void TSessionSamples::reserve(qsizetype count)
 {
-    if (m_bPacked)
-        m_packed.reserve(std::size_t(count));
+    if (d->bPacked)
+        d->packed.reserve(std::size_t(count));
     else
-        m_samples.reserve(std::size_t(count));
+        d->samples.reserve(std::size_t(count));
     // Stored timecodes are eleven characters ("hh:mm:ss:ff").
-    m_timeCodes.reserve(count * 11);
+    d->timeCodes.reserve(count * 11);
 }
 
 void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, double fLoudnessHi, double fLoudnessLo,
@@ -52,30 +51,32 @@ void TSessionSamples::append(QStringView sTimeCode, double fInstantaneousPeak, d
     sample.iPeakChannel = iPeakChannel;
     sample.iNumber = quint32(iNumber > 0 ? iNumber : size() + 1);
     const int row = size();
+    // Detached once for the whole append, not at every member it touches.
+    Data &data = *d;
     if (row == 0)
-        m_iTimeCodeLength = sTimeCode.size();
-    if (m_timeCodeStarts.empty() && sTimeCode.size() != m_iTimeCodeLength) {
+        data.iTimeCodeLength = sTimeCode.size();
+    if (data.timeCodeStarts.empty() && sTimeCode.size() != data.iTimeCodeLength) {
         // The first timecode of another length: from here on every start is kept.
         for (std::size_t before = 0; before <= std::size_t(row); ++before)
-            m_timeCodeStarts.push_back(quint32(before * std::size_t(m_iTimeCodeLength)));
+            data.timeCodeStarts.push_back(quint32(before * std::size_t(data.iTimeCodeLength)));
     }
-    m_timeCodes.append(sTimeCode);
-    if (!m_timeCodeStarts.empty())
-        m_timeCodeStarts.push_back(quint32(m_timeCodes.size()));
+    data.timeCodes.append(sTimeCode);
+    if (!data.timeCodeStarts.empty())
+        data.timeCodeStarts.push_back(quint32(data.timeCodes.size()));
 
     PackedSample packed{};
-    if (m_bPacked && pack(sample, row, packed)) {
-        m_packed.push_back(packed);
+    if (data.bPacked && pack(sample, row, packed)) {
+        data.packed.push_back(packed);
         return;
     }
-    if (m_bPacked) {
-        m_samples.reserve(std::max(m_packed.capacity(), m_packed.size() + 1));
+    if (data.bPacked) {
+        data.samples.reserve(std::max(data.packed.capacity(), data.packed.size() + 1));
         for (int before = 0; before < row; ++before)
-            m_samples.push_back(at(before));
-        m_bPacked = false;
-        std::vector<PackedSample>().swap(m_packed);
+            data.samples.push_back(at(before));
+        data.bPacked = false;
+        std::vector<PackedSample>().swap(data.packed);
     }
-    m_samples.push_back(sample);
+    data.samples.push_back(sample);
 }
 
 bool TSessionSamples::pack(const TSessionSample &sample, int row, PackedSample &packed)
@@ -88,9 +89,9 @@ bool TSessionSamples::pack(const TSessionSample &sample, int row, PackedSample &
 
 TSessionSample TSessionSamples::at(int row) const
 {
-    if (!m_bPacked)
-        return m_samples[std::size_t(row)];
-    const PackedSample &packed = m_packed[std::size_t(row)];
+    if (!d->bPacked)
+        return d->samples[std::size_t(row)];
+    const PackedSample &packed = d->packed[std::size_t(row)];
     TSessionSample sample;
     sample.fInstantaneousPeak = packed.levels[0] / 10.0;
     sample.fLoudnessHi = packed.levels[1] / 10.0;
@@ -105,17 +106,17 @@ void TSessionSamples::setMissing(int row, quint8 iLevels)
 {
     if (iLevels == 0)
         return;
-    if (m_missing.size() <= std::size_t(row))
-        m_missing.resize(std::size_t(row) + 1, 0);
-    m_missing[std::size_t(row)] |= iLevels;
+    if (d->missing.size() <= std::size_t(row))
+        d->missing.resize(std::size_t(row) + 1, 0);
+    d->missing[std::size_t(row)] |= iLevels;
 }
 
 QStringView TSessionSamples::timeCode(int row) const
 {
-    if (m_timeCodeStarts.empty())
-        return QStringView(m_timeCodes).mid(row * m_iTimeCodeLength, m_iTimeCodeLength);
-    const quint32 start = m_timeCodeStarts[std::size_t(row)];
-    return QStringView(m_timeCodes).mid(start, m_timeCodeStarts[std::size_t(row) + 1] - start);
+    if (d->timeCodeStarts.empty())
+        return QStringView(d->timeCodes).mid(row * d->iTimeCodeLength, d->iTimeCodeLength);
+    const quint32 start = d->timeCodeStarts[std::size_t(row)];
+    return QStringView(d->timeCodes).mid(start, d->timeCodeStarts[std::size_t(row) + 1] - start);
 }
 
 int TSessionSamples::findTimeCode(QStringView sTimeCode) const

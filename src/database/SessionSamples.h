@@ -9,6 +9,8 @@
 
 #include "database/SessionChain.h"
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringView>
 
@@ -40,6 +42,7 @@ enum TMissingLevel : quint8 {
 class TSessionSamples
 {
 public:
+    TSessionSamples();
     void clear();
     void reserve(qsizetype count);
     // Appends one sample in logging order; the timecode text is copied. Without a
@@ -54,9 +57,9 @@ public:
     // Marks levels of sample `row` as not stored (TMissingLevel flags, or-ed).
     void setMissing(int row, quint8 iLevels);
     // The TMissingLevel flags of sample `row`; 0 when every level was stored.
-    quint8 missing(int row) const { return std::size_t(row) < m_missing.size() ? m_missing[std::size_t(row)] : 0; }
+    quint8 missing(int row) const { return std::size_t(row) < d->missing.size() ? d->missing[std::size_t(row)] : 0; }
 
-    int size() const { return m_bPacked ? int(m_packed.size()) : int(m_samples.size()); }
+    int size() const { return d->bPacked ? int(d->packed.size()) : int(d->samples.size()); }
     bool isEmpty() const { return size() == 0; }
     // The sample as it was appended, every level the very number given.
     TSessionSample at(int row) const;
@@ -70,8 +73,8 @@ public:
     // without reading the rows again (StoreSealCheck::verify). None when the load computed
     // none: a filtered load, one from the server, one of a session without a seal, or
     // one that was not asked to (setKeepsRecords).
-    void setSealChain(SessionChain chain) { m_sealChain = std::move(chain); }
-    const SessionChain *sealChain() const { return m_sealChain ? &*m_sealChain : nullptr; }
+    void setSealChain(SessionChain chain) { d->sealChain = std::move(chain); }
+    const SessionChain *sealChain() const { return d->sealChain ? &*d->sealChain : nullptr; }
     // Whether a load chains the samples' records: a reader that only judges or counts the
     // samples is spared rendering and hashing them. Chained unless set otherwise; clear()
     // leaves it.
@@ -89,20 +92,26 @@ private:
     };
     static bool pack(const TSessionSample &sample, int row, PackedSample &packed);
 
-    // Packed until a sample comes that cannot be; from then on every sample in full.
-    bool m_bPacked = true;
-    std::vector<PackedSample> m_packed;
-    std::vector<TSessionSample> m_samples;
-    QString m_timeCodes;
-    // Where each sample's timecode starts in m_timeCodes, and where the last one ends;
-    // while every timecode has the same length (m_iTimeCodeLength), as the stored ones
-    // do, none are kept: a day's samples are spared one offset each.
-    std::vector<quint32> m_timeCodeStarts;
-    qsizetype m_iTimeCodeLength = -1;
-    // Grown only as far as the last sample with a level missing: a session with every
-    // level stored keeps it empty.
-    std::vector<quint8> m_missing;
-    std::optional<SessionChain> m_sealChain;
+    // Shared between copies until one of them is changed: every chart tab and export of
+    // one loaded session reads the same samples, not a copy each.
+    struct Data : QSharedData
+    {
+        // Packed until a sample comes that cannot be; from then on every sample in full.
+        bool bPacked = true;
+        std::vector<PackedSample> packed;
+        std::vector<TSessionSample> samples;
+        QString timeCodes;
+        // Where each sample's timecode starts in timeCodes, and where the last one ends;
+        // while every timecode has the same length (iTimeCodeLength), as the stored ones
+        // do, none are kept: a day's samples are spared one offset each.
+        std::vector<quint32> timeCodeStarts;
+        qsizetype iTimeCodeLength = -1;
+        // Grown only as far as the last sample with a level missing: a session with
+        // every level stored keeps it empty.
+        std::vector<quint8> missing;
+        std::optional<SessionChain> sealChain;
+    };
+    QSharedDataPointer<Data> d;
     bool m_bKeepsRecords = true;
     int m_iSessionSize = -1;
 };

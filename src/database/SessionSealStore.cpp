@@ -115,9 +115,9 @@ Check beforeChain(SealTables &tables, const QString &sReportID, bool bKeepsSigna
     }
     check.signature = SealSignature::read(tables, sReportID);
     const std::optional<SealSignature::Stored> &signature = check.signature;
-    // A row removed is never the program's doing once the store keeps signatures; the
-    // history's count and head went with it.
-    if (!signature && bKeepsSignatures) {
+    // A row removed is never the program's doing once the store keeps signatures, but
+    // for a seal from before them; the history's count and head went with it.
+    if (!signature && bKeepsSignatures && !tables.sealedBeforeSignatures(sReportID)) {
         verdict.sDamage = QStringLiteral("signature removed");
         return check;
     }
@@ -167,9 +167,10 @@ SealVerdict withChain(SealTables &tables, const Check &check, const SessionChain
                             || seal.chainMarks != chain.chainMarks();
 
     // A row stored unsigned is the program's doing where no key could be used or the
-    // seal is older than signatures: it tells a removed signature only among signed ones.
+    // seal is older than signatures: it tells a removed signature only among signed ones,
+    // and not for a seal stored before the first of them.
     const bool bUnsigned = !signature || signature->signature.isEmpty() || signature->publicKey.isEmpty();
-    if (bUnsigned && bHoldsSignedSeals) {
+    if (bUnsigned && bHoldsSignedSeals && !tables.sealedBeforeSignatures(verdict.sReportID)) {
         verdict.sDamage = QStringLiteral("signature removed");
         return verdict;
     }

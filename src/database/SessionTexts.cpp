@@ -83,6 +83,8 @@ QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &s
                       int iLNG)
 {
     using DataSelection::Statistic;
+    if (kind != Statistic::PeakCount && statistics.value(kind).bMissing)
+        return NumberText::missing();
     switch (kind) {
     case Statistic::PeakCount:
         return QString::number(statistics.iPeakCount);

@@ -69,7 +69,8 @@ QString DateTimeText(double dtDateTime);
 // (LanguageLocale), the time as above.
 QString DateTimeText(double dtDateTime, int iLNG);
 // A statistic's value text: one decimal, then " " and " dBFS" for peak levels or " "
-// and the scale name for loudness values; the peak count as a whole number.
+// and the scale name for loudness values; the peak count as a whole number; a value
+// no sample stored as NumberText::missing(), without a unit.
 QString StatisticText(DataSelection::Statistic kind, const TSessionStatistics &statistics, const QString &sScaleName,
                       int iLNG);
 

@@ -4,6 +4,8 @@
 #include "database/SessionChainEncoding.h"
 #include "database/SessionEditHistory.h"
 
+#include <QDateTime>
+
 #include <SQLiteCpp/Statement.h>
 
 #include <sqlite3.h>
@@ -59,6 +61,18 @@ constexpr const char *kSignedRecord =
     "quote(s.sChainHead)||','||quote(s.sSealedAt)||','||quote(s.sHost)||','||quote(s.bAfterInterruption)||','||"
     "quote(g.iEdits)||','||quote(g.sEditHead) FROM kst_session_seals s JOIN kst_seal_signatures g ON "
     "g.sReportId=s.sReportId WHERE s.sReportId=?;";
+
+// The earliest signed seal by row and by sealing time (either may be another's): a seal
+// before both was stored before the file held any signature.
+constexpr const char *kFirstSigned =
+    "SELECT min(s.nId),min(s.sSealedAt) FROM kst_session_seals s JOIN kst_seal_signatures g ON "
+    "g.sReportId=s.sReportId WHERE g.sSignature IS NOT NULL;";
+// Seconds before the first signed seal within which a seal is not taken for one from
+// before signatures: replacing the program and logging a session take longer.
+constexpr qint64 kSignaturesBeganWithin = 60;
+constexpr const char *kSealedBefore =
+    "SELECT 1 FROM kst_session_seals WHERE sReportId=? AND nId<? AND "
+    "typeof(sSealedAt)='text' AND sSealedAt<?;";
 
 constexpr const char *kCreateEditsTable =
     "CREATE TABLE IF NOT EXISTS kst_session_edits (nId INTEGER PRIMARY KEY ASC,sReportId TEXT,sEditedAt TEXT,"
@@ -242,6 +256,30 @@ bool SqliteSealTables::holdsSignedSeals()
     return signedSeal.executeStep();
 }
 
+bool SqliteSealTables::sealedBeforeSignatures(const QString &sReportID)
+{
+    if (!m_firstSigned) {
+        m_firstSigned.emplace();
+        if (hasTable("kst_seal_signatures") && hasTable("kst_session_seals")) {
+            SQLite::Statement first(m_database, kFirstSigned);
+            if (first.executeStep() && !first.getColumn(0).isNull())
+                m_firstSigned->emplace(FirstSigned{first.getColumn(0).getInt64(), textOf(first.getColumn(1))});
+        }
+    }
+    if (!*m_firstSigned)
+        return false;
+    const QDateTime firstSignedAt = QDateTime::fromString((*m_firstSigned)->sSealedAt, Qt::ISODate);
+    if (!firstSignedAt.isValid())
+        return false;
+    const QString sBefore = firstSignedAt.toUTC().addSecs(-kSignaturesBeganWithin).toString(Qt::ISODate);
+    // A sealing time that is no text (a number sorts before every text) places nothing.
+    SQLite::Statement before(m_database, kSealedBefore);
+    bindText(before, 1, sReportID);
+    before.bind(2, static_cast<int64_t>((*m_firstSigned)->nId));
+    bindText(before, 3, sBefore);
+    return before.executeStep();
+}
+
 bool SqliteSealTables::hasEnded(const QString &sReportID)
 {
     SQLite::Statement ended(m_database, kEnded);
@@ -353,6 +391,7 @@ std::optional<SealTables::SealRow> SqliteSealTables::seal(const QString &sReport
 
 void SqliteSealTables::storeSeal(const SealRow &seal)
 {
+    m_firstSigned.reset();
     m_database.exec(kCreateSealsTable);
     SQLite::Statement insert(m_database, kStoreSeal);
     bindText(insert, 1, seal.sReportID);
@@ -381,6 +420,7 @@ std::optional<SealTables::SignatureRow> SqliteSealTables::signature(const QStrin
 
 void SqliteSealTables::storeSignedHistory(const QString &sReportID, qint64 iEdits, const QString &sEditHead)
 {
+    m_firstSigned.reset();
     m_database.exec(kCreateSignaturesTable);
     SQLite::Statement store(m_database, kStoreSignedHistory);
     bindText(store, 1, sReportID);
@@ -391,6 +431,7 @@ void SqliteSealTables::storeSignedHistory(const QString &sReportID, qint64 iEdit
 
 void SqliteSealTables::storeSignature(const QString &sReportID, const QString &sPublicKey, const QString &sSignature)
 {
+    m_firstSigned.reset();
     SQLite::Statement signature(m_database, kStoreSignature);
     bindText(signature, 1, sPublicKey);
     bindText(signature, 2, sSignature);
@@ -459,6 +500,7 @@ void SqliteSealTables::forgetEdits(const QString &sReportID)
 
 void SqliteSealTables::forgetSeal(const QString &sReportID)
 {
+    m_firstSigned.reset();
     for (const char *sTable : {"kst_session_seals", "kst_seal_signatures", "kst_session_edits"}) {
         if (!hasTable(sTable))
             continue;

@@ -9,6 +9,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <optional>
+
 class SqliteSealTables : public SealTables
 {
 public:
@@ -22,6 +24,7 @@ public:
     QStringList orphans(const QString &sReportID) override;
     bool keepsSignatures() override;
     bool holdsSignedSeals() override;
+    bool sealedBeforeSignatures(const QString &sReportID) override;
     bool hasEnded(const QString &sReportID) override;
     QList<QByteArray> sealedFieldValues(const QString &sReportID) override;
     QList<StoredValue> editableValues(const QString &sReportID) override;
@@ -45,5 +48,13 @@ public:
 private:
     bool hasTable(const char *sTable);
 
+    // Where the file's earliest signed seal lies, by row and by sealing time: read once
+    // for a check of many sessions, forgotten when a seal or signature is stored.
+    struct FirstSigned
+    {
+        qint64 nId = 0;
+        QString sSealedAt;
+    };
+    std::optional<std::optional<FirstSigned>> m_firstSigned;
     SQLite::Database &m_database;
 };

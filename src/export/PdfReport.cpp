@@ -8,6 +8,7 @@
 #include "core/ValueWords.h"
 #include "database/LoadedSession.h"
 #include "database/SessionCells.h"
+#include "database/SessionLoader.h"
 #include "database/SessionTexts.h"
 #include "database/StoreSealCheck.h"
 #include "export/ExportOptions.h"
@@ -537,6 +538,34 @@ ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &se
     if (!frame.commit())
         return ExportResult::Failed(frame.errorString());
     return ExportResult::Written(frame.logoWarning());
+}
+
+ExportResult ExportShownSessionPDF(const QString &sFileName, const TLoadedSession &shown,
+                                   const TExportOptions &options, const ExportProgress &progress)
+{
+    if (!shown.location.isServer() && !shown.location.isEmpty() && shown.rDataFilter.isEmpty()) {
+        TSessionLoad read = SessionLoader::Load(shown.location, shown.rSessionInfo.sReportID, {},
+                                                SessionLoader::SealRecords::Kept);
+        if (read.bFound && read.sError.isEmpty()) {
+            const TLoadedSession printed{shown.rSessionInfo, shown.location, {}, std::move(read.samples),
+                                         read.statistics};
+            return ExportSessionPDF(sFileName, printed,
+                                    SessionTexts::Build(printed.rSessionInfo, &printed.statistics,
+                                                        options.DataOptions, options.iLNG),
+                                    options, progress);
+        }
+        // Printed as shown, and not checked: a check of the rows as stored now would vouch
+        // for rows the report does not print.
+        const TLoadedSession unchecked{shown.rSessionInfo, {}, {}, shown.samples, shown.statistics};
+        return ExportSessionPDF(sFileName, unchecked,
+                                SessionTexts::Build(unchecked.rSessionInfo, &unchecked.statistics,
+                                                    options.DataOptions, options.iLNG),
+                                options, progress);
+    }
+    return ExportSessionPDF(
+        sFileName, shown,
+        SessionTexts::Build(shown.rSessionInfo, &shown.statistics, options.DataOptions, options.iLNG), options,
+        progress);
 }
 
 } // namespace PdfReport

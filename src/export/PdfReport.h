@@ -40,4 +40,14 @@ int PageCount(int iDataRows);
 ExportResult ExportSessionPDF(const QString &sFileName, const TLoadedSession &session, const TSessionTexts &texts,
                               const TExportOptions &options, const ExportProgress &progress = {});
 
+// The report of the session the window shows, whose load chains no seal records (a user
+// waits on it): a file's session shown whole is read again on this thread, chaining its
+// records as its rows come, and that read is what the report prints and checks its seal
+// on, in one read, as vexo-export's report does; one that cannot be read again is
+// printed as shown, its seal not checked. A session shown filtered or from a server is
+// printed as shown, its seal checked from the rows as stored. The texts are those of
+// `options`; otherwise as ExportSessionPDF.
+ExportResult ExportShownSessionPDF(const QString &sFileName, const TLoadedSession &shown,
+                                   const TExportOptions &options, const ExportProgress &progress = {});
+
 } // namespace PdfReport

@@ -239,7 +239,8 @@ QString StatisticValue(Statistic kind, const TSessionStatistics &statistics)
 {
     if (kind == Statistic::PeakCount)
         return QString::number(statistics.iPeakCount);
-    return NumberText::fixedOne(statistics.value(kind).fValue);
+    const TStatisticValue &value = statistics.value(kind);
+    return value.bMissing ? NumberText::missing() : NumberText::fixedOne(value.fValue);
 }
 
 TReportSeal Of(const TLoadedSession &session, const std::optional<SealVerdict> &verdict, const TDataOptions &options,

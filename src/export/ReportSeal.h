@@ -74,7 +74,7 @@ QString StatisticName(DataSelection::Statistic kind);
 // The statistic of the name; none for a name that is none.
 std::optional<DataSelection::Statistic> StatisticKind(const QString &sName);
 // The statistic's value as the report's strip prints it, without its unit: one decimal,
-// the peak count as a whole number.
+// the peak count as a whole number, a value no sample stored as NumberText::missing().
 QString StatisticValue(DataSelection::Statistic kind, const TSessionStatistics &statistics);
 
 // The data filter with its values in place of its placeholders, as SQL would read it

@@ -2,6 +2,7 @@
 
 #include "core/CatalogueRows.h"
 #include "core/MessageCatalogue.h"
+#include "core/NumberText.h"
 #include "database/LoadedSession.h"
 #include "database/SealKeyText.h"
 #include "database/SealStatusText.h"
@@ -191,14 +192,17 @@ private:
     QString m_sText;
 };
 
-// The statistics strip's values without their units, or its timecodes.
+// The statistics strip's values without their units (a value no sample stored among
+// them), or its timecodes.
 QStringList figures(const QStringList &words, bool bTimeCodes)
 {
     QStringList found;
     for (const QString &word : words) {
         const bool bDigits = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
         const bool bTimeCode = word.contains(QLatin1Char(':'));
-        if ((bDigits || word.endsWith(QLatin1String("inf")) || word == QLatin1String("nan")) && bTimeCode == bTimeCodes)
+        const bool bValue = bDigits || word.endsWith(QLatin1String("inf")) || word == QLatin1String("nan")
+                            || word == NumberText::missing();
+        if (bValue && bTimeCode == bTimeCodes)
             found.append(word);
     }
     return found;
@@ -212,7 +216,8 @@ void expectedStrip(const TReportSeal &report, const Stored &stored, QStringList 
         if (!kind)
             continue;
         values.append(ReportSeal::StatisticValue(*kind, stored.session.statistics));
-        if (*kind != DataSelection::Statistic::PeakCount)
+        // An extreme no sample stored has no timecode, and the strip's cell stays empty.
+        if (*kind != DataSelection::Statistic::PeakCount && !stored.session.statistics.value(*kind).sTimeCode.isEmpty())
             timeCodes.append(stored.session.statistics.value(*kind).sTimeCode);
     }
 }

@@ -174,14 +174,12 @@ void TExportCommands::popExportPDFClick()
         Catalogue::PdfFileFilter, QStringLiteral("PDF"));
     if (sFile.isEmpty())
         return;
-    const TSessionTexts texts = SessionTexts::Build(m_session.rSessionInfo, &m_session.statistics, options.DataOptions,
-                                                    options.iLNG);
     const auto session = std::make_shared<const TLoadedSession>(m_session);
     start({sFile, tr("PDF report written: %1"), Catalogue::Format(Catalogue::CanNotWriteFile, options.iLNG, {sFile}),
            true},
           Catalogue::Text(Catalogue::CreatingPdfFile, options.iLNG), tr("Page %1 of %2"),
-          [sFile, session, texts, options](const ExportProgress &progress) {
-              return PdfReport::ExportSessionPDF(sFile, *session, texts, options, progress);
+          [sFile, session, options](const ExportProgress &progress) {
+              return PdfReport::ExportShownSessionPDF(sFile, *session, options, progress);
           });
 }
 

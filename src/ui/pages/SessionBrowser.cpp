@@ -529,7 +529,9 @@ TSessionBrowser::LoadResult TSessionBrowser::load(const TSqlFilter &filter)
         const StoreLocation location = m_current.location();
         hideData();
         runInBackground([&loaded, &basis, location, sSessionId, filter] {
-            loaded = SessionLoader::Load(location, sSessionId, filter);
+            // The report chains the seal records when it is printed: the load a user
+            // waits on spares them.
+            loaded = SessionLoader::Load(location, sSessionId, filter, SessionLoader::SealRecords::Skipped);
             basis = VerdictBasis::Read(loaded, filter, location, sSessionId);
         });
     }
