@@ -11,6 +11,7 @@
 #include "core/MessageCatalogue.h"
 #include "ui/dialogs/options/FormOptions.h"
 #include "ui/platform/DialogSeam.h"
+#include "ui/platform/Mnemonics.h"
 #include "ui/widgets/ColorSwatch.h"
 
 #include <QAction>
@@ -575,7 +576,7 @@ void tst_FormOptions::groupPagesLeadToTheirChildren()
             QWidget *page = child<QWidget>(dialog, shown.first());
             const QList<QCommandLinkButton *> buttons = page->findChildren<QCommandLinkButton *>();
             QCOMPARE(buttons.size(), children.size());
-            QCOMPARE(buttons[i]->text(), children[i]);
+            QCOMPARE(Mnemonics::plain(buttons[i]->text()), children[i]);
             QVERIFY(!buttons[i]->description().isEmpty());
             QTest::mouseClick(buttons[i], Qt::LeftButton);
             QCOMPARE(child<QTreeWidget>(dialog, "treeOptions")->currentItem()->text(0), children[i]);

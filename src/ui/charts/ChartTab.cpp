@@ -5,9 +5,9 @@
 #include "database/LoadedSession.h"
 #include "ui/charts/SessionChart.h"
 #include "ui/widgets/Pictures.h"
+#include "ui/widgets/ScrollingPage.h"
 
 #include <QEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,13 +33,7 @@ TChartTab::TChartTab(int iTabId, const TLoadedSession &session, TSessionTexts te
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
     sheetLayout->addWidget(m_chart);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(sheet);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    ScrollingPage::wrap(this, sheet);
     // A tab made active gives the keys to its chart.
     setFocusProxy(m_chart);
 

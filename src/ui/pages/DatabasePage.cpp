@@ -11,6 +11,7 @@
 #include "ui/pages/PageLabels.h"
 #include "ui/pages/SealMark.h"
 #include "ui/pages/SessionEditList.h"
+#include "ui/widgets/ScrollingPage.h"
 #include "ui/widgets/StringGrid.h"
 #include "ui/widgets/StyledMenu.h"
 
@@ -150,14 +151,7 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     auto *page = new QVBoxLayout(content);
     page->addLayout(buttons);
     page->addLayout(body, 1);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollDB"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto *whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
+    ScrollingPage::wrap(this, content)->setObjectName(QStringLiteral("scrollDB"));
 
     popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));

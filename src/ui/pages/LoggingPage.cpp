@@ -8,6 +8,7 @@
 #include "ui/pages/ShownCodeNames.h"
 #include "ui/platform/Mnemonics.h"
 #include "ui/widgets/Pictures.h"
+#include "ui/widgets/ScrollingPage.h"
 #include "ui/widgets/StringGrid.h"
 
 #include <QCheckBox>
@@ -117,14 +118,7 @@ TLoggingPage::TLoggingPage(TChartOptions &chartOptions, std::function<int()> lan
     page->addLayout(buttons);
     page->addLayout(grids);
     page->addWidget(ChartLogging, 1);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollLogging"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto *whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
+    ScrollingPage::wrap(this, content)->setObjectName(QStringLiteral("scrollLogging"));
 
     tmrBlink = new QTimer(this);
     tmrBlink->setObjectName(QStringLiteral("tmrBlink"));
