@@ -79,6 +79,15 @@ QLineEdit *makeEdit(const QString &sName, int iMaxLength, int iWidth, QWidget *p
     return edit;
 }
 
+// The "..." that opens a file chooser beside its field.
+QPushButton *makeBrowseButton(const QString &sName, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(sName);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+    return button;
+}
+
 int levelWidth(const QWidget *parent)
 {
     return parent->fontMetrics().horizontalAdvance(QStringLiteral("-000.00")) + 12;
@@ -335,9 +344,7 @@ TPdfPage MakePdfPage(QWidget *parent, TranslatedTexts &texts)
     page.editPDFHeadline = makeEdit(QStringLiteral("editPDFHeadline"), 0, 0, user);
     page.editPDFHeadline1 = makeEdit(QStringLiteral("editPDFHeadline1"), 0, 0, user);
     page.editPDFLogoPath = makeEdit(QStringLiteral("editPDFLogoPath"), 0, 0, user);
-    page.btnPDFLogo = new QPushButton(QStringLiteral("..."), user);
-    page.btnPDFLogo->setObjectName(QStringLiteral("btnPDFLogo"));
-    page.btnPDFLogo->setFixedWidth(page.btnPDFLogo->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
+    page.btnPDFLogo = makeBrowseButton(QStringLiteral("btnPDFLogo"), user);
     page.memoPDFUserInfo = new QPlainTextEdit(user);
     page.memoPDFUserInfo->setObjectName(QStringLiteral("memoPDFUserInfo"));
     page.memoPDFUserInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -506,9 +513,7 @@ TOrganisationPage MakeOrganisationPage(QWidget *parent, TranslatedTexts &texts)
     page.editOrgWeb = makeEdit(QStringLiteral("editOrgWeb"), 0, 0, group);
     page.editOrgMail = makeEdit(QStringLiteral("editOrgMail"), 0, 0, group);
     page.editOrgLogo = makeEdit(QStringLiteral("editOrgLogo"), 0, 0, group);
-    page.btnOrgLogo = new QPushButton(QStringLiteral("..."), group);
-    page.btnOrgLogo->setObjectName(QStringLiteral("btnOrgLogo"));
-    page.btnOrgLogo->setFixedWidth(page.btnOrgLogo->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
+    page.btnOrgLogo = makeBrowseButton(QStringLiteral("btnOrgLogo"), group);
     auto *logoRow = new QHBoxLayout;
     logoRow->addWidget(page.editOrgLogo);
     logoRow->addWidget(page.btnOrgLogo);
