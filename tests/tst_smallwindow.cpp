@@ -173,6 +173,7 @@ private slots:
     void legendRowsAreFewestAndEven();
     void legendFlowsWithTheChartsWidth_data();
     void legendFlowsWithTheChartsWidth();
+    void timecodesKeepApart();
     void browserValuesAreWhole_data();
     void browserValuesAreWhole();
     void cutVerdictTextsShowWholeInTheirTips();
@@ -369,6 +370,31 @@ void tst_SmallWindow::legendFlowsWithTheChartsWidth()
         QVERIFY2(tops.size() <= 2, qPrintable(QString::number(tops.size())));
     // The curves keep their share below the rows.
     QVERIFY(chart->axisRect()->rect().height() * 10 >= chart->height() * 4);
+}
+
+// The turned timecodes stand at least a text line apart whatever the chart's width, so
+// a narrow chart labels fewer samples.
+void tst_SmallWindow::timecodesKeepApart()
+{
+    QList<int> labels;
+    for (const QSize &size : {QSize(800, 600), QSize(1920, 1080)}) {
+        SessionFileFixture file;
+        Window rig(file);
+        QVERIFY(rig.show(size));
+        rig.logFailingSamples(300);
+        TLiveChart *chart = rig.window->loggingPage().ChartLogging;
+        QTRY_VERIFY(chart->isVisible() && chart->xAxis->visible());
+        chart->replot();
+        const QVector<double> ticks = chart->xAxis->tickVector();
+        QVERIFY(ticks.size() >= 2);
+        const int line = QFontMetrics(chart->xAxis->tickLabelFont()).height();
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const double apart = chart->xAxis->coordToPixel(ticks.at(i)) - chart->xAxis->coordToPixel(ticks.at(i - 1));
+            QVERIFY2(apart >= line, qPrintable(QStringLiteral("%1 px at %2").arg(apart).arg(size.width())));
+        }
+        labels << int(ticks.size());
+    }
+    QVERIFY2(labels.at(0) < labels.at(1), qPrintable(QStringLiteral("%1 and %2").arg(labels.at(0)).arg(labels.at(1))));
 }
 
 void tst_SmallWindow::browserValuesAreWhole_data()
