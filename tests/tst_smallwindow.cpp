@@ -4,6 +4,7 @@
 #include "SessionFileFixture.h"
 
 #include "core/CredentialCipher.h"
+#include "core/MessageCatalogue.h"
 #include "core/SettingsFile.h"
 #include "database/SessionDataModel.h"
 #include "database/SessionListModel.h"
@@ -13,6 +14,7 @@
 #include "logging/LoggingWorkerInterface.h"
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/ChartTabs.h"
+#include "ui/charts/FlowingLegend.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/charts/SessionChart.h"
 #include "ui/mainwindow/FormMain.h"
@@ -63,7 +65,7 @@ public:
 // The main window on the database of `file`, every message and dialog answered.
 struct Window
 {
-    explicit Window(SessionFileFixture &file)
+    explicit Window(SessionFileFixture &file, int iLanguage = Catalogue::kEnglish)
         : answerers([](const DialogSeam::TMessageRequest &) { return int(DialogSeam::mbOK); },
                     [](QDialog &dialog) {
                         dialog.reject();
@@ -75,6 +77,7 @@ struct Window
             ini.setValue(QStringLiteral("Configuration/LastDB"), file.path);
             ini.setValue(QStringLiteral("Configuration/AskSessionInfo"), 0);
             ini.setValue(QStringLiteral("CurrentNetwork/Port"), 23);
+            ini.setValue(QStringLiteral("Configuration/GUILanguage"), iLanguage);
         }
         window = std::make_unique<TfrmMain>(file.dir.path());
         window->setWorkerLauncher([this](TLoggingController &controller, const TSettings &) {
@@ -166,6 +169,11 @@ private slots:
     void liveChartKeepsItsPlot_data();
     void liveChartKeepsItsPlot();
     void sessionChartKeepsItsPlot();
+    void legendRowsAreFewestAndEven_data();
+    void legendRowsAreFewestAndEven();
+    void legendFlowsWithTheChartsWidth_data();
+    void legendFlowsWithTheChartsWidth();
+    void timecodesKeepApart();
     void browserValuesAreWhole_data();
     void browserValuesAreWhole();
     void cutVerdictTextsShowWholeInTheirTips();
@@ -251,6 +259,142 @@ void tst_SmallWindow::sessionChartKeepsItsPlot()
     QCoreApplication::processEvents();
     const int plot = chart->axisRect()->rect().height();
     QVERIFY2(plot * 10 >= chart->height() * 4, qPrintable(QStringLiteral("%1 of %2").arg(plot).arg(chart->height())));
+}
+
+void tst_SmallWindow::legendRowsAreFewestAndEven_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("all in one row") << QList<int>{50, 60, 70} << 200 << QList<int>{3};
+    QTest::newRow("even rows, not a full and a lone one") << QList<int>{100, 100, 100, 100} << 320 << QList<int>{2, 2};
+    QTest::newRow("the earlier row the fuller") << QList<int>{100, 100, 100} << 220 << QList<int>{2, 1};
+    QTest::newRow("a long entry evens the rows") << QList<int>{100, 100, 100, 250} << 330 << QList<int>{3, 1};
+    QTest::newRow("too wide for the room, a row of its own")
+        << QList<int>{50, 500, 50, 50} << 200 << QList<int>{1, 1, 2};
+    QTest::newRow("nothing") << QList<int>{} << 200 << QList<int>{};
+}
+
+// With a grid's columns each row was as wide as the widest entries above and below.
+void tst_SmallWindow::legendRowsAreFewestAndEven()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, room);
+    QFETCH(QList<int>, rows);
+    QCOMPARE(TFlowingLegend::Rows(widths, 10, room), rows);
+}
+
+void tst_SmallWindow::legendFlowsWithTheChartsWidth_data()
+{
+    QTest::addColumn<bool>("session");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("switched");
+    for (const bool bSession : {false, true}) {
+        for (const QSize &size : {QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)}) {
+            for (const int language : {Catalogue::kEnglish, Catalogue::kDanish}) {
+                QTest::addRow("%s %dx%d %s", bSession ? "session" : "live", size.width(), size.height(),
+                              language == Catalogue::kDanish ? "Danish" : "English")
+                    << bSession << size << language << false;
+            }
+        }
+    }
+    // The Danish entries are longer than the English ones they replace.
+    QTest::newRow("live 800x600 switched to Danish") << false << QSize(800, 600) << int(Catalogue::kDanish) << true;
+    QTest::newRow("session 800x600 switched to Danish") << true << QSize(800, 600) << int(Catalogue::kDanish) << true;
+}
+
+// At 800 x 600 the live chart's five entries stood in three rows of a two-column grid,
+// though the chart had the room for them in two.
+void tst_SmallWindow::legendFlowsWithTheChartsWidth()
+{
+    QFETCH(bool, session);
+    QFETCH(QSize, size);
+    QFETCH(int, language);
+    QFETCH(bool, switched);
+    SessionFileFixture file;
+    addSession(file);
+    Window rig(file, switched ? Catalogue::kEnglish : language);
+    QVERIFY(rig.show(size));
+    TLoudnessChart *chart = nullptr;
+    if (session) {
+        QVERIFY(loadSession(rig));
+        rig.window->databasePage().btnChart->click();
+        QTRY_VERIFY(rig.window->chartTabs().activeChartTab());
+        chart = rig.window->chartTabs().activeChartTab()->chart();
+    } else {
+        rig.logFailingSamples(30);
+        chart = rig.window->loggingPage().ChartLogging;
+    }
+    QTRY_VERIFY(chart->isVisible() && chart->legend->visible());
+    chart->replot();
+    if (switched) {
+        rig.window->settings().iLNG = language;
+        rig.window->UpdateGUIStrings();
+        chart->replot();
+    }
+    QCoreApplication::processEvents();
+
+    auto *legend = qobject_cast<TFlowingLegend *>(chart->legend);
+    QVERIFY(legend);
+    const QRect box = legend->outerRect();
+    QVERIFY2(chart->rect().contains(box),
+             qPrintable(QStringLiteral("%1 wide in %2").arg(box.width()).arg(chart->width())));
+    QVERIFY(box.width() - legend->margins().left() - legend->margins().right() <= legend->room());
+    QList<int> tops;
+    QList<QRect> placed;
+    // Filling each row as far as the room goes takes the fewest rows.
+    int fewest = 1;
+    int filled = 0;
+    for (int i = 0; i < legend->elementCount(); ++i) {
+        const QCPLayoutElement *entry = legend->elementAt(i);
+        const QRect rect = entry->outerRect();
+        const int needed = entry->minimumOuterSizeHint().width();
+        QVERIFY2(rect.width() >= needed, qPrintable(QStringLiteral("entry %1 cut").arg(i)));
+        QVERIFY(box.contains(rect));
+        for (const QRect &other : std::as_const(placed))
+            QVERIFY(!other.intersects(rect));
+        placed << rect;
+        if (!tops.contains(rect.top()))
+            tops << rect.top();
+        if (filled > 0 && filled + legend->columnSpacing() + needed > legend->room()) {
+            ++fewest;
+            filled = needed;
+        } else {
+            filled += (filled > 0 ? legend->columnSpacing() : 0) + needed;
+        }
+    }
+    QVERIFY(placed.size() >= 3);
+    QCOMPARE(int(tops.size()), fewest);
+    if (!session && size.width() == 800)
+        QVERIFY2(tops.size() <= 2, qPrintable(QString::number(tops.size())));
+    // The curves keep their share below the rows.
+    QVERIFY(chart->axisRect()->rect().height() * 10 >= chart->height() * 4);
+}
+
+// The turned timecodes stand at least a text line apart whatever the chart's width, so
+// a narrow chart labels fewer samples.
+void tst_SmallWindow::timecodesKeepApart()
+{
+    QList<int> labels;
+    for (const QSize &size : {QSize(800, 600), QSize(1920, 1080)}) {
+        SessionFileFixture file;
+        Window rig(file);
+        QVERIFY(rig.show(size));
+        rig.logFailingSamples(300);
+        TLiveChart *chart = rig.window->loggingPage().ChartLogging;
+        QTRY_VERIFY(chart->isVisible() && chart->xAxis->visible());
+        chart->replot();
+        const QVector<double> ticks = chart->xAxis->tickVector();
+        QVERIFY(ticks.size() >= 2);
+        const int line = QFontMetrics(chart->xAxis->tickLabelFont()).height();
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const double apart = chart->xAxis->coordToPixel(ticks.at(i)) - chart->xAxis->coordToPixel(ticks.at(i - 1));
+            QVERIFY2(apart >= line, qPrintable(QStringLiteral("%1 px at %2").arg(apart).arg(size.width())));
+        }
+        labels << int(ticks.size());
+    }
+    QVERIFY2(labels.at(0) < labels.at(1), qPrintable(QStringLiteral("%1 and %2").arg(labels.at(0)).arg(labels.at(1))));
 }
 
 void tst_SmallWindow::browserValuesAreWhole_data()

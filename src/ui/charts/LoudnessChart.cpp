@@ -7,6 +7,7 @@
 #include "core/ValueWords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
+#include "ui/charts/FlowingLegend.h"
 #include "ui/charts/GridLines.h"
 #include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LevelAxis.h"
@@ -118,6 +119,18 @@ void TLoudnessChart::setUp(TLegendStrip strip)
     TTimecodeAxis::Install(*this);
     new TGridLines(*this);
 
+    // The legend leaves the curves for a strip of its own above or below them. It is in
+    // the strip before the series are made, which add themselves to it.
+    m_legend = TFlowingLegend::Replace(*this);
+    const int row = strip == TLegendStrip::AboveWithCheckBoxes ? 0 : 1;
+    plotLayout()->insertRow(row);
+    plotLayout()->addElement(row, 0, m_strip);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    m_strip->setMinimumSize(0, m_iStripHeight);
+    m_strip->addElement(legend, Qt::AlignHCenter | Qt::AlignVCenter);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setBorderPen(QPen(QColor(160, 160, 160)));
+
     new TLoudnessGraph(xAxis, yAxis2);
     new TLoudnessGraph(xAxis, yAxis);
     new TLoudnessGraph(xAxis, yAxis);
@@ -129,17 +142,6 @@ void TLoudnessChart::setUp(TLegendStrip strip)
         axis->setLabelFont(titleFont(font(), kTitlePointSize));
         axis->setTicker(QSharedPointer<QCPAxisTicker>(new TLevelTicker(*axis)));
     }
-
-    // The legend leaves the curves for a strip of its own above or below them.
-    axisRect()->insetLayout()->take(legend);
-    const int row = strip == TLegendStrip::AboveWithCheckBoxes ? 0 : 1;
-    plotLayout()->insertRow(row);
-    plotLayout()->addElement(row, 0, m_strip);
-    plotLayout()->setRowStretchFactor(row, 0.001);
-    m_strip->setMinimumSize(0, m_iStripHeight);
-    m_strip->addElement(legend, Qt::AlignHCenter | Qt::AlignVCenter);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    legend->setBorderPen(QPen(QColor(160, 160, 160)));
 
     if (strip == TLegendStrip::AboveWithCheckBoxes)
         ChartLegend::Install(*this, m_options, m_language);
@@ -371,32 +373,9 @@ void TLoudnessChart::LayOut()
 
 void TLoudnessChart::fitLegend()
 {
-    // As many entries side by side as the strip between the buttons holds.
-    QList<int> widths;
-    for (int i = 0; i < legend->elementCount(); ++i) {
-        if (const QCPLayoutElement *entry = legend->elementAt(i))
-            widths << entry->minimumOuterSizeHint().width();
-    }
-    const int count = int(widths.size());
-    if (count == 0)
-        return;
+    // The entries flow in the strip between the buttons.
     const QMargins margins = legend->margins();
-    const int room = width() - 2 * m_iButtonRoom - margins.left() - margins.right();
-    int columns = count;
-    for (; columns > 1; --columns) {
-        QList<int> columnWidths(columns, 0);
-        for (int i = 0; i < count; ++i)
-            columnWidths[i % columns] = qMax(columnWidths[i % columns], widths.at(i));
-        int total = (columns - 1) * legend->columnSpacing();
-        for (const int w : std::as_const(columnWidths))
-            total += w;
-        if (total <= room)
-            break;
-    }
-    if (legend->wrap() != columns || legend->columnCount() != columns) {
-        legend->setWrap(columns);
-        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
-    }
+    m_legend->setRoom(width() - 2 * m_iButtonRoom - margins.left() - margins.right());
     // Entries in more than one row make the strip higher; the curves move down.
     const int needed = legend->visible() ? legend->minimumOuterSizeHint().height() + kStripPadding : 0;
     const int height = qMax(m_iStripHeight, needed);

@@ -9,7 +9,8 @@
 // read-out along the time axis.
 //
 // The legend sits in a strip above the curves, so it never hides data, with room at
-// both ends of the strip for the chart's buttons. Axis titles that do not fit the
+// both ends of the strip for the chart's buttons; its entries flow in as few rows as
+// the strip's width allows (FlowingLegend). Axis titles that do not fit the
 // height of the chart are broken into lines, then set smaller. A chart on screen asks
 // for at least the height at which the curves keep 40 % of it beside the legend and
 // the turned timecodes; its owner lets it scroll where the window is smaller.
@@ -33,6 +34,7 @@
 #include "ui/charts/ChartBackground.h"
 
 class TChartNavigator;
+class TFlowingLegend;
 class TLoudnessGraph;
 class TProfileMarks;
 struct LoudnessProfile;
@@ -116,6 +118,7 @@ private:
     std::function<int()> m_language;
     // The legend's strip: at least this high, higher when the legend needs it.
     QCPLayoutInset *m_strip;
+    TFlowingLegend *m_legend = nullptr;
     int m_iStripHeight;
     int m_iButtonRoom;
     QList<TLoudnessGraph *> m_cursors;
