@@ -566,6 +566,7 @@ void TfrmMain::awaitServer(const std::optional<TDatabaseServer> &server)
 {
     m_awaitedServer = server;
     m_controller->storeOnServer(server);
+    m_sessionBrowser->awaitServer(server);
 }
 
 void TfrmMain::serverOpened()

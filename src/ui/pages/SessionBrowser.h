@@ -124,9 +124,13 @@ public:
     // A statement is waiting or under way, or its result is not shown yet.
     bool isBusy() const;
     // Where the sessions logged for a server wait while it is away (the writer's spool
-    // folder, by default the settings folder): an unfiltered list of the server shows
-    // those waiting there after its own, marked as waiting; they open once sent.
+    // folder, by default the settings folder): a list of the server shows those waiting
+    // there after its own, marked as waiting, also when the server cannot be reached;
+    // they open once sent. A session filter does not narrow them, and the page says so.
     void setSpoolFolder(const QString &sFolder);
+    // The window waits for this server to answer, with no store in use: the list shows
+    // the sessions waiting in its spool, marked as waiting, until a store is listed.
+    void awaitServer(const std::optional<TDatabaseServer> &server);
     // What the operator is told on opening a session that waits in the spool.
     static QString waitingText(const QString &sTitle);
     // What the operator is told when a statement on the server failed with sMessage:
@@ -216,6 +220,8 @@ private:
     // The sessions of the file when the list shows only those a filter kept; -1
     // when it shows them all.
     int m_iSessionsInFile = -1;
+    // The list shows what a session filter kept.
+    bool m_bListFiltered = false;
     QString m_sSelectedSession;
     TSessionInfo m_rSelectedSessionInfo;
     bool m_bLoading = false;
