@@ -549,6 +549,16 @@ void tst_SessionBrowserServer::sessionsWaitingInTheSpoolAreListed()
     rig.browser->sgSessionsDblClick();
     QCOMPARE(rig.messages, QStringList{TSessionBrowser::waitingText(QStringLiteral("Late news"))});
     QVERIFY(rig.loaded.rSessionInfo.sReportID.isEmpty());
+
+    // A browser whose first connection to the server cannot be made lists them too.
+    Rig unconnected(current);
+    unconnected.browser->setSpoolFolder(spools.path());
+    unconnected.browser->DatabaseChanged();
+    QVERIFY(unconnected.settle());
+    QCOMPARE(unconnected.messages.size(), 1);
+    QCOMPARE(unconnected.page->sessionList->rowCount(), 2);
+    QVERIFY(unconnected.page->sessionList->isWaiting(0));
+    QCOMPARE(unconnected.page->sessionList->cellText(0, TSessionListModel::ReportIdColumn), kWaiting);
 }
 
 QTEST_MAIN(tst_SessionBrowserServer)
