@@ -578,6 +578,18 @@ void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
     const QString sEnd = window.controller().rSessionInfo().sTimeCodeEnd;
     QVERIFY(!sEnd.isEmpty());
     QVERIFY(!window.currentStore().location().isServer());
+    // Listed meanwhile, with its end, as waiting in the spool; listed as the server's
+    // once forwarded.
+    const TSessionListModel &list = *window.databasePage().sessionList;
+    const auto listed = [&list] {
+        QStringList rows;
+        for (int row = 0; row < list.rowCount(); ++row)
+            rows << list.cellText(row, TSessionListModel::ReportIdColumn) + u' '
+                        + list.cellText(row, TSessionListModel::TimeCodeEndColumn)
+                        + (list.isWaiting(row) ? QStringLiteral(" waiting") : QString());
+        return rows;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{sReportID + u' ' + sEnd + QStringLiteral(" waiting")}, 15000);
 
     QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
     QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
@@ -594,6 +606,7 @@ void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
     QCOMPARE(serverTimecodes(check, sReportID), handedOver);
     QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
     QTRY_COMPARE(window.databasePage().sessionList->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{sReportID + u' ' + sEnd}, 15000);
     QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
 }
 

@@ -718,11 +718,23 @@ void TSessionBrowser::setSpoolFolder(const QString &sFolder)
 
 void TSessionBrowser::awaitServer(const std::optional<TDatabaseServer> &server)
 {
-    if (!server || !m_current.location().isEmpty())
+    m_awaitedServer = server;
+    listSpool();
+}
+
+void TSessionBrowser::SessionSpooled()
+{
+    listSpool();
+}
+
+void TSessionBrowser::listSpool()
+{
+    // A store in use lists the spool with its own sessions.
+    if (!m_awaitedServer || !m_current.location().isEmpty())
         return;
     const quint64 iListing = ++m_iListing;
     m_requests->run<QList<TSessionInfo>>(
-        [sServer = server->displayName(), sSpoolFolder = m_sSpoolFolder] {
+        [sServer = m_awaitedServer->displayName(), sSpoolFolder = m_sSpoolFolder] {
             return SessionSpool::waitingSessions(sSpoolFolder, sServer);
         },
         [this, iListing](QList<TSessionInfo> waiting) {

@@ -114,6 +114,9 @@ public:
     // A session's row was written to the database file (a session logged in this
     // window began or ended): the list shows it, with the current session filter.
     void SessionStored();
+    // A session's start or end went into a server's local spool: while the window waits
+    // for that server (awaitServer), the list shows it.
+    void SessionSpooled();
 
     // The data filter dialog's switches and texts from and to the settings.
     void RestoreFilterOptions();
@@ -163,6 +166,8 @@ private:
     // whether any was found, unless listing failed or a newer list was asked for.
     void listSessions(const TSqlFilter &filter, std::function<void(bool bFound)> then = {});
     void showListing(const TSqlFilter &filter, SessionListPage page, int iSessionsInFile);
+    // Lists the sessions waiting in the spool of the server awaited, when no store is in use.
+    void listSpool();
     void readNextPage(quint64 iListing, const StoreLocation &location, const TSqlFilter &filter, qint64 iAfterId);
     void readEdits();
     // Runs one statement on the store in use; a failure is shown, then done follows
@@ -226,6 +231,8 @@ private:
     TSessionInfo m_rSelectedSessionInfo;
     bool m_bLoading = false;
     QString m_sSpoolFolder;
+    // The server the window waits for with no store in use (awaitServer).
+    std::optional<TDatabaseServer> m_awaitedServer;
     // Set while the list's selection is put back after a refresh.
     bool m_bRestoringSelection = false;
 };
