@@ -4,7 +4,8 @@
 // remembered from the last start that is down leaves the window usable and is used once
 // it answers, and a session logged from the simulator arrives on the server whole.
 // The window's list follows what other loggers store there, and a window whose server
-// is down logs into its spool and forwards every sample once it answers.
+// is down logs into its spool, lists the sessions waiting there, and forwards every
+// sample once it answers.
 
 #include "EventLoopWatch.h"
 #include "HungServer.h"
