@@ -27,6 +27,7 @@
 #include "ui/platform/DialogSeam.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -529,12 +530,35 @@ void tst_SessionBrowserServer::sessionsWaitingInTheSpoolAreListed()
     QCOMPARE(rig.messages.size(), 1);
     // Without the server's list, every start in the spool may not be on the server.
     QCOMPARE(waitingRows(), (QStringList{QStringLiteral("0 WAITING 10:05:00:00"), QStringLiteral("1 S-00001 ")}));
+    // A filter leaves them listed, and the page says that it does not narrow them.
+    rig.onDialog = [](QDialog &dialog) {
+        auto &filter = dynamic_cast<TfrmFilterSessions &>(dialog);
+        filter.editShowTitle->setText(QStringLiteral("evening"));
+        filter.btnOK->click();
+        return filter.result();
+    };
+    rig.browser->btnSortSessionsClick();
+    QVERIFY(rig.settle());
+    QCOMPARE(rig.messages.size(), 2);
+    QCOMPARE(waitingRows(), (QStringList{QStringLiteral("0 WAITING 10:05:00:00"), QStringLiteral("1 S-00001 ")}));
+    QVERIFY2(rig.page->lblFilterState->text().contains(QStringLiteral("unfiltered")),
+             qPrintable(rig.page->lblFilterState->text()));
     rig.select(kWaiting);
     QVERIFY(rig.settle());
     rig.messages.clear();
     rig.browser->sgSessionsDblClick();
     QCOMPARE(rig.messages, QStringList{TSessionBrowser::waitingText(QStringLiteral("Late news"))});
     QVERIFY(rig.loaded.rSessionInfo.sReportID.isEmpty());
+
+    // A browser whose first connection to the server cannot be made lists them too.
+    Rig unconnected(current);
+    unconnected.browser->setSpoolFolder(spools.path());
+    unconnected.browser->DatabaseChanged();
+    QVERIFY(unconnected.settle());
+    QCOMPARE(unconnected.messages.size(), 1);
+    QCOMPARE(unconnected.page->sessionList->rowCount(), 2);
+    QVERIFY(unconnected.page->sessionList->isWaiting(0));
+    QCOMPARE(unconnected.page->sessionList->cellText(0, TSessionListModel::ReportIdColumn), kWaiting);
 }
 
 QTEST_MAIN(tst_SessionBrowserServer)

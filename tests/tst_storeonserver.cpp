@@ -4,7 +4,8 @@
 // remembered from the last start that is down leaves the window usable and is used once
 // it answers, and a session logged from the simulator arrives on the server whole.
 // The window's list follows what other loggers store there, and a window whose server
-// is down logs into its spool and forwards every sample once it answers.
+// is down logs into its spool, lists the sessions waiting there, and forwards every
+// sample once it answers.
 
 #include "EventLoopWatch.h"
 #include "HungServer.h"
@@ -19,7 +20,9 @@
 #include "database/ServerReachability.h"
 #include "database/SessionListModel.h"
 #include "database/SessionListWatcher.h"
+#include "database/SessionSpool.h"
 #include "database/dbSQLite.h"
+#include "logging/SpoolForwarder.h"
 #include "logging/StorageTexts.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/dialogs/FormSessionInfo.h"
@@ -260,6 +263,7 @@ private slots:
     void loggingIntoTheServer();
     void listFollowsOtherLoggers();
     void windowLogsIntoTheServerItAwaits();
+    void awaitedServerListsItsSpool();
     void rowsLeftInTheSpoolAreTold();
 };
 
@@ -575,6 +579,18 @@ void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
     const QString sEnd = window.controller().rSessionInfo().sTimeCodeEnd;
     QVERIFY(!sEnd.isEmpty());
     QVERIFY(!window.currentStore().location().isServer());
+    // Listed meanwhile, with its end, as waiting in the spool; listed as the server's
+    // once forwarded.
+    const TSessionListModel &list = *window.databasePage().sessionList;
+    const auto listed = [&list] {
+        QStringList rows;
+        for (int row = 0; row < list.rowCount(); ++row)
+            rows << list.cellText(row, TSessionListModel::ReportIdColumn) + u' '
+                        + list.cellText(row, TSessionListModel::TimeCodeEndColumn)
+                        + (list.isWaiting(row) ? QStringLiteral(" waiting") : QString());
+        return rows;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{sReportID + u' ' + sEnd + QStringLiteral(" waiting")}, 15000);
 
     QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
     QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
@@ -591,6 +607,72 @@ void tst_StoreOnServer::windowLogsIntoTheServerItAwaits()
     QCOMPARE(serverTimecodes(check, sReportID), handedOver);
     QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server reachable"), 15000);
     QTRY_COMPARE(window.databasePage().sessionList->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{sReportID + u' ' + sEnd}, 15000);
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
+}
+
+// The server remembered from the last start is down, and its spool holds a session an
+// earlier start logged: the window lists it as waiting. Once the server answers it is
+// still waiting (nothing here writes to the server), and once the spool is forwarded it
+// is listed once, as the server's own.
+void tst_StoreOnServer::awaitedServerListsItsSpool()
+{
+    const TDatabaseServer remembered = server(QStringLiteral("spooled"));
+    QTemporaryDir dir;
+    QVERIFY(rememberServer(remembered, dir.path()));
+    {
+        SessionSpool spool;
+        QString sError;
+        QVERIFY2(spool.open(dir.path(), remembered.displayName(), sError), qPrintable(sError));
+        SpooledWrite start;
+        start.kind = SpooledWrite::Kind::InsertSession;
+        start.dtHandedOver = 2461000.5;
+        start.session = session(kMorning, QStringLiteral("Morning show"), QStringLiteral("M1"));
+        start.session.sTimeCodeEnd.clear();
+        SpooledWrite end = start;
+        end.kind = SpooledWrite::Kind::EndSession;
+        end.session.sTimeCodeEnd = QStringLiteral("10:01:00:00");
+        QList<SpooledWrite> writes{start, end};
+        QVERIFY2(spool.append(writes, sError), qPrintable(sError));
+    }
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}));
+
+    Answers answers;
+    TfrmMain window(dir.path());
+    window.serverReachability().setInterval(100ms);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TSessionListModel &list = *window.databasePage().sessionList;
+    const auto rows = [&list] {
+        QStringList shown;
+        for (int row = 0; row < list.rowCount(); ++row)
+            shown << list.cellText(row, TSessionListModel::FullTitleColumn) + u' '
+                         + list.cellText(row, TSessionListModel::TimeCodeEndColumn)
+                         + (list.isWaiting(row) ? QStringLiteral(" waiting") : QString());
+        return shown;
+    };
+    const QStringList waiting{QStringLiteral("Morning show 10:01:00:00 waiting")};
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), waiting, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.serverPanel().text(), QStringLiteral("Server unreachable"), 15000);
+    QVERIFY(window.currentStore().location().isEmpty());
+    QCOMPARE(rows(), waiting);
+
+    QVERIFY(m_cluster.pgCtl({QStringLiteral("start")}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.currentStore().location(), StoreLocation::onServer(remembered), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.sessionListWatcher().isListening(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.sessionBrowser().isBusy(), 15000);
+    QCOMPARE(rows(), waiting);
+
+    SessionSpool spool;
+    QString sError;
+    QVERIFY2(spool.open(dir.path(), remembered.displayName(), sError), qPrintable(sError));
+    SpoolForwarder::Callbacks callbacks;
+    callbacks.forwarded = [](const SpooledWrite &) {};
+    callbacks.serverAnswers = [](bool, const QString &) {};
+    callbacks.refused = [](const SpooledWrite &, const QString &, const QString &) {};
+    SpoolForwarder forwarder(spool, remembered, callbacks);
+    QVERIFY(forwarder.waitUntilForwarded(15s));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList{QStringLiteral("Morning show 10:01:00:00")}, 15000);
     QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(u'|')));
 }
 

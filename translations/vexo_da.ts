@@ -446,6 +446,10 @@ Seglet indestår kun for sessionen, som den er gemt nu, ikke for hvad den indeho
         <source>The session &quot;%1&quot; waits in the local spool and is sent to the database server when it answers; it can be opened once it is there.</source>
         <translation>Sessionen &quot;%1&quot; venter i den lokale spool og sendes til databaseserveren, når den svarer; den kan åbnes, når den er nået frem.</translation>
     </message>
+    <message>
+        <source>Sessions waiting in the local spool are listed unfiltered</source>
+        <translation>Sessioner, der venter i den lokale spool, vises ufiltreret</translation>
+    </message>
 </context>
 <context>
     <name>TSessionDataDelegate</name>

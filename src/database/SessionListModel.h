@@ -91,6 +91,7 @@ public:
     // already, and kept when the store's list is shown anew until replaced.
     void setWaiting(QList<TSessionInfo> waiting);
     bool isWaiting(int row) const { return row >= m_sessions.size() && row < rowCount(); }
+    int waitingCount() const { return int(m_waiting.size()); }
 
     const TSessionInfo &session(int row) const
     {

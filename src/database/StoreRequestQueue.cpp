@@ -57,7 +57,7 @@ void StoreRequestQueue::enqueue(const StoreLocation &location, Job job)
             Delivery delivery;
             if (iGeneration == current->load()) {
                 QString sError;
-                SessionStore *store = connection->to(location, sError);
+                SessionStore *store = location.isEmpty() ? nullptr : connection->to(location, sError);
                 delivery = job(store, sError);
             }
             // This object outlives the thread: its destructor waits for it.

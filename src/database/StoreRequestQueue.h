@@ -51,6 +51,17 @@ public:
         });
     }
 
+    // Runs work on the queue's thread in order with the other requests, without a
+    // connection: for local files read alongside the store's results, also while no store
+    // is in use or the server cannot be reached.
+    template <typename Result>
+    void run(std::function<Result()> work, std::function<void(Result)> done)
+    {
+        enqueue({}, [work = std::move(work), done = std::move(done)](SessionStore *, const QString &) {
+            return Delivery([done, result = work()]() mutable { done(std::move(result)); });
+        });
+    }
+
     // Forgets the requests made so far (the store they were for is no longer in use).
     void drop();
     // A request is waiting or under way, or its result has not been handled yet.

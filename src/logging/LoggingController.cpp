@@ -58,6 +58,7 @@ void TLoggingController::connectWriter()
 {
     connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
     connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
+    connect(&m_writer, &TSessionWriter::sessionSpooled, this, &TLoggingController::sessionSpooled);
     connect(&m_writer, &TSessionWriter::sessionStored, this, [this](const QString &sReportID) {
         if (!m_rAwaitedEnd.sReportID.isEmpty() && sReportID == m_rAwaitedEnd.sReportID)
             emit sessionEndStored(std::exchange(m_rAwaitedEnd, TSessionInfo()));

@@ -202,6 +202,8 @@ signals:
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // A session's row is in the database file, at the session's start or its end.
     void sessionStored(const QString &sReportID);
+    // A session's start or end waits in a server's local spool (TSessionWriter).
+    void sessionSpooled(const QString &sReportID);
     // The end of a session the operator stopped is stored.
     void sessionEndStored(const TSessionInfo &session);
     // At the end (finishStorage): rows the server did not take wait in its spool for the

@@ -201,6 +201,8 @@ void TSessionWriter::run()
                 emit sampleStored(stored.sample.sReportID, stored.sample.sTimeCode);
         } else if (outcome == Outcome::Stored && operation.kind != Operation::Kind::ForwardSpool) {
             emit sessionStored(operation.session.sReportID);
+        } else if (outcome == Outcome::Spooled && operation.kind != Operation::Kind::InsertSample) {
+            emit sessionSpooled(operation.session.sReportID);
         }
         if (operation.kind == Operation::Kind::UpdateSession && !m_unstored.isEmpty())
             writeRecovery();

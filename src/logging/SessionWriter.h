@@ -135,6 +135,9 @@ signals:
     void sampleStored(const QString &sReportID, const QString &sTimeCode);
     // A session's row is in the file: written at its start, or rewritten at its end.
     void sessionStored(const QString &sReportID);
+    // A session's start or end bound for a server is in the server's local spool, to be
+    // forwarded (sessionStored follows once the server committed it).
+    void sessionSpooled(const QString &sReportID);
     // Writes to the file or server (sLocation, as the operator knows it) failed for
     // good; the session goes on into memory, bound for sRecoveryFile (empty when no
     // folder took one yet: the session's end tries again).

@@ -300,6 +300,7 @@ void TfrmMain::buildDialogs()
     connect(m_controller, &TLoggingController::guiStateRequested, m_sessionBrowser,
             &TSessionBrowser::CurrentSessionChanged);
     connect(m_controller, &TLoggingController::sessionStored, m_sessionBrowser, &TSessionBrowser::SessionStored);
+    connect(m_controller, &TLoggingController::sessionSpooled, m_sessionBrowser, &TSessionBrowser::SessionSpooled);
     connect(m_controller, &TLoggingController::sessionEndStored, this, [this](const TSessionInfo &session) {
         m_statusPanels->setText(0, tr("Session \"%1\" is stored.").arg(session.sShowTitle));
     });
@@ -566,6 +567,7 @@ void TfrmMain::awaitServer(const std::optional<TDatabaseServer> &server)
 {
     m_awaitedServer = server;
     m_controller->storeOnServer(server);
+    m_sessionBrowser->awaitServer(server);
 }
 
 void TfrmMain::serverOpened()

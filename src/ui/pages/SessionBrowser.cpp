@@ -71,8 +71,6 @@ struct Listing
     // All the sessions of the store when a filter narrows the list; -1 otherwise.
     int iSessionsInFile = -1;
     QString sError;
-    // On a server: the sessions logged for it that wait in the local spool.
-    QList<TSessionInfo> waiting;
 };
 
 struct Statement
@@ -226,23 +224,31 @@ void TSessionBrowser::listSessions(const TSqlFilter &filter, std::function<void(
     const quint64 iListing = ++m_iListing;
     const int iRows = m_page.sessionList->rowsToReread();
     const StoreLocation location = m_current.location();
-    // Only an unfiltered list shows them: a filter's condition is the store's to judge.
-    const QString sSpoolServer = location.isServer() && filter.isEmpty() ? location.server->displayName() : QString();
+    // Read before the server's list, not after it: a session forwarded in between is then
+    // in both, and listed once, rather than in neither. Read apart from the list, so that
+    // they are listed also when no connection to the server can be made.
+    auto waiting = std::make_shared<QList<TSessionInfo>>();
+    if (location.isServer()) {
+        m_requests->run<bool>(
+            [waiting, sServer = location.server->displayName(), sSpoolFolder = m_sSpoolFolder] {
+                *waiting = SessionSpool::waitingSessions(sSpoolFolder, sServer);
+                return true;
+            },
+            [](bool) {});
+    }
     m_requests->run<Listing>(
         location,
-        [filter, iRows, sSpoolServer, sSpoolFolder = m_sSpoolFolder](SessionStore &store) {
+        [filter, iRows](SessionStore &store) {
             Listing listing;
             listing.page = SessionListPage::first(store, filter, iRows);
             listing.sError = listing.page.sError;
             listing.iSessionsInFile = filter.isEmpty() || !listing.sError.isEmpty() ? -1 : store.CountSessions();
-            if (!sSpoolServer.isEmpty())
-                listing.waiting = SessionSpool::waitingSessions(sSpoolFolder, sSpoolServer);
             return listing;
         },
-        [this, iListing, filter, then = std::move(then)](Listing listing) {
+        [this, iListing, filter, waiting, then = std::move(then)](Listing listing) {
             if (iListing != m_iListing)
                 return;
-            m_page.sessionList->setWaiting(std::move(listing.waiting));
+            m_page.sessionList->setWaiting(std::move(*waiting));
             const bool bFound = listing.page.bFound;
             // A failure leaves the list empty: the store listed nothing.
             showListing(filter, std::move(listing.page), listing.iSessionsInFile);
@@ -261,6 +267,7 @@ void TSessionBrowser::showListing(const TSqlFilter &filter, SessionListPage page
         readNextPage(iListing, location, filter, iAfterId);
     });
     m_iSessionsInFile = iSessionsInFile;
+    m_bListFiltered = !filter.isEmpty();
 
     const int row = m_sSelectedSession.isEmpty() ? -1 : m_page.sessionList->rowOf(m_sSelectedSession);
     if (row < 0) {
@@ -398,6 +405,9 @@ void TSessionBrowser::showFilterState()
     if (m_iSessionsInFile >= 0)
         parts << tr("Sessions filtered: %1 of %2")
                      .arg(locale.toString(m_page.sessionList->sessionCount()), locale.toString(m_iSessionsInFile));
+    // The filter's condition is the server's to judge; what waits for it is listed whole.
+    if (m_bListFiltered && m_page.sessionList->waitingCount() > 0)
+        parts << tr("Sessions waiting in the local spool are listed unfiltered");
     const TSessionSamples *shown = m_page.sessionData->samples();
     if (shown && !m_loaded.rDataFilter.isEmpty())
         parts << tr("Filtered: %1 of %2 samples")
@@ -424,8 +434,10 @@ void TSessionBrowser::DatabaseChanged()
 void TSessionBrowser::ClearSessions()
 {
     ++m_iListing;
+    m_page.sessionList->setWaiting({});
     m_page.sessionList->clear();
     m_iSessionsInFile = -1;
+    m_bListFiltered = false;
     forgetSelection();
 }
 
@@ -702,6 +714,34 @@ QString TSessionBrowser::waitingText(const QString &sTitle)
 void TSessionBrowser::setSpoolFolder(const QString &sFolder)
 {
     m_sSpoolFolder = sFolder;
+}
+
+void TSessionBrowser::awaitServer(const std::optional<TDatabaseServer> &server)
+{
+    m_awaitedServer = server;
+    listSpool();
+}
+
+void TSessionBrowser::SessionSpooled()
+{
+    listSpool();
+}
+
+void TSessionBrowser::listSpool()
+{
+    // A store in use lists the spool with its own sessions.
+    if (!m_awaitedServer || !m_current.location().isEmpty())
+        return;
+    const quint64 iListing = ++m_iListing;
+    m_requests->run<QList<TSessionInfo>>(
+        [sServer = m_awaitedServer->displayName(), sSpoolFolder = m_sSpoolFolder] {
+            return SessionSpool::waitingSessions(sSpoolFolder, sServer);
+        },
+        [this, iListing](QList<TSessionInfo> waiting) {
+            if (iListing != m_iListing)
+                return;
+            m_page.sessionList->setWaiting(std::move(waiting));
+        });
 }
 
 void TSessionBrowser::btnFilterDataClick()

@@ -114,6 +114,9 @@ public:
     // A session's row was written to the database file (a session logged in this
     // window began or ended): the list shows it, with the current session filter.
     void SessionStored();
+    // A session's start or end went into a server's local spool: while the window waits
+    // for that server (awaitServer), the list shows it.
+    void SessionSpooled();
 
     // The data filter dialog's switches and texts from and to the settings.
     void RestoreFilterOptions();
@@ -124,9 +127,13 @@ public:
     // A statement is waiting or under way, or its result is not shown yet.
     bool isBusy() const;
     // Where the sessions logged for a server wait while it is away (the writer's spool
-    // folder, by default the settings folder): an unfiltered list of the server shows
-    // those waiting there after its own, marked as waiting; they open once sent.
+    // folder, by default the settings folder): a list of the server shows those waiting
+    // there after its own, marked as waiting, also when the server cannot be reached;
+    // they open once sent. A session filter does not narrow them, and the page says so.
     void setSpoolFolder(const QString &sFolder);
+    // The window waits for this server to answer, with no store in use: the list shows
+    // the sessions waiting in its spool, marked as waiting, until a store is listed.
+    void awaitServer(const std::optional<TDatabaseServer> &server);
     // What the operator is told on opening a session that waits in the spool.
     static QString waitingText(const QString &sTitle);
     // What the operator is told when a statement on the server failed with sMessage:
@@ -159,6 +166,8 @@ private:
     // whether any was found, unless listing failed or a newer list was asked for.
     void listSessions(const TSqlFilter &filter, std::function<void(bool bFound)> then = {});
     void showListing(const TSqlFilter &filter, SessionListPage page, int iSessionsInFile);
+    // Lists the sessions waiting in the spool of the server awaited, when no store is in use.
+    void listSpool();
     void readNextPage(quint64 iListing, const StoreLocation &location, const TSqlFilter &filter, qint64 iAfterId);
     void readEdits();
     // Runs one statement on the store in use; a failure is shown, then done follows
@@ -216,10 +225,14 @@ private:
     // The sessions of the file when the list shows only those a filter kept; -1
     // when it shows them all.
     int m_iSessionsInFile = -1;
+    // The list shows what a session filter kept.
+    bool m_bListFiltered = false;
     QString m_sSelectedSession;
     TSessionInfo m_rSelectedSessionInfo;
     bool m_bLoading = false;
     QString m_sSpoolFolder;
+    // The server the window waits for with no store in use (awaitServer).
+    std::optional<TDatabaseServer> m_awaitedServer;
     // Set while the list's selection is put back after a refresh.
     bool m_bRestoringSelection = false;
 };
