@@ -19,6 +19,7 @@
 #include "database/SessionSearch.h"
 
 #include "database/dbSQLite.h"
+#include "database/dbSqlFilter.h"
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/ChartTabs.h"
 #include "ui/charts/SessionChart.h"
@@ -271,7 +272,17 @@ int main(int argc, char **argv)
     page.btnChart->click();
     settle();
     const double chartMB = residentMegabytes();
+    // A session's chart opens once; each further tab is a chart of the day under a
+    // data filter of its own, one every sample passes, as a user compares views.
     for (int i = 1; i < 10; ++i) {
+        TSqlFilter everySample;
+        everySample.sCondition = QStringLiteral("(fInstantaneousPeak>?)");
+        everySample.values = {-1000.0 - i};
+        if (!browser.LoadDataToGrid(everySample)) {
+            std::fprintf(stderr, "The day of samples did not load under a filter.\n");
+            return 1;
+        }
+        settle();
         page.btnChart->click();
         settle();
     }
