@@ -14,11 +14,11 @@
 // screen); it prints its figures. Names on the command line (build, zoom, live, pdf,
 // tabs) run only those parts.
 
-#include "core/OptionRecords.h"
-#include "core/SharedRecords.h"
-#include "database/LoadedSession.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 #include "export/ChartPdf.h"
+#include "settings/OptionRecords.h"
+#include "settings/SharedRecords.h"
+#include "store/LoadedSession.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/LiveChart.h"

@@ -15,17 +15,17 @@
 // its wall time and processor time in ms and the peak resident memory of it and its
 // children in kB.
 
-#include "core/OptionRecords.h"
-#include "database/LoadedSession.h"
-#include "database/SessionRow.h"
-#include "database/SessionSealStore.h"
-#include "database/SessionTexts.h"
-#include "database/dbResultSet.h"
-#include "database/dbSQLite.h"
+#include "browse/SessionTexts.h"
 #include "export/ChartPdf.h"
 #include "export/CsvExport.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "settings/OptionRecords.h"
+#include "store/LoadedSession.h"
+#include "store/SessionRow.h"
+#include "store/SessionSealStore.h"
+#include "store/dbResultSet.h"
+#include "store/dbSQLite.h"
 #include "ui/commands/ExportCommands.h"
 
 #include <SQLiteCpp/Database.h>

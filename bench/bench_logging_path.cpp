@@ -2,11 +2,11 @@
 // datagram, and storing the row. One second of timecode must never cost more than a
 // small part of a second on any of them.
 
-#include "database/SampleRecords.h"
-#include "database/SessionChain.h"
-#include "database/dbSQLite.h"
+#include "capture/Datagram.h"
 #include "instrument/LoudnessDataParser.h"
-#include "logging/Datagram.h"
+#include "seal/SampleRecords.h"
+#include "seal/SessionChain.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

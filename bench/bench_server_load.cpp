@@ -9,8 +9,8 @@
 #include "PostgresCluster.h"
 #include "ServerDayOfSamples.h"
 
-#include "database/PostgresSessionStore.h"
-#include "database/SessionSamples.h"
+#include "postgres/PostgresSessionStore.h"
+#include "store/SessionSamples.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,9 +9,9 @@
 #include "PostgresCluster.h"
 #include "ServerDayOfSamples.h"
 
-#include "database/PostgresSessionStore.h"
-#include "database/ServerValueEncoding.h"
-#include "database/dbSQLite.h"
+#include "postgres/PostgresSessionStore.h"
+#include "seal/ServerValueEncoding.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -10,11 +10,11 @@
 
 #include "PostgresCluster.h"
 
-#include "core/JulianDate.h"
-#include "database/PostgresSessionStore.h"
-#include "database/SessionListModel.h"
-#include "database/SessionRow.h"
-#include "database/SessionSearch.h"
+#include "browse/SessionListModel.h"
+#include "postgres/PostgresSessionStore.h"
+#include "store/SessionRow.h"
+#include "store/SessionSearch.h"
+#include "text/JulianDate.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -11,15 +11,15 @@
 //
 //   build/bench/bench_session_browser     (needs a display; offscreen is fine)
 
-#include "core/JulianDate.h"
-#include "database/CurrentStore.h"
-#include "database/SessionListModel.h"
-#include "database/SessionLoader.h"
-#include "database/SessionSealStore.h"
-#include "database/SessionSearch.h"
+#include "access/CurrentStore.h"
+#include "access/SessionLoader.h"
+#include "browse/SessionListModel.h"
+#include "store/SessionSealStore.h"
+#include "store/SessionSearch.h"
+#include "text/JulianDate.h"
 
-#include "database/dbSQLite.h"
-#include "database/dbSqlFilter.h"
+#include "store/dbSQLite.h"
+#include "store/dbSqlFilter.h"
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/ChartTabs.h"
 #include "ui/charts/SessionChart.h"

@@ -17,7 +17,7 @@
 
 #include "PostgresCluster.h"
 
-#include "core/JulianDate.h"
+#include "text/JulianDate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // through. Readers must keep every level finite; a text sent as a payload must arrive
 // as it was, and a datagram built from any payload must carry no control byte.
 
-#include "logging/Datagram.h"
+#include "capture/Datagram.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the settings file: the reader must never crash or read out
 // of bounds, whatever a damaged or hand-edited file holds.
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

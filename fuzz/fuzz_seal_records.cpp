@@ -5,12 +5,12 @@
 // keys to trust as a key list would. The verifier must never crash, must give one
 // verdict per session row, and must find an untouched file intact.
 
-#include "database/SealKeyText.h"
-#include "database/SealVerdict.h"
-#include "database/SessionEditHistory.h"
-#include "database/SessionSealStore.h"
-#include "database/StationKey.h"
-#include "database/dbSQLite.h"
+#include "seal/SealKeyText.h"
+#include "seal/SealVerdict.h"
+#include "seal/SessionEditHistory.h"
+#include "seal/StationKey.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -3,7 +3,7 @@
 // blob or NULL), report ids may or may not match. The readers must never crash, and
 // every real they hand out must be finite; a session's samples must carry its report id.
 
-#include "database/dbSQLite.h"
+#include "store/dbSQLite.h"
 
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -7,8 +7,8 @@
 // into a log, as in the window.
 
 #include "core/ApplicationLog.h"
-#include "core/SettingsFile.h"
-#include "database/LoadedSession.h"
+#include "settings/SettingsFile.h"
+#include "store/LoadedSession.h"
 #include "ui/charts/ChartTabs.h"
 #include "ui/commands/ExportCommands.h"
 #include "ui/dialogs/FormWaitIndicator.h"

@@ -3,12 +3,12 @@
 // Sessions for the export tests: a small one in memory, and database files holding a
 // session of any length, loaded the way the window and the command-line tool load it.
 
-#include "core/OptionRecords.h"
-#include "database/LoadedSession.h"
-#include "database/SessionRow.h"
-#include "database/SessionTexts.h"
-#include "database/dbResultSet.h"
-#include "database/dbSQLite.h"
+#include "browse/SessionTexts.h"
+#include "settings/OptionRecords.h"
+#include "store/LoadedSession.h"
+#include "store/SessionRow.h"
+#include "store/dbResultSet.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

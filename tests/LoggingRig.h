@@ -7,14 +7,14 @@
 #include "QuickSerialTimings.h"
 #include "SimulatorProcess.h"
 
+#include "access/CurrentStore.h"
+#include "capture/LoggingController.h"
+#include "capture/LoggingThread.h"
+#include "capture/ThreadMessages.h"
 #include "core/ApplicationLog.h"
-#include "core/SettingsFile.h"
-#include "database/CurrentStore.h"
-#include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
-#include "logging/LoggingController.h"
-#include "logging/LoggingThread.h"
-#include "logging/ThreadMessages.h"
+#include "settings/SettingsFile.h"
+#include "store/dbSQLite.h"
 
 #include <QPointer>
 #include <QSignalSpy>

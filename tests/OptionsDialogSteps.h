@@ -4,9 +4,9 @@
 // window's: finding, typing into and clicking its controls, reading its state, and
 // answering every chooser it opens.
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/ColorSwatch.h"
 

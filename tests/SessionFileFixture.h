@@ -4,8 +4,8 @@
 // plain statements, any text, NULLs where the program never leaves them. The browser
 // tests list, load and filter what it holds.
 
-#include "core/JulianDate.h"
-#include "database/dbSQLite.h"
+#include "store/dbSQLite.h"
+#include "text/JulianDate.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

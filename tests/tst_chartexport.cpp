@@ -13,7 +13,7 @@
 #include "PdfReadBack.h"
 
 #include "core/ApplicationLog.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartTab.h"
 #include "ui/charts/ChartTabs.h"

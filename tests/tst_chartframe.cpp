@@ -3,7 +3,7 @@
 // must be the one a replot draws from scratch, pixel for pixel; and a sample on a long
 // session must repaint only part of the chart.
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"
 #include "ui/charts/ImagePaintBuffer.h"

@@ -1,4 +1,4 @@
-#include "core/ColorMath.h"
+#include "settings/ColorMath.h"
 
 #include <QTest>
 

@@ -4,10 +4,10 @@
 
 #include "ExportFixture.h"
 
-#include "core/MessageCatalogue.h"
-#include "database/SessionCells.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionCells.h"
+#include "browse/SessionTexts.h"
 #include "export/CsvExport.h"
+#include "text/MessageCatalogue.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 // the names of the configuration codes, the toolkit's texts and the dates of the
 // date pickers follow the language too.
 
-#include "core/MessageCatalogue.h"
-#include "core/SettingsFile.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/ReceiveBuffer.h"
 #include "instrument/TelnetClient.h"
+#include "settings/SettingsFile.h"
+#include "text/MessageCatalogue.h"
 #include "ui/dialogs/FormFilterSessions.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/options/FormOptions.h"

@@ -7,10 +7,10 @@
 
 #include "SessionFileFixture.h"
 
-#include "core/MessageCatalogue.h"
-#include "database/SessionDataModel.h"
-#include "database/SessionListModel.h"
-#include "logging/LoggingController.h"
+#include "browse/SessionDataModel.h"
+#include "browse/SessionListModel.h"
+#include "capture/LoggingController.h"
+#include "text/MessageCatalogue.h"
 #include "ui/charts/ProfileMarks.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/mainwindow/MainMenu.h"

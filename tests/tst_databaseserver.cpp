@@ -2,9 +2,9 @@
 // and in the URL form the settings file and the command line use, both also read back
 // by the client library's own parser; and the kind of failure its messages tell of.
 
-#include "database/DatabaseServer.h"
-#include "database/ServerConnInfo.h"
-#include "database/ServerFailure.h"
+#include "postgres/ServerFailure.h"
+#include "store/DatabaseServer.h"
+#include "store/ServerConnInfo.h"
 
 #include <QMap>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "logging/Datagram.h"
+#include "capture/Datagram.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "FileModes.h"
 
-#include "core/JulianDate.h"
-#include "database/SealVerdict.h"
-#include "database/SessionSamples.h"
-#include "database/SessionSealStore.h"
-#include "database/dbSQLite.h"
+#include "seal/SealVerdict.h"
+#include "store/SessionSamples.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
+#include "text/JulianDate.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

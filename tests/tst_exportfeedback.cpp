@@ -6,11 +6,11 @@
 #include "ExportCommandRun.h"
 #include "ExportFixture.h"
 
-#include "core/SettingsFile.h"
 #include "export/ChartPdf.h"
 #include "export/CsvExport.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "settings/SettingsFile.h"
 #include "ui/commands/ExportCommands.h"
 #include "ui/dialogs/ExportProgressWindow.h"
 #include "ui/dialogs/FormWaitIndicator.h"

@@ -10,7 +10,7 @@
 #include "FileSizeLimit.h"
 #include "PdfReadBack.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/commands/ExportCommands.h"
 #include "ui/dialogs/FormWaitIndicator.h"
 #include "ui/platform/DesktopSeam.h"

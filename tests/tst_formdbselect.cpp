@@ -1,9 +1,9 @@
 // The database management dialog against real database files in a temporary folder;
 // file choosers and messages are answered through the dialog seam.
 
-#include "core/SettingsFile.h"
-#include "database/CurrentStore.h"
-#include "database/dbSQLite.h"
+#include "access/CurrentStore.h"
+#include "settings/SettingsFile.h"
+#include "store/dbSQLite.h"
 #include "ui/dialogs/FormDBSelect.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"

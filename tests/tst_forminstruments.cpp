@@ -6,12 +6,12 @@
 #include "SimulatorProcess.h"
 
 #include "core/ApplicationLog.h"
-#include "core/SettingsFile.h"
 #include "instrument/ComPortMapping.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/ReceiveBuffer.h"
 #include "instrument/SerialInstrumentProbe.h"
 #include "instrument/TelnetClient.h"
+#include "settings/SettingsFile.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
 #include "ui/platform/DialogSeam.h"

@@ -5,10 +5,10 @@
 
 #include "OptionsDialogSteps.h"
 
-#include "core/CatalogueRows.h"
-#include "core/ColorMath.h"
-#include "core/DataSelection.h"
-#include "core/MessageCatalogue.h"
+#include "settings/ColorMath.h"
+#include "settings/DataSelection.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/dialogs/options/FormOptions.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"

@@ -6,7 +6,7 @@
 #include "EventLoopWatch.h"
 #include "PostgresCluster.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/dialogs/FormServerConnection.h"
 #include "ui/platform/DialogSeam.h"
 

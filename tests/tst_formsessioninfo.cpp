@@ -1,7 +1,7 @@
 // The session information dialog in both modes, with the cleaning rule.
 
-#include "core/SessionTextCleaning.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
+#include "text/SessionTextCleaning.h"
 #include "ui/dialogs/FormSessionInfo.h"
 #include "ui/platform/DialogSeam.h"
 

@@ -1,7 +1,7 @@
 // The timecode control dialog with its real edits: the keyboard chain through the six
 // time edits, and what OK and Cancel store.
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/dialogs/FormTCControl.h"
 #include "ui/platform/DialogSeam.h"
 

@@ -10,7 +10,7 @@
 #include "PostgresCluster.h"
 #include "SimulatorProcess.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

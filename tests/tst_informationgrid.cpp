@@ -1,7 +1,7 @@
-#include "core/CatalogueRows.h"
-#include "core/ColorMath.h"
-#include "core/MessageCatalogue.h"
 #include "instrument/InstrumentInfoRows.h"
+#include "settings/ColorMath.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/widgets/InformationGrid.h"
 
 #include <QImage>

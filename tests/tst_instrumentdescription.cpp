@@ -1,4 +1,4 @@
-#include "core/InstrumentDescription.h"
+#include "settings/InstrumentDescription.h"
 
 #include <QTest>
 

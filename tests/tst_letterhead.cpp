@@ -5,11 +5,11 @@
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
-#include "core/SettingsFile.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 #include "export/ChartPdf.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QImage>

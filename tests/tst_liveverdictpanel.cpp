@@ -5,8 +5,8 @@
 
 #include "LoggingRig.h"
 
-#include "database/SessionLoader.h"
-#include "database/SessionRow.h"
+#include "access/SessionLoader.h"
+#include "store/SessionRow.h"
 #include "ui/mainwindow/LiveVerdictPanel.h"
 #include "verdict/LoudnessProfile.h"
 #include "verdict/SessionGaps.h"

@@ -1,13 +1,13 @@
+#include "access/CurrentStore.h"
+#include "capture/DatagramSender.h"
+#include "capture/LoggingController.h"
+#include "capture/LoggingWorkerInterface.h"
 #include "core/ApplicationLog.h"
-#include "core/MessageCatalogue.h"
-#include "core/SettingsFile.h"
-#include "database/CurrentStore.h"
-#include "database/SealVerdict.h"
-#include "database/SessionSealStore.h"
-#include "database/dbSQLite.h"
-#include "logging/DatagramSender.h"
-#include "logging/LoggingController.h"
-#include "logging/LoggingWorkerInterface.h"
+#include "seal/SealVerdict.h"
+#include "settings/SettingsFile.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
+#include "text/MessageCatalogue.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -7,9 +7,9 @@
 #include "TelnetInstrumentServer.h"
 #include "TelnetdInstrument.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
 #include "instrument/TelnetClient.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QFile>

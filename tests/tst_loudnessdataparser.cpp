@@ -1,5 +1,5 @@
-#include "core/NumberText.h"
 #include "instrument/LoudnessDataParser.h"
+#include "text/NumberText.h"
 
 #include <QLocale>
 #include <QRegularExpression>

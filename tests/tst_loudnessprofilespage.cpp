@@ -4,7 +4,7 @@
 
 #include "OptionsDialogSteps.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/dialogs/options/LoudnessProfilesPage.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/TranslatedTexts.h"

@@ -1,5 +1,5 @@
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/mainwindow/MenuStyle.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/StyledMenu.h"

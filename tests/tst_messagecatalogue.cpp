@@ -1,5 +1,5 @@
-#include "core/MessageCatalogue.h"
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
+#include "text/MessageCatalogue.h"
 
 #include <QRegularExpression>
 #include <QTest>

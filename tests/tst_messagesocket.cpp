@@ -1,5 +1,5 @@
-#include "logging/DatagramSender.h"
-#include "logging/MessageSocket.h"
+#include "capture/DatagramSender.h"
+#include "capture/MessageSocket.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,11 +6,11 @@
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
-#include "core/JulianDate.h"
-#include "core/SettingsFile.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "settings/SettingsFile.h"
+#include "text/JulianDate.h"
 #include "verdict/LoudnessProfile.h"
 
 #include <QTest>

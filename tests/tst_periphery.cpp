@@ -1,6 +1,6 @@
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/dialogs/BusyWindow.h"
 #include "ui/dialogs/FormAbout.h"
 #include "ui/dialogs/FormLicenses.h"

@@ -7,16 +7,16 @@
 
 #include "PostgresCluster.h"
 
-#include "core/JulianDate.h"
-#include "database/PostgresSessionStore.h"
-#include "database/SampleFilter.h"
-#include "database/SampleRecords.h"
-#include "database/SealVerdict.h"
-#include "database/SessionRow.h"
-#include "database/SessionSamples.h"
-#include "database/SessionSearch.h"
-#include "database/SpooledWrite.h"
-#include "database/dbSQLite.h"
+#include "postgres/PostgresSessionStore.h"
+#include "seal/SampleRecords.h"
+#include "seal/SealVerdict.h"
+#include "store/SampleFilter.h"
+#include "store/SessionRow.h"
+#include "store/SessionSamples.h"
+#include "store/SessionSearch.h"
+#include "store/SpooledWrite.h"
+#include "store/dbSQLite.h"
+#include "text/JulianDate.h"
 
 #include <QDate>
 #include <QElapsedTimer>

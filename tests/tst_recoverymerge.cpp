@@ -3,10 +3,10 @@
 // nothing, a failure or a lock leaves the database and the file as they were, and only
 // the database's own recovery files are taken.
 
-#include "database/RecoveryMerge.h"
-#include "database/SealVerdict.h"
-#include "database/SessionSealStore.h"
-#include "database/dbSQLite.h"
+#include "seal/SealVerdict.h"
+#include "store/RecoveryMerge.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
 
 #include <QDir>
 #include <QFile>

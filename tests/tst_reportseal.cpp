@@ -5,16 +5,16 @@
 // matches the session in the database, after that was changed with sqlite3 or the
 // report was edited with qpdf.
 
-#include "database/LoadedSession.h"
-#include "database/SampleFilter.h"
-#include "database/SealKeyText.h"
-#include "database/SealVerdict.h"
-#include "database/SessionLoader.h"
-#include "database/SessionSealStore.h"
-#include "database/SessionTexts.h"
+#include "access/SessionLoader.h"
+#include "browse/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
 #include "export/ReportSeal.h"
+#include "seal/SealKeyText.h"
+#include "seal/SealVerdict.h"
+#include "store/LoadedSession.h"
+#include "store/SampleFilter.h"
+#include "store/SessionSealStore.h"
 #include "verdict/LoudnessProfile.h"
 
 #include "ExportFixture.h"

@@ -8,7 +8,7 @@
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfReport.h"

@@ -2,9 +2,9 @@
 // the program renders the samples' values itself. Every rendering is compared here
 // with quote() of the same value, so a rendering that differs by one byte fails.
 
-#include "database/SessionChain.h"
-#include "database/SessionChainEncoding.h"
-#include "database/SqliteSealTables.h"
+#include "seal/SessionChain.h"
+#include "seal/SessionChainEncoding.h"
+#include "seal/SqliteSealTables.h"
 
 #include "SessionFileFixture.h"
 

@@ -3,7 +3,7 @@
 // "checking" until the result arrives and then, in words, what the check found; a
 // result for a session no longer shown never arrives.
 
-#include "database/SessionSealStore.h"
+#include "store/SessionSealStore.h"
 #include "ui/pages/SealCheck.h"
 #include "ui/pages/SealMark.h"
 

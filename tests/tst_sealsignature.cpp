@@ -5,12 +5,12 @@
 // program does not. The signature can be checked with sqlite3 and openssl alone by the
 // lines of docs/session-seal.md.
 
-#include "database/SealKeyText.h"
-#include "database/SealVerdict.h"
-#include "database/SessionEditHistory.h"
-#include "database/SessionSealStore.h"
-#include "database/StationKey.h"
-#include "database/dbSQLite.h"
+#include "seal/SealKeyText.h"
+#include "seal/SealVerdict.h"
+#include "seal/SessionEditHistory.h"
+#include "seal/StationKey.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
 
 #include "FileModes.h"
 

@@ -9,18 +9,18 @@
 #include "HungServer.h"
 #include "PostgresCluster.h"
 
-#include "database/DatabaseServer.h"
-#include "database/LoadedSession.h"
-#include "database/PostgresSessionStore.h"
-#include "database/SampleRecords.h"
-#include "database/SealVerdict.h"
-#include "database/ServerValueEncoding.h"
-#include "database/SessionLoader.h"
-#include "database/SessionRow.h"
-#include "database/SessionTexts.h"
-#include "database/dbSQLite.h"
+#include "access/SessionLoader.h"
+#include "browse/SessionTexts.h"
 #include "export/ExportOptions.h"
 #include "export/PdfReport.h"
+#include "postgres/PostgresSessionStore.h"
+#include "seal/SampleRecords.h"
+#include "seal/SealVerdict.h"
+#include "seal/ServerValueEncoding.h"
+#include "store/DatabaseServer.h"
+#include "store/LoadedSession.h"
+#include "store/SessionRow.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 

@@ -5,8 +5,8 @@
 #include "PostgresCluster.h"
 #include "SessionFileFixture.h"
 
-#include "core/JulianDate.h"
-#include "database/PostgresSessionStore.h"
+#include "postgres/PostgresSessionStore.h"
+#include "text/JulianDate.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,12 +5,12 @@
 
 #include "PostgresCluster.h"
 
-#include "core/ColorText.h"
-#include "core/JulianDate.h"
-#include "database/PostgresSessionStore.h"
-#include "database/SessionListModel.h"
-#include "database/SessionRow.h"
-#include "database/SessionSearch.h"
+#include "browse/SessionListModel.h"
+#include "postgres/PostgresSessionStore.h"
+#include "settings/ColorText.h"
+#include "store/SessionRow.h"
+#include "store/SessionSearch.h"
+#include "text/JulianDate.h"
 #include "ui/pages/SessionListDelegate.h"
 
 #include <QTableView>

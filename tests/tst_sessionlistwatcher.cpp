@@ -6,8 +6,8 @@
 #include "EventLoopWatch.h"
 #include "PostgresCluster.h"
 
-#include "database/PostgresSessionStore.h"
-#include "database/SessionListWatcher.h"
+#include "postgres/PostgresSessionStore.h"
+#include "station/SessionListWatcher.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -2,12 +2,12 @@
 // (including one written by another program), the statistics trackers and the texts
 // that describe the session.
 
-#include "core/OptionRecords.h"
-#include "database/SessionRow.h"
-#include "database/SessionSamples.h"
-#include "database/SessionStatistics.h"
-#include "database/SessionTexts.h"
-#include "database/dbSQLite.h"
+#include "browse/SessionTexts.h"
+#include "settings/OptionRecords.h"
+#include "store/SessionRow.h"
+#include "store/SessionSamples.h"
+#include "store/SessionStatistics.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 

@@ -6,14 +6,14 @@
 
 #include "SessionFileFixture.h"
 
-#include "core/JulianDate.h"
-#include "core/MessageCatalogue.h"
-#include "database/SampleFilter.h"
-#include "database/SessionDataModel.h"
-#include "database/SessionListModel.h"
-#include "database/SessionLoader.h"
-#include "database/SessionSearch.h"
-#include "database/SessionTexts.h"
+#include "access/SessionLoader.h"
+#include "browse/SessionDataModel.h"
+#include "browse/SessionListModel.h"
+#include "browse/SessionTexts.h"
+#include "store/SampleFilter.h"
+#include "store/SessionSearch.h"
+#include "text/JulianDate.h"
+#include "text/MessageCatalogue.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -3,10 +3,10 @@
 // which says where a change made with another SQLite client breaks it; and checkable
 // with sqlite3 and openssl alone by the lines of docs/session-seal.md.
 
-#include "database/SealVerdict.h"
-#include "database/SessionSealStore.h"
-#include "database/dbSQLite.h"
-#include "logging/SessionWriter.h"
+#include "capture/SessionWriter.h"
+#include "seal/SealVerdict.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
 
 #include "SessionFileFixture.h"
 

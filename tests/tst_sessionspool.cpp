@@ -13,15 +13,15 @@
 #include "HungServer.h"
 #include "PostgresCluster.h"
 
-#include "core/JulianDate.h"
-#include "database/DatabaseServer.h"
-#include "database/PostgresSessionStore.h"
-#include "database/ServerRefusal.h"
-#include "database/SessionSamples.h"
-#include "database/SessionSpool.h"
-#include "database/SpoolRecovery.h"
-#include "database/dbSQLite.h"
-#include "logging/SessionWriter.h"
+#include "capture/SessionWriter.h"
+#include "postgres/PostgresSessionStore.h"
+#include "postgres/ServerRefusal.h"
+#include "station/SessionSpool.h"
+#include "station/SpoolRecovery.h"
+#include "store/DatabaseServer.h"
+#include "store/SessionSamples.h"
+#include "store/dbSQLite.h"
+#include "text/JulianDate.h"
 
 #include <QDate>
 #include <QDir>

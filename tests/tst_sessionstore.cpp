@@ -8,13 +8,13 @@
 
 #include "EventLoopWatch.h"
 
+#include "access/CurrentStore.h"
+#include "capture/LoggingController.h"
 #include "core/ApplicationLog.h"
-#include "core/SettingsFile.h"
-#include "database/CurrentStore.h"
-#include "database/SealVerdict.h"
-#include "database/SessionSealStore.h"
-#include "database/dbSQLite.h"
-#include "logging/LoggingController.h"
+#include "seal/SealVerdict.h"
+#include "settings/SettingsFile.h"
+#include "store/SessionSealStore.h"
+#include "store/dbSQLite.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 // order, each sample once, whether the file is locked while the batch is written or
 // refuses a row of it.
 
-#include "database/DatabaseServer.h"
-#include "database/SealVerdict.h"
-#include "database/SessionSpool.h"
-#include "database/dbSQLite.h"
-#include "logging/SessionWriter.h"
+#include "capture/SessionWriter.h"
+#include "seal/SealVerdict.h"
+#include "station/SessionSpool.h"
+#include "store/DatabaseServer.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,10 +1,10 @@
 #include "FileModes.h"
 
 #include "core/CredentialCipher.h"
-#include "core/SettingsFile.h"
-#include "core/SettingsKeys.h"
-#include "core/SettingsWriter.h"
-#include "core/StoredPasswords.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsWriter.h"
+#include "settings/StoredPasswords.h"
 
 #include <QDir>
 #include <QFile>

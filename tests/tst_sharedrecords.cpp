@@ -1,4 +1,4 @@
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 
 #include <QTest>
 

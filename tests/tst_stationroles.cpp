@@ -6,14 +6,14 @@
 
 #include "PostgresCluster.h"
 
-#include "database/PostgresSessionStore.h"
-#include "database/SealVerdict.h"
-#include "database/SessionLoader.h"
-#include "database/SessionRow.h"
-#include "database/SessionSamples.h"
-#include "database/SpooledWrite.h"
-#include "database/StoreLocation.h"
-#include "logging/SessionWriter.h"
+#include "access/SessionLoader.h"
+#include "capture/SessionWriter.h"
+#include "postgres/PostgresSessionStore.h"
+#include "seal/SealVerdict.h"
+#include "store/SessionRow.h"
+#include "store/SessionSamples.h"
+#include "store/SpooledWrite.h"
+#include "store/StoreLocation.h"
 
 #include <QFile>
 #include <QProcess>

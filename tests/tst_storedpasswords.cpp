@@ -8,10 +8,10 @@
 #include "PrivateSecretService.h"
 
 #include "core/CredentialCipher.h"
-#include "core/IniDocument.h"
-#include "core/SettingsFile.h"
-#include "core/SettingsWriter.h"
-#include "core/StoredPasswords.h"
+#include "settings/IniDocument.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsWriter.h"
+#include "settings/StoredPasswords.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

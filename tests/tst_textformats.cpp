@@ -1,6 +1,6 @@
-#include "core/JulianDate.h"
-#include "core/NumberText.h"
-#include "core/TextUtils.h"
+#include "text/JulianDate.h"
+#include "text/NumberText.h"
+#include "text/TextUtils.h"
 
 #include <QLocale>
 #include <QTest>

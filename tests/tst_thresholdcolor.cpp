@@ -1,5 +1,5 @@
-#include "core/ColorMath.h"
-#include "core/ThresholdColor.h"
+#include "settings/ColorMath.h"
+#include "settings/ThresholdColor.h"
 
 #include <QTest>
 

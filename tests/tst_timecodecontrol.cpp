@@ -1,6 +1,6 @@
-#include "logging/ThreadTimecodeControl.h"
+#include "capture/ThreadTimecodeControl.h"
 
-#include "core/Timecode.h"
+#include "text/Timecode.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // configuration that does not say enough, levels the session did not store, and
 // limits the profile only recommends.
 
-#include "database/SessionSamples.h"
-#include "database/SessionStatistics.h"
+#include "store/SessionSamples.h"
+#include "store/SessionStatistics.h"
 #include "verdict/LiveVerdict.h"
 #include "verdict/LoudnessProfile.h"
 #include "verdict/SessionGaps.h"

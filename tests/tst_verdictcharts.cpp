@@ -7,10 +7,10 @@
 #include "ExportFixture.h"
 #include "PdfReadBack.h"
 
-#include "core/SharedRecords.h"
-#include "database/LoadedSession.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 #include "export/ChartPdf.h"
+#include "settings/SharedRecords.h"
+#include "store/LoadedSession.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/charts/OffscreenChart.h"

@@ -2,7 +2,7 @@
 // limits, levels and configuration values the file holds as NULL, --all for a nightly
 // check, and the JSON summary checked against its schema.
 
-#include "database/dbSQLite.h"
+#include "store/dbSQLite.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,12 +1,12 @@
 #include "export/ChartPdf.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/OptionRecords.h"
-#include "core/ValueWords.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 #include "export/PdfPageFrame.h"
 #include "export/PdfText.h"
+#include "settings/OptionRecords.h"
+#include "settings/ValueWords.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 #include <QFontMetricsF>
 #include <QImage>

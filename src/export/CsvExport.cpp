@@ -1,14 +1,14 @@
 #include "export/CsvExport.h"
 
-#include "core/CatalogueRows.h"
-#include "core/DataSelection.h"
-#include "core/InstrumentDescription.h"
-#include "core/MessageCatalogue.h"
-#include "database/LoadedSession.h"
-#include "database/SessionCells.h"
-#include "database/SessionTexts.h"
+#include "browse/SessionCells.h"
+#include "browse/SessionTexts.h"
 #include "export/ExportFile.h"
 #include "export/LevelTexts.h"
+#include "settings/DataSelection.h"
+#include "settings/InstrumentDescription.h"
+#include "store/LoadedSession.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 #include <QByteArray>
 

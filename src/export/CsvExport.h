@@ -9,9 +9,9 @@
 // for a text of the information block that holds the separator, a double quote or a
 // line end: that one is quoted as RFC 4180 does, its double quotes doubled.
 
-#include "core/OptionRecords.h"
 #include "export/ExportProgress.h"
 #include "export/ExportResult.h"
+#include "settings/OptionRecords.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "export/ExportOptions.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "verdict/LoudnessProfile.h"
 
 TExportOptions TExportOptions::FromSettings(const TSettings &settings)

@@ -3,7 +3,7 @@
 // The options the session exports read, taken from the settings in one go so the
 // window and the command-line tool hand the writers exactly the same values.
 
-#include "core/OptionRecords.h"
+#include "settings/OptionRecords.h"
 #include "verdict/LoudnessProfile.h"
 
 struct TSettings;

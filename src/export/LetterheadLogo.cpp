@@ -1,6 +1,6 @@
 #include "export/LetterheadLogo.h"
 
-#include "core/OrganisationLogo.h"
+#include "settings/OrganisationLogo.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "export/LevelTexts.h"
 
-#include "core/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 #include "export/PdfPageFrame.h"
 
-#include "core/CatalogueRows.h"
-#include "core/ExceptionText.h"
-#include "core/MessageCatalogue.h"
-#include "core/OptionRecords.h"
+#include "browse/SessionTexts.h"
 #include "core/ProgramVersion.h"
-#include "database/SessionTexts.h"
 #include "export/PdfIncrementalUpdate.h"
 #include "export/PdfObjectReader.h"
 #include "export/PdfText.h"
+#include "settings/OptionRecords.h"
+#include "text/CatalogueRows.h"
+#include "text/ExceptionText.h"
+#include "text/MessageCatalogue.h"
 
 #include <QFontMetricsF>
 #include <QPageSize>

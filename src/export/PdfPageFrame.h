@@ -13,11 +13,11 @@
 // the target, and a file there before stays as it was. Layout lengths are points: the
 // writer runs at 72 dots per inch.
 
-#include "core/OptionRecords.h"
 #include "export/ExportFile.h"
 #include "export/LetterheadLogo.h"
 #include "export/PdfDocumentInfo.h"
 #include "export/PdfLink.h"
+#include "settings/OptionRecords.h"
 
 #include <QFont>
 #include <QPageLayout>

@@ -1,10 +1,10 @@
 #include "export/PdfSealBlock.h"
 
-#include "core/MessageCatalogue.h"
-#include "database/SealKeyText.h"
-#include "database/SealStatusText.h"
 #include "export/PdfLabelledLines.h"
 #include "export/PdfPageFrame.h"
+#include "seal/SealKeyText.h"
+#include "seal/SealStatusText.h"
+#include "text/MessageCatalogue.h"
 
 #include <QList>
 

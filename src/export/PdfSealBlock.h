@@ -7,7 +7,7 @@
 // and when and on which host it was sealed, so that a reader can compare them with
 // vexo-verify's. Labels are in the report's language.
 
-#include "database/SealVerdict.h"
+#include "seal/SealVerdict.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "export/PdfVerdictBlock.h"
 
-#include "database/LoadedSession.h"
 #include "export/PdfLabelledLines.h"
 #include "export/PdfPageFrame.h"
+#include "store/LoadedSession.h"
 #include "verdict/LoadedVerdict.h"
 #include "verdict/LoudnessProfile.h"
 #include "verdict/SessionGaps.h"

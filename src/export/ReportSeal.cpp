@@ -1,12 +1,12 @@
 #include "export/ReportSeal.h"
 
-#include "core/LoudnessProfile.h"
-#include "core/NumberText.h"
-#include "core/OptionRecords.h"
-#include "database/LoadedSession.h"
-#include "database/SampleFilter.h"
-#include "database/SealKeyText.h"
-#include "database/SessionStatistics.h"
+#include "seal/SealKeyText.h"
+#include "settings/LoudnessProfile.h"
+#include "settings/OptionRecords.h"
+#include "store/LoadedSession.h"
+#include "store/SampleFilter.h"
+#include "store/SessionStatistics.h"
+#include "text/NumberText.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -5,9 +5,9 @@
 // report can be checked against the database file it came from: the report writes it,
 // vexo-verify --report reads it back from a file that may come from anyone.
 
-#include "core/DataSelection.h"
-#include "database/SealVerdict.h"
-#include "database/dbSqlFilter.h"
+#include "seal/SealVerdict.h"
+#include "settings/DataSelection.h"
+#include "store/dbSqlFilter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "instrument/InstrumentInfoRows.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 QString LoggingStatusText(int iLoggingStatus, const TTimecodeControl &TCCtrl, int iLNG)
 {

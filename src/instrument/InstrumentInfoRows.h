@@ -4,8 +4,8 @@
 // instrument, without the grid: the label and value of rows 1 to 5 (row 0 is the
 // header the window writes itself), and the text of the instrument's status-bar panel.
 
-#include "core/SharedRecords.h"
-#include "core/TimecodeControl.h"
+#include "settings/SharedRecords.h"
+#include "settings/TimecodeControl.h"
 
 #include <QList>
 #include <QString>

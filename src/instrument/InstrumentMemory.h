@@ -5,8 +5,8 @@
 // the address of the logging buffer, and turns the loudness configuration of the
 // preset in use into a TLoudnessSetup. Nothing is ever written to the instrument.
 
-#include "core/SharedRecords.h"
 #include "instrument/MemoryMapCodec.h"
+#include "settings/SharedRecords.h"
 
 #include <QByteArray>
 #include <QList>

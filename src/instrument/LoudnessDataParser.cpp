@@ -1,6 +1,6 @@
 #include "instrument/LoudnessDataParser.h"
 
-#include "core/NumberText.h"
+#include "text/NumberText.h"
 
 #include <QLocale>
 

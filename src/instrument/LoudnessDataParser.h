@@ -6,7 +6,7 @@
 // state machines that resynchronise on the next record start after a malformed field.
 // They never fail and never throw: callers judge the result by its bValid flags.
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 
 #include <QList>
 #include <QString>

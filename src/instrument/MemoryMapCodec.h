@@ -4,7 +4,7 @@
 // decoded from the bytes read. Every number in instrument memory is big-endian; a
 // value whose bytes do not all lie inside the data read decodes as 0.
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SharedRecords.h"
 #include "instrument/Banner.h"
+#include "settings/SharedRecords.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -5,8 +5,8 @@
 // gaps) by a constant amount of work, so judging after every sample costs the same at
 // the first second and at the end of a day; nothing is scanned again.
 
-#include "core/SharedRecords.h"
-#include "database/SessionStatistics.h"
+#include "settings/SharedRecords.h"
+#include "store/SessionStatistics.h"
 #include "verdict/SessionGaps.h"
 #include "verdict/SessionVerdict.h"
 

@@ -1,6 +1,6 @@
 #include "verdict/LoadedVerdict.h"
 
-#include "database/LoadedSession.h"
+#include "store/LoadedSession.h"
 
 namespace LoadedVerdict {
 

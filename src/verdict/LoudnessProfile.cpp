@@ -1,8 +1,8 @@
 #include "verdict/LoudnessProfile.h"
 
-#include "core/MessageCatalogue.h"
-#include "core/NumberText.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberText.h"
 
 namespace LoudnessProfiles {
 

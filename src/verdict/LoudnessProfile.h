@@ -3,7 +3,7 @@
 // The loudness profiles a session can be judged against: the standards the program
 // ships, read-only, and the station's own from the settings.
 
-#include "core/LoudnessProfile.h"
+#include "settings/LoudnessProfile.h"
 
 #include <QList>
 #include <QString>

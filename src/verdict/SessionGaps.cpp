@@ -1,6 +1,6 @@
 #include "verdict/SessionGaps.h"
 
-#include "database/SessionSamples.h"
+#include "store/SessionSamples.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "verdict/SessionVerdict.h"
 
-#include "core/MessageCatalogue.h"
-#include "core/NumberText.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberText.h"
 #include "verdict/LoudnessProfile.h"
 
 #include <QStringList>

@@ -20,9 +20,9 @@
 // as stored, not as the tenths they are shown in: a value equal to a limit meets it,
 // one a hundredth over it does not.
 
-#include "core/MessageCatalogue.h"
-#include "core/SharedRecords.h"
-#include "database/SessionStatistics.h"
+#include "settings/SharedRecords.h"
+#include "store/SessionStatistics.h"
+#include "text/MessageCatalogue.h"
 #include "verdict/LoudnessProfile.h"
 #include "verdict/SessionGaps.h"
 

@@ -6,9 +6,9 @@
 // data filter keeps. Without a filter both come from the samples already loaded; with
 // one the whole session is read once more.
 
-#include "database/SessionLoader.h"
-#include "database/SessionStatistics.h"
-#include "database/dbSqlFilter.h"
+#include "access/SessionLoader.h"
+#include "store/SessionStatistics.h"
+#include "store/dbSqlFilter.h"
 #include "verdict/SessionGaps.h"
 
 #include <QString>

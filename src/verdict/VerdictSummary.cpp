@@ -1,6 +1,6 @@
 #include "verdict/VerdictSummary.h"
 
-#include "core/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

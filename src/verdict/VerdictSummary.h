@@ -5,8 +5,8 @@
 // Its form is docs/verdict-summary.schema.json; kSchemaVersion changes whenever a
 // reader could be surprised by a change of form.
 
-#include "core/SharedRecords.h"
-#include "database/SessionStatistics.h"
+#include "settings/SharedRecords.h"
+#include "store/SessionStatistics.h"
 #include "verdict/SessionGaps.h"
 #include "verdict/SessionVerdict.h"
 

@@ -11,8 +11,8 @@
 // The store is the file of --database, the server of --server, or with --settings the
 // database the file last used.
 
-#include "core/SettingsFile.h"
-#include "database/DatabaseServer.h"
+#include "settings/SettingsFile.h"
+#include "store/DatabaseServer.h"
 
 #include <QCommandLineOption>
 #include <QString>

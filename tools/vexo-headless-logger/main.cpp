@@ -19,14 +19,14 @@
 // in the local spool: the end waits a few seconds for a server at most, whatever it
 // does, well within the service's stop time-out.
 
+#include "access/CurrentStore.h"
+#include "capture/LoggingController.h"
+#include "capture/LoggingThread.h"
 #include "core/ApplicationLog.h"
-#include "core/SettingsFile.h"
-#include "core/StoredPasswords.h"
-#include "database/CurrentStore.h"
-#include "database/dbSQLite.h"
 #include "instrument/ComPortMapping.h"
-#include "logging/LoggingController.h"
-#include "logging/LoggingThread.h"
+#include "settings/SettingsFile.h"
+#include "settings/StoredPasswords.h"
+#include "store/dbSQLite.h"
 
 #include "LoggerOptions.h"
 #include "TerminationRequests.h"

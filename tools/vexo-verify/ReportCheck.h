@@ -5,8 +5,8 @@
 // printed (TReportSeal), and the figures its first page prints (PrintedPage), against
 // the session as stored, which is first checked against its seal.
 
-#include "database/SealVerdict.h"
 #include "export/ReportSeal.h"
+#include "seal/SealVerdict.h"
 
 #include "PrintedPage.h"
 

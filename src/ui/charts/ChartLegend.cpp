@@ -1,8 +1,8 @@
 #include "ui/charts/ChartLegend.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 #include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LoudnessGraph.h"

@@ -8,7 +8,7 @@
 // The charts hold their series in one order: 0 the peak level (right axis), 1 the
 // integrated loudness and 2 the short-term maximum (left axis), then the cursors.
 
-#include "core/OptionRecords.h"
+#include "settings/OptionRecords.h"
 
 #include <QColor>
 

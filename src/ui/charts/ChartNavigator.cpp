@@ -1,6 +1,6 @@
 #include "ui/charts/ChartNavigator.h"
 
-#include "core/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 #include "ui/platform/Mnemonics.h"
 #include "ui/widgets/FocusMark.h"
 

@@ -1,8 +1,8 @@
 #include "ui/charts/ChartTab.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "database/LoadedSession.h"
+#include "store/LoadedSession.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/charts/SessionChart.h"
 #include "ui/widgets/Pictures.h"
 #include "ui/widgets/ScrollingPage.h"

@@ -6,7 +6,7 @@
 // texts, so its exports describe its own session whatever is selected on the
 // database page later.
 
-#include "database/SessionTexts.h"
+#include "browse/SessionTexts.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "ui/charts/LiveChart.h"
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 #include "ui/charts/ChartBackground.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"

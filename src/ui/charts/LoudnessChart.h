@@ -24,7 +24,7 @@
 // A chart may show a loudness profile's target band and true-peak limit
 // (ProfileMarks), switched in the legend after the series.
 
-#include "core/OptionRecords.h"
+#include "settings/OptionRecords.h"
 
 #include <qcustomplot.h>
 

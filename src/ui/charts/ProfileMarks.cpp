@@ -1,9 +1,9 @@
 #include "ui/charts/ProfileMarks.h"
 
-#include "core/MessageCatalogue.h"
-#include "core/NumberText.h"
-#include "core/OptionRecords.h"
-#include "core/SharedRecords.h"
+#include "settings/OptionRecords.h"
+#include "settings/SharedRecords.h"
+#include "text/MessageCatalogue.h"
+#include "text/NumberText.h"
 #include "ui/charts/ChartLegend.h"
 
 #include <functional>

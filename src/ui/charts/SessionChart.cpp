@@ -1,6 +1,6 @@
 #include "ui/charts/SessionChart.h"
 
-#include "database/LoadedSession.h"
+#include "store/LoadedSession.h"
 #include "ui/charts/ChartBackground.h"
 #include "ui/charts/ChartLegend.h"
 #include "ui/charts/ChartNavigator.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/DecimalEdit.h"
 
-#include "core/DecimalInput.h"
+#include "text/DecimalInput.h"
 #include "ui/dialogs/MessageDialog.h"
 
 #include <QLineEdit>

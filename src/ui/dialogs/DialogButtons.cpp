@@ -1,6 +1,6 @@
 #include "ui/dialogs/DialogButtons.h"
 
-#include "core/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ExportProgressWindow.h"
 
-#include "core/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include <QLabel>
 #include <QProgressBar>

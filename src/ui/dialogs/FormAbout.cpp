@@ -1,10 +1,10 @@
 #include "ui/dialogs/FormAbout.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
 #include "core/ProgramVersion.h"
-#include "core/SettingsFile.h"
-#include "core/ValueWords.h"
+#include "settings/SettingsFile.h"
+#include "settings/ValueWords.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/widgets/Pictures.h"
 
 #include <QGridLayout>

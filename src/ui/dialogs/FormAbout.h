@@ -4,7 +4,7 @@
 // computer, the connected instrument as its caller knows it, and the organisation's
 // contact block.
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 
 #include <QDialog>
 

@@ -23,7 +23,7 @@
 // connects to it without waiting, and makes it current once it answers.
 
 #include "core/LogLevel.h"
-#include "database/DatabaseServer.h"
+#include "store/DatabaseServer.h"
 
 #include <QDialog>
 

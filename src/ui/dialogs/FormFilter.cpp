@@ -1,9 +1,9 @@
 #include "ui/dialogs/FormFilter.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/Timecode.h"
-#include "database/SampleFilter.h"
+#include "store/SampleFilter.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
+#include "text/Timecode.h"
 #include "ui/dialogs/DecimalEdit.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/platform/DialogSeam.h"

@@ -9,7 +9,7 @@
 // Run() shows it modally and returns true after OK, when every switched-on level is a
 // number (shown with "." from then on).
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/FormFilterSessions.h"
 
-#include "core/CatalogueRows.h"
-#include "core/LanguageLocale.h"
-#include "core/MessageCatalogue.h"
+#include "text/CatalogueRows.h"
+#include "text/LanguageLocale.h"
+#include "text/MessageCatalogue.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"

@@ -6,7 +6,7 @@
 //
 // Run() shows it modally; after OK, Search() gives what the operator asked for.
 
-#include "database/SessionSearch.h"
+#include "store/SessionSearch.h"
 
 #include <QDialog>
 

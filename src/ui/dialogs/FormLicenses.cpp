@@ -1,7 +1,7 @@
 #include "ui/dialogs/FormLicenses.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 // operator's language: catalogue rows where it has them, Qt's translation for
 // the editor's own.
 
-#include "database/DatabaseServer.h"
+#include "store/DatabaseServer.h"
 
 #include <QDialog>
 

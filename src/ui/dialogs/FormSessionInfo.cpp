@@ -2,10 +2,10 @@
 
 #include "ui/dialogs/DialogButtons.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/SessionTextCleaning.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
+#include "text/SessionTextCleaning.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"
 

@@ -2,10 +2,10 @@
 
 #include "ui/dialogs/DialogButtons.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/SettingsFile.h"
-#include "core/Timecode.h"
+#include "settings/SettingsFile.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
+#include "text/Timecode.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/TimeEditChain.h"
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/MessageDialog.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 
 using namespace DialogSeam;
 

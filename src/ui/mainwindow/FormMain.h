@@ -9,13 +9,13 @@
 // instrument, attaches it to the controller and lets it run. The window starts with
 // the one that makes the logging thread; tests install one that makes a stand-in.
 
-#include "core/CatalogueRows.h"
-#include "core/MainGuiState.h"
-#include "core/SettingsFile.h"
-#include "database/DatabaseServer.h"
-#include "database/LoadedSession.h"
-#include "database/StoreLocation.h"
-#include "logging/LoggingWorkerInterface.h"
+#include "capture/LoggingWorkerInterface.h"
+#include "settings/MainGuiState.h"
+#include "settings/SettingsFile.h"
+#include "store/DatabaseServer.h"
+#include "store/LoadedSession.h"
+#include "store/StoreLocation.h"
+#include "text/CatalogueRows.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/InterfaceTranslation.h"
 

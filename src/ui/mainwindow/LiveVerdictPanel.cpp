@@ -1,9 +1,9 @@
 #include "ui/mainwindow/LiveVerdictPanel.h"
 
-#include "core/ColorText.h"
-#include "core/NumberText.h"
-#include "core/SettingsFile.h"
-#include "logging/LoggingController.h"
+#include "capture/LoggingController.h"
+#include "settings/ColorText.h"
+#include "settings/SettingsFile.h"
+#include "text/NumberText.h"
 #include "ui/pages/VerdictLook.h"
 #include "verdict/LoudnessProfile.h"
 

@@ -4,10 +4,10 @@
 
 #include "ui/mainwindow/FormMain.h"
 
+#include "capture/LoggingController.h"
 #include "core/ApplicationLog.h"
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "logging/LoggingController.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/charts/ChartTabs.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/mainwindow/MainMenu.h"

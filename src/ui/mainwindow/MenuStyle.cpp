@@ -1,7 +1,7 @@
 #include "ui/mainwindow/MenuStyle.h"
 
-#include "core/ColorMath.h"
-#include "core/ColorText.h"
+#include "settings/ColorMath.h"
+#include "settings/ColorText.h"
 #include "ui/widgets/AlignText.h"
 #include "ui/widgets/StyledMenu.h"
 

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/RecentDatabasesMenu.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/widgets/StyledMenu.h"
 
 #include <QAction>

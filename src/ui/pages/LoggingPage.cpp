@@ -1,8 +1,8 @@
 #include "ui/pages/LoggingPage.h"
 
-#include "core/DataSelection.h"
-#include "core/MainGuiState.h"
-#include "core/MessageCatalogue.h"
+#include "settings/DataSelection.h"
+#include "settings/MainGuiState.h"
+#include "text/MessageCatalogue.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/pages/PageLabels.h"
 #include "ui/pages/ShownCodeNames.h"

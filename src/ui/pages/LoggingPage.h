@@ -5,7 +5,7 @@
 // information grids and the live chart. The page follows the window's GUI states and
 // language itself; what the buttons do is the main window's business.
 
-#include "core/CatalogueRows.h"
+#include "text/CatalogueRows.h"
 #include "ui/widgets/InformationGrid.h"
 #include "ui/widgets/StringGrid.h"
 

@@ -1,6 +1,6 @@
 #include "ui/pages/PageLabels.h"
 
-#include "core/CatalogueRows.h"
+#include "text/CatalogueRows.h"
 #include "ui/widgets/InformationGrid.h"
 
 namespace PageLabels {

@@ -1,6 +1,6 @@
 #include "ui/pages/SealCheck.h"
 
-#include "database/StoreSealCheck.h"
+#include "access/StoreSealCheck.h"
 
 #include <QFutureWatcher>
 #include <QPromise>

@@ -8,8 +8,8 @@
 // is wanted at a time: starting another, or cancel(), drops the one before, whose
 // result then never arrives.
 
-#include "database/SealVerdict.h"
-#include "database/StoreLocation.h"
+#include "seal/SealVerdict.h"
+#include "store/StoreLocation.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/pages/SealMark.h"
 
-#include "core/MessageCatalogue.h"
-#include "database/SealStatusText.h"
+#include "seal/SealStatusText.h"
+#include "text/MessageCatalogue.h"
 
 namespace {
 

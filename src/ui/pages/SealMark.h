@@ -6,7 +6,7 @@
 // repeats what the words say. The words are the report's (SealStatusText), in the
 // language set. Hidden while no session is loaded.
 
-#include "database/SealVerdict.h"
+#include "seal/SealVerdict.h"
 
 #include <QLabel>
 

@@ -21,11 +21,11 @@
 // the list shows what it showed until the new one arrives. A result that arrives after
 // the store changed, or after a newer list was asked for, is dropped.
 
-#include "core/SharedRecords.h"
-#include "database/SealVerdict.h"
-#include "database/SessionStore.h"
-#include "database/StoreLocation.h"
-#include "database/dbSqlFilter.h"
+#include "seal/SealVerdict.h"
+#include "settings/SharedRecords.h"
+#include "store/SessionStore.h"
+#include "store/StoreLocation.h"
+#include "store/dbSqlFilter.h"
 #include "ui/platform/DialogSeam.h"
 #include "verdict/VerdictBasis.h"
 

@@ -1,9 +1,9 @@
 #include "ui/pages/SessionBrowserHints.h"
 
-#include "core/CatalogueRows.h"
-#include "core/InstrumentDescription.h"
-#include "core/MessageCatalogue.h"
-#include "database/SessionListModel.h"
+#include "browse/SessionListModel.h"
+#include "settings/InstrumentDescription.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SessionDataDelegate.h"
 

@@ -1,10 +1,10 @@
 #include "ui/pages/SessionDataDelegate.h"
 
-#include "core/ColorMath.h"
-#include "core/ColorText.h"
-#include "core/SettingsFile.h"
-#include "core/ThresholdColor.h"
-#include "database/SessionDataModel.h"
+#include "browse/SessionDataModel.h"
+#include "settings/ColorMath.h"
+#include "settings/ColorText.h"
+#include "settings/SettingsFile.h"
+#include "settings/ThresholdColor.h"
 #include "ui/widgets/AlignText.h"
 #include "verdict/SessionGaps.h"
 

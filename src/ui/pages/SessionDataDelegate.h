@@ -7,8 +7,8 @@
 // carries a red line along its top and a red mark beside its number; gapHint says how
 // many seconds are missing before it, for the page's hints.
 
-#include "core/DataSelection.h"
-#include "core/OptionRecords.h"
+#include "settings/DataSelection.h"
+#include "settings/OptionRecords.h"
 
 #include <QStyledItemDelegate>
 

@@ -5,7 +5,7 @@
 // old and new text, who and on which computer. The latest five show; the tool tip
 // holds them all. Hidden when there are none.
 
-#include "database/SessionEdit.h"
+#include "seal/SessionEdit.h"
 
 #include <QLabel>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "ui/pages/SessionListDelegate.h"
 
-#include "core/ColorMath.h"
-#include "core/ColorText.h"
-#include "database/SessionListModel.h"
+#include "browse/SessionListModel.h"
+#include "settings/ColorMath.h"
+#include "settings/ColorText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

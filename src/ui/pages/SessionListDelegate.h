@@ -7,7 +7,7 @@
 // beside each title, at the right of the cell, the session's date and time in small
 // bold figures.
 
-#include "core/OptionRecords.h"
+#include "settings/OptionRecords.h"
 
 #include <QStyledItemDelegate>
 

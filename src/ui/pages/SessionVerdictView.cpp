@@ -1,9 +1,9 @@
 #include "ui/pages/SessionVerdictView.h"
 
-#include "core/ColorMath.h"
-#include "core/ColorText.h"
-#include "core/NumberText.h"
-#include "core/SettingsFile.h"
+#include "settings/ColorMath.h"
+#include "settings/ColorText.h"
+#include "settings/SettingsFile.h"
+#include "text/NumberText.h"
 #include "ui/pages/VerdictLook.h"
 #include "ui/widgets/ElidedItemDelegate.h"
 #include "ui/widgets/StyledMenu.h"

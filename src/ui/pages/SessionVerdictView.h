@@ -10,7 +10,7 @@
 // data filter narrowed the samples loaded, the rows say that the verdict is the whole
 // session's.
 
-#include "core/SharedRecords.h"
+#include "settings/SharedRecords.h"
 #include "verdict/SessionVerdict.h"
 #include "verdict/VerdictBasis.h"
 

@@ -1,6 +1,6 @@
 #include "ui/pages/ShownCodeNames.h"
 
-#include "core/ValueWords.h"
+#include "settings/ValueWords.h"
 
 namespace ShownCodeNames {
 

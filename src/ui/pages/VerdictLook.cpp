@@ -1,6 +1,6 @@
 #include "ui/pages/VerdictLook.h"
 
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 

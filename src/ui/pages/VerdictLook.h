@@ -8,7 +8,7 @@
 // could not be judged none. The result looks as the rule that decided it. The colours
 // are the entries' whether or not the tables use them: the profile sets the levels.
 
-#include "core/ThresholdColor.h"
+#include "settings/ThresholdColor.h"
 #include "verdict/SessionVerdict.h"
 
 #include <QString>

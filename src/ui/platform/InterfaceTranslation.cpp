@@ -1,6 +1,6 @@
 #include "ui/platform/InterfaceTranslation.h"
 
-#include "core/MessageCatalogue.h"
+#include "text/MessageCatalogue.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "ui/widgets/ColorSwatch.h"
 
-#include "core/ColorMath.h"
+#include "settings/ColorMath.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

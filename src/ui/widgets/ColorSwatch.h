@@ -5,7 +5,7 @@
 // decides what to do with it. The swatch is hidden while the option it belongs to is
 // off, and the panel then looks disabled.
 
-#include "core/OptionRecords.h"
+#include "settings/OptionRecords.h"
 
 #include <QFrame>
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/InformationGrid.h"
 
-#include "core/ColorMath.h"
-#include "core/ColorText.h"
-#include "core/MessageCatalogue.h"
+#include "settings/ColorMath.h"
+#include "settings/ColorText.h"
+#include "text/MessageCatalogue.h"
 #include "ui/widgets/AlignText.h"
 #include "ui/widgets/ElidedText.h"
 #include "ui/widgets/FocusMark.h"

@@ -1,9 +1,9 @@
 #include "ui/widgets/InformationGridLook.h"
 
-#include "core/CatalogueRows.h"
-#include "core/ColorMath.h"
-#include "core/InstrumentDescription.h"
-#include "core/ThresholdColor.h"
+#include "settings/ColorMath.h"
+#include "settings/InstrumentDescription.h"
+#include "settings/ThresholdColor.h"
+#include "text/CatalogueRows.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // border, text colour and weight, placement and the text shown. The grids paint what
 // this gives, and tests check the rules here.
 
-#include "core/OptionRecords.h"
-#include "core/SharedRecords.h"
+#include "settings/OptionRecords.h"
+#include "settings/SharedRecords.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/Pictures.h"
 
-#include "core/OrganisationLogo.h"
+#include "settings/OrganisationLogo.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

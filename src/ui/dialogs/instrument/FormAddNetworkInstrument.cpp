@@ -2,12 +2,12 @@
 
 #include "ui/dialogs/DialogButtons.h"
 
-#include "core/CatalogueRows.h"
-#include "core/MessageCatalogue.h"
-#include "core/SettingsFile.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/TelnetClient.h"
 #include "instrument/TelnetLogin.h"
+#include "settings/SettingsFile.h"
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 

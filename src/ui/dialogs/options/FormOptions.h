@@ -14,7 +14,7 @@
 // The dialog's own texts are Qt translations (context "TfrmOptions") and follow the
 // interface language; its buttons take the catalogue's words.
 
-#include "core/OptionRecords.h"
+#include "settings/OptionRecords.h"
 #include "ui/dialogs/options/OptionsPages.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/TranslatedTexts.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/options/LoudnessProfileEditor.h"
 
-#include "core/DecimalInput.h"
-#include "core/NumberText.h"
+#include "text/DecimalInput.h"
+#include "text/NumberText.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/DialogSeam.h"

@@ -5,7 +5,7 @@
 // sound; a bad field keeps the dialog open with a message saying what to enter. The
 // optional limits are held only while their boxes are checked.
 
-#include "core/LoudnessProfile.h"
+#include "settings/LoudnessProfile.h"
 #include "ui/platform/TranslatedTexts.h"
 
 #include <QDialog>

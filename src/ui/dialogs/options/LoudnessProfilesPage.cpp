@@ -1,7 +1,7 @@
 #include "ui/dialogs/options/LoudnessProfilesPage.h"
 
-#include "core/NumberText.h"
-#include "core/SettingsFile.h"
+#include "settings/SettingsFile.h"
+#include "text/NumberText.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/options/LoudnessProfileEditor.h"
 #include "ui/platform/DialogSeam.h"

@@ -6,7 +6,7 @@
 // when shown and applies it to them on OK, so Cancel leaves the settings as they were.
 // Deleting asks first, through the dialog seam.
 
-#include "core/LoudnessProfile.h"
+#include "settings/LoudnessProfile.h"
 
 #include <QList>
 #include <QString>
