@@ -15,6 +15,7 @@
 #include "export/ReportSeal.h"
 #include "settings/ColorMath.h"
 #include "settings/DataSelection.h"
+#include "settings/InstrumentDescription.h"
 #include "settings/ThresholdColor.h"
 #include "settings/ValueWords.h"
 #include "store/LoadedSession.h"
@@ -41,8 +42,6 @@ constexpr qreal kTopBlockCells[] = {210, 160, 196};
 constexpr qreal kSessionColumns[] = {70, 140};
 constexpr qreal kConfigurationColumns[] = {80, 80};
 constexpr qreal kInfoTablePadding = 3;
-// Ends each part of the instrument description (InstrumentDescription).
-constexpr QChar kInstrumentPartEnd = u'|';
 // A gap between label and value, inside the label column.
 constexpr qreal kLabelGap = 2;
 // The statistics strip and the data tables.
@@ -230,7 +229,8 @@ qreal ReportWriter::drawTopBlock()
     qreal height = drawInfoTable(0, origin.y(), kSessionColumns, sessionRows);
     // The parts of the instrument description (type name, number, serial ...) stay whole.
     height = qMax(height, drawInfoTable(1, origin.y(), kConfigurationColumns,
-                                        SessionTexts::WordedConfiguration(m_texts, iLNG).mid(1), kInstrumentPartEnd));
+                                        SessionTexts::WordedConfiguration(m_texts, iLNG).mid(1),
+                                        InstrumentDescription::kPartEnd));
 
     // The third cell: the user's picture (or the organisation's logo) on its right
     // half, the user text from its top left corner.
