@@ -1,6 +1,7 @@
 #include "capture/ThreadTimecodeControl.h"
 
 #include "text/Timecode.h"
+#include "verdict/SessionGaps.h"
 
 #include <QTest>
 
@@ -73,6 +74,53 @@ private slots:
         QCOMPARE(Timecode(timeCode).secondsOfDay().value_or(-1), seconds);
     }
 
+    // One reading of a time of day, three rules: a sample's timecode (the gaps, the
+    // live chart, the per-sample check) takes a time of the day only, the timecode
+    // control's stored times also one past the day, and the session search's three
+    // typed edits also one-digit parts. -1: refused.
+    // clang-format off
+    void timeOfDayRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sample");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("typed");
+        QTest::newRow("midnight")          << "00:00:00:00" << 0      << 0      << 0;
+        QTest::newRow("last second")       << "23:59:59:00" << 86399  << 86399  << 86399;
+        QTest::newRow("hour 24")           << "24:00:00:00" << -1     << 86400  << -1;
+        QTest::newRow("minute 60")         << "23:60:00:00" << -1     << 86400  << -1;
+        QTest::newRow("second 60")         << "23:59:60:00" << -1     << 86400  << -1;
+        QTest::newRow("all nines")         << "99:99:99:00" << -1     << 362439 << -1;
+        QTest::newRow("frames 24")         << "10:00:00:24" << 36000  << 36000  << 36000;
+        QTest::newRow("frames 25")         << "10:00:00:25" << 36000  << 36000  << 36000;
+        QTest::newRow("frames 30")         << "10:00:00:30" << 36000  << 36000  << 36000;
+        QTest::newRow("no frames")         << "10:00:00"    << 36000  << 36000  << 36000;
+        QTest::newRow("no seconds")        << "10:00"       << -1     << -1     << -1;
+        QTest::newRow("one-digit hour")    << "7:05:00:00"  << -1     << -1     << 25500;
+        QTest::newRow("empty part")        << "10::00:00"   << -1     << -1     << -1;
+        QTest::newRow("three digits")      << "100:00:00"   << -1     << -1     << -1;
+        QTest::newRow("space")             << " 7:05:00:00" << -1     << -1     << -1;
+        QTest::newRow("plus sign")         << "+1:00:00:00" << -1     << -1     << -1;
+        QTest::newRow("minus sign")        << "-1:00:00:00" << -1     << -1     << -1;
+        QTest::newRow("other separators")  << "10 00 00 00" << 36000  << 36000  << -1;
+        QTest::newRow("not digits")        << "ab:00:00:00" << -1     << -1     << -1;
+        QTest::newRow("empty")             << ""            << -1     << -1     << -1;
+    }
+    // clang-format on
+    void timeOfDayRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, sample);
+        QFETCH(int, stored);
+        QFETCH(int, typed);
+        QCOMPARE(SessionGaps::SecondOfDay(text).value_or(-1), sample);
+        QCOMPARE(Timecode(text).secondsOfDay().value_or(-1), stored);
+        const QStringList parts = text.split(u':');
+        QCOMPARE(Timecode::secondsOfDay(parts.value(0), parts.value(1), parts.value(2), {.bOneDigitParts = true})
+                     .value_or(-1),
+                 typed);
+    }
+
     void reloadKeepsSecondsOfBadTexts()
     {
         TThreadTimecodeControl worker;
@@ -122,6 +170,10 @@ private slots:
             << true << "08:00:00:00" << true << "09:00:00:00"
             << QStringList{"xx:00:00:00", "08:00:00:00", "--:--:--:--", "09:00:00:00"}
             << QStringList{"-", "start", "-", "stop"};
+        QTest::newRow("timecode past the day skips the check")
+            << true << "08:00:00:00" << true << "09:00:00:00"
+            << QStringList{"07:59:59:00", "99:00:00:00", "08:00:00:00", "24:00:00:00", "09:00:00:00"}
+            << QStringList{"-", "-", "start", "-", "stop"};
     }
     // clang-format on
     void sessionsAcrossTheDay()

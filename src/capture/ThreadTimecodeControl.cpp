@@ -17,7 +17,9 @@ void ReloadTimecodeControl(const TTimecodeControl &window, TThreadTimecodeContro
 
 TTimecodeAction CheckSampleTimecode(TThreadTimecodeControl &control, bool waitingForStart, const QString &timeCode)
 {
-    const std::optional<int> seconds = Timecode(timeCode).secondsOfDay();
+    // A sample's timecode must be a time of the day: one that is not (a corrupted line
+    // of the instrument, say) neither starts nor ends the session.
+    const std::optional<int> seconds = Timecode::secondsOfDay(timeCode);
     if (!seconds)
         return TTimecodeAction::None;
     const int t = *seconds;

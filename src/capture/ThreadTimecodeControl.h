@@ -38,6 +38,6 @@ enum class TTimecodeAction {
 };
 
 // The per-sample check; call it only while timecode control is enabled. A timecode
-// that does not convert skips the check. May clear MidnightRollover once the
-// timecode has passed midnight.
+// that is not a time of the day (Timecode::secondsOfDay) skips the check. May clear
+// MidnightRollover once the timecode has passed midnight.
 TTimecodeAction CheckSampleTimecode(TThreadTimecodeControl &control, bool waitingForStart, const QString &timeCode);

@@ -76,9 +76,7 @@ public:
     int Port() const { return FPort; }
     void setPort(int port) { FPort = port; }
     bool CommandMode() const { return FCommandMode; }
-    int Timeout() const { return FTimeout; }
     void setTimeout(int rounds) { FTimeout = rounds; }
-    const TksMeterComTimings &timings() const { return m_timings; }
     // Set before the link is used; not while a command is waiting.
     void setTimings(const TksMeterComTimings &timings) { m_timings = timings; }
     const TksMeterInfo &ksMeterInfo() const { return FksMeterInfo; }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr QChar kPartEnd = u'|';
+constexpr QChar kPartEnd = InstrumentDescription::kPartEnd;
 // Parts after the type name.
 constexpr qsizetype kNumberParts = 5;
 

@@ -12,6 +12,9 @@
 
 struct InstrumentDescription
 {
+    // Ends each part; a report breaks the shown text only after it, keeping parts whole.
+    static constexpr QChar kPartEnd = u'|';
+
     QString sTypeName;
     QString sTypeNo;
     QString sSerialNo;

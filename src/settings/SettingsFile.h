@@ -117,7 +117,10 @@ struct TSettings
 
     // Removed entries stay with bValid false and are not written.
     QList<TInstrumentInfo> aNetworkInstruments;
-    // The selected instrument; iPort 0 means none was ever selected.
+    // The selected instrument, a serial one (bComPort, iPort its port) as well as a
+    // network one, despite its name, which the settings keys keep; iPort 0 means none
+    // was ever selected. While logging it also holds the live state the window shows
+    // (iLoggingStatus, the instrument's name and serial number).
     TInstrumentInfo rActiveNetworkCFG = [] {
         TInstrumentInfo none;
         none.bNetFinderName = true;

@@ -105,6 +105,10 @@ struct TLoudnessData
     QStringList slViolatingRec;
 };
 
+// The identity of the instrument logged from, serial or network alike: what it reports
+// of itself on connecting (a network instrument only its banner's name and serial
+// number). The name is the program's own from its first days; it has nothing to do
+// with UDP.
 struct TUDPInstrumentInfo
 {
     QString sTypeName;

@@ -33,7 +33,10 @@ class StoredPasswords : public QObject
 public:
     using LogSink = ::LogSink;
 
-    // The passwords fetch() finds go into `settings`, which outlives this object.
+    // `settings` (which outlives this object) is written by fetch() only: each answer of
+    // the store fills sPassword of the records of rActiveNetworkCFG and
+    // aNetworkInstruments that refer to it and have none yet, as the answer comes.
+    // Nothing else of the settings is changed here; store() works on a copy.
     StoredPasswords(TSettings &settings, LogSink log, QObject *parent = nullptr);
 
     // How long fetch(), store() and forget() wait for the store's answers before they

@@ -57,7 +57,7 @@ QString lookUp(const Pair (&pairs)[N], const QString &sEnglish, int iLNG)
 QString codeName(const QString &sValue, int iLNG)
 {
     // Only an instrument description holds "|"; of it only the type can be a name.
-    if (sValue.contains(u'|'))
+    if (sValue.contains(InstrumentDescription::kPartEnd))
         return InstrumentDescription::withTypeName(sValue,
                                                    codeName(InstrumentDescription::read(sValue).sTypeName, iLNG));
     return lookUp(kCodeNames, sValue, iLNG);

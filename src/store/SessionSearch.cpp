@@ -1,6 +1,7 @@
 #include "store/SessionSearch.h"
 
 #include "text/JulianDate.h"
+#include "text/Timecode.h"
 
 #include <QDateTime>
 
@@ -23,18 +24,6 @@ void addBound(TSqlFilter &filter, const char *comparison, const QDate &date, boo
     filter.values.append(JulianDate::fromDateTime(bound));
 }
 
-int twoDigits(const QString &sText, int iLimit)
-{
-    if (sText.isEmpty() || sText.size() > 2)
-        return -1;
-    for (const QChar c : sText) {
-        if (c < u'0' || c > u'9')
-            return -1;
-    }
-    const int value = sText.toInt();
-    return value < iLimit ? value : -1;
-}
-
 } // namespace
 
 TSqlFilter Filter(const TSessionSearch &search)
@@ -55,12 +44,8 @@ TSqlFilter Filter(const TSessionSearch &search)
 
 QTime ParseTime(const QString &sHours, const QString &sMinutes, const QString &sSeconds)
 {
-    const int hours = twoDigits(sHours, 24);
-    const int minutes = twoDigits(sMinutes, 60);
-    const int seconds = twoDigits(sSeconds, 60);
-    if (hours < 0 || minutes < 0 || seconds < 0)
-        return {};
-    return QTime(hours, minutes, seconds);
+    const std::optional<int> seconds = Timecode::secondsOfDay(sHours, sMinutes, sSeconds, {.bOneDigitParts = true});
+    return seconds ? QTime::fromMSecsSinceStartOfDay(*seconds * 1000) : QTime();
 }
 
 } // namespace SessionSearch

@@ -2,6 +2,28 @@
 
 #include <utility>
 
+namespace {
+
+constexpr int kNotAPart = -1;
+
+// ASCII digits only: a timecode has no others, and the test is the cost of a pass.
+int part(QStringView text, bool bOneDigit)
+{
+    const qsizetype size = text.size();
+    if (size != 2 && !(bOneDigit && size == 1))
+        return kNotAPart;
+    int value = 0;
+    for (const QChar c : text) {
+        const char16_t digit = c.unicode();
+        if (digit < u'0' || digit > u'9')
+            return kNotAPart;
+        value = value * 10 + (digit - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
 Timecode::Timecode(QStringView text)
     : Timecode(text.mid(0, 2).toString(), text.mid(3, 2).toString(), text.mid(6, 2).toString())
 {
@@ -27,13 +49,25 @@ QString Timecode::text() const
 
 std::optional<int> Timecode::secondsOfDay() const
 {
-    bool hoursOk = false;
-    bool minutesOk = false;
-    bool secondsOk = false;
-    const int hours = m_sHours.toInt(&hoursOk, 10);
-    const int minutes = m_sMinutes.toInt(&minutesOk, 10);
-    const int seconds = m_sSeconds.toInt(&secondsOk, 10);
-    if (!hoursOk || !minutesOk || !secondsOk)
+    return secondsOfDay(m_sHours, m_sMinutes, m_sSeconds, {.bPastTheDay = true});
+}
+
+std::optional<int> Timecode::secondsOfDay(QStringView sTimecode, TimecodeAllowance allow)
+{
+    if (sTimecode.size() < 8)
         return std::nullopt;
-    return hours * 3600 + minutes * 60 + seconds;
+    return secondsOfDay(sTimecode.sliced(0, 2), sTimecode.sliced(3, 2), sTimecode.sliced(6, 2), allow);
+}
+
+std::optional<int> Timecode::secondsOfDay(QStringView sHours, QStringView sMinutes, QStringView sSeconds,
+                                          TimecodeAllowance allow)
+{
+    const int hours = part(sHours, allow.bOneDigitParts);
+    const int minutes = part(sMinutes, allow.bOneDigitParts);
+    const int seconds = part(sSeconds, allow.bOneDigitParts);
+    if (hours == kNotAPart || minutes == kNotAPart || seconds == kNotAPart)
+        return std::nullopt;
+    if (!allow.bPastTheDay && (hours > 23 || minutes > 59 || seconds > 59))
+        return std::nullopt;
+    return (hours * 60 + minutes) * 60 + seconds;
 }

@@ -1,6 +1,7 @@
 #include "verdict/SessionGaps.h"
 
 #include "store/SessionSamples.h"
+#include "text/Timecode.h"
 
 #include <optional>
 
@@ -8,29 +9,11 @@ namespace {
 
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
-// ASCII digits only: a timecode has no others, and the test is the cost of a pass.
-int twoDigits(QStringView text, qsizetype at)
-{
-    const char16_t tens = text.at(at).unicode();
-    const char16_t ones = text.at(at + 1).unicode();
-    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
-        return -1;
-    return (tens - u'0') * 10 + (ones - u'0');
-}
-
 } // namespace
 
-// Read in place: a day of samples is 86,400 timecodes and loading must stay quick.
 std::optional<int> SessionGaps::SecondOfDay(QStringView sTimeCode)
 {
-    if (sTimeCode.size() < 8)
-        return std::nullopt;
-    const int hours = twoDigits(sTimeCode, 0);
-    const int minutes = twoDigits(sTimeCode, 3);
-    const int seconds = twoDigits(sTimeCode, 6);
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-        return std::nullopt;
-    return (hours * 60 + minutes) * 60 + seconds;
+    return Timecode::secondsOfDay(sTimeCode);
 }
 
 int SessionGaps::MissingBetween(int iBefore, int iAfter)

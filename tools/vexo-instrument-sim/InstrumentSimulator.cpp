@@ -2,6 +2,7 @@
 
 #include "instrument/InstrumentModels.h"
 #include "instrument/SerialCodec.h"
+#include "text/Timecode.h"
 
 #include <QTextStream>
 
@@ -15,12 +16,10 @@ constexpr int kLongestLine = 256;
 // Memory reads beyond this are not answered; no region of the map is near it.
 constexpr quint32 kLargestRead = 1 << 20;
 
+// The options take two digits a part; a time past the day runs on into the next one.
 int parseTimecodeSeconds(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() < 3)
-        return 0;
-    return (parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt()) % kSecondsPerDay;
+    return Timecode::secondsOfDay(text, {.bPastTheDay = true}).value_or(0) % kSecondsPerDay;
 }
 
 QByteArray level(double value)
