@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class LoudnessProfilesPage;
 class TColorSwatch;
 class TranslatedTexts;
 
@@ -180,6 +181,28 @@ struct TDataSelectPage
     QWidget *pnl = nullptr;
     QListWidget *chkListDataTypes = nullptr;
     QPushButton *btnDefaultDataTypes = nullptr;
+};
+
+// Every page of the dialog, as loading, enabling and applying the settings reach them.
+struct TOptionsControls
+{
+    // The "Global Options." page.
+    TDefaultPage global;
+    // What the group nodes show: their child pages.
+    TGroupPage tableGroup;
+    TGroupPage chartGroup;
+    TGroupPage exportGroup;
+    TGroupPage advancedGroup;
+    TTableColorPage tableColor;
+    TChartIntPage chartInt;
+    TChartPeakPage chartPeak;
+    TChartCursorsPage chartCursors;
+    TPdfPage pdf;
+    TOrganisationPage organisation;
+    TCsvPage csv;
+    TTimecodePage tc;
+    TDataSelectPage dataSelect;
+    LoudnessProfilesPage *profiles = nullptr;
 };
 
 namespace OptionsPages {
