@@ -6,10 +6,15 @@
 // The commands are buttons beside the list as well as its popup menu, each enabled
 // only where it does something; the database in use is marked in the list.
 //
-// Constructed once by the main window with the settings it edits (slLocalDB, kept
-// sorted without duplicates, sDatabaseFileName, bDatabaseServerInUse, iLNG) and the
-// current store. A file chosen becomes the current store here; files are checked and
-// created on connections of their own, so the store in use is never moved elsewhere.
+// Constructed once by the main window with its settings and the current store. A file
+// chosen becomes the current store here; files are checked and created on connections
+// of their own, so the store in use is never moved elsewhere. It reads the language,
+// and writes the settings as each command takes effect, never on Close: slLocalDB
+// (kept sorted without duplicates) when a file is created, added or removed;
+// sDatabaseFileName and bDatabaseServerInUse when a file is chosen or the database in
+// use is removed; sDatabaseServer and sDatabaseServerPassword when the server is set up or
+// removed; sLastFolderDatabase when a file chooser was used. Saving them is the
+// window's business.
 //
 // The database server of the settings (sDatabaseServer, set up with "Connect to
 // database server...", TfrmServerConnection) is listed under a root of its own beside

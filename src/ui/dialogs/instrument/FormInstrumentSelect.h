@@ -9,10 +9,13 @@
 // on; the instrument in use is marked in the tree. The window is named as the menu
 // item that opens it ("Manage Instruments").
 //
-// Constructed once by the main window with the settings it edits
-// (aNetworkInstruments, rActiveNetworkCFG; iLNG for the texts), the network
-// instrument editor, the main window's Telnet client and login (for the connection
-// test) and the application log (an identified instrument's version line goes there).
+// Constructed once by the main window with its settings, the network instrument
+// editor, the main window's Telnet client and login (for the connection test) and the
+// application log (an identified instrument's version line goes there). It reads the
+// language, and writes the settings as each command takes effect, never on Cancel:
+// aNetworkInstruments when the editor adds or edits an entry or one is removed, and
+// rActiveNetworkCFG (with a network entry's iLoggingStatus reset to disconnected) when
+// an instrument is chosen. Saving them is the window's business.
 //
 // Signals for the main window: instrumentSelected after a choice (the text for the
 // serial-number panel of the status bar: the serial number, or empty; the window then
