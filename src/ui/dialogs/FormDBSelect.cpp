@@ -9,6 +9,7 @@
 #include "text/TextUtils.h"
 #include "ui/dialogs/FormServerConnection.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/TreeIcons.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"
 
@@ -20,7 +21,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,47 +45,6 @@ QString replaceQuestion(const QString &sFileName)
                                        "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
                                        "database? Everything it holds will be lost.")
         .arg(sFileName);
-}
-
-enum class TreeIcon { Computer, Database, Server };
-
-QIcon drawIcon(TreeIcon icon)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (icon == TreeIcon::Server) {
-        // A server tower with two drive bays and its light: the computer the archive
-        // is kept on.
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
-        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
-        painter.drawLine(QPointF(5, 4.5), QPointF(11, 4.5));
-        painter.drawLine(QPointF(5, 7.5), QPointF(11, 7.5));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x2e, 0xa0, 0x43));
-        painter.drawEllipse(QRectF(9, 11, 2, 2));
-    } else if (icon == TreeIcon::Database) {
-        // A cylinder: the usual picture of a database.
-        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
-        painter.setBrush(QColor(0x5b, 0x9b, 0xd5));
-        painter.drawRect(QRectF(2.5, 4, 11, 8));
-        painter.drawEllipse(QRectF(2.5, 9, 11, 5));
-        painter.setPen(Qt::NoPen);
-        painter.drawRect(QRectF(3, 4, 10, 8));
-        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
-        painter.setBrush(QColor(0xbd, 0xd7, 0xee));
-        painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
-    } else {
-        // A computer screen on its stand: the databases on this computer.
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
-        painter.drawRect(QRectF(1.5, 2.5, 13, 9));
-        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
-        painter.drawLine(QPointF(4.5, 14), QPointF(11.5, 14));
-    }
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -217,12 +176,12 @@ void TfrmDBSelect::BuildTree()
     SelectedNode = nullptr;
     auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(Catalogue::LocalDatabases, m_settings.iLNG)});
     root->setData(0, kKindRole, nkRoot);
-    root->setIcon(0, drawIcon(TreeIcon::Computer));
+    root->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Computer));
     QTreeWidgetItem *inUse = nullptr;
     for (const QString &sFile : m_settings.slLocalDB) {
         auto *node = new QTreeWidgetItem(root, {sFile});
         node->setData(0, kKindRole, nkDatabase);
-        node->setIcon(0, drawIcon(TreeIcon::Database));
+        node->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Database));
         node->setToolTip(0, sFile);
         if (!m_settings.bDatabaseServerInUse && sFile == m_settings.sDatabaseFileName) {
             QFont font = node->font(0);
@@ -236,10 +195,10 @@ void TfrmDBSelect::BuildTree()
     if (TDatabaseServer server; TDatabaseServer::fromSettings(m_settings, server)) {
         auto *serverRoot = new QTreeWidgetItem(treeDB, {tr("Database servers")});
         serverRoot->setData(0, kKindRole, nkServerRoot);
-        serverRoot->setIcon(0, drawIcon(TreeIcon::Computer));
+        serverRoot->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Computer));
         auto *node = new QTreeWidgetItem(serverRoot, {server.displayName()});
         node->setData(0, kKindRole, nkServer);
-        node->setIcon(0, drawIcon(TreeIcon::Server));
+        node->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Server));
         node->setToolTip(0, server.url());
         if (m_settings.bDatabaseServerInUse) {
             QFont font = node->font(0);

@@ -1,7 +1,5 @@
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
 
-#include "ui/dialogs/DialogButtons.h"
-
 #include "core/ApplicationLog.h"
 #include "instrument/NetworkInstrumentList.h"
 #include "instrument/NetworkLogin.h"
@@ -11,7 +9,9 @@
 #include "settings/SettingsFile.h"
 #include "text/CatalogueRows.h"
 #include "text/MessageCatalogue.h"
+#include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/TreeIcons.h"
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
 #include "ui/platform/DialogSeam.h"
@@ -22,7 +22,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -35,47 +34,6 @@ using namespace DialogSeam;
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
-
-enum class Picture { Computer, Network, Port };
-
-QIcon drawIcon(Picture picture)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    switch (picture) {
-    case Picture::Computer:
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
-        painter.drawRect(QRectF(1.5, 2.5, 13, 9));
-        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
-        painter.drawLine(QPointF(4.5, 14), QPointF(11.5, 14));
-        break;
-    case Picture::Network:
-        // A globe: circle, equator and one meridian.
-        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
-        painter.setBrush(QColor(0xbd, 0xd7, 0xee));
-        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(5, 1.5, 6, 13));
-        painter.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-        break;
-    case Picture::Port:
-        // The D-shaped shell of a serial connector with its pins.
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xc8, 0xc8, 0xc8));
-        painter.drawPolygon(QPolygonF({{1.5, 4.5}, {14.5, 4.5}, {12.5, 11.5}, {3.5, 11.5}}));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x30, 0x30, 0x30));
-        for (double x : {4.0, 6.5, 9.0, 11.5})
-            painter.drawEllipse(QPointF(x, 7), 0.9, 0.9);
-        for (double x : {5.5, 8.0, 10.5})
-            painter.drawEllipse(QPointF(x, 9.5), 0.9, 0.9);
-        break;
-    }
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -251,11 +209,11 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
 
     treeNodeCom = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::LocalInstruments, iLNG)});
     treeNodeCom->setData(0, kTagRole, kTagComRoot);
-    treeNodeCom->setIcon(0, drawIcon(Picture::Computer));
+    treeNodeCom->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Computer));
     for (const TComPortEntry &port : LoadPorts()) {
         auto *node = new QTreeWidgetItem(treeNodeCom, {QStringLiteral("COM%1").arg(port.iPort), port.sDevice});
         node->setData(0, kTagRole, port.iPort + kTagOffset);
-        node->setIcon(0, drawIcon(Picture::Port));
+        node->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Port));
         node->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
         if (m_settings.rActiveNetworkCFG.bComPort && m_settings.rActiveNetworkCFG.iPort == port.iPort)
             inUse = node;
@@ -263,7 +221,7 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
 
     treeNodeNetwork = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::NetworkInstruments, iLNG)});
     treeNodeNetwork->setData(0, kTagRole, kTagNetworkRoot);
-    treeNodeNetwork->setIcon(0, drawIcon(Picture::Network));
+    treeNodeNetwork->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Network));
     for (qsizetype i = 0; i < m_settings.aNetworkInstruments.size(); ++i) {
         const TInstrumentInfo &entry = m_settings.aNetworkInstruments.at(i);
         if (!entry.bValid)
@@ -271,7 +229,7 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
         auto *node = new QTreeWidgetItem(treeNodeNetwork,
                                          {entry.sInstrumentName + QStringLiteral(" (") + entry.sHostName + u')'});
         node->setData(0, kTagRole, static_cast<int>(i) + kTagOffset);
-        node->setIcon(0, drawIcon(Picture::Network));
+        node->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Network));
         if (isActive(entry))
             inUse = node;
     }
