@@ -59,6 +59,14 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(520, 360);
 
+    makeControls();
+    connectCommands();
+    UpdateTexts(m_settings.iLNG);
+    BuildTree();
+}
+
+void TfrmDBSelect::makeControls()
+{
     grpDB = new QGroupBox(this);
     grpDB->setObjectName(QStringLiteral("grpDB"));
     treeDB = new QTreeWidget(grpDB);
@@ -109,7 +117,10 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpDB);
     layout->addLayout(buttons);
+}
 
+void TfrmDBSelect::connectCommands()
+{
     connect(popNewLocalDB, &QAction::triggered, this, &TfrmDBSelect::popNewLocalDBClick);
     connect(popOpenLocalDB, &QAction::triggered, this, &TfrmDBSelect::popOpenLocalDBClick);
     connect(popRemoveDB, &QAction::triggered, this, &TfrmDBSelect::popRemoveDBClick);
@@ -126,9 +137,6 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
     connect(btnServerDB, &QPushButton::clicked, this, &TfrmDBSelect::popServerDBClick);
     connect(btnRemoveDB, &QPushButton::clicked, this, &TfrmDBSelect::popRemoveDBClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    UpdateTexts(m_settings.iLNG);
-    BuildTree();
 }
 
 int TfrmDBSelect::Run()

@@ -87,6 +87,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void makeControls();
+    void connectCommands();
     void BuildTree();
     // Enables the commands for the node they would act on.
     void updateCommands();

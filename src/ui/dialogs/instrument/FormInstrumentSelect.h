@@ -30,6 +30,7 @@
 // is never shown.
 
 #include "instrument/ComPortMapping.h"
+#include "ui/dialogs/instrument/InstrumentTreeNodes.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -57,7 +58,11 @@ class TfrmInstrumentSelect : public QDialog
 public:
     // Tags of the tree's nodes: the two roots, and 100 + the port number or the
     // index in aNetworkInstruments for their children.
-    enum : int { kTagComRoot = 1, kTagNetworkRoot = 2, kTagOffset = 100 };
+    enum : int {
+        kTagComRoot = InstrumentTreeNodes::kTagComRoot,
+        kTagNetworkRoot = InstrumentTreeNodes::kTagNetworkRoot,
+        kTagOffset = InstrumentTreeNodes::kTagOffset
+    };
 
     TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkInstrument &editor, TelnetClient &Telnet,
                          NetworkLogin &Login, ApplicationLog &log, QWidget *parent = nullptr);
@@ -105,11 +110,12 @@ private:
     // it is, and makes a checked entry the active instrument.
     enum class CheckPurpose { Test, Choose };
 
+    void makeControls();
+    void connectCommands();
     NodeKind kindOf(const QTreeWidgetItem *node) const;
     int tagOf(const QTreeWidgetItem *node) const;
     // Enables the commands for the selected node.
     void updateCommands();
-    bool isActive(const TInstrumentInfo &entry) const;
     void contextMenu(const QPoint &pos);
     void checkSelectedInstrument(CheckPurpose purpose);
     void comPortChecked(CheckPurpose purpose, int iPort, int iFoundPort, const TksMeterInfo &info);
