@@ -4,16 +4,15 @@
 #include "settings/SettingsFile.h"
 #include "store/dbSQLite.h"
 #include "text/CatalogueRows.h"
-#include "text/ExceptionText.h"
 #include "text/MessageCatalogue.h"
 #include "text/TextUtils.h"
 #include "ui/dialogs/FormServerConnection.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/NewDatabaseFile.h"
 #include "ui/dialogs/TreeIcons.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -25,7 +24,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <filesystem>
 #include <utility>
 
 using namespace DialogSeam;
@@ -35,17 +33,6 @@ namespace {
 constexpr int kKindRole = Qt::UserRole;
 const char *const kFileFilter = QT_TRANSLATE_NOOP("TfrmDBSelect", "SQLite Database files (*.DB3);;All files (*.*)");
 const QString kDefaultSuffix = QStringLiteral("DB3");
-
-// Asked before a new database replaces a file of the same name. The replacement
-// happens only once the new database exists, so a refusal or a failure leaves the
-// operator's file as it was.
-QString replaceQuestion(const QString &sFileName)
-{
-    return QCoreApplication::translate("TfrmDBSelect",
-                                       "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
-                                       "database? Everything it holds will be lost.")
-        .arg(sFileName);
-}
 
 } // namespace
 
@@ -308,65 +295,6 @@ void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
         SelectDatabase(sFile);
 }
 
-bool TfrmDBSelect::replaceDatabase(const QString &sFileName, QString &sError)
-{
-    // The new database is made beside the old file and moved over it in one step,
-    // so the old file is gone only once its replacement exists.
-    QString sTemporary;
-    for (int i = 0; sTemporary.isEmpty() || QFileInfo::exists(sTemporary); ++i)
-        sTemporary = sFileName + QStringLiteral(".new%1").arg(i);
-    {
-        TdbSQLite file;
-        if (file.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created) {
-            sError = file.lastError();
-            return false;
-        }
-    }
-    // Nothing may keep the old file open while it is replaced.
-    if (m_current.location() == StoreLocation::file(sFileName))
-        m_current.store().close();
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(sTemporary.toStdU16String()),
-                            std::filesystem::path(sFileName.toStdU16String()), error);
-    if (error) {
-        sError = QString::fromStdString(error.message());
-        QFile::remove(sTemporary);
-        return false;
-    }
-    return true;
-}
-
-bool TfrmDBSelect::createDatabase(const QString &sFileName)
-{
-    const int iLNG = m_settings.iLNG;
-    bool bCreated = false;
-    QString sError;
-    TdbSQLite file;
-    switch (file.CreateSQLiteDB(sFileName)) {
-    case TCreateDBResult::Created:
-        bCreated = true;
-        break;
-    case TCreateDBResult::FileExists:
-        if (message(replaceQuestion(sFileName), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
-            return false;
-        bCreated = replaceDatabase(sFileName, sError);
-        break;
-    case TCreateDBResult::Failed:
-        sError = file.lastError();
-        break;
-    }
-    if (bCreated)
-        return true;
-    // The database's own words tell the operator (and whoever reads the log) why.
-    if (!sError.isEmpty()) {
-        emit logMessage(LogLevel::Error,
-                        QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ") + sError);
-        message(ExceptionText::Text(sError, iLNG), int(TMsgDlgType::Error), mbOK);
-    }
-    message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
-    return false;
-}
-
 QString TfrmDBSelect::startFolder() const
 {
     // Before any file was chosen here, the folder of the database in use; never the
@@ -385,13 +313,14 @@ void TfrmDBSelect::popNewLocalDBClick()
     request.sDirectory = startFolder();
     request.sFilter = tr(kFileFilter);
     request.pLastFolder = &m_settings.sLastFolderDatabase;
-    // createDatabase asks before a file is replaced, saying what is lost.
+    // NewDatabaseFile asks before a file is replaced, saying what is lost.
     request.bConfirmOverwrite = false;
     QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty()) {
         if (QFileInfo(sFile).suffix().isEmpty())
             sFile += u'.' + kDefaultSuffix;
-        const bool bCreated = createDatabase(sFile);
+        const bool bCreated = NewDatabaseFile::create(
+            *this, m_current, sFile, iLNG, [this](const QString &sLine) { emit logMessage(LogLevel::Error, sLine); });
         if (bCreated) {
             AddToLocalDBList(m_settings.slLocalDB, sFile);
             // One message says what was made and asks what to do with it; the status

@@ -97,13 +97,8 @@ private:
     bool checkUsable(const QString &sFileName);
     void makeCurrent(const QString &sFileName);
     void contextMenu(const QPoint &pos);
-    // Creates the file, asking before a file of that name is replaced. False when
-    // nothing was created; a failure is shown and logged with its own text.
-    bool createDatabase(const QString &sFileName);
     // Where the database file choosers start when no folder was chosen in before.
     QString startFolder() const;
-    // False with the failure's text in sError.
-    bool replaceDatabase(const QString &sFileName, QString &sError);
     int message(const QString &sText, int kind, int buttons);
     void removeServer();
 
