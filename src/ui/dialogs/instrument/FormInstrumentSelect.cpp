@@ -88,6 +88,20 @@ void TfrmInstrumentSelect::makeControls()
     groupLayout->addWidget(treeInstrument, 1);
     groupLayout->addLayout(commands);
 
+    makeMenu();
+
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnCancel = dialogButtons.btnCancel;
+    QHBoxLayout *buttons = dialogButtons.row;
+    buttons->addStretch(); // centred below the tree
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grpInstruments);
+    layout->addLayout(buttons);
+}
+
+void TfrmInstrumentSelect::makeMenu()
+{
     popInstrument = new QMenu(this);
     popInstrument->setObjectName(QStringLiteral("popInstrument"));
     Mnemonics::keep(*popInstrument);
@@ -103,15 +117,6 @@ void TfrmInstrumentSelect::makeControls()
     popAddNetwork = addAction("popAddNetwork");
     popEditNetwork = addAction("popEditNetwork");
     popRemoveInstrument = addAction("popRemoveInstrument");
-
-    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
-    btnOK = dialogButtons.btnOK;
-    btnCancel = dialogButtons.btnCancel;
-    QHBoxLayout *buttons = dialogButtons.row;
-    buttons->addStretch(); // centred below the tree
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grpInstruments);
-    layout->addLayout(buttons);
 }
 
 void TfrmInstrumentSelect::connectCommands()

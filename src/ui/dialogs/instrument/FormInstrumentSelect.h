@@ -111,6 +111,8 @@ private:
     enum class CheckPurpose { Test, Choose };
 
     void makeControls();
+    // The tree's popup menu, with the commands of the buttons.
+    void makeMenu();
     void connectCommands();
     NodeKind kindOf(const QTreeWidgetItem *node) const;
     int tagOf(const QTreeWidgetItem *node) const;
