@@ -58,7 +58,6 @@ QLabel *makeLabel(TranslatedTexts &texts, const char *caption, QWidget *parent)
     return label;
 }
 
-// A text explaining an option, wrapped to the page's width.
 QLabel *makeNote(TranslatedTexts &texts, const char *text, QWidget *parent)
 {
     QLabel *note = makeLabel(texts, text, parent);
@@ -77,7 +76,6 @@ QLineEdit *makeEdit(const QString &sName, int iMaxLength, int iWidth, QWidget *p
     return edit;
 }
 
-// The "..." that opens a file chooser beside its field.
 QPushButton *makeBrowseButton(const QString &sName, QWidget *parent)
 {
     auto *button = new QPushButton(QStringLiteral("..."), parent);
@@ -96,7 +94,6 @@ int charWidth(const QWidget *parent)
     return parent->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12;
 }
 
-// X is the kind of value: TablePeak, TableSTMax, TableSTMin or TableInt.
 TColorRuleGroup makeColorRuleGroup(TranslatedTexts &texts, const char *title, const QString &sX, const char *unit,
                                    QWidget *parent)
 {
@@ -128,7 +125,6 @@ TColorRuleGroup makeColorRuleGroup(TranslatedTexts &texts, const char *title, co
     return rule;
 }
 
-// X is the series: Int, STMax or Peak.
 TSeriesControls makeSeries(TranslatedTexts &texts, const char *title, const QString &sX, QWidget *parent,
                            QVBoxLayout *pageLayout)
 {
@@ -155,7 +151,6 @@ TSeriesControls makeSeries(TranslatedTexts &texts, const char *title, const QStr
     return series;
 }
 
-// X is the side: Left or Right.
 TAxisControls makeAxis(TranslatedTexts &texts, const QString &sX, QWidget *parent, QVBoxLayout *pageLayout)
 {
     QGroupBox *group = makeGroup(texts, QT_TRANSLATE_NOOP("TfrmOptions", "Axis."), parent);
