@@ -20,7 +20,6 @@ public:
     ExportProgressWindow(QWidget &owner, const QString &sText, const QString &sPartText, int iLNG);
 
     void showProgress(int iDone, int iTotal);
-    bool isStopping() const { return m_bStopping; }
 
     void reject() override;
 

@@ -4,15 +4,15 @@
 #include "settings/SettingsFile.h"
 #include "store/dbSQLite.h"
 #include "text/CatalogueRows.h"
-#include "text/ExceptionText.h"
 #include "text/MessageCatalogue.h"
 #include "text/TextUtils.h"
 #include "ui/dialogs/FormServerConnection.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/NewDatabaseFile.h"
+#include "ui/dialogs/TreeIcons.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -20,12 +20,10 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <filesystem>
 #include <utility>
 
 using namespace DialogSeam;
@@ -35,58 +33,6 @@ namespace {
 constexpr int kKindRole = Qt::UserRole;
 const char *const kFileFilter = QT_TRANSLATE_NOOP("TfrmDBSelect", "SQLite Database files (*.DB3);;All files (*.*)");
 const QString kDefaultSuffix = QStringLiteral("DB3");
-
-// Asked before a new database replaces a file of the same name. The replacement
-// happens only once the new database exists, so a refusal or a failure leaves the
-// operator's file as it was.
-QString replaceQuestion(const QString &sFileName)
-{
-    return QCoreApplication::translate("TfrmDBSelect",
-                                       "The file \"%1\" already exists.\r\rDo you want to replace it with a new, empty "
-                                       "database? Everything it holds will be lost.")
-        .arg(sFileName);
-}
-
-enum class TreeIcon { Computer, Database, Server };
-
-QIcon drawIcon(TreeIcon icon)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (icon == TreeIcon::Server) {
-        // A server tower with two drive bays and its light: the computer the archive
-        // is kept on.
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
-        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
-        painter.drawLine(QPointF(5, 4.5), QPointF(11, 4.5));
-        painter.drawLine(QPointF(5, 7.5), QPointF(11, 7.5));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x2e, 0xa0, 0x43));
-        painter.drawEllipse(QRectF(9, 11, 2, 2));
-    } else if (icon == TreeIcon::Database) {
-        // A cylinder: the usual picture of a database.
-        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
-        painter.setBrush(QColor(0x5b, 0x9b, 0xd5));
-        painter.drawRect(QRectF(2.5, 4, 11, 8));
-        painter.drawEllipse(QRectF(2.5, 9, 11, 5));
-        painter.setPen(Qt::NoPen);
-        painter.drawRect(QRectF(3, 4, 10, 8));
-        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
-        painter.setBrush(QColor(0xbd, 0xd7, 0xee));
-        painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
-    } else {
-        // A computer screen on its stand: the databases on this computer.
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
-        painter.drawRect(QRectF(1.5, 2.5, 13, 9));
-        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
-        painter.drawLine(QPointF(4.5, 14), QPointF(11.5, 14));
-    }
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -100,6 +46,14 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(520, 360);
 
+    makeControls();
+    connectCommands();
+    UpdateTexts(m_settings.iLNG);
+    BuildTree();
+}
+
+void TfrmDBSelect::makeControls()
+{
     grpDB = new QGroupBox(this);
     grpDB->setObjectName(QStringLiteral("grpDB"));
     treeDB = new QTreeWidget(grpDB);
@@ -150,7 +104,10 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpDB);
     layout->addLayout(buttons);
+}
 
+void TfrmDBSelect::connectCommands()
+{
     connect(popNewLocalDB, &QAction::triggered, this, &TfrmDBSelect::popNewLocalDBClick);
     connect(popOpenLocalDB, &QAction::triggered, this, &TfrmDBSelect::popOpenLocalDBClick);
     connect(popRemoveDB, &QAction::triggered, this, &TfrmDBSelect::popRemoveDBClick);
@@ -167,9 +124,6 @@ TfrmDBSelect::TfrmDBSelect(TSettings &settings, CurrentStore &current, QWidget *
     connect(btnServerDB, &QPushButton::clicked, this, &TfrmDBSelect::popServerDBClick);
     connect(btnRemoveDB, &QPushButton::clicked, this, &TfrmDBSelect::popRemoveDBClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    UpdateTexts(m_settings.iLNG);
-    BuildTree();
 }
 
 int TfrmDBSelect::Run()
@@ -217,12 +171,12 @@ void TfrmDBSelect::BuildTree()
     SelectedNode = nullptr;
     auto *root = new QTreeWidgetItem(treeDB, {Catalogue::Text(Catalogue::LocalDatabases, m_settings.iLNG)});
     root->setData(0, kKindRole, nkRoot);
-    root->setIcon(0, drawIcon(TreeIcon::Computer));
+    root->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Computer));
     QTreeWidgetItem *inUse = nullptr;
     for (const QString &sFile : m_settings.slLocalDB) {
         auto *node = new QTreeWidgetItem(root, {sFile});
         node->setData(0, kKindRole, nkDatabase);
-        node->setIcon(0, drawIcon(TreeIcon::Database));
+        node->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Database));
         node->setToolTip(0, sFile);
         if (!m_settings.bDatabaseServerInUse && sFile == m_settings.sDatabaseFileName) {
             QFont font = node->font(0);
@@ -236,10 +190,10 @@ void TfrmDBSelect::BuildTree()
     if (TDatabaseServer server; TDatabaseServer::fromSettings(m_settings, server)) {
         auto *serverRoot = new QTreeWidgetItem(treeDB, {tr("Database servers")});
         serverRoot->setData(0, kKindRole, nkServerRoot);
-        serverRoot->setIcon(0, drawIcon(TreeIcon::Computer));
+        serverRoot->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Computer));
         auto *node = new QTreeWidgetItem(serverRoot, {server.displayName()});
         node->setData(0, kKindRole, nkServer);
-        node->setIcon(0, drawIcon(TreeIcon::Server));
+        node->setIcon(0, TreeIcons::icon(TreeIcons::Picture::Server));
         node->setToolTip(0, server.url());
         if (m_settings.bDatabaseServerInUse) {
             QFont font = node->font(0);
@@ -341,65 +295,6 @@ void TfrmDBSelect::treeDBDblClick(QTreeWidgetItem *node)
         SelectDatabase(sFile);
 }
 
-bool TfrmDBSelect::replaceDatabase(const QString &sFileName, QString &sError)
-{
-    // The new database is made beside the old file and moved over it in one step,
-    // so the old file is gone only once its replacement exists.
-    QString sTemporary;
-    for (int i = 0; sTemporary.isEmpty() || QFileInfo::exists(sTemporary); ++i)
-        sTemporary = sFileName + QStringLiteral(".new%1").arg(i);
-    {
-        TdbSQLite file;
-        if (file.CreateSQLiteDB(sTemporary) != TCreateDBResult::Created) {
-            sError = file.lastError();
-            return false;
-        }
-    }
-    // Nothing may keep the old file open while it is replaced.
-    if (m_current.location() == StoreLocation::file(sFileName))
-        m_current.store().close();
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(sTemporary.toStdU16String()),
-                            std::filesystem::path(sFileName.toStdU16String()), error);
-    if (error) {
-        sError = QString::fromStdString(error.message());
-        QFile::remove(sTemporary);
-        return false;
-    }
-    return true;
-}
-
-bool TfrmDBSelect::createDatabase(const QString &sFileName)
-{
-    const int iLNG = m_settings.iLNG;
-    bool bCreated = false;
-    QString sError;
-    TdbSQLite file;
-    switch (file.CreateSQLiteDB(sFileName)) {
-    case TCreateDBResult::Created:
-        bCreated = true;
-        break;
-    case TCreateDBResult::FileExists:
-        if (message(replaceQuestion(sFileName), int(TMsgDlgType::Confirmation), mbYes | mbNo) != mbYes)
-            return false;
-        bCreated = replaceDatabase(sFileName, sError);
-        break;
-    case TCreateDBResult::Failed:
-        sError = file.lastError();
-        break;
-    }
-    if (bCreated)
-        return true;
-    // The database's own words tell the operator (and whoever reads the log) why.
-    if (!sError.isEmpty()) {
-        emit logMessage(LogLevel::Error,
-                        QStringLiteral("Could not create the database ") + sFileName + QStringLiteral(": ") + sError);
-        message(ExceptionText::Text(sError, iLNG), int(TMsgDlgType::Error), mbOK);
-    }
-    message(Catalogue::Format(Catalogue::CouldNotCreateDatabase, iLNG, {sFileName}), int(TMsgDlgType::Error), mbOK);
-    return false;
-}
-
 QString TfrmDBSelect::startFolder() const
 {
     // Before any file was chosen here, the folder of the database in use; never the
@@ -418,13 +313,14 @@ void TfrmDBSelect::popNewLocalDBClick()
     request.sDirectory = startFolder();
     request.sFilter = tr(kFileFilter);
     request.pLastFolder = &m_settings.sLastFolderDatabase;
-    // createDatabase asks before a file is replaced, saying what is lost.
+    // NewDatabaseFile asks before a file is replaced, saying what is lost.
     request.bConfirmOverwrite = false;
     QString sFile = DialogSeam::chooseFile(this, request);
     if (!sFile.isEmpty()) {
         if (QFileInfo(sFile).suffix().isEmpty())
             sFile += u'.' + kDefaultSuffix;
-        const bool bCreated = createDatabase(sFile);
+        const bool bCreated = NewDatabaseFile::create(
+            *this, m_current, sFile, iLNG, [this](const QString &sLine) { emit logMessage(LogLevel::Error, sLine); });
         if (bCreated) {
             AddToLocalDBList(m_settings.slLocalDB, sFile);
             // One message says what was made and asks what to do with it; the status

@@ -6,10 +6,15 @@
 // The commands are buttons beside the list as well as its popup menu, each enabled
 // only where it does something; the database in use is marked in the list.
 //
-// Constructed once by the main window with the settings it edits (slLocalDB, kept
-// sorted without duplicates, sDatabaseFileName, bDatabaseServerInUse, iLNG) and the
-// current store. A file chosen becomes the current store here; files are checked and
-// created on connections of their own, so the store in use is never moved elsewhere.
+// Constructed once by the main window with its settings and the current store. A file
+// chosen becomes the current store here; files are checked and created on connections
+// of their own, so the store in use is never moved elsewhere. It reads the language,
+// and writes the settings as each command takes effect, never on Close: slLocalDB
+// (kept sorted without duplicates) when a file is created, added or removed;
+// sDatabaseFileName and bDatabaseServerInUse when a file is chosen or the database in
+// use is removed; sDatabaseServer and sDatabaseServerPassword when the server is set up or
+// removed; sLastFolderDatabase when a file chooser was used. Saving them is the
+// window's business.
 //
 // The database server of the settings (sDatabaseServer, set up with "Connect to
 // database server...", TfrmServerConnection) is listed under a root of its own beside
@@ -82,6 +87,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void makeControls();
+    void connectCommands();
     void BuildTree();
     // Enables the commands for the node they would act on.
     void updateCommands();
@@ -90,13 +97,8 @@ private:
     bool checkUsable(const QString &sFileName);
     void makeCurrent(const QString &sFileName);
     void contextMenu(const QPoint &pos);
-    // Creates the file, asking before a file of that name is replaced. False when
-    // nothing was created; a failure is shown and logged with its own text.
-    bool createDatabase(const QString &sFileName);
     // Where the database file choosers start when no folder was chosen in before.
     QString startFolder() const;
-    // False with the failure's text in sError.
-    bool replaceDatabase(const QString &sFileName, QString &sError);
     int message(const QString &sText, int kind, int buttons);
     void removeServer();
 

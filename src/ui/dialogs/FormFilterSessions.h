@@ -29,9 +29,6 @@ public:
 
     // The texts and bounds as the dialog holds them (the times as last accepted).
     TSessionSearch Search() const;
-    // The times of the last OK, "hh:mm:ss".
-    const QString &sTCStart() const { return m_sTCStart; }
-    const QString &sTCEnd() const { return m_sTCEnd; }
 
     void UpdateTexts(int iLNG);
 

@@ -3,10 +3,11 @@
 // The timecode control dialog: the start and stop times at which logging starts and
 // stops by the instrument's timecode, each with its own switch.
 //
-// Constructed once by the main window with the settings it edits (TCCtrl and the
-// language); Run() shows it modally. On OK the times are written back as
-// "hh:mm:ss:00" and reloadRequested() asks the main window to pass the change to
-// the logging worker (command 112, TLoggingController::reloadTimecodeControl).
+// Constructed once by the main window with its settings; Run() shows it modally. It
+// reads the language and TCCtrl, and writes only TCCtrl's EnabledStart, TCStart,
+// EnabledStop and TCStop, and only on OK: the times as "hh:mm:ss:00". Then
+// reloadRequested() asks the main window to pass the change to the logging worker
+// (command 112, TLoggingController::reloadTimecodeControl).
 
 #include <QDialog>
 

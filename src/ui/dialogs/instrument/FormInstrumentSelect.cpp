@@ -1,9 +1,6 @@
 #include "ui/dialogs/instrument/FormInstrumentSelect.h"
 
-#include "ui/dialogs/DialogButtons.h"
-
 #include "core/ApplicationLog.h"
-#include "instrument/NetworkInstrumentList.h"
 #include "instrument/NetworkLogin.h"
 #include "instrument/SerialInstrumentProbe.h"
 #include "instrument/TelnetClient.h"
@@ -11,9 +8,12 @@
 #include "settings/SettingsFile.h"
 #include "text/CatalogueRows.h"
 #include "text/MessageCatalogue.h"
+#include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/instrument/ConnectionFailureText.h"
 #include "ui/dialogs/instrument/FormAddNetworkInstrument.h"
+#include "ui/dialogs/instrument/InstrumentTreeNodes.h"
+#include "ui/dialogs/instrument/NetworkEntryEditing.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/Mnemonics.h"
 
@@ -22,62 +22,15 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <optional>
 
 using namespace DialogSeam;
-
-namespace {
-
-constexpr int kTagRole = Qt::UserRole;
-
-enum class Picture { Computer, Network, Port };
-
-QIcon drawIcon(Picture picture)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    switch (picture) {
-    case Picture::Computer:
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xd9, 0xe8, 0xf5));
-        painter.drawRect(QRectF(1.5, 2.5, 13, 9));
-        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
-        painter.drawLine(QPointF(4.5, 14), QPointF(11.5, 14));
-        break;
-    case Picture::Network:
-        // A globe: circle, equator and one meridian.
-        painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
-        painter.setBrush(QColor(0xbd, 0xd7, 0xee));
-        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(5, 1.5, 6, 13));
-        painter.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-        break;
-    case Picture::Port:
-        // The D-shaped shell of a serial connector with its pins.
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(QColor(0xc8, 0xc8, 0xc8));
-        painter.drawPolygon(QPolygonF({{1.5, 4.5}, {14.5, 4.5}, {12.5, 11.5}, {3.5, 11.5}}));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x30, 0x30, 0x30));
-        for (double x : {4.0, 6.5, 9.0, 11.5})
-            painter.drawEllipse(QPointF(x, 7), 0.9, 0.9);
-        for (double x : {5.5, 8.0, 10.5})
-            painter.drawEllipse(QPointF(x, 9.5), 0.9, 0.9);
-        break;
-    }
-    return QIcon(pixmap);
-}
-
-} // namespace
+using InstrumentTreeNodes::kTagRole;
+using InstrumentTreeNodes::networkNodeText;
 
 TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkInstrument &editor, TelnetClient &Telnet,
                                            NetworkLogin &Login, ApplicationLog &log, QWidget *parent)
@@ -94,6 +47,14 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     setMinimumSize(400, 400);
     resize(600, 400);
 
+    makeControls();
+    connectCommands();
+    UpdateTexts(m_settings.iLNG);
+    BuildTree(true, true);
+}
+
+void TfrmInstrumentSelect::makeControls()
+{
     grpInstruments = new QGroupBox(this);
     grpInstruments->setObjectName(QStringLiteral("grpInstruments"));
     treeInstrument = new QTreeWidget(grpInstruments);
@@ -127,6 +88,20 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     groupLayout->addWidget(treeInstrument, 1);
     groupLayout->addLayout(commands);
 
+    makeMenu();
+
+    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
+    btnOK = dialogButtons.btnOK;
+    btnCancel = dialogButtons.btnCancel;
+    QHBoxLayout *buttons = dialogButtons.row;
+    buttons->addStretch(); // centred below the tree
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grpInstruments);
+    layout->addLayout(buttons);
+}
+
+void TfrmInstrumentSelect::makeMenu()
+{
     popInstrument = new QMenu(this);
     popInstrument->setObjectName(QStringLiteral("popInstrument"));
     Mnemonics::keep(*popInstrument);
@@ -142,16 +117,10 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     popAddNetwork = addAction("popAddNetwork");
     popEditNetwork = addAction("popEditNetwork");
     popRemoveInstrument = addAction("popRemoveInstrument");
+}
 
-    const TDialogButtons dialogButtons = MakeOkCancelButtons(this);
-    btnOK = dialogButtons.btnOK;
-    btnCancel = dialogButtons.btnCancel;
-    QHBoxLayout *buttons = dialogButtons.row;
-    buttons->addStretch(); // centred below the tree
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grpInstruments);
-    layout->addLayout(buttons);
-
+void TfrmInstrumentSelect::connectCommands()
+{
     connect(popFindInstrument, &QAction::triggered, this, &TfrmInstrumentSelect::popFindInstrumentClick);
     connect(popTestInstrument, &QAction::triggered, this, &TfrmInstrumentSelect::popTestInstrumentClick);
     connect(popAddNetwork, &QAction::triggered, this, &TfrmInstrumentSelect::popAddNetworkClick);
@@ -173,9 +142,6 @@ TfrmInstrumentSelect::TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkIn
     connect(btnOK, &QPushButton::clicked, this, &TfrmInstrumentSelect::chooseSelected);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmInstrumentSelect::reject);
     connect(m_loginTest, &TelnetLogin::finished, this, &TfrmInstrumentSelect::networkInstrumentTested);
-
-    UpdateTexts(m_settings.iLNG);
-    BuildTree(true, true);
 }
 
 int TfrmInstrumentSelect::Run()
@@ -235,55 +201,20 @@ void TfrmInstrumentSelect::reject()
 
 QList<TComPortEntry> TfrmInstrumentSelect::LoadPorts()
 {
-    QList<TComPortEntry> ports = ComPortMapping::active().availablePorts();
-    ports.removeIf([](const TComPortEntry &entry) { return entry.iPort <= 0; });
-    std::stable_sort(ports.begin(), ports.end(),
-                     [](const TComPortEntry &a, const TComPortEntry &b) { return a.iPort < b.iPort; });
-    return ports;
+    return InstrumentTreeNodes::availablePorts();
 }
 
 void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
 {
-    const int iLNG = m_settings.iLNG;
     treeInstrument->clear();
     SelectedNode = nullptr;
-    QTreeWidgetItem *inUse = nullptr;
-
-    treeNodeCom = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::LocalInstruments, iLNG)});
-    treeNodeCom->setData(0, kTagRole, kTagComRoot);
-    treeNodeCom->setIcon(0, drawIcon(Picture::Computer));
-    for (const TComPortEntry &port : LoadPorts()) {
-        auto *node = new QTreeWidgetItem(treeNodeCom, {QStringLiteral("COM%1").arg(port.iPort), port.sDevice});
-        node->setData(0, kTagRole, port.iPort + kTagOffset);
-        node->setIcon(0, drawIcon(Picture::Port));
-        node->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
-        if (m_settings.rActiveNetworkCFG.bComPort && m_settings.rActiveNetworkCFG.iPort == port.iPort)
-            inUse = node;
-    }
-
-    treeNodeNetwork = new QTreeWidgetItem(treeInstrument, {Catalogue::Text(Catalogue::NetworkInstruments, iLNG)});
-    treeNodeNetwork->setData(0, kTagRole, kTagNetworkRoot);
-    treeNodeNetwork->setIcon(0, drawIcon(Picture::Network));
-    for (qsizetype i = 0; i < m_settings.aNetworkInstruments.size(); ++i) {
-        const TInstrumentInfo &entry = m_settings.aNetworkInstruments.at(i);
-        if (!entry.bValid)
-            continue;
-        auto *node = new QTreeWidgetItem(treeNodeNetwork,
-                                         {entry.sInstrumentName + QStringLiteral(" (") + entry.sHostName + u')'});
-        node->setData(0, kTagRole, static_cast<int>(i) + kTagOffset);
-        node->setIcon(0, drawIcon(Picture::Network));
-        if (isActive(entry))
-            inUse = node;
-    }
-    if (inUse) {
-        QFont font = inUse->font(0);
-        font.setBold(true);
-        inUse->setFont(0, font);
-        inUse->setToolTip(0, tr("In use: %1").arg(inUse->text(0)));
-    }
+    const InstrumentTreeNodes::TRoots roots = InstrumentTreeNodes::fill(
+        *treeInstrument, LoadPorts(), m_settings.aNetworkInstruments, m_settings.rActiveNetworkCFG, m_settings.iLNG);
+    treeNodeCom = roots.com;
+    treeNodeNetwork = roots.network;
     treeNodeCom->setExpanded(bComExpanded);
     treeNodeNetwork->setExpanded(bNetworkExpanded);
-    treeInstrument->setCurrentItem(inUse);
+    treeInstrument->setCurrentItem(roots.inUse);
     updateCommands();
     // The long texts are the network entries; the device column follows the names.
     treeInstrument->resizeColumnToContents(0);
@@ -291,14 +222,7 @@ void TfrmInstrumentSelect::BuildTree(bool bComExpanded, bool bNetworkExpanded)
 
 QTreeWidgetItem *TfrmInstrumentSelect::GetNodeByText(QTreeWidget &tree, const QString &sText, bool bMakeVisible)
 {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        if ((*it)->text(0).compare(sText, Qt::CaseInsensitive) == 0) {
-            if (bMakeVisible)
-                tree.scrollToItem(*it);
-            return *it;
-        }
-    }
-    return nullptr;
+    return InstrumentTreeNodes::findByText(tree, sText, bMakeVisible);
 }
 
 TfrmInstrumentSelect::NodeKind TfrmInstrumentSelect::kindOf(const QTreeWidgetItem *node) const
@@ -354,13 +278,6 @@ void TfrmInstrumentSelect::updateCommands()
     enable(popAddNetwork, btnAddNetwork, true);
     enable(popEditNetwork, btnEditNetwork, kind == NodeKind::Network);
     enable(popRemoveInstrument, btnRemoveInstrument, kind == NodeKind::Network);
-}
-
-bool TfrmInstrumentSelect::isActive(const TInstrumentInfo &entry) const
-{
-    const TInstrumentInfo &active = m_settings.rActiveNetworkCFG;
-    return !active.bComPort && !active.sHostName.isEmpty() && active.sHostName == entry.sHostName
-           && active.iPort == entry.iPort && active.sInstrumentName == entry.sInstrumentName;
 }
 
 int TfrmInstrumentSelect::message(const QString &sText, int kind)
@@ -530,31 +447,20 @@ void TfrmInstrumentSelect::popAddNetworkClick()
 {
     if (m_bBusy)
         return;
-    m_editor.PrepareForAdd(Catalogue::Text(Catalogue::NewInstrument, m_settings.iLNG));
-    DialogSeam::execDialog(m_editor);
-    if (m_editor.Tag() == 1) {
-        NetworkInstrumentList list;
-        list.setEntries(m_settings.aNetworkInstruments);
-        TInstrumentInfo tested;
-        tested.iSerialNo = m_editor.TestedSerialNo();
-        const int iAdded = list.AddNetworkInstrument(m_editor.InstrumentName(), m_editor.HostName(),
-                                                     m_editor.UserName(), m_editor.Password(), m_editor.Port(),
-                                                     m_editor.UseNetFinderName(), tested)
-                           - 1;
-        m_settings.aNetworkInstruments = list.entries();
-        BuildTree(true, true);
-        // The instrument just added is the one OK would choose.
-        for (int i = 0; i < treeNodeNetwork->childCount(); ++i) {
-            QTreeWidgetItem *node = treeNodeNetwork->child(i);
-            if (tagOf(node) == iAdded + kTagOffset) {
-                treeInstrument->setCurrentItem(node);
-                treeInstrument->scrollToItem(node);
-                SelectedNode = node;
-            }
-        }
-        return;
-    }
+    const std::optional<int> iAdded = NetworkEntryEditing::add(
+        m_editor, Catalogue::Text(Catalogue::NewInstrument, m_settings.iLNG), m_settings.aNetworkInstruments);
     BuildTree(true, true);
+    if (!iAdded)
+        return;
+    // The instrument just added is the one OK would choose.
+    for (int i = 0; i < treeNodeNetwork->childCount(); ++i) {
+        QTreeWidgetItem *node = treeNodeNetwork->child(i);
+        if (tagOf(node) == *iAdded + kTagOffset) {
+            treeInstrument->setCurrentItem(node);
+            treeInstrument->scrollToItem(node);
+            SelectedNode = node;
+        }
+    }
 }
 
 void TfrmInstrumentSelect::popEditNetworkClick()
@@ -562,21 +468,11 @@ void TfrmInstrumentSelect::popEditNetworkClick()
     if (m_bBusy || kindOf(SelectedNode) != NodeKind::Network)
         return;
     const int iIndex = tagOf(SelectedNode) - kTagOffset;
-    NetworkInstrumentList list;
-    list.setEntries(m_settings.aNetworkInstruments);
-    if (!list.contains(iIndex))
+    if (!NetworkEntryEditing::edit(m_editor, iIndex, m_settings.aNetworkInstruments))
         return;
-    m_editor.PrepareForEdit(list.at(iIndex));
-    DialogSeam::execDialog(m_editor);
-    if (m_editor.Tag() != 1)
-        return;
-    list.EditNetworkInstrument(iIndex, m_editor.InstrumentName(), m_editor.HostName(), m_editor.UserName(),
-                               m_editor.Password(), m_editor.Port(), m_editor.UseNetFinderName());
-    m_settings.aNetworkInstruments = list.entries();
     BuildTree(false, true);
-    const TInstrumentInfo &edited = list.at(iIndex);
-    QTreeWidgetItem *node = GetNodeByText(
-        *treeInstrument, edited.sInstrumentName + QStringLiteral(" (") + edited.sHostName + u')', true);
+    QTreeWidgetItem *node = GetNodeByText(*treeInstrument, networkNodeText(m_settings.aNetworkInstruments.at(iIndex)),
+                                          true);
     if (!node)
         return;
     treeInstrument->setCurrentItem(node);
@@ -588,10 +484,6 @@ void TfrmInstrumentSelect::popRemoveInstrumentClick()
 {
     if (m_bBusy || kindOf(SelectedNode) != NodeKind::Network)
         return;
-    NetworkInstrumentList list;
-    list.setEntries(m_settings.aNetworkInstruments);
-    if (!list.RemoveNetworkInstrument(tagOf(SelectedNode) - kTagOffset))
-        return;
-    m_settings.aNetworkInstruments = list.entries();
-    BuildTree(false, true);
+    if (NetworkEntryEditing::remove(tagOf(SelectedNode) - kTagOffset, m_settings.aNetworkInstruments))
+        BuildTree(false, true);
 }

@@ -9,10 +9,13 @@
 // on; the instrument in use is marked in the tree. The window is named as the menu
 // item that opens it ("Manage Instruments").
 //
-// Constructed once by the main window with the settings it edits
-// (aNetworkInstruments, rActiveNetworkCFG; iLNG for the texts), the network
-// instrument editor, the main window's Telnet client and login (for the connection
-// test) and the application log (an identified instrument's version line goes there).
+// Constructed once by the main window with its settings, the network instrument
+// editor, the main window's Telnet client and login (for the connection test) and the
+// application log (an identified instrument's version line goes there). It reads the
+// language, and writes the settings as each command takes effect, never on Cancel:
+// aNetworkInstruments when the editor adds or edits an entry or one is removed, and
+// rActiveNetworkCFG (with a network entry's iLoggingStatus reset to disconnected) when
+// an instrument is chosen. Saving them is the window's business.
 //
 // Signals for the main window: instrumentSelected after a choice (the text for the
 // serial-number panel of the status bar: the serial number, or empty; the window then
@@ -27,6 +30,7 @@
 // is never shown.
 
 #include "instrument/ComPortMapping.h"
+#include "ui/dialogs/instrument/InstrumentTreeNodes.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -54,7 +58,11 @@ class TfrmInstrumentSelect : public QDialog
 public:
     // Tags of the tree's nodes: the two roots, and 100 + the port number or the
     // index in aNetworkInstruments for their children.
-    enum : int { kTagComRoot = 1, kTagNetworkRoot = 2, kTagOffset = 100 };
+    enum : int {
+        kTagComRoot = InstrumentTreeNodes::kTagComRoot,
+        kTagNetworkRoot = InstrumentTreeNodes::kTagNetworkRoot,
+        kTagOffset = InstrumentTreeNodes::kTagOffset
+    };
 
     TfrmInstrumentSelect(TSettings &settings, TfrmAddNetworkInstrument &editor, TelnetClient &Telnet,
                          NetworkLogin &Login, ApplicationLog &log, QWidget *parent = nullptr);
@@ -102,11 +110,14 @@ private:
     // it is, and makes a checked entry the active instrument.
     enum class CheckPurpose { Test, Choose };
 
+    void makeControls();
+    // The tree's popup menu, with the commands of the buttons.
+    void makeMenu();
+    void connectCommands();
     NodeKind kindOf(const QTreeWidgetItem *node) const;
     int tagOf(const QTreeWidgetItem *node) const;
     // Enables the commands for the selected node.
     void updateCommands();
-    bool isActive(const TInstrumentInfo &entry) const;
     void contextMenu(const QPoint &pos);
     void checkSelectedInstrument(CheckPurpose purpose);
     void comPortChecked(CheckPurpose purpose, int iPort, int iFoundPort, const TksMeterInfo &info);

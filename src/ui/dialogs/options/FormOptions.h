@@ -7,10 +7,14 @@
 // the loudness profiles with the station's default, and the visible data fields.
 //
 // Made once over the window and shown modally by Run(). Showing loads every control
-// from the settings; OK checks and takes the entries over step by step (a bad entry
-// stops there, with its message, and what was taken before stays taken), then
-// reports optionsApplied so the window follows the new settings. Restoring the
-// defaults is the window's business: the dialog asks first and closes when it worked.
+// from the settings (OptionsLoad); OK checks and takes the entries over step by step
+// (OptionsApply: a bad entry stops there, with its message, and what was taken before
+// stays taken), then reports optionsApplied so the window follows the new settings.
+// The dialog writes the settings it is given at those two moments only: on OK every
+// field its pages show, and, as soon as a picture is chosen, the folder the choosers
+// start in (sLastFolderImage); Cancel leaves the rest as it was. Saving them is the
+// window's business, as is restoring the defaults: the dialog asks first and closes
+// when it worked.
 // The dialog's own texts are Qt translations (context "TfrmOptions") and follow the
 // interface language; its buttons take the catalogue's words.
 
@@ -48,9 +52,9 @@ public:
     void applyState(int iState);
 
     // The default-settings group, its check box and button, for looking at them.
-    const QGroupBox *grpDefaultSettings() const { return m_default.grpDefaultSettings; }
-    QCheckBox *chkDefaultSettings() const { return m_default.chkDefaultSettings; }
-    const QPushButton *btnDefaultSettings() const { return m_default.btnDefaultSettings; }
+    const QGroupBox *grpDefaultSettings() const { return m_controls.global.grpDefaultSettings; }
+    QCheckBox *chkDefaultSettings() const { return m_controls.global.chkDefaultSettings; }
+    const QPushButton *btnDefaultSettings() const { return m_controls.global.btnDefaultSettings; }
 
 signals:
     // OK took the entries over.
@@ -62,28 +66,24 @@ protected:
 
 private:
     void FormCreate();
+    void makePages();
+    void connectCommands();
     void fitToTexts();
     void buildTree();
     void FormShow();
     void showPageOf(QTreeWidgetItem *node);
-    void connectEnablingRules();
     void connectSwatches();
 
     void btnOKClick();
-    bool applyLevels();
-    bool applyLineWidths();
-    void applyTheRest();
     void btnDefaultSettingsClick();
     void btnPDFLogoClick();
     void btnOrgLogoClick();
     void showOrganisationLogo();
     void chooseSwatchColor(TColorSwatch *swatch);
     void choosePdfColor(TColorSwatch *swatch, TColor &colour);
-    void chkListDataTypesClick(int iRow);
     void btnDefaultDataTypesClick();
 
     void showPdfFont();
-    void loadDataTypes(const TDataOptions &options);
     int showMessage(const QString &sText, DialogSeam::TMsgDlgType kind, int buttons);
 
     QWidget &m_window;
@@ -95,22 +95,7 @@ private:
 
     QTreeWidget *treeOptions = nullptr;
     QStackedWidget *m_pages = nullptr;
-    TDefaultPage m_default;
-    // What the group nodes show: their child pages.
-    TGroupPage m_tableGroup;
-    TGroupPage m_chartGroup;
-    TGroupPage m_exportGroup;
-    TGroupPage m_advancedGroup;
-    TTableColorPage m_tableColor;
-    TChartIntPage m_chartInt;
-    TChartPeakPage m_chartPeak;
-    TChartCursorsPage m_chartCursors;
-    TPdfPage m_pdf;
-    TOrganisationPage m_organisation;
-    TCsvPage m_csv;
-    TTimecodePage m_tc;
-    TDataSelectPage m_dataSelect;
-    LoudnessProfilesPage *m_profiles = nullptr;
+    TOptionsControls m_controls;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 };

@@ -30,6 +30,7 @@ public:
     LoudnessProfilesPage(QWidget &window, TranslatedTexts &texts, QWidget *parent);
 
     void load(const TSettings &settings);
+    // Writes aLoudnessProfiles and sDefaultProfile, nothing else.
     void apply(TSettings &settings) const;
 
     QListWidget *lstProfiles;

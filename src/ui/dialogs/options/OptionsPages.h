@@ -5,11 +5,14 @@
 // them. Their texts are bound to the dialog's TranslatedTexts and follow the
 // interface language.
 
+#include "ui/dialogs/options/OptionsControls.h"
+
 #include <QString>
 
 #include <utility>
 #include <vector>
 
+class LoudnessProfilesPage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,58 +25,6 @@ class QRadioButton;
 class QWidget;
 class TColorSwatch;
 class TranslatedTexts;
-
-// One row of a table colour rule: high, default or low.
-struct TColorRuleRow
-{
-    QCheckBox *chk = nullptr;
-    // The level and its unit; the default row has neither.
-    QLineEdit *edit = nullptr;
-    QLabel *lblUnit = nullptr;
-    QLabel *lblColour = nullptr;
-    TColorSwatch *swatch = nullptr;
-};
-
-struct TColorRuleGroup
-{
-    QGroupBox *grp = nullptr;
-    TColorRuleRow high;
-    TColorRuleRow def;
-    TColorRuleRow low;
-};
-
-// One chart series: shown or not, its line width and colour.
-struct TSeriesControls
-{
-    QCheckBox *chkVisible = nullptr;
-    QLabel *lblLineWidth = nullptr;
-    QLineEdit *editLineWidth = nullptr;
-    QLabel *lblColour = nullptr;
-    TColorSwatch *swatch = nullptr;
-};
-
-struct TAxisControls
-{
-    QCheckBox *chkAuto = nullptr;
-    QLabel *lblMin = nullptr;
-    QLineEdit *editMin = nullptr;
-    QLabel *lblMax = nullptr;
-    QLineEdit *editMax = nullptr;
-};
-
-struct TCursorControls
-{
-    QCheckBox *chkEnabled = nullptr;
-    QCheckBox *chkVisible = nullptr;
-    QLabel *lblName = nullptr;
-    QLineEdit *editName = nullptr;
-    QLabel *lblLevel = nullptr;
-    QLineEdit *editLevel = nullptr;
-    QLabel *lblLineWidth = nullptr;
-    QLineEdit *editLineWidth = nullptr;
-    QLabel *lblColour = nullptr;
-    TColorSwatch *swatch = nullptr;
-};
 
 struct TDefaultPage
 {
@@ -180,6 +131,28 @@ struct TDataSelectPage
     QWidget *pnl = nullptr;
     QListWidget *chkListDataTypes = nullptr;
     QPushButton *btnDefaultDataTypes = nullptr;
+};
+
+// Every page of the dialog, as loading, enabling and applying the settings reach them.
+struct TOptionsControls
+{
+    // The "Global Options." page.
+    TDefaultPage global;
+    // What the group nodes show: their child pages.
+    TGroupPage tableGroup;
+    TGroupPage chartGroup;
+    TGroupPage exportGroup;
+    TGroupPage advancedGroup;
+    TTableColorPage tableColor;
+    TChartIntPage chartInt;
+    TChartPeakPage chartPeak;
+    TChartCursorsPage chartCursors;
+    TPdfPage pdf;
+    TOrganisationPage organisation;
+    TCsvPage csv;
+    TTimecodePage tc;
+    TDataSelectPage dataSelect;
+    LoudnessProfilesPage *profiles = nullptr;
 };
 
 namespace OptionsPages {
