@@ -471,7 +471,6 @@ private slots:
         rig.controller.startLogging();
         worker.report(ThreadReport::LoggingStarted);
         QVERIFY(rig.controller.bLoggingInProgress());
-        QVERIFY(!rig.controller.bCanCloseMain());
 
         UiRecorder ui(rig.controller);
         worker.report(ThreadReport::Closed);
@@ -482,7 +481,6 @@ private slots:
             QCOMPARE(ui.events, firstEvents);
             QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsDisconnected));
             QVERIFY(!rig.controller.bLoggingInProgress());
-            QVERIFY(rig.controller.bCanCloseMain());
             QVERIFY(!rig.controller.hasWorker());
         }
 
@@ -735,7 +733,6 @@ private slots:
         QVERIFY(rig.controller.bLoggingInProgress());
         QCOMPARE(rig.controller.sCurrentSession(), reportId);
         QVERIFY(rig.controller.hasWorker());
-        QVERIFY(!rig.controller.bCanCloseMain());
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsLogging));
         QCOMPARE(rig.sessions().text("sTimeCodeEnd"), QString());
         rig.controller.reloadTimecodeControl();

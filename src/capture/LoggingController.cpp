@@ -484,7 +484,6 @@ void TLoggingController::reactToReport(quint64 generation, int code)
         m_sCurrentSession.clear();
         setLoggingStatus(lsDisconnected);
         m_bLoggingInProgress = false;
-        m_bCanCloseMain = true;
         emit waitIndicatorCloseRequested();
         forgetWorker();
         emit guiStateRequested(gsNotConnected);

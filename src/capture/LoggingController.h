@@ -159,10 +159,6 @@ public:
     // Report id of the session being logged; empty when none is.
     const QString &sCurrentSession() const { return m_sCurrentSession; }
     bool bLoggingInProgress() const { return m_bLoggingInProgress; }
-    // Set when the worker reported that its connection closed. The closing window
-    // clears it, stops logging and waits a while for it (or for loggingEnded).
-    bool bCanCloseMain() const { return m_bCanCloseMain; }
-    void clearCanCloseMain() { m_bCanCloseMain = false; }
     // What the timecode label shows.
     const QString &timeCodeText() const { return m_sTimeCodeText; }
     // A sample with this timecode is stored: one row per second of timecode.
@@ -295,6 +291,5 @@ private:
     bool m_bLoggingInProgress = false;
     // The session whose stored end is yet to be told of; no report id when none is.
     TSessionInfo m_rAwaitedEnd;
-    bool m_bCanCloseMain = false;
     QString m_sTimeCodeText = QStringLiteral("00:00:00:00");
 };

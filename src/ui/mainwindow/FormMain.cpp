@@ -738,7 +738,6 @@ bool TfrmMain::FormCloseQuery()
 
     m_bCloseConfirmed = true;
     btnStopLogClick();
-    m_controller->clearCanCloseMain();
     // The worker's reports are handled while the question is open: the session may
     // have ended by now.
     if (!m_controller->bLoggingInProgress())
