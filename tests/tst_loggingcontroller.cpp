@@ -89,7 +89,7 @@ struct Rig
     TSettings settings;
     CurrentStore current;
     ApplicationLog log{[] { return kLogTime; }};
-    TLoggingController controller{settings, current, log};
+    TLoggingController controller{settings, LiveLoggingState(settings), current, log};
 
     bool open()
     {
