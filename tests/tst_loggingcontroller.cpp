@@ -437,6 +437,44 @@ private slots:
         QCOMPARE(rig.settings.TCCtrl.TCPaused, pauses ? QStringLiteral("10:11:12:13") : QStringLiteral("00:00:00:00"));
     }
 
+    // clang-format off
+    // The reactions that name the instrument's link, for a serial instrument.
+    void serialReportReaction_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("logText"); // empty: nothing logged
+
+        QTest::newRow("10 time-out") << 10 << QStringList{} << "Serial Timeout.|4";
+        QTest::newRow("19 start failed")
+            << 19
+            << QStringList{"warning:The instrument on COM4 does not support logging.\r\rPlease update the software in "
+                           "the instrument."}
+            << "";
+    }
+    // clang-format on
+
+    void serialReportReaction()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, events);
+        QFETCH(QString, logText);
+
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.settings.rActiveNetworkCFG.bComPort = true;
+        const QStringList logBefore = rig.log.lines();
+        UiRecorder ui(rig.controller);
+
+        rig.controller.handleStatusReport(code);
+
+        QCOMPARE(ui.events, events);
+        QStringList expectedLog = logBefore;
+        if (!logText.isEmpty())
+            expectedLog << QStringLiteral("1|02-01-2024 03:04:05.000|") + logText;
+        QCOMPARE(rig.log.lines(), expectedLog);
+    }
+
     void sampleWithBadPeakIsStoredWithPreviousPeak()
     {
         Rig rig;

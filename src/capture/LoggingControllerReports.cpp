@@ -21,7 +21,7 @@ struct ReportLogLine
 
 // The log line of a report; none for the reports that only change what the window shows
 // or only ask the operator.
-std::optional<ReportLogLine> logLineOf(int code)
+std::optional<ReportLogLine> logLineOf(int code, bool bSerial)
 {
     switch (code) {
     case ThreadReport::Connecting:
@@ -38,7 +38,9 @@ std::optional<ReportLogLine> logLineOf(int code)
     case ThreadReport::Closed:
         return ReportLogLine{LogLevel::Info, QStringLiteral("Connection closed.")};
     case ThreadReport::Timeout:
-        return ReportLogLine{LogLevel::Error, QStringLiteral("Telnet Timeout.")};
+        // Either link falls silent; the line must name the one that did.
+        return ReportLogLine{LogLevel::Error,
+                             bSerial ? QStringLiteral("Serial Timeout.") : QStringLiteral("Telnet Timeout.")};
     case ThreadReport::LoginRefused:
         return ReportLogLine{LogLevel::Error, QStringLiteral("Telnet Login Incorrect.")};
     case ThreadReport::LinkLost:
@@ -103,7 +105,7 @@ void TLoggingController::reactToReport(quint64 generation, int code)
 {
     m_iReportGeneration = generation;
     const TInstrumentInfo &instrument = m_settings.rActiveNetworkCFG;
-    if (const std::optional<ReportLogLine> line = logLineOf(code))
+    if (const std::optional<ReportLogLine> line = logLineOf(code, instrument.bComPort))
         log(line->level, line->sText);
     changeStateOn(code);
     if (const std::optional<ReportMessage> message = messageOf(code, instrument)) {
