@@ -52,7 +52,7 @@ struct Rig
     TSettings settings;
     CurrentStore current;
     ApplicationLog log;
-    TLoggingController controller{settings, current, log};
+    TLoggingController controller{settings, LiveLoggingState(settings), current, log};
     QPointer<TLoggingThread> worker;
     QList<int> reports;
     QObject reportContext;

@@ -89,7 +89,7 @@ struct Rig
     TSettings settings;
     CurrentStore current;
     ApplicationLog log{[] { return kLogTime; }};
-    TLoggingController controller{settings, current, log};
+    TLoggingController controller{settings, LiveLoggingState(settings), current, log};
 
     bool open()
     {
@@ -437,6 +437,44 @@ private slots:
         QCOMPARE(rig.settings.TCCtrl.TCPaused, pauses ? QStringLiteral("10:11:12:13") : QStringLiteral("00:00:00:00"));
     }
 
+    // clang-format off
+    // The reactions that name the instrument's link, for a serial instrument.
+    void serialReportReaction_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("logText"); // empty: nothing logged
+
+        QTest::newRow("10 time-out") << 10 << QStringList{} << "Serial Timeout.|4";
+        QTest::newRow("19 start failed")
+            << 19
+            << QStringList{"warning:The instrument on COM4 does not support logging.\r\rPlease update the software in "
+                           "the instrument."}
+            << "";
+    }
+    // clang-format on
+
+    void serialReportReaction()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, events);
+        QFETCH(QString, logText);
+
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.settings.rActiveNetworkCFG.bComPort = true;
+        const QStringList logBefore = rig.log.lines();
+        UiRecorder ui(rig.controller);
+
+        rig.controller.handleStatusReport(code);
+
+        QCOMPARE(ui.events, events);
+        QStringList expectedLog = logBefore;
+        if (!logText.isEmpty())
+            expectedLog << QStringLiteral("1|02-01-2024 03:04:05.000|") + logText;
+        QCOMPARE(rig.log.lines(), expectedLog);
+    }
+
     void sampleWithBadPeakIsStoredWithPreviousPeak()
     {
         Rig rig;
@@ -471,7 +509,6 @@ private slots:
         rig.controller.startLogging();
         worker.report(ThreadReport::LoggingStarted);
         QVERIFY(rig.controller.bLoggingInProgress());
-        QVERIFY(!rig.controller.bCanCloseMain());
 
         UiRecorder ui(rig.controller);
         worker.report(ThreadReport::Closed);
@@ -482,7 +519,6 @@ private slots:
             QCOMPARE(ui.events, firstEvents);
             QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsDisconnected));
             QVERIFY(!rig.controller.bLoggingInProgress());
-            QVERIFY(rig.controller.bCanCloseMain());
             QVERIFY(!rig.controller.hasWorker());
         }
 
@@ -735,7 +771,6 @@ private slots:
         QVERIFY(rig.controller.bLoggingInProgress());
         QCOMPARE(rig.controller.sCurrentSession(), reportId);
         QVERIFY(rig.controller.hasWorker());
-        QVERIFY(!rig.controller.bCanCloseMain());
         QCOMPARE(rig.settings.rActiveNetworkCFG.iLoggingStatus, int(lsLogging));
         QCOMPARE(rig.sessions().text("sTimeCodeEnd"), QString());
         rig.controller.reloadTimecodeControl();

@@ -62,12 +62,12 @@ private slots:
                                            << "Instrument is not responding to login request.|3";
         // Silence: the time-out (10), the end of the loop, the state (10).
         QTest::newRow("serial silence") << Fixture::Simulator << logging + QStringList{"--stall-after", "12"}
-                                        << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
+                                        << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Serial Timeout.|4";
         QTest::newRow("network silence") << Fixture::Simulator << network + QStringList{"--stall-after", "12"}
                                          << Action::Log << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
         // A serial port that goes away falls silent.
         QTest::newRow("serial link dropped") << Fixture::Simulator << logging << Action::LogThenUnplug
-                                             << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Telnet Timeout.|4";
+                                             << Reports{1, 3, 5, 6, 8, 10, 7, 10} << "Serial Timeout.|4";
         // A Telnet link that drops is lost at once (4), and told of (20) while no session
         // has begun.
         QTest::newRow("network link lost when ready") << Fixture::Simulator << network << Action::UnplugReady

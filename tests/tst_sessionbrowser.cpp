@@ -157,7 +157,7 @@ struct Rig
     CurrentStore current;
     TLoadedSession loaded;
     ApplicationLog log;
-    TLoggingController controller{settings, current, log};
+    TLoggingController controller{settings, LiveLoggingState(settings), current, log};
     QWidget window;
     TDatabasePage *page = new TDatabasePage(&window);
     TfrmWaitIndicator *waitIndicator = new TfrmWaitIndicator(&window);

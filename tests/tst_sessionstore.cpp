@@ -38,7 +38,7 @@ struct Rig
     TSettings settings;
     CurrentStore current;
     ApplicationLog log;
-    TLoggingController controller{settings, current, log};
+    TLoggingController controller{settings, LiveLoggingState(settings), current, log};
     QString file;
 
     bool open()
@@ -525,7 +525,7 @@ private slots:
             CurrentStore current;
             QVERIFY(current.openFile(rig.file));
             ApplicationLog log;
-            TLoggingController first(rig.settings, current, log);
+            TLoggingController first(rig.settings, LiveLoggingState(rig.settings), current, log);
             first.finishInterruptedSessions();
             QCOMPARE(log.lines().filter(QStringLiteral("Could not merge the recovery files")).size(), 1);
             QCOMPARE(log.lines().filter(QStringLiteral("finished at a later opening")).size(), 1);
@@ -550,7 +550,7 @@ private slots:
         CurrentStore current;
         QVERIFY(current.openFile(rig.file));
         ApplicationLog log;
-        TLoggingController next(rig.settings, current, log);
+        TLoggingController next(rig.settings, LiveLoggingState(rig.settings), current, log);
         next.finishInterruptedSessions();
 
         const Stored rows = readStored(rig.file, reportId);

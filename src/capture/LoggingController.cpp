@@ -1,17 +1,18 @@
+// The logging controller: the worker attached and commanded, its reports and datagrams
+// taken in the order they were sent, and the session they describe handed to the
+// writer. Its reactions to the reports and its side of storage are in files of their
+// own (LoggingControllerReports, LoggingControllerStorage).
+
 #include "capture/LoggingController.h"
 
 #include "access/CurrentStore.h"
 #include "capture/LoggingWorkerInterface.h"
-#include "capture/StorageTexts.h"
 #include "core/ApplicationLog.h"
 #include "settings/InstrumentDescription.h"
 #include "settings/MainGuiState.h"
 #include "settings/SettingsFile.h"
-#include "store/RecoveryMerge.h"
 #include "text/CatalogueRows.h"
 #include "text/MessageCatalogue.h"
-
-#include <QCoreApplication>
 
 #include <QMutexLocker>
 #include <QUuid>
@@ -31,9 +32,11 @@ QString newReportId()
 
 } // namespace
 
-TLoggingController::TLoggingController(TSettings &settings, CurrentStore &current, ApplicationLog &log, QObject *parent)
+TLoggingController::TLoggingController(const TSettings &settings, LiveLoggingState live, CurrentStore &current,
+                                       ApplicationLog &log, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_live(live)
     , m_current(current)
     , m_log(log)
 {
@@ -53,116 +56,6 @@ TLoggingController::TLoggingController(TSettings &settings, CurrentStore &curren
 }
 
 TLoggingController::~TLoggingController() = default;
-
-void TLoggingController::connectWriter()
-{
-    connect(&m_writer, &TSessionWriter::sampleStored, this, &TLoggingController::sampleStored);
-    connect(&m_writer, &TSessionWriter::sessionStored, this, &TLoggingController::sessionStored);
-    connect(&m_writer, &TSessionWriter::sessionSpooled, this, &TLoggingController::sessionSpooled);
-    connect(&m_writer, &TSessionWriter::sessionStored, this, [this](const QString &sReportID) {
-        if (!m_rAwaitedEnd.sReportID.isEmpty() && sReportID == m_rAwaitedEnd.sReportID)
-            emit sessionEndStored(std::exchange(m_rAwaitedEnd, TSessionInfo()));
-    });
-    connect(&m_writer, &TSessionWriter::leftInSpool, this,
-            [this](const QString &sServer, const QString &sSpoolFile, qint64 iWrites) {
-                // Rows that never reached the server must not pass unseen: the window
-                // closes, and only the next start that writes there sends them.
-                log(LogLevel::Warning,
-                    (iWrites < 0 ? QStringLiteral("The rows") : QStringLiteral("%1 rows").arg(iWrites))
-                        + QStringLiteral(" bound for the server ") + sServer
-                        + QStringLiteral(" did not reach it and are left in the spool ") + sSpoolFile
-                        + QStringLiteral("; the next start that writes to that server forwards them."));
-                emit messageRequested(MessageKind::Warning,
-                                      StorageTexts::LeftInSpool(m_settings.iLNG, sServer, sSpoolFile, iWrites));
-                emit leftInSpool(sServer, sSpoolFile, iWrites);
-            });
-    connect(&m_writer, &TSessionWriter::busyChanged, this, [this](bool bBusy) {
-        log(bBusy ? LogLevel::Warning : LogLevel::Info,
-            bBusy ? QStringLiteral("Database busy: writes wait for another program's lock.")
-                  : QStringLiteral("Database free again: the waiting writes are stored."));
-        emit databaseBusyChanged(bBusy, bBusy ? StorageTexts::DatabaseBusy(m_settings.iLNG) : QString());
-    });
-    connect(&m_writer, &TSessionWriter::loggingLocally, this,
-            [this](const QString &sServer, bool bLocally, const QString &sError) {
-                log(bLocally ? LogLevel::Warning : LogLevel::Info,
-                    bLocally ? QStringLiteral("The server ") + sServer + QStringLiteral(" does not take the rows (")
-                                   + sError + QStringLiteral("): logging into the local spool.")
-                             : QStringLiteral("The server ") + sServer
-                                   + QStringLiteral(" takes the rows again: the local spool is forwarded."));
-                emit serverUnreachableChanged(bLocally,
-                                              bLocally ? StorageTexts::ServerUnreachable(m_settings.iLNG) : QString());
-            });
-    connect(&m_writer, &TSessionWriter::writeRefused, this,
-            [this](const QString &sServer, const QString &sError, const QString &sRecoveryFile) {
-                log(LogLevel::Error, QStringLiteral("The server ") + sServer
-                                         + QStringLiteral(" refused a row for good (") + sError
-                                         + QStringLiteral("): it is kept in the session file ") + sRecoveryFile
-                                         + QStringLiteral(", and the rows behind it go on."));
-                emit serverRefusedRows(StorageTexts::ServerRefused(m_settings.iLNG, sRecoveryFile, sError));
-            });
-    connect(&m_writer, &TSessionWriter::leftSpoolForwarding, this,
-            [this](const QString &sServer, const QString &sSpoolFile, qint64 iWrites, const QString &sError) {
-                log(iWrites < 0 ? LogLevel::Error : LogLevel::Info,
-                    iWrites < 0
-                        ? QStringLiteral("The spool ") + sSpoolFile + QStringLiteral(" of the server ") + sServer
-                              + QStringLiteral(", left by another logger, cannot be opened (") + sError
-                              + QStringLiteral("): what it holds stays there.")
-                        : QStringLiteral("The spool ") + sSpoolFile + QStringLiteral(" of the server ") + sServer
-                              + QStringLiteral(", left by another logger, holds %1 rows: they are forwarded.")
-                                    .arg(iWrites));
-                if (iWrites < 0)
-                    emit messageRequested(MessageKind::Warning,
-                                          StorageTexts::LeftSpoolUnreadable(m_settings.iLNG, sSpoolFile, sError));
-            });
-    connect(&m_writer, &TSessionWriter::leftSpoolForwarded, this,
-            [this](const QString &sServer, const QString &sSpoolFile) {
-                log(LogLevel::Info, QStringLiteral("The spool ") + sSpoolFile
-                                        + QStringLiteral(" left by another logger is forwarded to ") + sServer
-                                        + QStringLiteral("."));
-            });
-    connect(&m_writer, &TSessionWriter::writeFailed, this,
-            [this](const QString &sFileName, const QString &sError, const QString &sRecoveryFile) {
-                log(LogLevel::Error,
-                    QStringLiteral("Could not store in ") + sFileName + QStringLiteral(": ") + sError
-                        + QStringLiteral(" Logging continues into memory")
-                        + (sRecoveryFile.isEmpty() ? QString() : QStringLiteral(", bound for ") + sRecoveryFile)
-                        + QStringLiteral("."));
-                emit messageRequested(MessageKind::Error,
-                                      StorageTexts::WriteFailed(m_settings.iLNG, sFileName, sError, sRecoveryFile));
-            });
-    connect(&m_writer, &TSessionWriter::recoveryWritten, this, [this](const QString &sFile, int iSamples) {
-        log(LogLevel::Warning, QStringLiteral("Unstored session data (%1 samples) written to ").arg(iSamples) + sFile
-                                   + QStringLiteral("."));
-        emit messageRequested(MessageKind::Warning, StorageTexts::RecoveryWritten(m_settings.iLNG, sFile, iSamples));
-        emit recoveryWritten(sFile, iSamples);
-    });
-    connect(&m_writer, &TSessionWriter::recoveryFailed, this, [this](const QString &sError) {
-        log(LogLevel::Error, QStringLiteral("Could not write the unstored session data to a recovery file: ") + sError);
-        emit messageRequested(MessageKind::Error, StorageTexts::RecoveryFailed(m_settings.iLNG, sError));
-    });
-}
-
-bool TLoggingController::waitUntilWritten(std::chrono::milliseconds timeout)
-{
-    return m_writer.waitUntilWritten(timeout);
-}
-
-void TLoggingController::finishStorage(std::chrono::milliseconds wait)
-{
-    // No event loop reads the socket any more: what a disconnected worker sent before it
-    // went is handled here, its session's end after it.
-    if (m_socket.hasPendingDatagrams())
-        m_socket.handlePendingDatagrams();
-    if (std::exchange(m_bEndWhenDrained, false))
-        updateSession();
-    // A session still open is stored as far as it got.
-    if (!m_sCurrentSession.isEmpty())
-        updateSession();
-    m_writer.finish(wait);
-    // The writer's last words are queued to this object; they are heard now, while
-    // the window can still show them.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
 
 bool TLoggingController::bindMessageSocket()
 {
@@ -344,218 +237,6 @@ void TLoggingController::setSessionEndCheck(SessionEndCheck check)
     m_sessionEndCheck = std::move(check);
 }
 
-void TLoggingController::storeOnServer(const std::optional<TDatabaseServer> &server)
-{
-    m_server = server;
-}
-
-void TLoggingController::setStatementLimit(std::chrono::milliseconds limit)
-{
-    m_writer.setStatementLimit(limit);
-}
-
-void TLoggingController::setSpoolFolder(const QString &sFolder)
-{
-    m_writer.setSpoolFolder(sFolder);
-}
-
-void TLoggingController::finishInterruptedSessions()
-{
-    SessionStore &store = m_current.store();
-    QList<RecoveryFileMerge> merged;
-    const bool bMerged = store.MergeRecoveryFiles(m_sCurrentSession, merged);
-    noteMergedRecovery(merged, bMerged ? QString() : store.lastError());
-    if (!RecoveryMerge::finishingMayFollow(bMerged, merged))
-        return;
-    QList<FinishedSession> finished;
-    const bool bDone = store.FinishInterruptedSessions(m_sCurrentSession, finished);
-    noteFinishedSessions(finished, bDone ? QString() : store.lastError());
-}
-
-void TLoggingController::noteMergedRecovery(const QList<RecoveryFileMerge> &merged, const QString &sFailure)
-{
-    const QString sDatabase = m_current.location().displayName();
-    for (const RecoveryFileMerge &file : merged) {
-        for (const QString &sLine : RecoveryMerge::logLines(file, sDatabase))
-            m_log.AddLog(-1, LogLevel::Warning, sLine);
-    }
-    if (!sFailure.isEmpty()) {
-        m_log.AddLog(-1, LogLevel::Warning,
-                     QStringLiteral("Could not merge the recovery files of ") + sDatabase + QStringLiteral(": ")
-                         + sFailure + QStringLiteral("; the next opening tries again."));
-    }
-    if (!RecoveryMerge::finishingMayFollow(sFailure.isEmpty(), merged))
-        m_log.AddLog(-1, LogLevel::Warning, RecoveryMerge::finishingPostponedText(sDatabase));
-}
-
-void TLoggingController::noteFinishedSessions(const QList<FinishedSession> &finished, const QString &sFailure)
-{
-    for (const FinishedSession &session : finished) {
-        m_log.AddLog(-1, LogLevel::Warning,
-                     QStringLiteral("Session %1 \"%2\" had no end stored; finished from its samples: %3 to %4.")
-                         .arg(session.sReportID, session.sTitle, session.sTimeCodeStart, session.sTimeCodeEnd));
-    }
-    if (!sFailure.isEmpty()) {
-        m_log.AddLog(-1, LogLevel::Warning,
-                     QStringLiteral("Could not finish the interrupted sessions of ")
-                         + m_current.location().displayName() + QStringLiteral(": ") + sFailure);
-    }
-}
-
-bool TLoggingController::IsPauseAvailable(const TUDPInstrumentInfo &info)
-{
-    // Versions compare as versions: major first, then minor (2.7 is newer than 1.36).
-    const auto atLeast = [&info](int major, int minor) {
-        return std::pair(info.iRunVerMajor, info.iRunVerMinor) >= std::pair(major, minor);
-    };
-    switch (info.iTypeNo) {
-    case 21:
-    case 23:
-        return atLeast(1, 36);
-    case 22:
-    case 24:
-        return atLeast(1, 28);
-    case 25:
-    case 26:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TLoggingController::handleStatusReport(int code)
-{
-    reactToReport(m_workerGeneration, code);
-}
-
-void TLoggingController::reactToReport(quint64 generation, int code)
-{
-    m_iReportGeneration = generation;
-    switch (code) {
-    case ThreadReport::Connecting:
-        log(LogLevel::Info, QStringLiteral("Connecting."));
-        setLoggingStatus(lsConnecting);
-        emit waitIndicatorRequested(Catalogue::Text(Catalogue::Connecting, m_settings.iLNG));
-        break;
-    case ThreadReport::Connected:
-        log(LogLevel::Info, QStringLiteral("Connected to instrument."));
-        emit instrumentGridRefreshRequested();
-        emit timeCodeLabelShowRequested();
-        emit waitIndicatorRequested(Catalogue::Text(Catalogue::ConnectedToInstrument, m_settings.iLNG));
-        emit statusPictureRequested(StatusPicture::Play);
-        emit guiStateRequested(gsConnected);
-        break;
-    case ThreadReport::Idle:
-        log(LogLevel::Info, QStringLiteral("Idle."));
-        break;
-    case ThreadReport::Ready:
-        log(LogLevel::Info, QStringLiteral("Thread Ready."));
-        m_sCurrentSession.clear();
-        setLoggingStatus(lsReady);
-        emit waitIndicatorCloseRequested();
-        // It only waits for the next command now.
-        if (m_worker)
-            m_worker->park();
-        emit statusPictureRequested(StatusPicture::Stop);
-        emit guiStateRequested(gsConnected);
-        break;
-    case ThreadReport::LoggingStarted:
-        log(LogLevel::Info, QStringLiteral("Logging Started."));
-        stopBlinking();
-        m_bLoggingInProgress = true;
-        emit statusPictureRequested(StatusPicture::Play);
-        setLoggingStatus(lsLoggingStarted);
-        break;
-    case ThreadReport::LoggingStopped:
-        endSession();
-        break;
-    case ThreadReport::Logging:
-        log(LogLevel::Info, QStringLiteral("Logging Started."));
-        if (IsPauseAvailable(m_rInstrumentInfo))
-            emit startButtonCaptionRequested(Catalogue::PauseLogging);
-        stopBlinking();
-        setLoggingStatus(lsLogging);
-        emit statusPictureRequested(StatusPicture::Play);
-        emit waitIndicatorCloseRequested();
-        break;
-    case ThreadReport::Closed:
-        // Arrives two or three times at the end of a worker; every step repeats harmlessly.
-        log(LogLevel::Info, QStringLiteral("Connection closed."));
-        m_sCurrentSession.clear();
-        setLoggingStatus(lsDisconnected);
-        m_bLoggingInProgress = false;
-        m_bCanCloseMain = true;
-        emit waitIndicatorCloseRequested();
-        forgetWorker();
-        emit guiStateRequested(gsNotConnected);
-        emit loggingEnded();
-        break;
-    case ThreadReport::Timeout:
-        log(LogLevel::Error, QStringLiteral("Telnet Timeout."));
-        break;
-    case ThreadReport::NoLoginResponse:
-        requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
-        break;
-    case ThreadReport::LoginRefused:
-        log(LogLevel::Error, QStringLiteral("Telnet Login Incorrect."));
-        break;
-    case ThreadReport::PortNotOpened:
-        requestMessage(MessageKind::Error, Catalogue::CouldNotOpenPort,
-                       {QString::number(m_settings.rActiveNetworkCFG.iPort)});
-        break;
-    case ThreadReport::NoInstrument:
-        requestMessage(MessageKind::Warning, Catalogue::NoInstrumentOnPort,
-                       {QString::number(m_settings.rActiveNetworkCFG.iPort)});
-        break;
-    case ThreadReport::NotLoggingCapable:
-        requestMessage(MessageKind::Warning, Catalogue::NotLoggingCapable,
-                       {QString::number(m_settings.rActiveNetworkCFG.iPort)});
-        break;
-    case ThreadReport::StartFailed: {
-        // The operator is told in the catalogue's words for a serial instrument that
-        // cannot log, or for a host that does not answer as an instrument must, and
-        // below them what the instrument sent instead, as the worker said it.
-        const bool bSerial = m_settings.rActiveNetworkCFG.bComPort;
-        QString sText = bSerial ? Catalogue::Format(Catalogue::NotLoggingCapable, m_settings.iLNG,
-                                                    {QString::number(m_settings.rActiveNetworkCFG.iPort)})
-                                : Catalogue::Format(Catalogue::CouldNotConnectToHost, m_settings.iLNG,
-                                                    {m_settings.rActiveNetworkCFG.sHostName});
-        if (!m_sStartFailure.isEmpty())
-            sText += QStringLiteral("\r\r") + std::exchange(m_sStartFailure, QString());
-        emit messageRequested(bSerial ? MessageKind::Warning : MessageKind::Error, sText);
-        break;
-    }
-    case ThreadReport::LinkLost:
-        log(LogLevel::Warning, QStringLiteral("Telnet Connection Lost."));
-        requestMessage(MessageKind::Error, Catalogue::CouldNotConnectToHost, {m_settings.rActiveNetworkCFG.sHostName});
-        break;
-    case ThreadReport::InstrumentInSetup:
-        requestMessage(MessageKind::Warning, Catalogue::LeaveSetupMenu);
-        break;
-    case ThreadReport::WaitingForStartTC:
-        log(LogLevel::Info, QStringLiteral("Waiting for start TC."));
-        emit blinkingRequested(true);
-        emit statusPictureRequested(StatusPicture::Pause);
-        setLoggingStatus(lsWaitingForStart);
-        break;
-    case ThreadReport::WaitingForStopTC:
-        log(LogLevel::Info, QStringLiteral("Waiting for stop TC."));
-        setLoggingStatus(lsWaitingForStop);
-        break;
-    case ThreadReport::Paused:
-        log(LogLevel::Info, QStringLiteral("Logging paused."));
-        emit startButtonCaptionRequested(Catalogue::ResumeLogging);
-        pauseAt(lsPaused);
-        break;
-    case ThreadReport::WaitingForTC:
-        log(LogLevel::Info, QStringLiteral("Logging waiting for TC."));
-        pauseAt(lsPausedWaiting);
-        break;
-    default:
-        break;
-    }
-}
-
 void TLoggingController::handleDatagram(const Datagram::Message &message)
 {
     switch (message.code) {
@@ -565,14 +246,14 @@ void TLoggingController::handleDatagram(const Datagram::Message &message)
         break;
     }
     case Datagram::InstrumentName:
-        m_settings.rActiveNetworkCFG.sInstrumentName = Datagram::readTextPayload(message.payload);
+        m_live.setInstrumentName(Datagram::readTextPayload(message.payload));
         emit instrumentGridRefreshRequested();
         break;
     case Datagram::SerialNumber: {
         bool ok = false;
         const int serialNo = message.payload.toInt(&ok, 10);
         if (ok)
-            m_settings.rActiveNetworkCFG.iSerialNo = serialNo;
+            m_live.setSerialNo(serialNo);
         emit instrumentGridRefreshRequested();
         break;
     }
@@ -677,12 +358,6 @@ bool TLoggingController::updateSession()
     return true;
 }
 
-void TLoggingController::setLoggingStatus(int status)
-{
-    m_settings.rActiveNetworkCFG.iLoggingStatus = status;
-    emit instrumentGridRefreshRequested();
-}
-
 void TLoggingController::stopBlinking()
 {
     emit blinkingRequested(false);
@@ -692,15 +367,6 @@ void TLoggingController::showTimeCode(const QString &text)
 {
     m_sTimeCodeText = text;
     emit timeCodeTextChanged(text);
-}
-
-void TLoggingController::pauseAt(int status)
-{
-    emit blinkingRequested(true);
-    // The instrument grid shows where logging paused.
-    m_settings.TCCtrl.TCPaused = m_sTimeCodeText;
-    emit statusPictureRequested(StatusPicture::Pause);
-    setLoggingStatus(status);
 }
 
 void TLoggingController::requestMessage(MessageKind kind, int entry, const QStringList &args)

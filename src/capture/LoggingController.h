@@ -18,11 +18,11 @@
 //
 // Ownership: the main window owns the settings, the current store (the controller
 // takes its location at each session start, and uses its connection only to finish
-// interrupted sessions) and the log and passes them in; the controller changes the
-// settings fields it is responsible for
-// (rActiveNetworkCFG.iLoggingStatus, sInstrumentName and iSerialNo, TCCtrl.TCPaused)
-// in place, so the settings stay the one record of them, and reads iLNG for the
-// language of its texts. It owns the message socket. It never owns the worker.
+// interrupted sessions) and the log and passes them in. The controller reads the
+// settings (the active instrument, iLNG for the language of its texts) and changes
+// only the live state kept in them, through the LiveLoggingState it is given, so the
+// settings stay the one record of it. It owns the message socket. It never owns the
+// worker.
 //
 // The log's own signal ApplicationLog::lineAdded announces every line written here.
 //
@@ -30,6 +30,7 @@
 // queued signals and its datagrams through the message socket.
 
 #include "capture/Datagram.h"
+#include "capture/LiveLoggingState.h"
 #include "capture/MessageSocket.h"
 #include "capture/SessionWriter.h"
 #include "capture/ThreadMessages.h"
@@ -72,7 +73,8 @@ public:
     // question), so the update stores what it decided.
     using SessionEndCheck = std::function<void(TSessionInfo &session)>;
 
-    TLoggingController(TSettings &settings, CurrentStore &current, ApplicationLog &log, QObject *parent = nullptr);
+    TLoggingController(const TSettings &settings, LiveLoggingState live, CurrentStore &current, ApplicationLog &log,
+                       QObject *parent = nullptr);
     ~TLoggingController() override;
 
     // Binds the message socket on the first free port from 50001 and logs the port, or
@@ -159,10 +161,6 @@ public:
     // Report id of the session being logged; empty when none is.
     const QString &sCurrentSession() const { return m_sCurrentSession; }
     bool bLoggingInProgress() const { return m_bLoggingInProgress; }
-    // Set when the worker reported that its connection closed. The closing window
-    // clears it, stops logging and waits a while for it (or for loggingEnded).
-    bool bCanCloseMain() const { return m_bCanCloseMain; }
-    void clearCanCloseMain() { m_bCanCloseMain = false; }
     // What the timecode label shows.
     const QString &timeCodeText() const { return m_sTimeCodeText; }
     // A sample with this timecode is stored: one row per second of timecode.
@@ -225,25 +223,52 @@ signals:
 private:
     void onWorkerReport(quint64 generation, int code);
     void handlePendingReports();
-    void reactToReport(quint64 generation, int code);
     void acceptSender(quint64 generation, const QHostAddress &address, quint16 port);
     void sendCommand(ThreadCommand::Code command);
     void forgetWorker();
+
+    // The reaction to a report (LoggingControllerReports.cpp): its log line, the change
+    // of state below, then the operator's message.
+    void reactToReport(quint64 generation, int code);
+    void changeStateOn(int code);
+    void onConnecting();
+    void onConnected();
+    void onReady();
+    void onLoggingStarted();
+    void onLogging();
+    void onClosed();
+    void onWaitingForStartTC();
+    void onPaused();
+    void setLoggingStatus(int status);
+    void pauseAt(int status);
 
     void startSession(const QString &payload);
     void storeSample(const QString &payload);
     void endSession();
     // False when there was nothing to store.
     bool updateSession();
-    void connectWriter();
-    void setLoggingStatus(int status);
     void stopBlinking();
     void showTimeCode(const QString &text);
-    void pauseAt(int status);
     void requestMessage(MessageKind kind, int entry, const QStringList &args = {});
     void log(LogLevel level, const QString &message);
 
-    TSettings &m_settings;
+    // What the writer tells, to the log, the operator and the window
+    // (LoggingControllerStorage.cpp).
+    void connectWriter();
+    void tellSessionEndStored(const QString &sReportID);
+    void tellLeftInSpool(const QString &sServer, const QString &sSpoolFile, qint64 iWrites);
+    void tellDatabaseBusy(bool bBusy);
+    void tellLoggingLocally(const QString &sServer, bool bLocally, const QString &sError);
+    void tellWriteRefused(const QString &sServer, const QString &sError, const QString &sRecoveryFile);
+    void tellLeftSpoolForwarding(const QString &sServer, const QString &sSpoolFile, qint64 iWrites,
+                                 const QString &sError);
+    void tellLeftSpoolForwarded(const QString &sServer, const QString &sSpoolFile);
+    void tellWriteFailed(const QString &sFileName, const QString &sError, const QString &sRecoveryFile);
+    void tellRecoveryWritten(const QString &sFile, int iSamples);
+    void tellRecoveryFailed(const QString &sError);
+
+    const TSettings &m_settings;
+    LiveLoggingState m_live;
     CurrentStore &m_current;
     ApplicationLog &m_log;
     MessageSocket m_socket;
@@ -295,6 +320,5 @@ private:
     bool m_bLoggingInProgress = false;
     // The session whose stored end is yet to be told of; no report id when none is.
     TSessionInfo m_rAwaitedEnd;
-    bool m_bCanCloseMain = false;
     QString m_sTimeCodeText = QStringLiteral("00:00:00:00");
 };

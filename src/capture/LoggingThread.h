@@ -72,6 +72,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class DatagramSender;
 class NetworkLogin;
@@ -132,48 +133,13 @@ private:
         TimedOut = 10, // also: no or bad initialization data
         WaitingForStart = 22,
     };
+    // How a network login ended; Left when the operator left the connection meanwhile.
+    enum class Login { Ok, Refused, NoResponse, Left };
 
+    // The state machine and the commands (LoggingThread.cpp).
     void run();
     void runPass(QString &sLastTimeCode, bool &bPauseNotified);
-
-    // Connecting.
     void connectInstrument();
-    bool connectSerial();
-    bool connectNetwork();
-
-    // Starting and stopping the instrument's logging.
-    void startLogging();
-    void startMemoryMapped();
-    void startTextCommand();
-    // The text-command start failed after the instrument was told to start: logs why,
-    // tells the window why, reports it and ends the connection (unless a command
-    // changed the state first).
-    void failStart(const QString &sReason);
-    bool SendLoudnessSetup();
-    void stopInstrumentLogging();
-    // Sends the command; with bWantReply waits for the first line after it, which
-    // sReply receives. False when the link is gone or no line came in time.
-    bool SendTextCommand(const QString &sText, bool bWantReply, QString *sReply = nullptr);
-
-    // Receiving.
-    void receiveLoop(QString &sLastTimeCode, bool &bPauseNotified);
-    // A session is open from its configuration datagram to the end of the receive loop.
-    bool sessionOpen();
-    void closeSession();
-    bool stopRequested();
-    void handleText(const QString &sRXData, QString &sLastTimeCode, bool &bPauseNotified);
-    void applyTimecodeAction(TTimecodeAction action);
-    void sendPendingPauseToggles();
-    void sendSample(const TLoudnessDataRec &record);
-
-    // Model classes of the connected instrument.
-    bool isSerial() const;
-    bool isMemoryMapped() const;
-    bool isHardwareType3Or4() const;
-    bool isHardwareType3() const;
-    bool usesSequenceA() const;
-
-    // State.
     int state() const { return iThreadState.load(); }
     void setState(int value);
     bool transition(int from, int to);
@@ -186,17 +152,71 @@ private:
     void pauseUnlessClosing(std::chrono::milliseconds duration);
     bool timecodeControlAutostart();
 
-    // Outputs.
+    // The serial link (LoggingThreadSerial.cpp).
+    bool connectSerialInstrument();
+    bool connectSerial();
+    // The port's goodbye and its release to the next connection, at the end of the run.
+    void leaveSerialLink();
+    bool isSerial() const;
+    // Model classes of the instrument on the serial link.
+    bool isMemoryMapped() const;
+    bool isHardwareType3Or4() const;
+    bool isHardwareType3() const;
+    bool usesSequenceA() const;
+
+    // The network link and its login (LoggingThreadNetwork.cpp).
+    bool connectNetworkInstrument();
+    bool connectNetwork();
+    // Connects and waits for the login; what the instrument answered, once the window's
+    // thread has delivered it.
+    Login logIn();
+    Login judgeLogin();
+    bool connectFailed();
+    bool sendTelnetCommand(const QString &sText, bool bWantReply, QString *sReply);
+    // Runs work on the user-interface thread and waits for it; false (work not run)
+    // when the worker is being destroyed meanwhile.
+    bool callOnUiThread(const std::function<void()> &work);
+    void disconnectTelnet();
+
+    // Starting and stopping the instrument's logging (LoggingThreadSequences.cpp).
+    void startLogging();
+    void startMemoryMapped();
+    void startTextCommand();
+    // Waits for the initialization line after the start command's reply sReply.
+    void awaitInitLine(const QString &sReply);
+    // The text-command start failed after the instrument was told to start: logs why,
+    // tells the window why, reports it and ends the connection (unless a command
+    // changed the state first).
+    void failStart(const QString &sReason);
+    bool SendLoudnessSetup();
+    void stopInstrumentLogging();
+    // Sends the command; with bWantReply waits for the first line after it, which
+    // sReply receives. False when the link is gone or no line came in time.
+    bool SendTextCommand(const QString &sText, bool bWantReply, QString *sReply = nullptr);
+
+    // Receiving (LoggingThreadReceive.cpp).
+    void receiveLoop(QString &sLastTimeCode, bool &bPauseNotified);
+    // A session is open from its configuration datagram to the end of the receive loop.
+    bool sessionOpen();
+    void closeSession();
+    bool stopRequested();
+    void handleText(const QString &sRXData, QString &sLastTimeCode, bool &bPauseNotified);
+    // What the record's timecode asks of the session: none while the timecode control
+    // is off.
+    std::optional<TTimecodeAction> timecodeActionAt(const QString &sTimeCode, bool bWaitingForStart);
+    // The record to the window: a sample, or only its timecode while paused, waiting
+    // for the start or standing still.
+    void passRecord(const TLoudnessDataRec &record, QString &sLastTimeCode, bool &bPauseNotified);
+    void applyTimecodeAction(TTimecodeAction action);
+    void sendPendingPauseToggles();
+    void sendSample(const TLoudnessDataRec &record);
+
+    // Reports, datagrams and their pace toward the window (LoggingThreadWindowFlow.cpp).
     void report(int code);
     void sendDatagram(quint8 code, const QString &payload);
     void sendLog(LogLevel level, const QString &text);
     // Waits while the window is too many datagrams behind (not while closing).
     void waitForTheWindow();
-
-    // Runs work on the user-interface thread and waits for it; false (work not run)
-    // when the worker is being destroyed meanwhile.
-    bool callOnUiThread(const std::function<void()> &work);
-    void disconnectTelnet();
 
     const int iThreadNumber;
     const TSettings &m_settings;

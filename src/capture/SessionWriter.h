@@ -69,6 +69,7 @@
 class SessionSpool;
 class SessionStore;
 class SpoolForwarder;
+class TdbSQLite;
 struct TDatabaseServer;
 
 class TSessionWriter : public QObject
@@ -189,10 +190,11 @@ private:
         std::vector<ServerSpool> left;
     };
 
+    // The queue, its thread and the session file (SessionWriter.cpp).
     void enqueue(Operation operation);
-    // Waits until the deadline for every spool to be forwarded; false when one is not.
-    bool forwardSpools(std::chrono::steady_clock::time_point deadline);
     void run();
+    // What the thread did not store when it stopped is kept for the recovery file.
+    void keepWhatIsLeft();
     // The operation at the head of the queue, with the samples behind it that are
     // stored in the same transaction. Called with m_lock held.
     std::vector<Operation> nextOperations() const;
@@ -204,6 +206,15 @@ private:
     // Whether the kept records are those of every sample the operation's session has
     // in the operation's file.
     bool keepsRecordsOf(const Operation &operation) const;
+    // The writer's connection, opened on the file unless it is open there; false
+    // with the reason in sError, or with the connection busy (lastErrorWasBusy()).
+    bool openOn(const StoreLocation &location, QString &sError);
+
+    // The servers' spools and their forwarders (SessionWriterSpools.cpp).
+    // Waits until the deadline for every spool to be forwarded; false when one is not.
+    bool forwardSpools(std::chrono::steady_clock::time_point deadline);
+    // At the end: stops the forwarders and tells what each spool still holds.
+    void leaveSpools();
     // Into the spool of the operations' server, in one transaction; false with the
     // reason in sError.
     bool spool(const std::vector<Operation> &operations, QString &sError);
@@ -217,10 +228,12 @@ private:
     // but the writer's own spool sOwnFile.
     std::vector<ServerSpool> takeLeftSpools(const TDatabaseServer &server, const QString &sFolder,
                                             const QString &sOwnFile);
-    // The writer's connection, opened on the file unless it is open there; false
-    // with the reason in sError, or with the connection busy (lastErrorWasBusy()).
-    bool openOn(const StoreLocation &location, QString &sError);
+
+    // The recovery file (SessionWriterRecovery.cpp).
     void writeRecovery();
+    // The sessions' rows, the unstored samples and the sessions' ends into the recovery
+    // file; false at the first that fails.
+    bool writeRecoveryInto(TdbSQLite &recovery, const QStringList &sessions, int &iSamples, bool &bNewSession);
     // The recovery file, made when there is none (or it has gone); false with the
     // reason in sError when no folder takes one.
     bool ensureRecoveryFile(const QString &sFailedFile, QString &sError);

@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
         return LoggerExit::Failed;
     }
 
-    TLoggingController controller(settings, store, log);
+    TLoggingController controller(settings, LiveLoggingState(settings), store, log);
     if (setup.server) {
         // Not finished here: the server's sessions without an end are mostly those other
         // loggers are logging now.

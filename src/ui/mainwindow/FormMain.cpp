@@ -175,7 +175,7 @@ void TfrmMain::FormCreate()
     }
     m_sINI = QDir(m_sDataFolder).filePath(QStringLiteral("VexoLogging.INI"));
 
-    m_controller = new TLoggingController(m_settings, *m_currentStore, *m_log, this);
+    m_controller = new TLoggingController(m_settings, LiveLoggingState(m_settings), *m_currentStore, *m_log, this);
     m_controller->setSpoolFolder(m_sDataFolder);
     // The worker runs once this handler returns, so it is attached before it reports.
     m_workerLauncher = [this](TLoggingController &controller, const TSettings &settings) {
@@ -738,7 +738,6 @@ bool TfrmMain::FormCloseQuery()
 
     m_bCloseConfirmed = true;
     btnStopLogClick();
-    m_controller->clearCanCloseMain();
     // The worker's reports are handled while the question is open: the session may
     // have ended by now.
     if (!m_controller->bLoggingInProgress())
