@@ -53,6 +53,7 @@ public:
     quint32 LoggingDataAddress() const { return lLoudnessLoggingPTR; }
 
     const QList<TMainMemoryPool> &MainMemoryPool() const { return FMainMemoryPool; }
+    const QList<TMainMemoryPool> &GlobalMemoryArrays() const { return FGlobalMemoryArrays; }
     const std::vector<std::vector<std::unique_ptr<TInstrumentData>>> &Presets() const { return FPresets; }
     const TGlobalPresetData &GlobalPresetData() const { return FGlobalPresetData; }
     const TDisplayRecord &DisplayRec() const { return FDisplayRec; }
