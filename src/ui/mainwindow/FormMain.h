@@ -12,9 +12,7 @@
 #include "capture/LoggingWorkerInterface.h"
 #include "settings/MainGuiState.h"
 #include "settings/SettingsFile.h"
-#include "store/DatabaseServer.h"
 #include "store/LoadedSession.h"
-#include "store/StoreLocation.h"
 #include "text/CatalogueRows.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/InterfaceTranslation.h"
@@ -26,7 +24,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class ApplicationLog;
 class CloseWait;
@@ -110,6 +107,8 @@ public:
     void UpdateSGSessionInfo(const TSessionInfo &session);
     void UpdateSGLoudnessSetup(const TSessionInfo &session);
 
+    // The settings in memory, which the window and its dialogs change; its other
+    // parts are given only what they read, or the record they change.
     TSettings &settings() { return m_settings; }
     // The settings file the window reads at start and writes at close.
     const QString &sINI() const { return m_sINI; }
@@ -136,12 +135,6 @@ public:
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
 
-    // The dialogs, each made once with the window.
-    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
-    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
-    TfrmOptions &frmOptions() { return *m_frmOptions; }
-    // The export commands of the database page and the chart tabs.
-    TExportCommands &exportCommands() { return *m_exportCommands; }
     RecentDatabasesMenu &recentDatabases() { return *m_recentDatabases; }
 
     // Menu commands.
@@ -196,6 +189,7 @@ private:
     void connectControls();
     void SettingsWriteFailed();
     void applyWindowGeometry();
+    // The database the settings remember; without one the start-up asks for one.
     void openLastDatabase();
     void showActiveInstrumentPanels();
     // The auto-start box and the timecode control menu entry are there exactly when

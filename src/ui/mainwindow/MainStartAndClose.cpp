@@ -194,7 +194,7 @@ void TfrmMain::FormClose()
         m_settings.rWindow = TWindowGeometry{g.x(), g.y(), g.width(), g.height(), false};
     }
     m_settings.TCCtrl.Enabled = m_loggingPage->chkAutoStart->isChecked() && m_settings.TCCtrl.OptionEnabled;
-    m_sessionBrowser->StoreFilterOptions();
+    m_settings.rFilterOptions = m_sessionBrowser->dataFilterOptions();
     // Nobody is left to answer a secret store that asks (to make a keyring, say): the
     // passwords it has not taken yet stay enciphered in the file.
     m_storedPasswords->closeStore();

@@ -31,7 +31,7 @@
 
 using DialogSeam::TMsgDlgType;
 
-TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, CurrentStore &current,
+TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, const TSettings &settings, CurrentStore &current,
                                  TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
                                  CurrentSession currentSession)
     : QObject(&window)

@@ -244,7 +244,7 @@ void TSessionBrowser::RestoreFilterOptions()
     m_frmFilter->LoadSettings(m_settings.rFilterOptions);
 }
 
-void TSessionBrowser::StoreFilterOptions()
+TFilterSettings TSessionBrowser::dataFilterOptions() const
 {
-    m_settings.rFilterOptions = m_frmFilter->Settings();
+    return m_frmFilter->Settings();
 }
