@@ -62,6 +62,18 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, const TSe
         m_requests->drop();
         ++m_iListing;
     });
+    connectPage(page);
+    connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
+    connect(m_sealCheck, &SealCheck::checked, this, &TSessionBrowser::sealChecked);
+
+    page.sgSessions->setItemDelegate(new TSessionListDelegate(m_currentSession, page.sgSessions));
+    page.sgDBData->setItemDelegate(m_dataDelegate);
+    m_dataDelegate->showGaps(&m_basis.loadedGaps);
+    page.detail->insertWidget(1, m_verdictView);
+}
+
+void TSessionBrowser::connectPage(TDatabasePage &page)
+{
     connect(page.btnRefreshSessions, &QToolButton::clicked, this, &TSessionBrowser::btnRefreshSessionsClick);
     connect(page.btnSortSessions, &QToolButton::clicked, this, &TSessionBrowser::btnSortSessionsClick);
     connect(page.btnFilterData, &QToolButton::clicked, this, &TSessionBrowser::btnFilterDataClick);
@@ -77,13 +89,6 @@ TSessionBrowser::TSessionBrowser(QWidget &window, TDatabasePage &page, const TSe
                     SelectSession(current.row());
             });
     connect(page.sgSessions, &QTableView::doubleClicked, this, &TSessionBrowser::sgSessionsDblClick);
-    connect(m_hints, &TSessionBrowserHints::timeCodePicked, this, &TSessionBrowser::ShowSampleAt);
-    connect(m_sealCheck, &SealCheck::checked, this, &TSessionBrowser::sealChecked);
-
-    page.sgSessions->setItemDelegate(new TSessionListDelegate(m_currentSession, page.sgSessions));
-    page.sgDBData->setItemDelegate(m_dataDelegate);
-    m_dataDelegate->showGaps(&m_basis.loadedGaps);
-    page.detail->insertWidget(1, m_verdictView);
 }
 
 int TSessionBrowser::iLNG() const

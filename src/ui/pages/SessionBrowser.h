@@ -163,6 +163,9 @@ signals:
 private:
     enum class LoadResult { Loaded, Empty, Failed };
 
+    // The page's buttons, popup entries and session list lead to the commands.
+    void connectPage(TDatabasePage &page);
+
     LoadResult load(const TSqlFilter &filter);
     // Lists the sessions the filter selects; then follows once they are listed, with
     // whether any was found, unless listing failed or a newer list was asked for.
