@@ -55,6 +55,7 @@ TChartTabs::TChartTabs(QWidget &window, QTabWidget &pages, const TChartTabMenus 
     , m_pages(pages)
     , m_menus(menus)
     , m_settings(settings)
+    , m_chartOptions(settings.rChartOptions)
     , m_loaded(loaded)
     , m_waitIndicator(waitIndicator)
 {
@@ -97,7 +98,7 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
         open->setFocus();
         return open;
     }
-    TSettings &settings = m_settings;
+    const TSettings &settings = m_settings;
     const int iLNG = settings.iLNG;
     TChartTab *tab = nullptr;
     QString sFailure;
@@ -108,7 +109,7 @@ TChartTab *TChartTabs::AddChart(const TLoadedSession &session)
             const TSessionStatistics *statistics = session.hasData() ? &session.statistics : nullptr;
             auto made = std::make_unique<TChartTab>(
                 m_iTabId, session, SessionTexts::Build(session.rSessionInfo, statistics, settings.DataOptions, iLNG),
-                settings.rChartOptions, [&settings] { return settings.iLNG; });
+                m_chartOptions, [&settings] { return settings.iLNG; });
             QTabWidget &pages = m_pages;
             const int index = pages.addTab(made.get(), session.rSessionInfo.sShowTitle);
             tab = made.release();

@@ -7,7 +7,8 @@
 //
 // The chart exports themselves attach to chartExportRequested, which names the tab
 // whose Export button opened the menu. The window it is given is disabled while a
-// chart is built and owns the messages.
+// chart is built and owns the messages. It reads the settings and changes only the
+// chart options, which the charts' legends switch.
 
 #include <QList>
 #include <QObject>
@@ -19,6 +20,7 @@ class QTabWidget;
 class QWidget;
 class TChartTab;
 class TfrmWaitIndicator;
+struct TChartOptions;
 struct TLoadedSession;
 struct TSettings;
 
@@ -45,7 +47,7 @@ class TChartTabs : public QObject
 
 public:
     // `pages` holds the logging and the database page first; `loaded` is the session
-    // of the database page.
+    // of the database page. Of the settings only the chart options change.
     TChartTabs(QWidget &window, QTabWidget &pages, const TChartTabMenus &menus, TSettings &settings,
                const TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator);
 
@@ -63,9 +65,6 @@ public:
     TChartTab *openChartOf(const TLoadedSession &session) const;
     // The active page if it is a chart tab.
     TChartTab *activeChartTab() const;
-    // The number of the last chart made; every chart takes the next.
-    int iTabId() const { return m_iTabId; }
-
     // popTabClose: closes the active page, only when it is a chart tab.
     void popTabCloseClick();
 
@@ -87,7 +86,9 @@ private:
     QWidget &m_window;
     QTabWidget &m_pages;
     TChartTabMenus m_menus;
-    TSettings &m_settings;
+    const TSettings &m_settings;
+    // The settings' chart options, which the charts' legends switch.
+    TChartOptions &m_chartOptions;
     const TLoadedSession &m_loaded;
     TfrmWaitIndicator &m_waitIndicator;
     int m_iTabId = 0;

@@ -34,6 +34,7 @@ TExportCommands::TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitInd
     , m_waitIndicator(waitIndicator)
     , m_session(session)
     , m_settings(settings)
+    , m_sLastFolder(settings.sLastFolderExport)
 {
 }
 
@@ -71,7 +72,7 @@ QString TExportCommands::askFileName(const QString &sProposed, int iFilterEntry,
     request.sFilter = ChooserFilter(Catalogue::Text(iFilterEntry, m_settings.iLNG));
     request.sFileName = sProposed;
     request.sDefaultSuffix = sSuffix;
-    request.pLastFolder = &m_settings.sLastFolderExport;
+    request.pLastFolder = &m_sLastFolder;
     return DialogSeam::chooseFile(&m_mainWindow, request);
 }
 

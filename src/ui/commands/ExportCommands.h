@@ -8,7 +8,8 @@
 // what became of the file, reports a failure (its reason goes to the log), opens a
 // PDF document in the desktop's viewer (saying so when none can be started), and
 // gives the window back in every case. The writers read the loaded session and the
-// settings, never the widgets.
+// settings, never the widgets. Of the settings it changes only the folder its file
+// choosers last chose in.
 
 #include "core/LogLevel.h"
 #include "export/ChartPdf.h"
@@ -41,6 +42,7 @@ public:
     // is gone by then: the status bar says the file is written.
     static constexpr int kViewerPauseMs = 3000;
 
+    // Of the settings only the folder of the last export changes.
     TExportCommands(QWidget &mainWindow, TfrmWaitIndicator &waitIndicator, const TLoadedSession &session,
                     TSettings &settings, QObject *parent = nullptr);
 
@@ -106,8 +108,9 @@ private:
     QWidget &m_mainWindow;
     TfrmWaitIndicator &m_waitIndicator;
     const TLoadedSession &m_session;
-    // Read, but for the folder its file choosers last chose in.
-    TSettings &m_settings;
+    const TSettings &m_settings;
+    // The settings' folder of the last export, which the file choosers keep.
+    QString &m_sLastFolder;
     QPointer<ExportRun> m_run;
     int m_iProgressDelayMs = ExportRun::kProgressDelayMs;
     int m_iViewerPauseMs = kViewerPauseMs;

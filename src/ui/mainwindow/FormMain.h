@@ -12,9 +12,7 @@
 #include "capture/LoggingWorkerInterface.h"
 #include "settings/MainGuiState.h"
 #include "settings/SettingsFile.h"
-#include "store/DatabaseServer.h"
 #include "store/LoadedSession.h"
-#include "store/StoreLocation.h"
 #include "text/CatalogueRows.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/InterfaceTranslation.h"
@@ -26,10 +24,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class ApplicationLog;
+class CloseWait;
 class CurrentStore;
+class LiveView;
 class NetworkLogin;
 class TReceiveBuffer;
 class TelnetClient;
@@ -44,7 +43,6 @@ class TfrmSessionInfo;
 class TfrmTCControl;
 class TfrmWaitIndicator;
 class QTabWidget;
-class QTimer;
 class TChartTabs;
 class TDatabasePage;
 class TExportCommands;
@@ -57,6 +55,7 @@ class ServerReachability;
 class ServerStatusPanel;
 class SessionListWatcher;
 class SettingsWriter;
+class StoreChoice;
 class StoredPasswords;
 struct TLoudnessData;
 struct TMainMenu;
@@ -81,7 +80,7 @@ public:
     void setWorkerLauncher(WorkerLauncher launcher);
     // How long closing while logging waits for the session to end before the window
     // closes all the same. Only tests shorten it.
-    void setCloseWait(std::chrono::milliseconds wait) { m_closeWait = wait; }
+    void setCloseWait(std::chrono::milliseconds wait);
 
     // Sets the controls of one GUI state: the pages and the Options dialog apply it to
     // their own, the window to its menu and status bar; each state touches only its
@@ -108,6 +107,8 @@ public:
     void UpdateSGSessionInfo(const TSessionInfo &session);
     void UpdateSGLoudnessSetup(const TSessionInfo &session);
 
+    // The settings in memory, which the window and its dialogs change; its other
+    // parts are given only what they read, or the record they change.
     TSettings &settings() { return m_settings; }
     // The settings file the window reads at start and writes at close.
     const QString &sINI() const { return m_sINI; }
@@ -134,12 +135,6 @@ public:
     // The chart tabs after the two pages, with the chart export menu.
     TChartTabs &chartTabs() { return *m_chartTabs; }
 
-    // The dialogs, each made once with the window.
-    TfrmWaitIndicator &frmWaitIndicator() { return *m_frmWaitIndicator; }
-    TfrmSessionInfo &frmSessionInfo() { return *m_frmSessionInfo; }
-    TfrmOptions &frmOptions() { return *m_frmOptions; }
-    // The export commands of the database page and the chart tabs.
-    TExportCommands &exportCommands() { return *m_exportCommands; }
     RecentDatabasesMenu &recentDatabases() { return *m_recentDatabases; }
 
     // Menu commands.
@@ -176,38 +171,26 @@ private:
     void FormCreate();
     void FormShow();
     // True when the window may close now. Closing while logging stops the session
-    // first: then this is false and closeAfterLogging completes the close later.
+    // first: then this is false and CloseWait completes the close later.
     bool FormCloseQuery();
-    void closeAfterLogging();
     void FormClose();
     void StartUpMessage();
 
+    // The store, the server's watches, the log and the settings' writer.
+    void buildServices();
     void buildControls();
     void buildDialogs();
-    void SettingsWriteFailed();
-    void styleMenus();
+    // The chart tabs, the session browser and what it tells the window.
+    void buildBrowser();
+    // The session list and the server panel follow what the logging side stores.
+    void followSessionsStored();
+    void connectStore();
     void connectController();
     void connectControls();
+    void SettingsWriteFailed();
     void applyWindowGeometry();
+    // The database the settings remember; without one the start-up asks for one.
     void openLastDatabase();
-    // Another store is open: the session list shows its sessions.
-    void databaseOpened();
-    // Connects to the server chosen in the database dialog without waiting for it: it
-    // becomes the store in use once it answers; otherwise the operator is told and the
-    // store in use stays.
-    void openServer(const TDatabaseServer &server);
-    // The remembered server at start, connected to without waiting; while it does not
-    // answer the window goes on without a store to browse, logs into the server's
-    // spool, and connects once it does.
-    void openRememberedServer(const TDatabaseServer &server);
-    // The server chosen that has not answered yet (none: the store in use is the chosen
-    // one); sessions started meanwhile are logged for it.
-    void awaitServer(const std::optional<TDatabaseServer> &server);
-    void serverOpened();
-    void serverOpenFailed(const StoreLocation &location, const QString &sError);
-    // Watches the server of the store in use and its session list, or stops watching
-    // when it is a file.
-    void watchServer();
     void showActiveInstrumentPanels();
     // The auto-start box and the timecode control menu entry are there exactly when
     // the feature is offered; a hidden box is switched off.
@@ -217,10 +200,6 @@ private:
     void RefreshInstrumentInfo();
     void showInstrumentPanels();
     void showWait(const QString &sText);
-    void showStatusPicture(int picture);
-    void writeLoudnessDataValues(const TLoudnessData &data);
-    void SessionStarted(const TSessionInfo &session);
-    void SessionEndCheck(TSessionInfo &session);
 
     QString m_sDataFolder;
     QString m_sINI;
@@ -232,18 +211,14 @@ private:
     CurrentStore *m_currentStore = nullptr;
     ServerReachability *m_serverReachability = nullptr;
     SessionListWatcher *m_sessionListWatcher = nullptr;
-    // The remembered server while it has not answered since the start: it is connected
-    // to as soon as it does, and a failure is not put to the operator.
-    std::optional<TDatabaseServer> m_awaitedServer;
+    StoreChoice *m_storeChoice = nullptr;
     TLoadedSession m_loadedSession;
     ApplicationLog *m_log = nullptr;
     TLoggingController *m_controller = nullptr;
     WorkerLauncher m_workerLauncher;
-    std::chrono::milliseconds m_closeWait{5010};
-    QTimer *m_closeWaitTimer = nullptr;
+    CloseWait *m_closeWait = nullptr;
     // The operator agreed to close while logging; the close waits for the session's end.
     bool m_bCloseConfirmed = false;
-    bool m_bClosingAfterLogging = false;
     // The workers the window's own launcher made. They free themselves when their run
     // ends; one still running when the window goes is stopped and joined then, as it
     // reads the settings this window owns.
@@ -277,6 +252,7 @@ private:
     TDatabasePage *m_databasePage = nullptr;
     TSessionBrowser *m_sessionBrowser = nullptr;
     TChartTabs *m_chartTabs = nullptr;
+    LiveView *m_liveView = nullptr;
 
     bool m_bShowDBSelectWindow = false;
     bool m_bShown = false;

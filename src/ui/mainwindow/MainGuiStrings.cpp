@@ -10,14 +10,13 @@
 #include "text/MessageCatalogue.h"
 #include "ui/charts/ChartTabs.h"
 #include "ui/charts/LiveChart.h"
+#include "ui/mainwindow/LiveView.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/RecentDatabasesMenu.h"
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/LoggingPage.h"
 #include "ui/platform/Mnemonics.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTabWidget>
 
 void TfrmMain::UpdateGUIStrings()
@@ -27,31 +26,16 @@ void TfrmMain::UpdateGUIStrings()
     if (!m_interfaceTranslation.apply(iLNG))
         m_log->AddLog(-1, LogLevel::Notice,
                       QStringLiteral("The toolkit's Danish texts are not installed (qtbase_da)."));
-    TMainMenu &m = *m_menu;
-    m.mnuFiles->setTitle(TMainMenu::Title(text(Catalogue::FileMenu)));
-    m.mnuInstrumentSelect->setText(text(Catalogue::ManageInstruments));
-    m.mnuDBSelect->setText(text(Catalogue::ManageDatabases));
-    m.mnuExit->setText(text(Catalogue::Exit));
+    m_menu->retranslate(iLNG);
     m_recentDatabases->retranslate();
-    m.mnuTools->setTitle(TMainMenu::Title(text(Catalogue::ToolsMenu)));
-    m.mnuOptions->setText(text(Catalogue::Options));
-    m.mnuTCControl->setText(text(Catalogue::TimecodeControl));
-    m.mnuHelp->setTitle(TMainMenu::Title(text(Catalogue::HelpMenu)));
-    m.mnuAbout->setText(text(Catalogue::About));
-    m.mnuLicense->setText(tr("Licenses..."));
-    m.mnuShowLog->setText(tr("Show &Log..."));
-    m.popExportToPDF->setText(text(Catalogue::ExportToPdf));
-    m.popExportToPDFFullPage->setText(text(Catalogue::ExportToPdfFullPage));
-    m.popCopyChartClipBrd->setText(text(Catalogue::CopyChartToClipboard));
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_loggingPage), text(Catalogue::LoggingTab));
     m_PageCtrl->setTabText(m_PageCtrl->indexOf(m_databasePage), text(Catalogue::DatabaseTab));
-    m.popTabClose->setText(text(Catalogue::CloseTab));
     m_chartTabs->UpdateStrings(iLNG);
 
     m_loggingPage->retranslate(iLNG, m_settings.DataOptions, m_controller->hasWorker());
     m_loggingPage->ChartLogging->UpdateStrings(iLNG);
     // The values follow the new rows; no chart point is added for them.
-    writeLoudnessDataValues(m_controller->rLoudnessData());
+    m_liveView->writeLoudnessDataValues(m_controller->rLoudnessData());
     RefreshInstrumentInfo();
     m_databasePage->retranslate(iLNG, m_settings.DataOptions, m_settings.rTableIntColorOptions);
     Mnemonics::assign(*this);

@@ -1,8 +1,11 @@
 #include "ui/mainwindow/MainMenu.h"
 
+#include "text/CatalogueRows.h"
+#include "text/MessageCatalogue.h"
 #include "ui/widgets/StyledMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,4 +73,25 @@ TMainMenu::TMainMenu(QMainWindow &window)
     popExportToPDF = item(popExportChart, "popExportToPDF");
     popExportToPDFFullPage = item(popExportChart, "popExportToPDFFullPage");
     popCopyChartClipBrd = item(popExportChart, "popCopyChartClipBrd");
+}
+
+void TMainMenu::retranslate(int iLNG)
+{
+    const auto text = [iLNG](int entry) { return Catalogue::Text(entry, iLNG); };
+    mnuFiles->setTitle(Title(text(Catalogue::FileMenu)));
+    mnuInstrumentSelect->setText(text(Catalogue::ManageInstruments));
+    mnuDBSelect->setText(text(Catalogue::ManageDatabases));
+    mnuExit->setText(text(Catalogue::Exit));
+    mnuTools->setTitle(Title(text(Catalogue::ToolsMenu)));
+    mnuOptions->setText(text(Catalogue::Options));
+    mnuTCControl->setText(text(Catalogue::TimecodeControl));
+    mnuHelp->setTitle(Title(text(Catalogue::HelpMenu)));
+    mnuAbout->setText(text(Catalogue::About));
+    // These keep the main window's translation context, where their Danish is.
+    mnuLicense->setText(QCoreApplication::translate("TfrmMain", "Licenses..."));
+    mnuShowLog->setText(QCoreApplication::translate("TfrmMain", "Show &Log..."));
+    popExportToPDF->setText(text(Catalogue::ExportToPdf));
+    popExportToPDFFullPage->setText(text(Catalogue::ExportToPdfFullPage));
+    popCopyChartClipBrd->setText(text(Catalogue::CopyChartToClipboard));
+    popTabClose->setText(text(Catalogue::CloseTab));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's menu bar and the popup menus of the chart tabs. Items keep their
-// program names as object names; their texts are written by the main window.
+// program names as object names; retranslate() writes their texts.
 
 class QAction;
 class QMainWindow;
@@ -15,6 +15,9 @@ struct TMainMenu
 
     // A menu-bar title that Alt and its first letter open.
     static QString Title(const QString &sText);
+
+    // Every menu title and item in the language.
+    void retranslate(int iLNG);
 
     QMenu *mnuFiles;
     QAction *mnuInstrumentSelect; // Alt+I

@@ -31,8 +31,6 @@ public:
     // A session is being logged (from its start to the end of logging).
     void setLogging(bool bLogging);
 
-    std::optional<bool> reachable() const { return m_bReachable; }
-
 protected:
     void changeEvent(QEvent *event) override;
 

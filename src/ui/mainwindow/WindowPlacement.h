@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+struct TWindowGeometry;
+
 namespace WindowPlacement {
 
 // The smallest window: with a title bar and borders it still fits an 800 x 600 screen
@@ -29,5 +32,10 @@ QRect FirstStart(const QRect &available, const QMargins &frame);
 // smaller than kMinimumSize), and moved as little as it takes to bring the frame
 // inside the area. A place that fits is kept as it is.
 QRect Fit(const QRect &kept, const QRect &available, const QMargins &frame);
+
+// Puts the window where the settings kept it, made to fit the screen that place lies
+// on (or the window's own), or at a first start's place when none was chosen; then
+// maximizes it when it was.
+void Restore(QWidget &window, const TWindowGeometry &kept);
 
 } // namespace WindowPlacement

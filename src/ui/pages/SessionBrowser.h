@@ -8,8 +8,8 @@
 // checked against its seal in the background (SealCheck) and the seal's line says so
 // until the result arrives.
 //
-// It works on the database page, the settings, the database connection and the loaded
-// session it is given; the models live on the page, the texts come from SessionTexts.
+// It works on the database page, the database connection and the loaded session it is
+// given, and reads the settings (it changes none); the models live on the page, the texts come from SessionTexts.
 // The window it is given is disabled while a session loads and owns its dialogs and
 // messages; which commands the loaded data allows it reports by guiStateRequested.
 //
@@ -51,6 +51,7 @@ class TfrmFilterSessions;
 class TfrmSessionInfo;
 class TfrmWaitIndicator;
 struct SessionListPage;
+struct TFilterSettings;
 struct TLoadedSession;
 struct TSessionStatistics;
 struct TSettings;
@@ -66,7 +67,7 @@ public:
     // indicator shows: a quick one passes without a flicker.
     static constexpr std::chrono::milliseconds kBusyLookDelay{200};
 
-    TSessionBrowser(QWidget &window, TDatabasePage &page, TSettings &settings, CurrentStore &current,
+    TSessionBrowser(QWidget &window, TDatabasePage &page, const TSettings &settings, CurrentStore &current,
                     TLoadedSession &loaded, TfrmWaitIndicator &waitIndicator, TfrmSessionInfo &sessionInfo,
                     CurrentSession currentSession);
 
@@ -118,9 +119,10 @@ public:
     // for that server (awaitServer), the list shows it.
     void SessionSpooled();
 
-    // The data filter dialog's switches and texts from and to the settings.
+    // The data filter dialog's switches and texts from the settings, and as they are
+    // now, for the settings to keep.
     void RestoreFilterOptions();
-    void StoreFilterOptions();
+    TFilterSettings dataFilterOptions() const;
 
     // A load is running; the window must not close under it.
     bool isLoading() const { return m_bLoading; }
@@ -161,6 +163,9 @@ signals:
 private:
     enum class LoadResult { Loaded, Empty, Failed };
 
+    // The page's buttons, popup entries and session list lead to the commands.
+    void connectPage(TDatabasePage &page);
+
     LoadResult load(const TSqlFilter &filter);
     // Lists the sessions the filter selects; then follows once they are listed, with
     // whether any was found, unless listing failed or a newer list was asked for.
@@ -193,7 +198,7 @@ private:
 
     QWidget &m_window;
     TDatabasePage &m_page;
-    TSettings &m_settings;
+    const TSettings &m_settings;
     CurrentStore &m_current;
     TLoadedSession &m_loaded;
     TfrmWaitIndicator &m_waitIndicator;
