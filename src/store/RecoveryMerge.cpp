@@ -2,6 +2,7 @@
 
 #include "seal/SessionChain.h"
 #include "store/SessionSealStore.h"
+#include "store/SessionTables.h"
 #include "store/dbSQLite.h"
 #include "text/ExceptionText.h"
 
@@ -31,39 +32,26 @@ constexpr const char *kMergedSuffix = ".merged";
 constexpr const char *kCreateTargets =
     "CREATE TABLE IF NOT EXISTS kst_recovery_targets (sReportId TEXT PRIMARY KEY,sDatabaseFile TEXT NOT NULL);";
 
+QStringList names(const SessionTables::Columns &columns)
+{
+    QStringList result;
+    for (const SessionTables::Column *column : columns)
+        result.append(QString::fromLatin1(column->name));
+    return result;
+}
+
 // The columns of kst_sessions a merge carries, in the file format's order.
 const QStringList &sessionColumns()
 {
-    static const QStringList columns{QStringLiteral("sReportId"),
-                                     QStringLiteral("iVersion"),
-                                     QStringLiteral("dtDateTime"),
-                                     QStringLiteral("sInstrument"),
-                                     QStringLiteral("sTitle"),
-                                     QStringLiteral("sNo"),
-                                     QStringLiteral("sOperator"),
-                                     QStringLiteral("sFormat"),
-                                     QStringLiteral("sNotes"),
-                                     QStringLiteral("sTimeCodeStart"),
-                                     QStringLiteral("sTimeCodeEnd"),
-                                     QStringLiteral("iLoudnessPeakMode"),
-                                     QStringLiteral("iLoudnessCaptureMode"),
-                                     QStringLiteral("iLoudnessScaleMode"),
-                                     QStringLiteral("iLoudnessReferenceMode"),
-                                     QStringLiteral("iLoudnessSlidingWindow"),
-                                     QStringLiteral("fLoudnessGateLevel"),
-                                     QStringLiteral("iLoudnessGateMode"),
-                                     QStringLiteral("fLoudnessReferenceLevel"),
-                                     QStringLiteral("fLoudnessPeakLevel"),
-                                     QStringLiteral("iLoudnessFilter")};
+    static const QStringList columns = names(
+        SessionTables::inserted(SessionTables::kSessions, SessionTables::Dialect::File));
     return columns;
 }
 
 const QStringList &sampleColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("sReportId"),   QStringLiteral("iVersion"),     QStringLiteral("dtDateTime"),
-        QStringLiteral("sTimeCode"),   QStringLiteral("iPeakChannel"), QStringLiteral("fInstantaneousPeak"),
-        QStringLiteral("fLoudnessHi"), QStringLiteral("fLoudnessLo"),  QStringLiteral("fLoudnessInt")};
+    static const QStringList columns = names(
+        SessionTables::inserted(SessionTables::kSamples, SessionTables::Dialect::File));
     return columns;
 }
 
@@ -86,6 +74,8 @@ QVariant valueOf(const SQLite::Column &column)
     return {};
 }
 
+// Not a parameter's rule (BoundValue): a copied value keeps its storage class, a blob's
+// too, so that the row reads as it did.
 void bind(SQLite::Statement &statement, int index, const QVariant &value)
 {
     switch (value.typeId()) {
