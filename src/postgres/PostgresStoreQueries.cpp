@@ -10,6 +10,7 @@
 #include "postgres/ServerResults.h"
 #include "postgres/ServerStatements.h"
 #include "store/SessionSamples.h"
+#include "store/SessionTables.h"
 #include "text/JulianDate.h"
 
 #include <pqxx/pqxx>
@@ -81,8 +82,8 @@ bool PostgresSessionStore::RetreiveSessionSamples(const QString &sessionId, cons
         ensureOpen();
         // One ordered query; a filtered one numbers its samples within the whole session
         // and counts it, so the rows it keeps show where they lie.
-        const QString sColumns = QStringLiteral(
-            "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
+        const QString sColumns = QStringLiteral("SELECT ")
+                                 + QString::fromStdString(SessionTables::loadedSampleColumns());
         int placeholders = 0;
         const QString sql = filter.isEmpty()
                                 ? sColumns

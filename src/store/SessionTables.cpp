@@ -123,6 +123,13 @@ std::string update(const Table &table, const Columns &columns, Dialect dialect)
     return text.append(" WHERE ").append(kReportId).append("=").append(placeholders(dialect, 1, index));
 }
 
+const std::string &loadedSampleColumns()
+{
+    static const std::string columns = list(named(
+        kSamples, {"sTimeCode", "fInstantaneousPeak", "fLoudnessHi", "fLoudnessLo", "fLoudnessInt", "iPeakChannel"}));
+    return columns;
+}
+
 QVariant headerValue(const Column &column, const TSessionInfo &session, double dtStamp)
 {
     return column.value ? column.value(session) : QVariant(dtStamp);

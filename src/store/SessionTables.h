@@ -178,6 +178,14 @@ std::string insert(const Table &table, const Columns &columns, Dialect dialect, 
 // value is bound after the columns'.
 std::string update(const Table &table, const Columns &columns, Dialect dialect);
 
+// The columns a session's load reads, in the order TSessionSamples takes them: the
+// timecode, the levels in the order of TMissingLevel's flags, the peak channel.
+const std::string &loadedSampleColumns();
+
+// The columns a session's load reads, in the order TSessionSamples takes them: the
+// timecode, the levels in the order of TMissingLevel's flags, the peak channel.
+const std::string &loadedSampleColumns();
+
 // A header column's value for the session; the time stamp is `dtStamp`.
 QVariant headerValue(const Column &column, const TSessionInfo &session, double dtStamp);
 

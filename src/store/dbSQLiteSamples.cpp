@@ -131,8 +131,8 @@ bool TdbSQLite::RetreiveSessionSamples(const QString &sessionId, const TSqlFilte
         ensureOpen();
         // A filtered load numbers its samples within the whole session and counts it,
         // so the rows it keeps show where they lie.
-        const QString sColumns = QStringLiteral(
-            "SELECT sTimeCode,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt,iPeakChannel");
+        const QString sColumns = QStringLiteral("SELECT ")
+                                 + QString::fromStdString(SessionTables::loadedSampleColumns());
         const QString sql = filter.isEmpty()
                                 ? sColumns + QStringLiteral(" FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;")
                                 : sColumns
