@@ -74,21 +74,22 @@ QVariant settingOf(const TSessionInfo &session)
 QVariant storedTitle(const TSessionInfo &session);
 } // namespace detail
 
+// Set by the header's writes; and by the operator's edit as well.
 constexpr unsigned kHeaderWrites = kAtStart | kWhole;
-constexpr unsigned kTextWrites = kAtStart | kWhole | kByEdit;
+constexpr unsigned kEditableWrites = kAtStart | kWhole | kByEdit;
 
 // clang-format off
 inline constexpr Column kSessionColumns[] = {
     {"nId", "INTEGER PRIMARY KEY ASC", "bigint"},
     {"sReportId", "TEXT", "text", kAtStart, detail::textOf<&TSessionInfo::sReportID>},
     {"iVersion", "INTEGER", "integer", kHeaderWrites, detail::textOf<&TSessionInfo::sReportVersion>},
-    {"dtDateTime", "REAL", "double precision", kTextWrites},
+    {"dtDateTime", "REAL", "double precision", kEditableWrites},
     {"sInstrument", "TEXT", "text", kHeaderWrites, detail::textOf<&TSessionInfo::sInstrument>},
-    {"sTitle", "TEXT", "text", kTextWrites, detail::storedTitle},
-    {"sNo", "TEXT", "text", kTextWrites, detail::textOf<&TSessionInfo::sShowNumber>},
-    {"sOperator", "TEXT", "text", kTextWrites, detail::textOf<&TSessionInfo::sOperatorName>},
-    {"sFormat", "TEXT", "text", kTextWrites, detail::textOf<&TSessionInfo::sFormat>},
-    {"sNotes", "TEXT", "text", kTextWrites, detail::textOf<&TSessionInfo::sNotes>},
+    {"sTitle", "TEXT", "text", kEditableWrites, detail::storedTitle},
+    {"sNo", "TEXT", "text", kEditableWrites, detail::textOf<&TSessionInfo::sShowNumber>},
+    {"sOperator", "TEXT", "text", kEditableWrites, detail::textOf<&TSessionInfo::sOperatorName>},
+    {"sFormat", "TEXT", "text", kEditableWrites, detail::textOf<&TSessionInfo::sFormat>},
+    {"sNotes", "TEXT", "text", kEditableWrites, detail::textOf<&TSessionInfo::sNotes>},
     {"sTimeCodeStart", "TEXT", "text", kWhole, detail::textOf<&TSessionInfo::sTimeCodeStart>},
     {"sTimeCodeEnd", "TEXT", "text", kWhole, detail::textOf<&TSessionInfo::sTimeCodeEnd>},
     {"iLoudnessPeakMode", "INTEGER", "integer", kHeaderWrites, detail::settingOf<&TLoudnessSetup::iPeakMode>},
