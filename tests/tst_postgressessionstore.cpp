@@ -14,6 +14,7 @@
 #include "store/SessionRow.h"
 #include "store/SessionSamples.h"
 #include "store/SessionSearch.h"
+#include "store/SessionTables.h"
 #include "store/SpooledWrite.h"
 #include "store/dbSQLite.h"
 #include "text/JulianDate.h"
@@ -179,6 +180,8 @@ private slots:
     void exportIsTheSameFromEitherStore();
 
     void emptyDatabaseGetsTheLayoutAndItsVersion();
+    void layoutStepsMakeTheDescribedTables_data();
+    void layoutStepsMakeTheDescribedTables();
     void newerLayoutIsRefused();
     void olderLayoutTiesSamplesToSessions_data();
     void olderLayoutTiesSamplesToSessions();
@@ -530,6 +533,42 @@ void TestPostgresSessionStore::emptyDatabaseGetsTheLayoutAndItsVersion()
                           QStringLiteral("kst_loudness_levels.stimecode text"),
                           QStringLiteral("kst_sessions.dtdatetime double precision"),
                           QStringLiteral("kst_sessions.sreportid text"), QStringLiteral("kst_sessions.stitle text")}));
+}
+
+void TestPostgresSessionStore::layoutStepsMakeTheDescribedTables_data()
+{
+    QTest::addColumn<QString>("sTable");
+    QTest::newRow("sessions") << QString::fromLatin1(SessionTables::kSessions.name);
+    QTest::newRow("samples") << QString::fromLatin1(SessionTables::kSamples.name);
+}
+
+// The statements follow the tables' description, the tables the layout's steps as they
+// were written: each described column is there, in its place and of its type, and the
+// later steps' columns follow them.
+void TestPostgresSessionStore::layoutStepsMakeTheDescribedTables()
+{
+    QFETCH(QString, sTable);
+    const SessionTables::Table &table = sTable == QLatin1String(SessionTables::kSessions.name)
+                                            ? SessionTables::kSessions
+                                            : SessionTables::kSamples;
+    const QString sConnInfo = m_cluster.createDatabase(QStringLiteral("described"));
+    PostgresSessionStore store;
+    QVERIFY2(store.Open(sConnInfo), qPrintable(store.lastError()));
+
+    pqxx::connection connection(sConnInfo.toStdString());
+    pqxx::nontransaction work(connection);
+    const pqxx::result columns = work.exec_params(
+        "SELECT column_name || ' ' || data_type FROM information_schema.columns WHERE table_name=$1 "
+        "ORDER BY ordinal_position",
+        sTable.toStdString());
+    QStringList onServer;
+    for (const pqxx::row &row : columns)
+        onServer.append(QString::fromStdString(row[0].as<std::string>()));
+    QStringList described;
+    for (const SessionTables::Column &column : table.columns)
+        described.append(QString::fromLatin1(column.name).toLower() + QLatin1Char(' ')
+                         + QString::fromLatin1(column.serverType));
+    QCOMPARE(onServer.mid(0, described.size()), described);
 }
 
 void TestPostgresSessionStore::newerLayoutIsRefused()

@@ -1,21 +1,28 @@
 #include "postgres/ServerSessionColumns.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace ServerSessionColumns {
+
+namespace {
+
+std::vector<std::string_view> names(const SessionTables::Columns &columns)
+{
+    std::vector<std::string_view> result;
+    result.reserve(columns.size());
+    for (const SessionTables::Column *column : columns)
+        result.push_back(column->name);
+    return result;
+}
+
+} // namespace
 
 std::vector<std::string_view> header()
 {
-    return {kHeader.cbegin(), kHeader.cend()};
+    return names(SessionTables::inserted(SessionTables::kSessions, SessionTables::Dialect::Server));
 }
 
 std::vector<std::string_view> atStart()
 {
-    std::vector<std::string_view> columns;
-    std::copy_if(kHeader.cbegin(), kHeader.cend(), std::back_inserter(columns),
-                 [](std::string_view column) { return !column.starts_with("sTimeCode"); });
-    return columns;
+    return names(SessionTables::written(SessionTables::kSessions, SessionTables::kAtStart));
 }
 
 std::string list(const std::vector<std::string_view> &columns)

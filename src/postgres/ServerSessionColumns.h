@@ -1,34 +1,32 @@
 #pragma once
 
 // The columns of a session's header that the program writes into the server's
-// kst_sessions, named once for every statement that inserts a session there: the
-// store's own insert at a session's start, the spool's forwarded start and the import
-// of a file's sessions. The file's table has the same columns under the same names, so
+// kst_sessions, as the tables' description (SessionTables) names them, for every
+// statement that inserts a session there: the store's own insert at a session's start,
+// the spool's forwarded start and the import of a file's sessions. The file's table has the same columns under the same names, so
 // the import reads them from the file with the same list.
 
-#include <array>
+#include "store/SessionTables.h"
+
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ServerSessionColumns {
 
-// Every header column in the order its values are bound: identity and time stamp, the
-// descriptive texts, the timecodes, the loudness configuration.
-// clang-format off
-inline constexpr std::array<std::string_view, 21> kHeader{
-    "sReportId", "iVersion", "dtDateTime",
-    "sInstrument", "sTitle", "sNo", "sOperator", "sFormat", "sNotes",
-    "sTimeCodeStart", "sTimeCodeEnd",
-    "iLoudnessPeakMode", "iLoudnessCaptureMode", "iLoudnessScaleMode", "iLoudnessReferenceMode",
-    "iLoudnessSlidingWindow", "fLoudnessGateLevel", "iLoudnessGateMode", "fLoudnessReferenceLevel",
-    "fLoudnessPeakLevel", "iLoudnessFilter"};
-// clang-format on
+// Every header column, in the table's order (SessionTables): all but the row's id.
+inline constexpr std::size_t kHeaderSize = std::size(SessionTables::kSessionColumns) - 1;
+// A column's place among them.
+constexpr std::size_t headerIndex(std::string_view column)
+{
+    return SessionTables::indexOf(SessionTables::kSessions, column) - 1;
+}
 
-// kHeader as a list.
+// The header columns as a list.
 std::vector<std::string_view> header();
 
-// The header columns known when a session starts, in kHeader's order: all but the
+// The header columns known when a session starts, in the table's order: all but the
 // timecodes, which its end writes.
 std::vector<std::string_view> atStart();
 

@@ -43,9 +43,8 @@ constexpr const char *kOrphan =
     "EXISTS (SELECT 1 FROM kst_seal_signatures WHERE sReportId=$1) OR EXISTS (SELECT 1 FROM kst_session_edits WHERE "
     "sReportId=$1))";
 constexpr const char *kEnded = "SELECT 1 FROM kst_sessions WHERE sReportId=$1 AND sTimeCodeEnd<>''";
-constexpr const char *kSampleRecords =
-    "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
-    "kst_loudness_levels WHERE sReportId=$1 ORDER BY iSampleNumber";
+const std::string kSampleRecords = std::string("SELECT ") + SessionChain::kSampleFields
+                                   + " FROM kst_loudness_levels WHERE sReportId=$1 ORDER BY iSampleNumber";
 constexpr const char *kReadSeal =
     "SELECT sAlgorithm,iSamples,sChainHead,bAfterInterruption,bFieldMarks,bChainMarks,sSealedAt,sHost "
     "FROM kst_session_seals WHERE sReportId=$1";

@@ -27,8 +27,12 @@ public:
     static inline const QString kAlgorithm = QStringLiteral("SHA-256 chain v1");
     // Bytes of each locating mark: the start of a field's or a link's hash.
     static constexpr int kMarkBytes = 4;
+    // The sealed columns of kst_loudness_levels in encoding order: the seal's own choice,
+    // which stays when the tables gain a column.
+    static constexpr const char *kSampleFields =
+        "sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt";
     // The SQL expression that encodes a row of a file's kst_loudness_levels as its sample
-    // record.
+    // record: kSampleFields, each quoted.
     static constexpr const char *kSampleRecord =
         "quote(sTimeCode)||','||quote(iPeakChannel)||','||quote(fInstantaneousPeak)||','||"
         "quote(fLoudnessHi)||','||quote(fLoudnessLo)||','||quote(fLoudnessInt)";

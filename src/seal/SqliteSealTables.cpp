@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -99,14 +100,12 @@ std::string sessionRowQuery(const QStringList &fields, const QString &sColumn)
 
 // Each sample's sealed columns as stored, in record order, encoded here: SQLite's
 // quote() of every value would take most of a verification's time.
-constexpr const char *kSampleColumns =
-    "SELECT sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
-    "kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
+const std::string kSampleColumns = std::string("SELECT ") + SessionChain::kSampleFields
+                                   + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId;";
 
 // Every session's samples in logging order, each with its report id first.
-constexpr const char *kAllSampleColumns =
-    "SELECT sReportId,sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt FROM "
-    "kst_loudness_levels ORDER BY nId;";
+const std::string kAllSampleColumns = std::string("SELECT sReportId,") + SessionChain::kSampleFields
+                                      + " FROM kst_loudness_levels ORDER BY nId;";
 // The samples' report id is compared byte for byte, as text: declared TEXT, without a
 // collation of its own.
 constexpr const char *kPlainTextReportIds =
@@ -316,7 +315,7 @@ void SqliteSealTables::forEachSampleRecord(const QString &sReportID, const std::
     const std::string sID = sReportID.toUtf8().toStdString();
     SessionChainEncoding encoding;
     std::string record;
-    readRows(m_database, kSampleColumns, &sID, [&](sqlite3_stmt *row) {
+    readRows(m_database, kSampleColumns.c_str(), &sID, [&](sqlite3_stmt *row) {
         renderRecord(encoding, record, row, 0);
         take(record);
     });
@@ -348,7 +347,7 @@ void SqliteSealTables::forEachSampleRecordOf(const QStringList &reportIds,
     bool bFirst = true;
     SessionChainEncoding encoding;
     std::string record;
-    readRows(m_database, kAllSampleColumns, nullptr, [&](sqlite3_stmt *row) {
+    readRows(m_database, kAllSampleColumns.c_str(), nullptr, [&](sqlite3_stmt *row) {
         sqlite3_value *id = sqlite3_column_value(row, 0);
         // A NULL or a blob never equals a report id.
         if (sqlite3_value_type(id) != SQLITE_TEXT)

@@ -3,6 +3,7 @@
 #include "postgres/PostgresSessionStore.h"
 #include "postgres/ServerSessionColumns.h"
 #include "store/ServerConnInfo.h"
+#include "store/SessionTables.h"
 #include "text/ExceptionText.h"
 
 #include <QFile>
@@ -24,19 +25,25 @@
 namespace {
 
 // The header columns copied, under the names both layouts share.
-constexpr std::size_t kSessionColumnCount = ServerSessionColumns::kHeader.size();
+constexpr std::size_t kSessionColumnCount = ServerSessionColumns::kHeaderSize;
 // Where the report id and the title lie among them.
-constexpr std::size_t kReportIdColumn = 0;
-constexpr std::size_t kTitleColumn = 4;
-static_assert(ServerSessionColumns::kHeader[kReportIdColumn] == "sReportId"
-              && ServerSessionColumns::kHeader[kTitleColumn] == "sTitle");
-// The file's samples without their number, which the server's copy gets from their order.
-constexpr const char *kFileSamples =
-    "SELECT iVersion,dtDateTime,sTimeCode,iPeakChannel,fInstantaneousPeak,fLoudnessHi,fLoudnessLo,fLoudnessInt "
-    "FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId";
-const std::vector<std::string> kServerSampleColumns = {
-    "sreportid",    "isamplenumber",      "iversion",    "dtdatetime",  "stimecode",
-    "ipeakchannel", "finstantaneouspeak", "floudnesshi", "floudnesslo", "floudnessint"};
+constexpr std::size_t kReportIdColumn = ServerSessionColumns::headerIndex("sReportId");
+constexpr std::size_t kTitleColumn = ServerSessionColumns::headerIndex("sTitle");
+// The file's samples without their report id and number, which the server's copy gets
+// from the session and their order.
+const SessionTables::Columns kFileSampleValues = SessionTables::fileValues(SessionTables::kSamples);
+constexpr std::size_t kFileSampleValueCount = SessionTables::fileColumnCount(SessionTables::kSamples) - 2;
+const std::string kFileSamples = "SELECT " + SessionTables::list(kFileSampleValues)
+                                 + " FROM kst_loudness_levels WHERE sReportId=? ORDER BY nId";
+// The server's samples: the report id, the number, then the file's values in their order
+// (the description puts both before every value).
+const std::vector<std::string> kServerSampleColumns = [] {
+    std::vector<std::string> columns;
+    for (const SessionTables::Column *column :
+         SessionTables::inserted(SessionTables::kSamples, SessionTables::Dialect::Server))
+        columns.push_back(QString::fromLatin1(column->name).toLower().toStdString());
+    return columns;
+}();
 constexpr const char *kServerCounts =
     "SELECT (SELECT COUNT(*) FROM kst_sessions WHERE sReportId=$1),"
     "(SELECT COUNT(*) FROM kst_loudness_levels WHERE sReportId=$1)";
@@ -255,14 +262,14 @@ SessionImport::Outcome SessionImport::copy(const FileSession &session, int iShar
     samples.bind(1, sReportID);
     pqxx::stream_to copy(work, "kst_loudness_levels", kServerSampleColumns);
     long long iNumber = 0;
-    std::array<Cell, 8> values;
+    std::array<Cell, kFileSampleValueCount> values;
     while (samples.executeStep()) {
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = cell(samples.getColumn(int(i)));
         const std::string sNumber = std::to_string(++iNumber);
-        const std::array<const char *, 10> row = {
-            sReportID.c_str(),  sNumber.c_str(),    pointer(values[0]), pointer(values[1]), pointer(values[2]),
-            pointer(values[3]), pointer(values[4]), pointer(values[5]), pointer(values[6]), pointer(values[7])};
+        std::array<const char *, kFileSampleValueCount + 2> row = {sReportID.c_str(), sNumber.c_str()};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            row[i + 2] = pointer(values[i]);
         copy << row;
     }
     copy.complete();

@@ -2,6 +2,7 @@
 
 #include "seal/SessionChain.h"
 #include "store/SessionSealStore.h"
+#include "store/SessionTables.h"
 #include "store/dbSQLite.h"
 #include "text/ExceptionText.h"
 
@@ -31,39 +32,26 @@ constexpr const char *kMergedSuffix = ".merged";
 constexpr const char *kCreateTargets =
     "CREATE TABLE IF NOT EXISTS kst_recovery_targets (sReportId TEXT PRIMARY KEY,sDatabaseFile TEXT NOT NULL);";
 
+QStringList names(const SessionTables::Columns &columns)
+{
+    QStringList result;
+    for (const SessionTables::Column *column : columns)
+        result.append(QString::fromLatin1(column->name));
+    return result;
+}
+
 // The columns of kst_sessions a merge carries, in the file format's order.
 const QStringList &sessionColumns()
 {
-    static const QStringList columns{QStringLiteral("sReportId"),
-                                     QStringLiteral("iVersion"),
-                                     QStringLiteral("dtDateTime"),
-                                     QStringLiteral("sInstrument"),
-                                     QStringLiteral("sTitle"),
-                                     QStringLiteral("sNo"),
-                                     QStringLiteral("sOperator"),
-                                     QStringLiteral("sFormat"),
-                                     QStringLiteral("sNotes"),
-                                     QStringLiteral("sTimeCodeStart"),
-                                     QStringLiteral("sTimeCodeEnd"),
-                                     QStringLiteral("iLoudnessPeakMode"),
-                                     QStringLiteral("iLoudnessCaptureMode"),
-                                     QStringLiteral("iLoudnessScaleMode"),
-                                     QStringLiteral("iLoudnessReferenceMode"),
-                                     QStringLiteral("iLoudnessSlidingWindow"),
-                                     QStringLiteral("fLoudnessGateLevel"),
-                                     QStringLiteral("iLoudnessGateMode"),
-                                     QStringLiteral("fLoudnessReferenceLevel"),
-                                     QStringLiteral("fLoudnessPeakLevel"),
-                                     QStringLiteral("iLoudnessFilter")};
+    static const QStringList columns = names(
+        SessionTables::inserted(SessionTables::kSessions, SessionTables::Dialect::File));
     return columns;
 }
 
 const QStringList &sampleColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("sReportId"),   QStringLiteral("iVersion"),     QStringLiteral("dtDateTime"),
-        QStringLiteral("sTimeCode"),   QStringLiteral("iPeakChannel"), QStringLiteral("fInstantaneousPeak"),
-        QStringLiteral("fLoudnessHi"), QStringLiteral("fLoudnessLo"),  QStringLiteral("fLoudnessInt")};
+    static const QStringList columns = names(
+        SessionTables::inserted(SessionTables::kSamples, SessionTables::Dialect::File));
     return columns;
 }
 
@@ -86,6 +74,8 @@ QVariant valueOf(const SQLite::Column &column)
     return {};
 }
 
+// Not a parameter's rule (BoundValue): a copied value keeps its storage class, a blob's
+// too, so that the row reads as it did.
 void bind(SQLite::Statement &statement, int index, const QVariant &value)
 {
     switch (value.typeId()) {
@@ -438,14 +428,6 @@ QStringList waitingFiles(const QString &sDatabaseFile)
     return waiting;
 }
 
-QString waitingText(const QString &sRecoveryFile)
-{
-    return QStringLiteral(
-               "The recovery file %1 holds rows of this database that are not merged into it yet; the "
-               "window or a logger merges them when it next opens the database.")
-        .arg(QDir::toNativeSeparators(sRecoveryFile));
-}
-
 QList<RecoveryFileMerge> merge(SQLite::Database &database, const QString &sDatabaseFile,
                                const QString &sLoggingReportID)
 {
@@ -499,61 +481,6 @@ QList<RecoveryFileMerge> merge(SQLite::Database &database, const QString &sDatab
         results << file.result;
     }
     return results;
-}
-
-bool finishingMayFollow(bool bMerged, const QList<RecoveryFileMerge> &merged)
-{
-    return bMerged && std::none_of(merged.cbegin(), merged.cend(), [](const RecoveryFileMerge &file) {
-               return file.sessions.isEmpty() && !file.sError.isEmpty();
-           });
-}
-
-QString finishingPostponedText(const QString &sDatabase)
-{
-    return QStringLiteral("The sessions of %1 without their end are finished at a later opening, once its recovery "
-                          "files are merged.")
-        .arg(QDir::toNativeSeparators(sDatabase));
-}
-
-QStringList logLines(const RecoveryFileMerge &file, const QString &sDatabase)
-{
-    const QString sFile = QDir::toNativeSeparators(file.sFile);
-    const QString sInto = QDir::toNativeSeparators(sDatabase);
-    QStringList lines;
-    for (const RecoveredSession &session : file.sessions) {
-        const QString sSession = QStringLiteral("Session %1 \"%2\"").arg(session.sReportID, session.sTitle);
-        if (session.outcome == RecoveredSession::Outcome::SealedWithout) {
-            lines << QStringLiteral(
-                         "%1 is sealed in %2, and the recovery file %3 holds what it lacks (%4 samples): "
-                         "nothing was merged into it; the recovery file is kept as it is.")
-                         .arg(sSession, sInto, sFile)
-                         .arg(session.iSamplesLacking);
-            continue;
-        }
-        QString sLine = QStringLiteral("%1 merged from the recovery file %2 into %3: %4 samples added%5")
-                            .arg(sSession, sFile, sInto)
-                            .arg(session.iSamplesAdded)
-                            .arg(session.bAdded ? QStringLiteral(", with its header") : QString());
-        if (!session.sTimeCodeStart.isEmpty() && !session.sTimeCodeEnd.isEmpty())
-            sLine += QStringLiteral("; %1 to %2").arg(session.sTimeCodeStart, session.sTimeCodeEnd);
-        if (session.bSealed)
-            sLine += QStringLiteral("; sealed as finished after an interruption");
-        lines << sLine + QLatin1Char('.');
-        for (const QString &sConflict : session.conflicts) {
-            lines << QStringLiteral(
-                         "%1: the stored %2 differs from the one in the recovery file %3; the stored one "
-                         "is kept.")
-                         .arg(sSession, sConflict, sFile);
-        }
-    }
-    if (!file.sMergedFile.isEmpty())
-        lines << QStringLiteral("The recovery file %1 is merged and kept as %2.")
-                     .arg(sFile, QDir::toNativeSeparators(file.sMergedFile));
-    else if (!file.sError.isEmpty() && file.sessions.isEmpty())
-        lines << QStringLiteral("The recovery file %1 cannot be merged: %2").arg(sFile, file.sError);
-    else if (!file.sError.isEmpty())
-        lines << QStringLiteral("The recovery file %1 keeps its name: %2").arg(sFile, file.sError);
-    return lines;
 }
 
 } // namespace RecoveryMerge
