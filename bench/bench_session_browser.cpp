@@ -27,7 +27,7 @@
 #include "ui/pages/DatabasePage.h"
 #include "ui/pages/SealCheck.h"
 #include "ui/pages/SessionBrowser.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 #include "verdict/SessionVerdict.h"
 #include "verdict/VerdictBasis.h"
 

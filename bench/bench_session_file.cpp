@@ -21,7 +21,7 @@
 #include "store/SessionSealStore.h"
 #include "store/dbResultSet.h"
 #include "store/dbSQLite.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 #include "verdict/SessionGaps.h"
 #include "verdict/SessionVerdict.h"
 #include "verdict/VerdictSummary.h"

@@ -9,7 +9,7 @@
 #include "ui/charts/ImagePaintBuffer.h"
 #include "ui/charts/LiveChart.h"
 #include "ui/charts/ProfileMarks.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QPaintEvent>
 #include <QTest>

@@ -19,7 +19,7 @@
 #include "ui/pages/SessionBrowser.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/widgets/InformationGrid.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -8,7 +8,7 @@
 #include "access/SessionLoader.h"
 #include "store/SessionRow.h"
 #include "ui/mainwindow/LiveVerdictPanel.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 #include "verdict/SessionGaps.h"
 #include "verdict/SessionVerdict.h"
 

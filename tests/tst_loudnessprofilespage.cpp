@@ -8,7 +8,7 @@
 #include "ui/dialogs/options/LoudnessProfilesPage.h"
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/TranslatedTexts.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

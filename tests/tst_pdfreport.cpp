@@ -11,7 +11,7 @@
 #include "export/PdfReport.h"
 #include "settings/SettingsFile.h"
 #include "text/JulianDate.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QTest>
 

@@ -15,7 +15,7 @@
 #include "store/LoadedSession.h"
 #include "store/SampleFilter.h"
 #include "store/SessionSealStore.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include "ExportFixture.h"
 #include "PdfReadBack.h"

@@ -14,7 +14,7 @@
 #include "export/PdfReport.h"
 #include "export/PdfSealBlock.h"
 #include "export/PdfVerdictBlock.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QColor>
 #include <QImage>

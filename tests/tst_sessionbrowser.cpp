@@ -31,7 +31,7 @@
 #include "ui/pages/SessionListDelegate.h"
 #include "ui/pages/SessionVerdictView.h"
 #include "ui/platform/InterfaceTranslation.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QAction>
 #include <QCheckBox>

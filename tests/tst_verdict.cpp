@@ -6,7 +6,7 @@
 #include "store/SessionSamples.h"
 #include "store/SessionStatistics.h"
 #include "verdict/LiveVerdict.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 #include "verdict/SessionGaps.h"
 #include "verdict/SessionVerdict.h"
 

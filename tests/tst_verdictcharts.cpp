@@ -17,7 +17,7 @@
 #include "ui/charts/ProfileMarks.h"
 #include "ui/charts/SessionChart.h"
 #include "ui/commands/ExportCommands.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

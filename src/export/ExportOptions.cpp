@@ -1,7 +1,7 @@
 #include "export/ExportOptions.h"
 
 #include "settings/SettingsFile.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 TExportOptions TExportOptions::FromSettings(const TSettings &settings)
 {

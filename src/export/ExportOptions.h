@@ -4,7 +4,7 @@
 // window and the command-line tool hand the writers exactly the same values.
 
 #include "settings/OptionRecords.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 struct TSettings;
 

@@ -4,7 +4,7 @@
 #include "export/PdfPageFrame.h"
 #include "store/LoadedSession.h"
 #include "verdict/LoadedVerdict.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 #include "verdict/SessionGaps.h"
 
 #include <QList>

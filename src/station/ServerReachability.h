@@ -32,10 +32,6 @@ public:
     // Only tests shorten it.
     void setInterval(std::chrono::milliseconds interval) { m_timer.setInterval(interval); }
 
-    bool isWatching() const { return m_server.has_value(); }
-    // The last answer; none before the first try ended.
-    std::optional<bool> reachable() const { return m_bReachable; }
-
 signals:
     void changed(bool bReachable, const QString &sText);
 

@@ -2,7 +2,7 @@
 
 #include "text/MessageCatalogue.h"
 #include "text/NumberText.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QStringList>
 

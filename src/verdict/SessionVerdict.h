@@ -23,7 +23,7 @@
 #include "settings/SharedRecords.h"
 #include "store/SessionStatistics.h"
 #include "text/MessageCatalogue.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 #include "verdict/SessionGaps.h"
 
 #include <QList>

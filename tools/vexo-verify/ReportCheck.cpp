@@ -11,7 +11,7 @@
 #include "text/MessageCatalogue.h"
 #include "text/NumberText.h"
 #include "verdict/LoadedVerdict.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QStringList>
 

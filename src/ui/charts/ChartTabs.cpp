@@ -12,7 +12,7 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/platform/Mnemonics.h"
 #include "ui/widgets/Pictures.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QAction>
 #include <QMenu>

@@ -14,7 +14,7 @@
 // shown. A profile without a true-peak limit has no line, and a chart whose loudness
 // scale is not known has no band.
 
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QObject>
 

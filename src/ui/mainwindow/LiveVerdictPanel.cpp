@@ -5,7 +5,7 @@
 #include "settings/SettingsFile.h"
 #include "text/NumberText.h"
 #include "ui/pages/VerdictLook.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QEvent>
 #include <QStatusBar>

@@ -11,7 +11,7 @@
 #include "ui/charts/LiveChart.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/pages/LoggingPage.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QLabel>
 

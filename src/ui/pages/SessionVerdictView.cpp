@@ -7,7 +7,7 @@
 #include "ui/pages/VerdictLook.h"
 #include "ui/widgets/ElidedItemDelegate.h"
 #include "ui/widgets/StyledMenu.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QActionGroup>
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "ui/platform/DialogSeam.h"
 #include "ui/platform/TranslatedTexts.h"
 #include "ui/widgets/ElidedItemDelegate.h"
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include <QComboBox>
 #include <QGroupBox>

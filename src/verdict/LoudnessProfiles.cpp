@@ -1,4 +1,4 @@
-#include "verdict/LoudnessProfile.h"
+#include "verdict/LoudnessProfiles.h"
 
 #include "settings/SettingsFile.h"
 #include "text/MessageCatalogue.h"
