@@ -72,6 +72,17 @@ TDatabasePage::TDatabasePage(QWidget *parent)
 {
     setObjectName(QStringLiteral("tabDB"));
 
+    makeButtonsAndMarks();
+    makeSessionList();
+    makeDetailGrids();
+    makeDataGrid();
+    layOut();
+    makeSessionMenu();
+    makeExportMenu();
+}
+
+void TDatabasePage::makeButtonsAndMarks()
+{
     btnRefreshSessions = pageButton(QStringLiteral("btnRefreshSessions"), this);
     btnSortSessions = pageButton(QStringLiteral("btnSortSessions"), this);
     btnFilterData = pageButton(QStringLiteral("btnFilterData"), this);
@@ -83,7 +94,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
         QStringLiteral("QLabel { background: #fff4c2; border: 1px solid #d9b400; padding: 2px 8px; }"));
     lblFilterState->hide();
     lblSeal = new SealMark(this);
+}
 
+void TDatabasePage::makeSessionList()
+{
     sessionList = new TSessionListModel(this);
     sgSessions = StringGrid::createTable(QStringLiteral("sgSessions"), sessionList, this);
     sgSessions->setMinimumWidth(kSessionListMinWidth);
@@ -98,7 +112,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     sgSessions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgSessions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     styleTable(sgSessions);
+}
 
+void TDatabasePage::makeDetailGrids()
+{
     sgDBSessionInfo = new InformationGrid(TInfoGridKind::DBSessionInfo, this);
     sgDBSessionInfo->setObjectName(QStringLiteral("sgDBSessionInfo"));
     sgDBLoudnessConfig = new InformationGrid(TInfoGridKind::DBLoudnessConfig, this);
@@ -113,7 +130,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     // session's free texts are cut instead, whole in their tool tips.
     sgDBLoudnessConfig->setWholeValues(true);
     sgDBLoudnessMax->setWholeValues(true);
+}
 
+void TDatabasePage::makeDataGrid()
+{
     sessionData = new TSessionDataModel(this);
     sgDBData = StringGrid::createTable(QStringLiteral("sgDBData"), sessionData, this);
     sgDBData->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -122,7 +142,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     sgDBData->setMinimumHeight(sgDBData->horizontalHeader()->sizeHint().height()
                                + kLeastDataRows * sgDBData->verticalHeader()->defaultSectionSize()
                                + 2 * sgDBData->frameWidth());
+}
 
+void TDatabasePage::layOut()
+{
     auto *buttons = new QHBoxLayout;
     for (QToolButton *button : {btnRefreshSessions, btnSortSessions, btnFilterData, btnChart, btnExport})
         buttons->addWidget(button);
@@ -152,7 +175,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     page->addLayout(buttons);
     page->addLayout(body, 1);
     ScrollingPage::wrap(this, content)->setObjectName(QStringLiteral("scrollDB"));
+}
 
+void TDatabasePage::makeSessionMenu()
+{
     popSessions = new StyledMenu(sgSessions);
     popSessions->setObjectName(QStringLiteral("popSessions"));
     popSessionRefresh = menuItem(popSessions, QStringLiteral("popSessionRefresh"));
@@ -171,7 +197,10 @@ TDatabasePage::TDatabasePage(QWidget *parent)
     sgSessions->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sgSessions, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popSessions->popup(sgSessions->viewport()->mapToGlobal(at)); });
+}
 
+void TDatabasePage::makeExportMenu()
+{
     popExport = new StyledMenu(btnExport);
     popExport->setObjectName(QStringLiteral("popExport"));
     popExportPDF = menuItem(popExport, QStringLiteral("popExportPDF"));

@@ -91,6 +91,13 @@ public:
     QAction *popExportCSV;
 
 private:
+    void makeButtonsAndMarks();
+    void makeSessionList();
+    void makeDetailGrids();
+    void makeDataGrid();
+    void layOut();
+    void makeSessionMenu();
+    void makeExportMenu();
     void enableSessionCommands();
 
     bool m_bDatabaseOpen = true;
