@@ -21,35 +21,12 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-const SessionTables::Columns &startColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kAtStart);
-    return columns;
-}
-const SessionTables::Columns &wholeColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kWhole);
-    return columns;
-}
-const SessionTables::Columns &editColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kByEdit);
-    return columns;
-}
-
-} // namespace
-
 bool PostgresSessionStore::InsertSession(const TSessionInfo &session)
 {
     return attempt([&] {
         ensureOpen();
         ServerParameters parameters;
-        parameters.addHeader(startColumns(), session, JulianDate::now());
+        parameters.addHeader(SessionTables::sessionColumnsWritten(SessionTables::kAtStart), session, JulianDate::now());
         pqxx::work work(m_connection->link);
         ServerStatement::execPrepared(work, "insert_session", parameters);
         work.commit();
@@ -60,7 +37,7 @@ bool PostgresSessionStore::InsertSession(const TSessionInfo &session)
 void PostgresSessionStore::updateSession(pqxx::transaction_base &work, const TSessionInfo &session)
 {
     ServerParameters parameters;
-    parameters.addHeader(wholeColumns(), session, JulianDate::now());
+    parameters.addHeader(SessionTables::sessionColumnsWritten(SessionTables::kWhole), session, JulianDate::now());
     parameters.add(session.sReportID);
     if (ServerStatement::execPrepared(work, "update_session", parameters).affected_rows() == 0)
         throw std::runtime_error(
@@ -83,7 +60,7 @@ void PostgresSessionStore::editSessionInformation(PostgresSealTables &tables, pq
 {
     const SessionEditHistory::Snapshot before = SessionEditHistory::take(tables, session.sReportID);
     ServerParameters parameters;
-    parameters.addHeader(editColumns(), session, JulianDate::now());
+    parameters.addHeader(SessionTables::sessionColumnsWritten(SessionTables::kByEdit), session, JulianDate::now());
     parameters.add(session.sReportID);
     if (ServerStatement::execPrepared(work, "update_session_information", parameters).affected_rows() == 0)
         throw std::runtime_error(

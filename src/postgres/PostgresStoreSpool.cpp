@@ -37,13 +37,6 @@ const std::string &forwardSession()
 constexpr const char *kSessionStoredBy =
     "SELECT sLoggerRole,sLoggerRole=current_user FROM kst_sessions WHERE sReportId=$1";
 
-const SessionTables::Columns &startColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kAtStart);
-    return columns;
-}
-
 } // namespace
 
 bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
@@ -55,7 +48,8 @@ bool PostgresSessionStore::ForwardWrites(const QList<SpooledWrite> &writes)
             ServerParameters parameters;
             switch (write.kind) {
             case SpooledWrite::Kind::InsertSession:
-                parameters.addHeader(startColumns(), write.session, write.dtHandedOver);
+                parameters.addHeader(SessionTables::sessionColumnsWritten(SessionTables::kAtStart), write.session,
+                                     write.dtHandedOver);
                 parameters.add(write.sLoggerHost);
                 if (ServerStatement::execBound(work, forwardSession(), parameters).affected_rows() == 0) {
                     ServerParameters key;

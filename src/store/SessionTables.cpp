@@ -29,6 +29,25 @@ Columns written(const Table &table, unsigned writes)
     return columns;
 }
 
+const Columns &sessionColumnsWritten(Write write)
+{
+    static const Columns atStart = written(kSessions, kAtStart);
+    static const Columns whole = written(kSessions, kWhole);
+    static const Columns byEdit = written(kSessions, kByEdit);
+    switch (write) {
+    case kAtStart:
+        return atStart;
+    case kWhole:
+        return whole;
+    case kByEdit:
+        return byEdit;
+    case kNever:
+        break;
+    }
+    static const Columns none;
+    return none;
+}
+
 Columns named(const Table &table, std::initializer_list<std::string_view> names)
 {
     Columns columns;

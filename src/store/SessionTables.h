@@ -156,6 +156,8 @@ constexpr std::size_t fileColumnCount(const Table &table)
 // The table's columns that the file holds, or that a write in `writes` sets, in order.
 Columns fileColumns(const Table &table);
 Columns written(const Table &table, unsigned writes);
+// The session columns one of the header's writes sets, made once for both stores.
+const Columns &sessionColumnsWritten(Write write);
 // Columns by name, in the order given.
 Columns named(const Table &table, std::initializer_list<std::string_view> names);
 // The columns that a row's insert gives, in the file or on the server: all but the row's

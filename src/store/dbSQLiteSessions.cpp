@@ -28,25 +28,6 @@ namespace {
 
 using SessionTables::Dialect;
 
-const SessionTables::Columns &startColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kAtStart);
-    return columns;
-}
-const SessionTables::Columns &wholeColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kWhole);
-    return columns;
-}
-const SessionTables::Columns &editColumns()
-{
-    static const SessionTables::Columns columns = SessionTables::written(SessionTables::kSessions,
-                                                                         SessionTables::kByEdit);
-    return columns;
-}
-
 constexpr const char *kDeleteSamples = "DELETE FROM kst_loudness_levels WHERE sReportId=?;";
 constexpr const char *kDeleteSession = "DELETE FROM kst_sessions WHERE sReportId=?;";
 // Sessions whose end was never stored; the one still being logged is bound.
@@ -68,10 +49,12 @@ bool TdbSQLite::InsertSession(const TSessionInfo &session)
 {
     return attempt([&] {
         ensureOpen();
-        static const std::string sql = SessionTables::insert(SessionTables::kSessions, startColumns(), Dialect::File);
+        static const std::string sql = SessionTables::insert(
+            SessionTables::kSessions, SessionTables::sessionColumnsWritten(SessionTables::kAtStart), Dialect::File);
         SQLite::Statement insert(*SQLConn, sql);
         int index = 1;
-        SqliteBinding::bindHeader(insert, index, startColumns(), session, JulianDate::now());
+        SqliteBinding::bindHeader(insert, index, SessionTables::sessionColumnsWritten(SessionTables::kAtStart), session,
+                                  JulianDate::now());
         insert.exec();
         return true;
     });
@@ -79,10 +62,12 @@ bool TdbSQLite::InsertSession(const TSessionInfo &session)
 
 void TdbSQLite::updateSession(const TSessionInfo &session)
 {
-    static const std::string sql = SessionTables::update(SessionTables::kSessions, wholeColumns(), Dialect::File);
+    static const std::string sql = SessionTables::update(
+        SessionTables::kSessions, SessionTables::sessionColumnsWritten(SessionTables::kWhole), Dialect::File);
     SQLite::Statement update(*SQLConn, sql);
     int index = 1;
-    SqliteBinding::bindHeader(update, index, wholeColumns(), session, JulianDate::now());
+    SqliteBinding::bindHeader(update, index, SessionTables::sessionColumnsWritten(SessionTables::kWhole), session,
+                              JulianDate::now());
     bindText(update, index, session.sReportID);
     if (update.exec() == 0)
         throw SQLite::Exception(
@@ -102,10 +87,12 @@ void TdbSQLite::editSessionInformation(const TSessionInfo &session)
 {
     SqliteSealTables tables(*SQLConn);
     const SessionEditHistory::Snapshot before = SessionEditHistory::take(tables, session.sReportID);
-    static const std::string sql = SessionTables::update(SessionTables::kSessions, editColumns(), Dialect::File);
+    static const std::string sql = SessionTables::update(
+        SessionTables::kSessions, SessionTables::sessionColumnsWritten(SessionTables::kByEdit), Dialect::File);
     SQLite::Statement update(*SQLConn, sql);
     int index = 1;
-    SqliteBinding::bindHeader(update, index, editColumns(), session, JulianDate::now());
+    SqliteBinding::bindHeader(update, index, SessionTables::sessionColumnsWritten(SessionTables::kByEdit), session,
+                              JulianDate::now());
     bindText(update, index, session.sReportID);
     if (update.exec() == 0)
         throw SQLite::Exception(
